@@ -1,0 +1,163 @@
+#include "support/TestSupport.h"
+#include "platform/AudioFormats.h"
+
+#include <cstdlib>
+
+namespace tamril::test
+{
+TempDir::TempDir (const juce::String& prefix)
+{
+    dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+              .getNonexistentChildFile (prefix + "_" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()), {}, false);
+    dir.createDirectory();
+}
+
+TempDir::~TempDir()
+{
+    dir.deleteRecursively();
+}
+
+static void setEnv (const char* name, const juce::String& value)
+{
+    ::setenv (name, value.toRawUTF8(), 1);
+}
+
+ScopedTestHome::ScopedTestHome()
+{
+    if (const char* h = std::getenv ("HOME")) { hadHome = true; oldHome = h; }
+    if (const char* t = std::getenv ("TMPDIR")) { hadTmp = true; oldTmp = t; }
+    home().createDirectory();
+    config().createDirectory();
+    music().createDirectory();
+    desktop().createDirectory();
+    temp().createDirectory();
+    setEnv ("HOME", home().getFullPathName());
+    setEnv ("TMPDIR", temp().getFullPathName());
+}
+
+ScopedTestHome::~ScopedTestHome()
+{
+    if (hadHome) setEnv ("HOME", oldHome); else ::unsetenv ("HOME");
+    if (hadTmp) setEnv ("TMPDIR", oldTmp); else ::unsetenv ("TMPDIR");
+}
+
+void isolateProcessHome()
+{
+    static TempDir processRoot ("tamril_tests");
+    auto home = processRoot.get().getChildFile ("home");
+    auto tmp = processRoot.get().getChildFile ("tmp");
+    home.getChildFile (".config").createDirectory();
+    tmp.createDirectory();
+    setEnv ("HOME", home.getFullPathName());
+    setEnv ("TMPDIR", tmp.getFullPathName());
+    ::unsetenv ("XDG_CONFIG_HOME");
+    ::unsetenv ("TAMRIL_SERVER_URL");
+    ::unsetenv ("TAMRIL_PREVIEW_ERROR");
+}
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    auto* mm = juce::MessageManager::getInstance();
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+        mm->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+void pumpFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+juce::AudioBuffer<float> makeSine (double frequency, double seconds, double sampleRate, int numChannels, float amplitude)
+{
+    const int n = (int) std::llround (seconds * sampleRate);
+    juce::AudioBuffer<float> b (numChannels, n);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto v = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+        for (int ch = 0; ch < numChannels; ++ch)
+            b.setSample (ch, i, v);
+    }
+    return b;
+}
+
+juce::AudioBuffer<float> makeConstant (float value, int numSamples, int numChannels)
+{
+    juce::AudioBuffer<float> b (numChannels, numSamples);
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::fill (b.getWritePointer (ch), value, numSamples);
+    return b;
+}
+
+bool writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bitsPerSample)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    std::unique_ptr<juce::AudioFormat> format;
+    if (file.hasFileExtension ("flac"))
+        format = std::make_unique<juce::FlacAudioFormat>();
+    else
+        format = std::make_unique<juce::WavAudioFormat>();
+
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    if (! stream->openedOk())
+        return false;
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (
+        stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), bitsPerSample, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release();
+    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+juce::AudioBuffer<float> readAudioFile (const juce::File& file, double* sampleRateOut)
+{
+    juce::AudioFormatManager fm;
+    platform::registerAudioFormats (fm);
+    std::unique_ptr<juce::AudioFormatReader> reader (fm.createReaderFor (file));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> b ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&b, 0, (int) reader->lengthInSamples, 0, true, true);
+    if (sampleRateOut != nullptr)
+        *sampleRateOut = reader->sampleRate;
+    return b;
+}
+
+bool runCommand (const juce::StringArray& args, int timeoutMs)
+{
+    juce::ChildProcess p;
+    if (! p.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return false;
+    p.readAllProcessOutput();
+    if (! p.waitForProcessToFinish (timeoutMs))
+    {
+        p.kill();
+        return false;
+    }
+    return p.getExitCode() == 0;
+}
+
+juce::File saveScreenshot (juce::Component& component, const juce::String& name)
+{
+    juce::File dir;
+    if (const char* d = std::getenv ("TAMRIL_SCREENSHOT_DIR"))
+        dir = juce::File (juce::String (d));
+    else
+        dir = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots");
+    dir.createDirectory();
+    auto file = dir.getChildFile (name + ".png");
+    file.deleteFile();
+    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    juce::PNGImageFormat png;
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+        png.writeImageToStream (image, out);
+    return file;
+}
+} // namespace tamril::test
