@@ -99,16 +99,6 @@ void VexlorAudioProcessor::loadMetronomeFiles (double sampleRate)
     clickSampleRate = sampleRate > 0.0 ? sampleRate : 44100.0;
 }
 
-juce::File VexlorAudioProcessor::getCustomLibraryConfigFile()
-{
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("TAMRIL_LibraryPath.txt");
-}
-
-juce::File VexlorAudioProcessor::resolveLibraryFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("TAMRIL_Library");
-}
-
 // JUCE's plug-in wrappers create the processor through this hook.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
