@@ -17,6 +17,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // Session snapshot exchanged with the processor (defined with the session code).
+    void exportSnapshotToProcessor();
+    void restoreSnapshotFromProcessor();
+
     VexlorAudioProcessor& audioProcessor;
     int appState = 0;
     bool hasUnsavedEdits = false;
