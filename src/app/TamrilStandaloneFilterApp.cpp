@@ -1,21 +1,53 @@
 #include "app/TamrilStandaloneFilterApp.h"
+#include "editor/PluginEditor.h"
 
-void TamrilStandaloneFilterWindow::closeButtonPressed()
+namespace
 {
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        app->systemRequestedQuit();
-}
+// The host keeps a processor state under this key; a restored one would
+// bypass the session snapshot, so it never survives into a launch.
+constexpr const char* kHostStateKey = "filterState";
 
-TamrilStandaloneFilterApp::TamrilStandaloneFilterApp()
+juce::PropertiesFile::Options hostPropertyOptions()
 {
     juce::PropertiesFile::Options options;
     options.applicationName = "TAMRIL";
     options.filenameSuffix = ".settings";
     options.osxLibrarySubFolder = "Application Support";
     options.folderName = "";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return options;
+}
+} // namespace
+
+void TamrilStandaloneFilterWindow::closeButtonPressed()
+{
+    // Only asks; in particular no processor state is written to the property file.
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+}
+
+TamrilStandaloneFilterApp::TamrilStandaloneFilterApp()
+{
+    auto options = hostPropertyOptions();
     appProperties.setStorageParameters (options);
+
+    // A property file that exists but cannot be read (broken XML, no read
+    // permission) is left exactly as it is: the host runs on defaults and
+    // nothing is written back over the file.
+    if (auto* settings = appProperties.getUserSettings(); settings != nullptr && ! settings->isValidFile())
+    {
+        options.doNotSave = true;
+        appProperties.setStorageParameters (options);
+    }
+}
+
+TamrilStandaloneFilterApp* TamrilStandaloneFilterApp::getCurrent() noexcept
+{
+    return dynamic_cast<TamrilStandaloneFilterApp*> (juce::JUCEApplicationBase::getInstance());
 }
 
 const juce::String TamrilStandaloneFilterApp::getApplicationName() { return "TAMRIL"; }
@@ -23,9 +55,17 @@ const juce::String TamrilStandaloneFilterApp::getApplicationVersion() { return "
 bool TamrilStandaloneFilterApp::moreThanOneInstanceAllowed() { return true; }
 void TamrilStandaloneFilterApp::anotherInstanceStarted (const juce::String&) {}
 
+void TamrilStandaloneFilterApp::removeHostState()
+{
+    if (auto* settings = appProperties.getUserSettings())
+        settings->removeValue (kHostStateKey);
+}
+
 std::unique_ptr<juce::StandalonePluginHolder> TamrilStandaloneFilterApp::createPluginHolder()
 {
-    appProperties.getUserSettings()->removeValue ("filterState");
+    // The holder reloads the stored processor state while it is being built,
+    // so the key has to go first.
+    removeHostState();
     return std::make_unique<juce::StandalonePluginHolder> (appProperties.getUserSettings(), false, juce::String(),
                                                            nullptr, juce::Array<juce::StandalonePluginHolder::PluginInOuts>(),
                                                            false);
@@ -35,9 +75,11 @@ void TamrilStandaloneFilterApp::initialise (const juce::String&)
 {
     if (! juce::Desktop::getInstance().getDisplays().displays.isEmpty())
     {
+        // The host (processor, audio device) is complete before the window exists.
         auto holder = createPluginHolder();
         mainWindow = std::make_unique<TamrilStandaloneFilterWindow> (
-            "TAMRIL", juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+            "TAMRIL",
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             std::move (holder));
         mainWindow->setVisible (true);
     }
@@ -49,7 +91,9 @@ void TamrilStandaloneFilterApp::initialise (const juce::String&)
 
 void TamrilStandaloneFilterApp::shutdown()
 {
-    appProperties.getUserSettings()->removeValue ("filterState");
+    removeHostState();
+    // Deleting the window stores its position, stops the audio and deletes
+    // the editor, then the holder with the processor.
     pluginHolder = nullptr;
     mainWindow = nullptr;
     appProperties.saveIfNeeded();
@@ -57,6 +101,71 @@ void TamrilStandaloneFilterApp::shutdown()
 
 void TamrilStandaloneFilterApp::systemRequestedQuit()
 {
-    appProperties.getUserSettings()->removeValue ("filterState");
+    if (quitRequestPending)
+        return;
+
+    juce::AudioProcessor* processor = nullptr;
+    if (mainWindow != nullptr)
+        processor = mainWindow->getAudioProcessor();
+    else if (pluginHolder != nullptr)
+        processor = pluginHolder->processor.get();
+
+    quitRequestPending = true;
+
+    // Both actions find the application afresh: the question may be answered
+    // after this object is gone.
+    std::function<void()> quitAction = []
+    {
+        if (auto* app = getCurrent())
+            app->carryOutQuit();
+    };
+    std::function<void()> cancelAction = []
+    {
+        if (auto* app = getCurrent())
+            app->quitRequestPending = false;
+    };
+
+    auto* editor = processor != nullptr ? dynamic_cast<VexlorAudioProcessorEditor*> (processor->getActiveEditor()) : nullptr;
+
+    if (editor != nullptr && editor->appState == 4 && editor->hasUnsavedEdits)
+    {
+        editor->confirmQuitSession (quitAction, cancelAction);
+        return;
+    }
+
+    quitAction();
+}
+
+void TamrilStandaloneFilterApp::carryOutQuit()
+{
+    quitRequestPending = false;
+    removeHostState();
+
+    auto* modalManager = juce::ModalComponentManager::getInstance();
+    const int numModal = modalManager->getNumModalComponents();
+    if (numModal == 0)
+    {
+        stopMessageLoop();
+        return;
+    }
+
+    // Index 0 is the newest modal component; dismiss them all, newest first,
+    // and give their dismissal a moment to run before the loop ends.
+    juce::Array<juce::Component::SafePointer<juce::Component>> modals;
+    for (int i = 0; i < numModal; ++i)
+        modals.add (modalManager->getModalComponent (i));
+    for (auto& m : modals)
+        if (m != nullptr)
+            m->exitModalState (0);
+
+    juce::Timer::callAfterDelay (100, []
+                                 {
+                                     if (auto* app = getCurrent())
+                                         app->stopMessageLoop();
+                                 });
+}
+
+void TamrilStandaloneFilterApp::stopMessageLoop()
+{
     juce::MessageManager::getInstance()->stopDispatchLoop();
 }

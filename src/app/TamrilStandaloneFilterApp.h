@@ -11,6 +11,9 @@ public:
     void closeButtonPressed() override;
 };
 
+// The application object. It owns the host's property file, the main window
+// (which owns JUCE's standalone host and with it the processor) and the quit
+// request with its unsaved-changes question.
 class TamrilStandaloneFilterApp : public juce::JUCEApplication
 {
 public:
@@ -26,8 +29,23 @@ public:
 
     std::unique_ptr<juce::StandalonePluginHolder> createPluginHolder();
 
+    // The running application object, or nullptr.
+    static TamrilStandaloneFilterApp* getCurrent() noexcept;
+
     juce::ApplicationProperties appProperties;
     std::unique_ptr<TamrilStandaloneFilterWindow> mainWindow;
-    std::unique_ptr<juce::StandalonePluginHolder> pluginHolder;
+    std::unique_ptr<juce::StandalonePluginHolder> pluginHolder; // only when no display exists
     bool quitRequestPending = false;
+
+protected:
+    // The last step of a quit: ends the message loop, after which JUCE calls
+    // shutdown. Tests override it so a whole quit can run inside a test
+    // process without ending the test's own message loop.
+    virtual void stopMessageLoop();
+
+private:
+    void removeHostState();
+    void carryOutQuit();
+
+    JUCE_DECLARE_NON_COPYABLE (TamrilStandaloneFilterApp)
 };

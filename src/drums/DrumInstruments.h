@@ -7,6 +7,7 @@
 // snare and shaker, so never index one order's array with another's number.
 
 #include <array>
+#include <cstddef>
 
 namespace tamril::drums
 {
@@ -89,11 +90,11 @@ inline const char* laneColourForName (const char* name) noexcept
 {
     for (int i = 0; i < numInstruments; ++i)
     {
-        const char* a = kLaneNames[(size_t) i];
+        const char* a = kLaneNames[(std::size_t) i];
         const char* b = name;
         while (*a != 0 && *a == *b) { ++a; ++b; }
         if (*a == 0 && *b == 0)
-            return kLaneColours[(size_t) i];
+            return kLaneColours[(std::size_t) i];
     }
     return kDefaultLaneColour;
 }

@@ -1,32 +1,482 @@
 #pragma once
 
+#include "drums/DrumEditorComponent.h"
+#include "editor/AppState.h"
+#include "extractor/SampleExtractorComponent.h"
+#include "grid/BpmValueBox.h"
+#include "grid/DynamicBpmDebugWindow.h"
+#include "library/LibraryTableModel.h"
+#include "lookandfeel/ActionPadButtonLF.h"
+#include "lookandfeel/CustomMenuLF.h"
+#include "lookandfeel/CustomTooltipLF.h"
+#include "lookandfeel/DiamondLabelLF.h"
+#include "lookandfeel/DigitalScreenLF.h"
+#include "lookandfeel/DragDrawableButton.h"
+#include "lookandfeel/GridChannelButtonLF.h"
+#include "lookandfeel/HorizontalMeter.h"
+#include "lookandfeel/LedDisplayBox.h"
+#include "lookandfeel/MediaButton.h"
+#include "lookandfeel/MediaButtonStyleLF.h"
+#include "lookandfeel/MenuBarButtonStyleLF.h"
+#include "lookandfeel/MixerFaderLookAndFeel.h"
+#include "lookandfeel/OverviewBar.h"
+#include "lookandfeel/RerunAnalysisButtonLF.h"
+#include "lookandfeel/ResetGridButtonLF.h"
+#include "lookandfeel/ScreenButtonStyleLF.h"
+#include "lookandfeel/SiliconeToggleLF.h"
+#include "lookandfeel/SquareButtonLookAndFeel.h"
+#include "lookandfeel/StemButtonLookAndFeel.h"
+#include "lookandfeel/TabButtonStyleLF.h"
+#include "lookandfeel/TimeSigComboLF.h"
+#include "lookandfeel/ToggleSwitchLF.h"
+#include "lookandfeel/VolumeMeter.h"
+#include "overlays/AboutOverlay.h"
+#include "overlays/AnalysisErrorOverlay.h"
+#include "overlays/NotificationsFlyout.h"
+#include "overlays/QuickStartOverlay.h"
+#include "overlays/SampleRateChangeOverlay.h"
+#include "overlays/SettingsOverlay.h"
+#include "overlays/UpdateAvailableOverlay.h"
+#include "overlays/WhatsNewOverlay.h"
+#include "platform/PlatformServices.h"
+#include "session/InstrumentAnalysis.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
 
 class VexlorAudioProcessor;
 
-// The whole user interface: the processor builds one whenever the host asks
-// for an editor; it never outlives the processor.
+// A saved view of the AI SUMMARY or SAMPLE EXTRACTOR tab.
+struct TabViewState
+{
+    double visibleStart = 0.0, visibleEnd = 10.0; // seconds
+    int hitIndex = 0;                             // the extractor's current peak index
+    bool valid = false;                           // saved at least once
+};
+
+// The hover animation of one start-page card.
+struct CardGlowState
+{
+    float glow = 0.0f;   // 0..1
+    float pulse = -1.0f; // -1 idle, else 0..1 while a pulse runs
+    bool hovered = false;
+};
+
+// One point of the starfield background.
+struct Star
+{
+    float x, y, size, speed, brightness, dirX, dirY;
+};
+
+// One point of the three-band waveform: band peaks of a 256-sample block.
+struct ThreeBandPoint
+{
+    float low = 0.0f, mid = 0.0f, high = 0.0f, full = 0.0f;
+};
+
+// The whole user interface. The processor builds one whenever the host asks
+// for an editor; it never outlives the processor, and what a later editor
+// needs is handed over through the session snapshot.
+//
+// This class is the hub: its members are every view, control, overlay and
+// look-and-feel of the main window, declared in construction order. Its
+// methods are defined beside the subsystem they belong to (src/session for
+// the session, src/cloud for the analysis job, src/grid for the beat grid,
+// src/library for the library, src/overlays for settings and updates,
+// src/app for quitting); this folder holds the object itself, its layout,
+// painting, timer and state machine.
 class VexlorAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                   private juce::Timer
+                                   public juce::FileDragAndDropTarget,
+                                   public juce::DragAndDropContainer,
+                                   public juce::Timer,
+                                   public juce::ChangeListener
 {
 public:
+    //==========================================================================
+    // Nested types.
+
+    // The library tables' scroll bars.
+    class TamrilScrollbarLF : public juce::LookAndFeel_V4
+    {
+    };
+
+    // Hides the notifications flyout when a click lands outside it and
+    // outside the header bell.
+    class FlyoutDismissListener : public juce::MouseListener
+    {
+    public:
+        explicit FlyoutDismissListener (VexlorAudioProcessorEditor& e) : editor (&e) {}
+        void mouseDown (const juce::MouseEvent&) override;
+
+    private:
+        VexlorAudioProcessorEditor* editor;
+    };
+
+    // The result tab shown in state 4, stored as an int under "active_tab".
+    enum ActiveTab : int
+    {
+        aiSummaryTab = 0,
+        editorExportTab = 1,
+        sampleExtractorTab = 2
+    };
+
+    // 9 rows in SequencerRow order x 32 steps: the number of hits per step.
+    using SequencerGrid = std::array<std::array<int, 32>, 9>;
+
+    //==========================================================================
     explicit VexlorAudioProcessorEditor (VexlorAudioProcessor&);
     ~VexlorAudioProcessorEditor() override;
 
+    //==========================================================================
+    // Overrides, in the order of their virtual slots.
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
 
-    // Session snapshot exchanged with the processor (defined with the session code).
+    //==========================================================================
+    // Main window (src/editor).
+    void updateUIState();
+    void showFileMenu();
+
+    // Application shell (src/app): the unsaved-changes question of a quit.
+    void confirmQuitSession (std::function<void()> quitAction, std::function<void()> cancelAction);
+
+    // Session (src/session).
     void exportSnapshotToProcessor();
     void restoreSnapshotFromProcessor();
+    bool saveEditsToLibrary();
+    void confirmLeaveCurrentSession (std::function<void()> continuation);
+    void clearCurrentSession();
+    void resetAllSessionChanges();
+    void loadProjectFromFolder (const juce::File& songOrProjectFolder);
+    juce::var buildSessionEditsVar();
 
+    // Cloud analysis (src/cloud).
+    void sendToAIEngine();
+    void beginAIEngineProcessing();
+    void showAnalysisError (const juce::String& code, const juce::String& title, const juce::String& message);
+    void armErrorPreview();
+
+    // Beat grid (src/grid).
+    void recalculateGrid();
+    void applyGridModeState (bool dynamic, bool recalculate);
+
+    // Library (src/library).
+    void setupLibraryFolder();
+    void setupLibraryTable (juce::TableListBox& table, LibraryTableModel& model);
+    void scanLibrary (bool force);
+    void showLibraryMenu();
+
+    // Overlays, settings and updates (src/overlays).
+    void checkForUpdates (bool automatic);
+    void applySavedSettings();
+    void showSettingsOverlay();
+    void showHelpMenu();
+    void showAboutOverlay();
+
+    //==========================================================================
+    // 1. Processor and header art
     VexlorAudioProcessor& audioProcessor;
-    int appState = 0;
+    std::unique_ptr<juce::Drawable> bellIcon, trashIcon, wordmarkDrawable;
+    juce::Rectangle<int> notificationsIconArea;
+    std::array<juce::Rectangle<float>, 2> libraryTrashAreas;
+    juce::Rectangle<float> wordmarkArea;
+
+    // 2. Drop animation
+    std::vector<juce::Image> dropAnimFrames;
+    int dropAnimFrameIndex = 0;
+    float dropAnimPosition = 0.0f;
+    double dropAnimLastTime = 0.0;
+
+    // 3. Application and job state. The generation counters are shared cells
+    // so that workers can check them after the editor has gone.
+    int appState = AppState::empty;
+    juce::String serverBaseUrl;
+    bool statusRequestInFlight = false;
+    std::shared_ptr<std::atomic<int>> analysisGeneration = std::make_shared<std::atomic<int>> (0);
+    std::atomic<bool> statusPollingActive { false };
+    std::atomic<int> statusPollFailureCount { 0 };
+    std::atomic<juce::int64> pollingStartMs { 0 };
+    std::atomic<bool> trimUserSet { false };
+    juce::File tempAudioFile;
+    ActiveTab activeTab = aiSummaryTab;
+    int activeSubTab = 0;
+
+    // 4. Tab views: [0] AI SUMMARY, [1] SAMPLE EXTRACTOR
+    std::array<TabViewState, 2> tabViewStates;
+
+    // 5. Paint caches and layout. Every key starts where no layout lands, so
+    // the first paint builds every cache.
+    juce::Image vignetteCache;
+    std::vector<juce::uint32> orbColourKeys;
+    std::vector<juce::Image> orbImages;
+    juce::Image timelineLayerCache, threeBandLayerCache, paintCache;
+    juce::int64 vignetteCacheKey = -1, timelineCacheStamp = -1, threeBandCacheKey = -1, paintCacheKey = -999;
+    juce::Rectangle<int> contentArea, headerRowArea, controlsStripArea, lowerStripArea, editorToolsArea,
+        fullTrackTimelineArea, zoomedWaveformArea, mixerArea, summaryTimelineArea, patternGridArea, samplePanelArea;
+
+    // 6. Header, grid and pattern-page controls
+    juce::Label songTitleLabel, bpmCaptionLabel;
+    BpmValueBox bpmBox;
+    juce::Label averageBpmLabel;
+    juce::TextButton matchBpmButton { "Match" };
+    juce::TextButton dynamicGridButton { "DYNAMIC / SNAP" };
+    juce::TextButton resetGridButton { "RESET GRID" };
+    juce::TextButton resetAllButton { "RESET ALL" };
+    juce::TextButton reanalyzeSamplesButton { "RE-ANALYZE SAMPLES" };
+    juce::ComboBox timeSignatureCombo;
+    juce::TextButton patternPage1Button { "1" }, patternPage2Button { "2" };
+    juce::TextButton importCardButton, fullMixCardButton, drumOnlyCardButton, startAnalysisButton;
+    juce::TextButton summaryTabButton { "AI SUMMARY" }, editorTabButton { "EDITOR & EXPORT" },
+        extractorTabButton { "SAMPLE EXTRACTOR" };
+    juce::TextButton drumsMidiTabButton { "DRUMS & MIDI" }, instrumentalMidiTabButton { "INSTRUMENTAL MIDI" };
+
+    // 7. Views
+    DrumEditorComponent drumEditor;
+    SampleExtractorComponent sampleExtractor;
+
+    // 8. Transport and pattern panel
+    juce::String summaryInstrument { "Kick" };
+    MediaButton playButton { MediaButton::Type::Play }, stopButton { MediaButton::Type::Stop },
+        repeatButton { MediaButton::Type::Repeat }, metronomeButton { MediaButton::Type::Metronome };
+    juce::Slider metronomeVolumeSlider;
+    MediaButton sequencerPlayButton { MediaButton::Type::Play };
+    juce::Button* activePlayButton = &playButton; // what the Space key clicks
+    juce::TextButton midiModeButton { "MIDI" }, audioModeButton { "AUDIO" };
+    juce::DrawableButton patternPrevButton { "PatternPrev", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton patternNextButton { "PatternNext", juce::DrawableButton::ImageFitted };
+    juce::Label patternInfoLabel;
+    juce::TextButton jumpToEditorButton { "JUMP TO EDITOR" };
+    juce::DrawableButton patternDownloadButton { "PatternDownload", juce::DrawableButton::ImageFitted };
+    DragDrawableButton patternExportButton { "PatternExport" };
+    juce::DrawableButton patternUndoButton { "PatternUndo", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton patternRedoButton { "PatternRedo", juce::DrawableButton::ImageFitted };
+    juce::TextButton jumpToExtractorButton { "JUMP TO EXTRACTOR" };
+    juce::DrawableButton samplesDownloadButton { "SamplesDownload", juce::DrawableButton::ImageFitted };
+    DragDrawableButton samplesExportButton { "SamplesExport" };
+    juce::DrawableButton samplesUndoButton { "SamplesUndo", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton samplesRedoButton { "SamplesRedo", juce::DrawableButton::ImageFitted };
+    juce::Label instrumentCaptionLabel;
+    LedDisplayBox instrumentLedBox;
+    juce::Label lengthCaptionLabel;
+    LedDisplayBox lengthLedBox;
+    juce::Label versionsCaptionLabel;
+    std::array<juce::TextButton, 4> versionButtons;
+
+    // 9. Pattern model
+    std::vector<SequencerGrid> patternUndoStack;
+    int patternUndoIndex = -1;
+    bool patternRecalcGuard = false;
+    bool patternsUserEdited = false;
+    std::map<int, std::vector<DrumEditorComponent::ArchetypePattern>> patternCache; // key: 1 = 4/4, 2 = 8/4
+    std::map<int, std::vector<SequencerGrid>> patternUndoStacks;                    // key: pattern index
+    std::map<int, int> patternUndoPositions;
+    std::vector<DrumEditorComponent::ArchetypePattern> currentPatterns;
+    int currentPatternIndex = 0;
+    int sequencerCurrentStep = -1;
+    double sequencerStepFraction = 0.0;
+    bool sequencerPreviewPlaying = false;
+    SequencerGrid sequencerGrid = makeStartupStepPattern();
+    std::array<std::array<juce::Rectangle<int>, 16>, 9> sequencerCellAreas;
+
+    // 10. Mixer (DRUMS, BASS, INSTRUMENTAL, VOCALS)
+    MixerFaderLookAndFeel mixerFaderLF;
+    std::array<juce::TextButton, 4> stemButtons;
+    std::array<juce::Slider, 4> stemVolumeSliders;
+    std::array<VolumeMeter, 4> stemMeters;
+    TamrilScrollbarLF libraryScrollbarLF;
+
+    // 11. Library and session flags
+    std::unique_ptr<tamril::platform::PlatformServices::PendingChooser> fileChooser;
+    juce::TableListBox fullMixesTable;
+    std::unique_ptr<LibraryTableModel> fullMixesModel;
+    juce::TableListBox isolatedDrumsTable;
+    std::unique_ptr<LibraryTableModel> isolatedDrumsModel;
+    juce::Rectangle<int> libraryPanelArea;
+    bool pendingViewReset = false;
     bool hasUnsavedEdits = false;
+    bool suppressEditTracking = false;
+    bool trimRestoredFromSnapshot = false;
+
+    // 12. Loaded track
+    juce::String loadedFilePath, analysisMode;
+    juce::File libraryFolder;
+    float analysisProgress = 0.0f, shownProgress = 0.0f, displayedProgress = 0.0f;
+    juce::int64 analysisStartMs = 0;
+    juce::String analysisStatusText, activeSongName, trackTitle;
+    juce::String trackArtist { "Unknown Artist" };
+    juce::Image trackArtwork;
+
+    // 13. Audio files and thumbnails
+    juce::AudioFormatManager formatManager;
+    juce::AudioThumbnailCache thumbnailCache { 20 };
+    juce::AudioThumbnail trackThumbnail { 512, formatManager, thumbnailCache };
+    juce::OwnedArray<juce::AudioThumbnail> stemThumbnails = makeThumbnails (3); // bass, other, vocals
+    juce::OwnedArray<juce::AudioThumbnail> laneThumbnails = makeThumbnails (9); // AnalysisInstrument order
+
+    // 14. View and playback
+    double visibleStart = 0.0, visibleEnd = 0.0, playheadSeconds = 0.0, trimStart = 0.0, trimEnd = 0.0;
+    bool songPlaying = false;
+    std::array<bool, 6> timelineMouseState {};
+    juce::Range<double> savedVisibleRange;
+    bool savedVisibleRangeValid = false;
+    int statusPollTickCounter = 0;
+    std::vector<ThreeBandPoint> threeBandPoints;
+    double threeBandSampleRate = 44100.0;
+    int threeBandSamplesPerPoint = 256;
+    std::atomic<bool> threeBandReady { false };
+    std::shared_ptr<std::atomic<int>> threeBandRequestId = std::make_shared<std::atomic<int>> (0);
+
+    // 15. Analysis and grid model
+    juce::Array<double> rawPeaks, onsetEnvelope;
+    std::array<InstrumentAnalysis, 9> instrumentAnalysis; // AnalysisInstrument order
+    std::array<juce::Array<double>, 2> gridBeatTimes;     // [0] static, [1] dynamic
+    juce::Array<double> analysedGrid;
+    double sessionBpm = 0.0, analysedBpm = 0.0, baseGridBpm = 120.0, gridOffset = 0.0, gridShift = 0.0;
+    double dynamicAverageBpm = 0.0;
+    bool dynamicGridMode = false;
+    bool gridDragged = false;
+    double gridPivotTime = -1.0, anchorTime = -1.0, primaryAnchor = -1.0;
+    juce::Array<double> secondaryAnchors;
+    double gridDragStartValue = -1.0;
+    std::array<juce::Array<double>, 3> gridWorkArrays;
+    juce::TextButton bpmDebugButton { "BPM DEBUG" };
+    std::unique_ptr<DynamicBpmDebugWindow> bpmDebugWindow;
+    bool metronomeEnabled = false, bpmMatchedToDynamic = false, suppressBpmBoxCallback = false;
+    double regionPlayEnd = -1.0;
+    bool regionPlayActive = false;
+    int regionPlayLaneIndex = -1, regionPlayPeakIndex = -1;
+    double regionReturnPosition = 0.0;
+    juce::File projectFolder;
+    std::array<juce::String, 4> stemPaths; // drums, bass, other, vocals
+    std::array<juce::String, 9> drumPaths; // AnalysisInstrument order
+
+    // 16. Read-outs and tooltips
+    juce::Label timeDisplayLabel, timeCaptionLabel, cpuValueLabel, cpuCaptionLabel;
+    CustomTooltipLF tooltipLF;
+    juce::TooltipWindow tooltipWindow { this, 400 };
+    juce::Label outCaptionLabel;
+    HorizontalMeter outputMeter;
+
+    // 17. Look-and-feel objects (and three controls between them)
+    SquareButtonLookAndFeel squareButtonLF;
+    GridChannelButtonLF gridChannelButtonLF;
+    ResetGridButtonLF resetGridButtonLF;
+    RerunAnalysisButtonLF rerunAnalysisButtonLF;
+    ActionPadButtonLF actionPadButtonLF;
+    TrackLaneComponent::CustomRotaryKnobLookAndFeel rotaryKnobLF;
+    juce::Label patternsTitleLabel, bestSamplesTitleLabel;
+    OverviewBar extractorOverviewBar;
+    StemButtonLookAndFeel stemButtonLF;
+    TimeSigComboLF timeSigComboLF;
+    SiliconeToggleLF siliconeToggleLF;
+    ToggleSwitchLF toggleSwitchLF;
+    DigitalScreenLF digitalScreenLF;
+    DiamondLabelLF titleLabelLF;
+    MediaButtonStyleLF mediaButtonLF;
+    ScreenButtonStyleLF screenButtonLF;
+    MenuBarButtonStyleLF menuBarButtonLF;
+    TabButtonStyleLF tabButtonLF;
+    CustomMenuLF menuLF;
+
+    // 18. Header menu buttons
+    juce::TextButton fileMenuButton { "File" }, settingsMenuButton { "Settings" }, libraryMenuButton { "Library" },
+        helpMenuButton { "Help" }, aboutMenuButton { "About" };
+
+    // 19. Overlays and flyout
+    SettingsOverlay settingsOverlay;
+    AboutOverlay aboutOverlay;
+    SampleRateChangeOverlay sampleRateChangeOverlay;
+    QuickStartOverlay quickStartOverlay;
+    WhatsNewOverlay whatsNewOverlay;
+    NotificationsFlyout notificationsFlyout;
+    FlyoutDismissListener flyoutDismissListener { *this };
+    bool starfieldEnabled = true;
+    int exportBitDepthId = 24; // bits per sample of every WAV export: 16, 24 or 32
+    bool defaultDynamicGrid = true;
+    std::array<juce::TextButton, 9> sequencerLaneButtons;
+    std::array<bool, 9> sequencerLaneMutes {};
+    std::array<juce::Slider, 4> stemPanSliders;
+    juce::Rectangle<int> extractorOverviewArea, extractorWaveformArea;
+    std::vector<Star> stars;
+    float ambientClock = 0.0f, analysisEnergy = 0.0f;
+    CardGlowState fullMixCardGlow, drumOnlyCardGlow, startCardGlow, importCardGlow;
+    double modeCardsGlowTime = 0.0, importCardGlowTime = 0.0;
+    bool hitEditPending = false;
+    double hitEditTime = -1.0;
+    AnalysisErrorOverlay analysisErrorOverlay;
+    UpdateAvailableOverlay updateAvailableOverlay;
+
+    // 20. Update check and library scan
+    bool updateCheckStarted = false;
+    juce::String latestVersion { "1.0.0" };
+    juce::String updateSummary;
+    juce::String releaseNotesUrl, updateDownloadUrl;
+    std::shared_ptr<std::atomic<int>> libraryScanGeneration = std::make_shared<std::atomic<int>> (0);
+    std::atomic<bool> libraryPreviewBusy { false };
+
+    // Ticks since the CPU read-out was last refreshed; one counter for the
+    // whole process, shared by every editor.
+    static inline int cpuTick = 0;
+
+    //==========================================================================
+    // The running version, compared with the update service's latest version.
+    static constexpr const char* currentVersion = "1.0.0";
+
+    // How the standalone host is told apart from a plug-in host.
+    bool isStandalone() const noexcept;
+
+    // The steps of the destructor, in their order; a test can observe them
+    // through onShutdownStep, which is called after each one.
+    enum class ShutdownStep
+    {
+        generationsAdvanced,
+        fileChooserClosed,
+        snapshotWritten,
+        playbackStopped,
+        timerStopped,
+        lookAndFeelsDetached
+    };
+    std::function<void (ShutdownStep)> onShutdownStep;
 
 private:
-    void timerCallback() override;
+    static SequencerGrid makeStartupStepPattern();
+    juce::OwnedArray<juce::AudioThumbnail> makeThumbnails (int count);
+
+    // Construction steps that are more than a line.
+    void createHeaderArt();
+    void decodeDropAnimationFrames();
+    void seedStarfield();
+    void createLibraryTables();
+    void configureControls();
+    void configureControlsAfterTimerStart();
+    void addOverlays();
+    void wireSettingsOverlay();
+    void applyDefaultColourScheme();
+    void wireHeaderMenuButtons();
+
+    void detachLookAndFeels();
+    void notifyShutdownStep (ShutdownStep);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexlorAudioProcessorEditor)
 };

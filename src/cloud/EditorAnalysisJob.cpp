@@ -1,0 +1,107 @@
+// The editor's side of a cloud analysis: the checks before a job, its start
+// and the one way every failure is shown.
+
+#include "editor/PluginEditor.h"
+#include "app/PluginProcessor.h"
+
+namespace
+{
+using Services = tamril::platform::PlatformServices;
+}
+
+void VexlorAudioProcessorEditor::sendToAIEngine()
+{
+    const double length = trimEnd - trimStart;
+    if (length < 9.999)
+    {
+        showAnalysisError ("TAMRIL-400-MINLEN", "Selection too short",
+                           "Selected audio is " + juce::String (juce::jmax (0.0, length), 1)
+                               + "s. Minimum required duration is 10 seconds.");
+        return;
+    }
+    if (length > 600.05)
+    {
+        showAnalysisError ("TAMRIL-400-MAXLEN", "Selection exceeds 10 minutes",
+                           "Selected audio is over the 10-minute limit. Adjust start/end to 10:00 or less.");
+        return;
+    }
+    beginAIEngineProcessing();
+}
+
+void VexlorAudioProcessorEditor::beginAIEngineProcessing()
+{
+    // The job worker (ticket, compression, upload, processing request)
+    // arrives with the cloud client; this is the bookkeeping of a new job.
+    analysisGeneration->fetch_add (1);
+    statusPollingActive = false;
+    statusRequestInFlight = false;
+    statusPollFailureCount = 0;
+    pollingStartMs = 0;
+    appState = AppState::analysing;
+    startTimer (16);
+    analysisProgress = 0.0f;
+    shownProgress = 0.0f;
+    displayedProgress = 0.0f;
+    analysisStartMs = juce::Time::currentTimeMillis();
+    updateUIState();
+}
+
+void VexlorAudioProcessorEditor::showAnalysisError (const juce::String& code, const juce::String& title,
+                                                    const juce::String& message)
+{
+    analysisGeneration->fetch_add (1);
+    statusPollingActive = false;
+    statusPollFailureCount = 0;
+    pollingStartMs = 0;
+    activeSongName.clear();
+    analysisStatusText.clear();
+    analysisProgress = -1.0f;
+    appState = AppState::modeChosen;
+    statusRequestInFlight = false;
+
+    if (tempAudioFile != juce::File() && tempAudioFile.existsAsFile()
+        && tempAudioFile.getParentDirectory().getFileName() == "TAMRIL_Cache")
+        tempAudioFile.deleteFile();
+
+    updateUIState();
+    repaint();
+
+    juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
+    Services::get().showNotice (Services::Icon::warning, "TAMRIL - Analysis Error", code + "\n" + title + "\n" + message,
+                                [safe, code, title, message]
+                                {
+                                    if (safe != nullptr)
+                                        safe->analysisErrorOverlay.showError (code, title, message);
+                                });
+}
+
+void VexlorAudioProcessorEditor::armErrorPreview()
+{
+    // A developer aid: exactly "1" shows three sample errors, the first
+    // 600 ms after start, the next ones each time the overlay is closed.
+    if (juce::SystemStats::getEnvironmentVariable ("TAMRIL_PREVIEW_ERROR", {}) != "1")
+        return;
+
+    auto counter = std::make_shared<int> (0);
+    juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
+    auto step = std::make_shared<std::function<void()>> ([safe, counter]
+    {
+        if (safe == nullptr)
+            return;
+        const int c = (*counter)++;
+        switch (c)
+        {
+            case 0: safe->showAnalysisError ("TAMRIL-503-BUSY", "Servers are currently busy", "All GPU analysis slots are busy. Please try again shortly."); break;
+            case 1: safe->showAnalysisError ("TAMRIL-408-TIMEOUT", "Analysis timed out", "The server took too long to respond. Please try again."); break;
+            case 2: safe->showAnalysisError ("TAMRIL-502-UPLOAD", "Audio upload failed", "Could not upload the audio file to storage."); break;
+            default: break;
+        }
+    });
+
+    analysisErrorOverlay.onDismiss = [step, counter]
+    {
+        if (*counter < 3)
+            (*step)();
+    };
+    juce::Timer::callAfterDelay (600, [step] { (*step)(); });
+}

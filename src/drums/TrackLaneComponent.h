@@ -1,0 +1,81 @@
+#pragma once
+
+#include "drums/DrumNote.h"
+#include "grid/GridTimeMapper.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <functional>
+#include <vector>
+
+// One instrument lane of the drum editor: its detected and edited hits drawn
+// over the drum stem's waveform and onset envelope, with a threshold line and
+// a mixer strip (volume, pan, attack, release, mute, solo). It reports every
+// change through its callback members and never knows who owns it.
+class TrackLaneComponent : public juce::Component
+{
+public:
+    // The rotary knobs of a lane (and of the stem mixer, which borrows it).
+    class CustomRotaryKnobLookAndFeel : public juce::LookAndFeel_V4
+    {
+    };
+
+    explicit TrackLaneComponent (const juce::String& name);
+    ~TrackLaneComponent() override;
+
+    // Replaces the hits with one detected hit per time, sorted; keeps a copy
+    // as the detected hits.
+    void setPeaks (const juce::Array<double>& times);
+
+    // Copies the onset envelope (one value per 512 samples at 96 kHz) and
+    // derives the normaliser the threshold is measured against.
+    void setOnsetEnvelope (const juce::Array<double>& envelope);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    //==========================================================================
+    juce::String laneName;
+    juce::Colour laneColour;
+    float threshold = 0.05f;              // fraction of envelopeNormaliser
+    bool draggingThreshold = false;
+    double envelopeDisplayMax = 1.0;
+    double envelopeSpanSeconds = 1.0;
+    float envelopeNormaliser = 1.0f;
+    double viewStartSeconds = 0.0, viewEndSeconds = 10.0;
+    double bpm = 120.0;
+    double playheadSeconds = -1.0;
+    double gridOffsetSeconds = 0.0;
+    GridTimeMapper gridMapper;
+    juce::AudioThumbnail* thumbnail = nullptr; // the drum stem's waveform, not owned
+    juce::Image layerCache;
+    int dragNoteIndex = -1;
+    double dragOffsetSeconds = 0.0;
+    bool snapEnabled = true;
+
+    std::vector<DrumNote> notes;         // sorted by time
+    std::vector<DrumNote> originalNotes; // as detected
+    juce::Array<double> onsetEnvelope;
+    juce::String projectName;            // used in MIDI file names
+
+    CustomRotaryKnobLookAndFeel knobLF;
+    juce::Slider volumeFader, panKnob, attackKnob, releaseKnob;
+    juce::TextButton muteButton { "M" }, soloButton { "S" };
+    juce::ComboBox snapBox;
+
+    //==========================================================================
+    std::function<void()> onEditStarted;
+    std::function<void()> onChanged;
+    std::function<void (double seconds, float deltaX, float deltaY)> onMouseWheel;
+    std::function<bool (double seconds)> checkBleed; // true: the hit is bleed of another lane
+    std::function<void (float)> onThresholdChanged;
+    std::function<void()> onMuteSoloChanged;
+    std::function<void()> onExportMidiClicked;
+    std::function<void()> onExportMidiDragged;
+    std::function<void (float gain)> onVolumeChanged;
+    std::function<void (float pan)> onPanChanged;
+    std::function<void (float attackMs, float releaseMs)> onEnvelopeChanged;
+    std::function<void (const juce::Array<double>&)> onOnsetEnvelopeChanged;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrackLaneComponent)
+};

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "extractor/InteractiveEQComponent.h"
+#include "lookandfeel/DragDrawableButton.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <array>
+#include <functional>
+#include <vector>
+
+// The sample extractor: browses an instrument's hits, builds one-shot versions
+// on sixteen pads and shapes them. The main window embeds one and wires it
+// through the callback members below; it never knows the window's type.
+class SampleExtractorComponent : public juce::Component
+{
+public:
+    static constexpr int numPads = 16;
+    static constexpr int numVersions = 4;
+
+    // The settings of one pad version.
+    struct PadSettings
+    {
+        double start = 0.0, length = 100.0, gain = 0.0, pan = 0.0, delay = 0.0, attack = 0.0, hold = 0.0,
+               decay = 200.0, sustain = 1.0, release = 50.0, pitch = 0.0, fine = 0.0, drive = 0.0, punch = 0.0,
+               tone = 0.0, width = 1.0;
+        float eqLowFreq = 100.0f, eqLowGain = 0.0f, eqMidFreq = 1000.0f, eqMidGain = 0.0f,
+              eqHighFreq = 8000.0f, eqHighGain = 0.0f;
+        bool reverse = false, normalize = false;
+    };
+
+    // An undo/redo snapshot of all pad settings and the selected pad.
+    struct ExtractorHistoryState
+    {
+        std::array<std::array<PadSettings, numVersions>, numPads> padSettings;
+        int selectedPad = 0;
+    };
+
+    SampleExtractorComponent();
+    ~SampleExtractorComponent() override;
+
+    //==========================================================================
+    static PadSettings getDefaultForPad (int padIndex);
+    // "Kick", "Snare", "Open Hat", "Hi-Hats", "Toms", "Clap", "Crash", "Ride",
+    // "Shaker" for any spelling containing them; empty otherwise.
+    static juce::String getCanonicalInstrumentName (const juce::String& name);
+    // Sets colour and analysis window for the instrument; returns 1..9 in
+    // AnalysisInstrument order, 10 for anything else.
+    int applyInstrumentMetadata (const juce::String& name);
+    int getActiveVersion() const;
+    void saveCurrentSettingsToPad (int unused);
+    void loadSettingsFromPad (int pad, int version);
+    void updatePadAvailability();
+    void triggerAudition (bool flag);
+    void selectInstrumentInTree (const juce::String& name, int version);
+    void rebuildBrowser (const juce::String& rootName, int version, const juce::String& secondName);
+    void updateMode();
+    void updateHitInfoLabel();
+    void resetAllToDefaultState (bool flag);
+    void setInstrumentData (juce::AudioThumbnail* thumbnail, const juce::Array<double>* peaks,
+                            const juce::Array<double>* envelope, double songLength, double tempo,
+                            double firstBarTime, float thresholdValue);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    //==========================================================================
+    InteractiveEQComponent eqComponent;
+
+    // AnalysisInstrument order.
+    std::array<float, 9> thresholds { 0.4f, 0.4f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f, 0.4f };
+    std::array<float, 9> lastAnalyzedThresholds { 0.4f, 0.4f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f, 0.4f };
+    std::array<int, 9> lastAnalyzedUserNotesCount {};
+    float currentThreshold = 0.4f;
+
+    std::array<std::array<PadSettings, numVersions>, numPads> padSettings;
+    int selectedPad = 0;
+    juce::OwnedArray<juce::TextButton> padButtons;
+    juce::OwnedArray<juce::TextButton> versionButtons;
+
+    juce::String currentInstrument { "Kick" };
+    juce::Label instrumentCaptionLabel;
+    juce::ComboBox instrumentCombo;
+    juce::TextButton aiBuilderButton { "HIT INSPECTOR" };
+    juce::TextButton editorExportButton { "SAMPLE EDITOR" };
+    juce::Label libraryHeaderLabel;
+    juce::TextButton setAsRawButton { "SET AS VERSION 1 (RAW) TO EDIT SAMPLE" };
+    juce::TextButton downloadSampleButton { "DOWNLOAD SAMPLE" };
+    juce::TextButton exportDragButton { "EXPORT (DRAG & DROP)" };
+    juce::DrawableButton undoButton { "Undo", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton redoButton { "Redo", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton downloadAllButton { "Download", juce::DrawableButton::ImageFitted };
+    DragDrawableButton exportAllButton { "Export" };
+    juce::DrawableButton timelineUndoButton { "TimelineUndo", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton timelineRedoButton { "TimelineRedo", juce::DrawableButton::ImageFitted };
+    juce::Slider startSlider, endSlider, attackKnob, releaseKnob;
+
+    bool suppressAudition = false;
+    bool summaryPresentation = false;
+    int extractorMode = 1; // 1 hit inspection, 0 sample and pad view
+
+    double hitStartPct = 0.0, hitEndPct = 1.0;
+    juce::AudioBuffer<float> hitInspectorBuffer;
+    double lastExtractedTime = -1.0;
+    int currentPeakIndex = 0;
+
+    const juce::Array<double>* currentPeaks = nullptr;
+    std::array<const juce::Array<double>*, 4> otherPeakLists {}; // kick, snare, hi-hats, toms
+    const juce::Array<double>* currentEnvelope = nullptr;
+    juce::AudioThumbnail* currentThumbnail = nullptr;
+    double songLengthSeconds = 0.0;
+
+    //==========================================================================
+    std::function<bool (const juce::String& instrument)> hasSampleForInstrument;
+    std::function<int (const juce::String& instrument)> getVersionCountForInstrument;
+    std::function<void (const juce::String& instrument, bool flag)> onAudition;
+    std::function<void (int pad, int version)> onPadSettingsChanged;
+    std::function<void()> onSettingsEdited;
+    std::function<void (float)> onThresholdChanged;
+    std::function<void (int comboId)> onInstrumentSelected;
+    std::function<void (double seconds)> onCentreOnTime;
+    std::function<void (double seconds)> onLoadHitWindow;
+    std::function<void (double start, double end)> onPlayRegion;
+    std::function<void (const juce::AudioBuffer<float>&)> onPlayBuffer;
+    std::function<void (juce::Rectangle<int>)> placeOverviewBar;
+    std::function<void (bool canUndo, bool canRedo)> onUndoRedoStateChanged;
+    std::function<void (juce::Graphics&, juce::Rectangle<int>)> paintTimeline;
+    std::function<juce::File()> getDragFileForCurrentSample;
+    std::function<int (const juce::String& instrument)> getLaneIndexForInstrument;
+    std::function<void (double seconds, float deltaY)> onTimelineWheel;
+    std::function<void (int phase, double seconds)> onTimelinePan;
+    std::function<void()> onTimelineUndo, onTimelineRedo;
+    std::function<void()> onSetAsRawVersion;
+    std::function<void()> onResetAll;
+    std::function<void (const juce::MouseEvent&, int phase)> onTimelineMouse;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleExtractorComponent)
+};

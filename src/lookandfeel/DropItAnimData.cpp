@@ -1,0 +1,28 @@
+#include "lookandfeel/DropItAnimData.h"
+
+namespace DropItAnimData
+{
+const std::vector<Chunk> blobChunks {};
+const std::vector<juce::uint32> offsets {};
+const std::vector<juce::uint32> sizes {};
+
+const juce::MemoryBlock& getContiguousBlob()
+{
+    static const juce::MemoryBlock joined = []
+    {
+        size_t total = 0;
+        for (auto& c : blobChunks)
+            total += c.size;
+
+        juce::MemoryBlock block (total, false);
+        size_t pos = 0;
+        for (auto& c : blobChunks)
+        {
+            block.copyFrom (c.data, (int) pos, c.size);
+            pos += c.size;
+        }
+        return block;
+    }();
+    return joined;
+}
+} // namespace DropItAnimData
