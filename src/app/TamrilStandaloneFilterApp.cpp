@@ -40,6 +40,7 @@ TamrilStandaloneFilterApp::TamrilStandaloneFilterApp()
     // nothing is written back over the file.
     if (auto* settings = appProperties.getUserSettings(); settings != nullptr && ! settings->isValidFile())
     {
+        appProperties.closeFiles();
         options.doNotSave = true;
         appProperties.setStorageParameters (options);
     }

@@ -1,0 +1,133 @@
+#include "app/PluginProcessor.h"
+#include "app/TamrilStandaloneFilterApp.h"
+#include "editor/PluginEditor.h"
+#include "support/FakePlatformServices.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using tamril::test::pumpUntil;
+
+namespace
+{
+class TestApp : public TamrilStandaloneFilterApp
+{
+public:
+    int stops = 0;
+    void stopMessageLoop() override { ++stops; }
+};
+
+juce::TextButton* findOptionsButton (juce::Component& window)
+{
+    for (auto* child : window.getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child))
+            if (b->getButtonText() == "Options")
+                return b;
+    return nullptr;
+}
+} // namespace
+
+// The application as it starts: a window titled "TAMRIL" around a 1000 x 650
+// editor, restyled, and a quit through the close button.
+TEST (AppShellGui, StartsRestylesAndQuitsThroughTheCloseButton)
+{
+    tamril::test::ScopedTestHome home;
+    tamril::test::ScopedFakePlatformServices fake;
+    TestApp app;
+    app.initialise ({});
+    ASSERT_NE (app.mainWindow, nullptr);
+    EXPECT_EQ (app.pluginHolder, nullptr);
+
+    auto& window = *app.mainWindow;
+    auto* editor = dynamic_cast<VexlorAudioProcessorEditor*> (window.getAudioProcessor()->getActiveEditor());
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return window.isShowing() && editor->isShowing(); }));
+    tamril::test::pumpFor (100);
+
+    EXPECT_EQ (window.getName(), "TAMRIL");
+    EXPECT_EQ (editor->getWidth(), 1000);
+    EXPECT_EQ (editor->getHeight(), 650);
+    EXPECT_TRUE (window.isUsingNativeTitleBar());
+    EXPECT_EQ (window.findColour (juce::ResizableWindow::backgroundColourId), juce::Colour (0xff030406));
+    EXPECT_TRUE (window.isOpaque());
+
+    // The host's options button is gone for good, the input never muted.
+    auto* options = findOptionsButton (window);
+    ASSERT_NE (options, nullptr);
+    EXPECT_FALSE (options->isVisible());
+    EXPECT_FALSE (options->isEnabled());
+    EXPECT_TRUE (options->getBounds().isEmpty());
+    bool clicksSelf = true, clicksChildren = true;
+    options->getInterceptsMouseClicks (clicksSelf, clicksChildren);
+    EXPECT_FALSE (clicksSelf);
+    EXPECT_FALSE (clicksChildren);
+    EXPECT_FALSE ((bool) window.getPluginHolder()->getMuteInputValue().getValue());
+
+    // A second restyle (a new parent, a new peer) leaves the same state.
+    editor->parentHierarchyChanged();
+    EXPECT_EQ (window.getName(), "TAMRIL");
+    EXPECT_FALSE (options->isVisible());
+
+    const auto shot = tamril::test::saveScreenshot (*editor, "app_start_page");
+    EXPECT_TRUE (shot.existsAsFile());
+
+    window.closeButtonPressed();
+    EXPECT_EQ (app.stops, 1);
+    EXPECT_EQ (fake->count (tamril::test::FakePlatformServices::Kind::question), 0);
+
+    app.shutdown();
+    EXPECT_EQ (app.mainWindow, nullptr);
+    const auto props = home.home().getChildFile (".TAMRIL/TAMRIL.settings");
+    ASSERT_TRUE (props.existsAsFile());
+    EXPECT_TRUE (props.loadFileAsString().contains ("windowX"));
+    EXPECT_FALSE (props.loadFileAsString().contains ("filterState"));
+}
+
+// A property file that cannot be read: the application starts on defaults
+// and leaves the file as it found it.
+TEST (AppShellGui, UnreadableHostSettingsStartOnDefaultsAndAreNotOverwritten)
+{
+    const char* const broken[] = {
+        "not xml at all {{{",
+        "<?xml version=\"1.0\"?>\n<SETTINGS><VALUE name=\"filterState\" val=\"AAAA\"/></SETTINGS>",
+    };
+    for (auto* text : broken)
+    {
+        tamril::test::ScopedTestHome home;
+        const auto props = home.home().getChildFile (".TAMRIL/TAMRIL.settings");
+        props.getParentDirectory().createDirectory();
+        ASSERT_TRUE (props.replaceWithText (text));
+        const auto before = props.loadFileAsString();
+        {
+            TestApp app;
+            app.initialise ({});
+            ASSERT_NE (app.mainWindow, nullptr);
+            EXPECT_NE (app.mainWindow->getAudioProcessor()->getActiveEditor(), nullptr);
+            app.mainWindow->closeButtonPressed();
+            EXPECT_EQ (app.stops, 1);
+            app.shutdown();
+        }
+        EXPECT_EQ (props.loadFileAsString(), before);
+    }
+}
+
+// Configuration folders that cannot be written: the application starts.
+TEST (AppShellGui, UnwritableConfigurationFoldersStillStart)
+{
+    tamril::test::ScopedTestHome home;
+    // Plain files where the host's folder and the data folder belong.
+    ASSERT_TRUE (home.home().getChildFile (".TAMRIL").replaceWithText ("blocked"));
+    home.config().deleteRecursively();
+    ASSERT_TRUE (home.config().replaceWithText ("blocked"));
+
+    TestApp app;
+    app.initialise ({});
+    ASSERT_NE (app.mainWindow, nullptr);
+    auto* editor = dynamic_cast<VexlorAudioProcessorEditor*> (app.mainWindow->getAudioProcessor()->getActiveEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1000);
+    app.mainWindow->closeButtonPressed();
+    app.shutdown();
+    EXPECT_EQ (home.home().getChildFile (".TAMRIL").loadFileAsString(), "blocked");
+    EXPECT_EQ (home.config().loadFileAsString(), "blocked");
+}

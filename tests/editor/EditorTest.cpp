@@ -1,0 +1,296 @@
+#include "app/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "lookandfeel/DropItAnimData.h"
+#include "support/FakePlatformServices.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+using tamril::test::pumpFor;
+using tamril::test::pumpUntil;
+
+namespace
+{
+struct ScopedEnv
+{
+    ScopedEnv (const char* n, const char* value) : name (n)
+    {
+        if (value != nullptr)
+            ::setenv (name, value, 1);
+        else
+            ::unsetenv (name);
+    }
+    ~ScopedEnv() { ::unsetenv (name); }
+    const char* name;
+};
+
+std::unique_ptr<VexlorAudioProcessorEditor> makeEditor (VexlorAudioProcessor& p)
+{
+    return std::unique_ptr<VexlorAudioProcessorEditor> (dynamic_cast<VexlorAudioProcessorEditor*> (p.createEditor()));
+}
+} // namespace
+
+TEST (Editor, StartsEmptyAtItsSizeWithinItsLimits)
+{
+    tamril::test::ScopedTestHome home;
+    VexlorAudioProcessor p;
+    auto ed = makeEditor (p);
+    ASSERT_NE (ed, nullptr);
+
+    EXPECT_EQ (ed->getWidth(), 1000);
+    EXPECT_EQ (ed->getHeight(), 650);
+    EXPECT_TRUE (ed->isResizable());
+    auto* limits = ed->getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (limits->getMinimumWidth(), 1000);
+    EXPECT_EQ (limits->getMinimumHeight(), 650);
+    EXPECT_EQ (limits->getMaximumWidth(), 2500);
+    EXPECT_EQ (limits->getMaximumHeight(), 1500);
+
+    EXPECT_EQ (ed->appState, AppState::empty);
+    EXPECT_EQ (ed->stars.size(), 750u);
+    EXPECT_TRUE (ed->defaultDynamicGrid);
+    EXPECT_TRUE (ed->dynamicGridMode);
+    EXPECT_EQ (ed->exportBitDepthId, 24);
+    EXPECT_TRUE (ed->starfieldEnabled);
+    EXPECT_TRUE (ed->titleLabelLF.sparklesEnabled);
+    EXPECT_EQ (ed->dropAnimFrames.size(), DropItAnimData::offsets.size());
+    EXPECT_EQ (ed->sequencerGrid[0][10], 2);
+    EXPECT_EQ (ed->sequencerGrid[8][15], 3);
+    EXPECT_EQ (ed->sampleExtractor.eqComponent.analyserBuffer, p.analyserFftBuffer.data());
+    EXPECT_EQ (ed->sampleExtractor.eqComponent.analyserReady, &p.analyserReady);
+    EXPECT_TRUE (ed->updateCheckStarted);
+
+    // The library folder is prepared with its three subfolders.
+    for (auto* sub : { "Full_Mixes", "Isolated_Drums", "Metronome" })
+        EXPECT_TRUE (home.music().getChildFile ("TAMRIL_Library").getChildFile (sub).isDirectory()) << sub;
+
+    for (auto& star : ed->stars)
+    {
+        ASSERT_GE (star.size, 0.5f);
+        ASSERT_LT (star.size, 2.1f);
+        ASSERT_NEAR (star.dirX * star.dirX + star.dirY * star.dirY, 1.0f, 1e-4f);
+    }
+}
+
+TEST (Editor, ServerAddressComesFromTheEnvironmentOrTheDefault)
+{
+    struct Case
+    {
+        const char* env;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { nullptr, "http://127.0.0.1:47710" },
+        { "", "http://127.0.0.1:47710" },
+        { "   ", "http://127.0.0.1:47710" },
+        { "http://127.0.0.1:5555", "http://127.0.0.1:5555" },
+        { " http://127.0.0.1:5555/ ", "http://127.0.0.1:5555" },
+    };
+    tamril::test::ScopedTestHome home;
+    VexlorAudioProcessor p;
+    for (auto c : cases)
+    {
+        ScopedEnv env ("TAMRIL_SERVER_URL", c.env);
+        auto ed = makeEditor (p);
+        EXPECT_EQ (ed->serverBaseUrl, c.expected) << (c.env != nullptr ? c.env : "(unset)");
+        EXPECT_EQ (ed->settingsOverlay.getServerUrl(), c.expected);
+    }
+}
+
+// Destroying an editor makes every running worker's result stale before the
+// snapshot is written and before playback stops.
+TEST (Editor, DestructorAdvancesGenerationsFirst)
+{
+    tamril::test::ScopedTestHome home;
+    VexlorAudioProcessor p;
+    auto ed = makeEditor (p);
+
+    auto analysis = ed->analysisGeneration;
+    auto scan = ed->libraryScanGeneration;
+    auto threeBand = ed->threeBandRequestId;
+    const int a0 = *analysis, s0 = *scan, t0 = *threeBand;
+    ed->statusPollingActive = true;
+    p.isPlaying = true;
+    p.sequencerPlaying = true;
+
+    using Step = VexlorAudioProcessorEditor::ShutdownStep;
+    struct Seen
+    {
+        Step step;
+        bool advanced;
+        bool playing;
+        bool polling;
+        juce::String snapshot;
+    };
+    std::vector<Seen> seen;
+    auto* raw = ed.get();
+    ed->onShutdownStep = [&] (Step step)
+    {
+        const juce::ScopedLock sl (p.sessionLock);
+        seen.push_back ({ step, *analysis == a0 + 1 && *scan == s0 + 1 && *threeBand == t0 + 1,
+                          p.isPlaying.load(), raw->statusPollingActive.load(), p.sessionJson });
+    };
+    ed.reset();
+
+    ASSERT_GE (seen.size(), 4u);
+    EXPECT_EQ (seen[0].step, Step::generationsAdvanced);
+    EXPECT_EQ (seen[2].step, Step::snapshotWritten);
+    EXPECT_EQ (seen[3].step, Step::playbackStopped);
+    for (auto& s : seen)
+    {
+        EXPECT_TRUE (s.advanced);
+        EXPECT_FALSE (s.polling);
+    }
+    EXPECT_TRUE (seen[1].snapshot.isEmpty());   // not yet written ...
+    EXPECT_TRUE (seen[2].snapshot.isNotEmpty()); // ... written now,
+    EXPECT_TRUE (seen[2].playing);               // while playback still ran,
+    EXPECT_FALSE (seen[3].playing);              // then stopped.
+    EXPECT_FALSE (p.sequencerPlaying);
+
+    // Exactly one step each; the cells outlive the editor for its workers.
+    EXPECT_EQ (*analysis, a0 + 1);
+    EXPECT_EQ (*scan, s0 + 1);
+    EXPECT_EQ (*threeBand, t0 + 1);
+}
+
+TEST (Editor, TimerFirstTicksAfterTheConstructorReturns)
+{
+    tamril::test::ScopedTestHome home;
+    VexlorAudioProcessor p;
+    const int before = VexlorAudioProcessorEditor::cpuTick;
+    auto ed = makeEditor (p);
+    EXPECT_TRUE (ed->isTimerRunning());
+    EXPECT_EQ (ed->getTimerInterval(), 16);
+    EXPECT_EQ (VexlorAudioProcessorEditor::cpuTick, before);
+    EXPECT_TRUE (pumpUntil ([&] { return VexlorAudioProcessorEditor::cpuTick != before; }, 2000));
+}
+
+TEST (Editor, SecondEditorRestoresWhatTheFirstLeft)
+{
+    tamril::test::ScopedTestHome home;
+    VexlorAudioProcessor p;
+    const auto* blob = &DropItAnimData::getContiguousBlob();
+    {
+        auto first = makeEditor (p);
+        first->appState = AppState::modeChosen;
+        first->loadedFilePath = "/music/song.wav";
+        first->metronomeVolumeSlider.setValue (0.8, juce::dontSendNotification);
+    }
+    EXPECT_TRUE (p.sessionJson.isNotEmpty());
+    EXPECT_FALSE (p.isPlaying);
+
+    auto second = makeEditor (p);
+    EXPECT_EQ (second->appState, AppState::modeChosen);
+    EXPECT_EQ (second->loadedFilePath, "/music/song.wav");
+    EXPECT_DOUBLE_EQ (second->metronomeVolumeSlider.getValue(), 0.8);
+    EXPECT_EQ (second->stars.size(), 750u);
+    EXPECT_EQ (&DropItAnimData::getContiguousBlob(), blob);
+    EXPECT_FALSE (p.pendingSessionRestore);
+}
+
+TEST (Editor, PendingRestoreIsTakenByTheTimer)
+{
+    tamril::test::ScopedTestHome home;
+    VexlorAudioProcessor p;
+    auto ed = makeEditor (p);
+    {
+        const juce::ScopedLock sl (p.sessionLock);
+        p.sessionJson = R"({"app_state": 1, "loaded_file_path": "/x/a.wav"})";
+    }
+    p.pendingSessionRestore = true;
+    ASSERT_TRUE (pumpUntil ([&] { return ! p.pendingSessionRestore; }, 2000));
+    EXPECT_EQ (ed->appState, AppState::fileLoaded);
+    EXPECT_EQ (ed->loadedFilePath, "/x/a.wav");
+}
+
+// A settings file that cannot be read leaves the defaults and is not rewritten.
+TEST (Editor, BrokenSettingsFileKeepsDefaultsAndStaysAsItWas)
+{
+    const char* const broken[] = { "{ \"grid_mode\": 2, ", "[1, 2, 3]", "\"text\"", "\x01\x02\xff" };
+    for (auto* text : broken)
+    {
+        tamril::test::ScopedTestHome home;
+        const auto file = home.config().getChildFile ("TAMRIL_Settings.json");
+        ASSERT_TRUE (file.replaceWithText (text));
+        VexlorAudioProcessor p;
+        auto ed = makeEditor (p);
+        EXPECT_TRUE (ed->dynamicGridMode) << text;
+        EXPECT_EQ (ed->exportBitDepthId, 24);
+        EXPECT_EQ (ed->getWidth(), 1000);
+        ed.reset();
+        EXPECT_EQ (file.loadFileAsString(), juce::String (text));
+    }
+}
+
+TEST (Editor, SettingsFileIsAppliedAtStart)
+{
+    tamril::test::ScopedTestHome home;
+    ASSERT_TRUE (home.config().getChildFile ("Vexlor_Settings.json").replaceWithText (
+        R"({"grid_mode": 2, "export_bit_depth_id": 1, "metronome_volume": 5, "starfield_anim": false, "show_tooltips": false, "ui_scale_id": 9})"));
+    VexlorAudioProcessor p;
+    auto ed = makeEditor (p);
+    EXPECT_TRUE (home.config().getChildFile ("TAMRIL_Settings.json").existsAsFile());
+    EXPECT_FALSE (ed->defaultDynamicGrid);
+    EXPECT_FALSE (ed->dynamicGridMode);
+    EXPECT_EQ (ed->exportBitDepthId, 16);
+    EXPECT_FLOAT_EQ (p.metronomeVolume.load(), 3.0f);
+    EXPECT_FALSE (ed->starfieldEnabled);
+    EXPECT_FALSE (ed->settingsOverlay.tooltipsToggle.getToggleState());
+    EXPECT_EQ (ed->getWidth(), 1000);
+    EXPECT_EQ (ed->getHeight(), 650);
+}
+
+TEST (Editor, ErrorPreviewOnlyForExactlyOne)
+{
+    tamril::test::ScopedTestHome home;
+    tamril::test::ScopedFakePlatformServices fake;
+    VexlorAudioProcessor p;
+    for (auto* value : { "1 ", "true", "01" })
+    {
+        ScopedEnv env ("TAMRIL_PREVIEW_ERROR", value);
+        auto ed = makeEditor (p);
+        pumpFor (700);
+        EXPECT_EQ (fake->count (tamril::test::FakePlatformServices::Kind::notice), 0) << value;
+    }
+
+    ScopedEnv env ("TAMRIL_PREVIEW_ERROR", "1");
+    {
+        // Destroyed before the first sample is due: nothing shows.
+        auto ed = makeEditor (p);
+    }
+    pumpFor (700);
+    EXPECT_EQ (fake->count (tamril::test::FakePlatformServices::Kind::notice), 0);
+
+    auto ed = makeEditor (p);
+    ASSERT_TRUE (pumpUntil ([&] { return ed->analysisErrorOverlay.isVisible(); }, 3000));
+    EXPECT_EQ (ed->analysisErrorOverlay.errorCode, "TAMRIL-503-BUSY");
+    EXPECT_EQ (ed->appState, AppState::modeChosen);
+    ed->analysisErrorOverlay.closeErrorButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ed->analysisErrorOverlay.errorCode == "TAMRIL-408-TIMEOUT"; }, 3000));
+}
+
+// A library scan still running when its editor goes never reaches a later one.
+TEST (Editor, LibraryScanResultIsDroppedWithItsEditor)
+{
+    tamril::test::ScopedTestHome home;
+    const auto project = home.music().getChildFile ("TAMRIL_Library/Full_Mixes/Song/Whole_Song");
+    ASSERT_TRUE (project.createDirectory());
+    ASSERT_TRUE (project.getChildFile ("analysis_data.json").replaceWithText (R"({"bpm": 97.26, "key": "A minor"})"));
+
+    VexlorAudioProcessor p;
+    auto ed = makeEditor (p);
+    ASSERT_TRUE (pumpUntil ([&] { return ed->fullMixesModel->entries.size() == 1; }, 5000));
+    const auto& row = ed->fullMixesModel->entries.getReference (0);
+    EXPECT_EQ (row.title, "Song");
+    EXPECT_EQ (row.bpm, "97.3");
+    EXPECT_EQ (row.key, "A minor");
+
+    auto cell = ed->libraryScanGeneration;
+    ed->scanLibrary (true);
+    const int pending = *cell;
+    ed.reset();
+    EXPECT_NE (cell->load(), pending);
+    pumpFor (100);
+}
