@@ -27,7 +27,6 @@ BeatGridInput makeInput (bool snareOnOneAndThree)
     in.baseGridBpm = kBpm;
     in.anchorTime = 0.12;
     in.dynamicGridMode = true;
-    in.metronomeEnabled = true;
 
     const double beat = 60.0 / kBpm;
     double t = in.anchorTime;

@@ -41,7 +41,6 @@ struct BeatGridInput
 
     GridHits hits;                    // kick, snare, clap and raw hits
 
-    bool metronomeEnabled = false;
     int timeSignatureId = 1;          // 1 "4/4", 2 "8/4"
 };
 
