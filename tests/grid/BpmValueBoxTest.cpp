@@ -1,11 +1,11 @@
 #include "grid/BpmValueBox.h"
 
-#include "MouseEvents.h"
+#include "support/MouseEvents.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-using namespace gridtest;
+using namespace tamril::test;
 
 namespace
 {

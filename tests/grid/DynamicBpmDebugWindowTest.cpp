@@ -1,7 +1,6 @@
 #include "grid/DynamicBpmDebugWindow.h"
 
 #include "support/TestSupport.h"
-#include "XErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +157,6 @@ TEST (DynamicBpmDebugWindowGui, FollowScrollsTheCurrentRowIntoView)
 
 TEST (DynamicBpmDebugWindowGui, TheWindowHidesOnCloseAndTogglesAlwaysOnTop)
 {
-    gridtest::ignoreXErrors();
     juce::Array<double> seeks;
     DynamicBpmDebugWindow window ([&seeks] (double t) { seeks.add (t); });
     EXPECT_EQ (window.getName(), "TAMRIL - Dynamic BPM Debugger");

@@ -1,12 +1,12 @@
 #include "grid/SecondsRuler.h"
 #include "grid/TimelineRuler.h"
 
-#include "MouseEvents.h"
+#include "support/MouseEvents.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-using namespace gridtest;
+using namespace tamril::test;
 
 TEST (SecondsRuler, TicksAndLabels)
 {

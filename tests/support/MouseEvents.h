@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Synthesised mouse events for calling a component's handlers directly.
-namespace gridtest
+namespace tamril::test
 {
 inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos,
                                     juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
@@ -36,4 +36,4 @@ inline juce::MouseWheelDetails wheel (float dx, float dy)
     w.isInertial = false;
     return w;
 }
-} // namespace gridtest
+} // namespace tamril::test
