@@ -117,9 +117,13 @@ void DrumEditorComponent::updateViewRange (double startSeconds, double endSecond
 {
     viewStartSeconds = startSeconds;
     viewEndSeconds = endSeconds;
-    secondsRuler.setVisibleRange (startSeconds, endSeconds);
+    secondsRuler.visibleStart = startSeconds;
+    secondsRuler.visibleEnd = endSeconds;
+    secondsRuler.repaint();
     timelineRuler.gridMapper = gridMapper;
-    timelineRuler.setVisibleRange (startSeconds, endSeconds);
+    timelineRuler.visibleStart = startSeconds;
+    timelineRuler.visibleEnd = endSeconds;
+    timelineRuler.repaint();
     for (auto* lane : lanes)
     {
         lane->viewStartSeconds = startSeconds;

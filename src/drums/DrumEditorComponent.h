@@ -1,10 +1,10 @@
 #pragma once
 
 #include "drums/EditorHistoryState.h"
-#include "drums/SecondsRuler.h"
-#include "drums/TimelineRuler.h"
 #include "drums/TrackLaneComponent.h"
 #include "grid/GridTimeMapper.h"
+#include "grid/SecondsRuler.h"
+#include "grid/TimelineRuler.h"
 #include "lookandfeel/DragDrawableButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -5,6 +5,7 @@
 #include "extractor/SampleExtractorComponent.h"
 #include "grid/BpmValueBox.h"
 #include "grid/DynamicBpmDebugWindow.h"
+#include "grid/MeasureBpmDebugEntry.h"
 #include "library/LibraryTableModel.h"
 #include "lookandfeel/ActionPadButtonLF.h"
 #include "lookandfeel/CustomMenuLF.h"
@@ -360,6 +361,7 @@ public:
     juce::Array<double> secondaryAnchors;
     double gridDragStartValue = -1.0;
     std::array<juce::Array<double>, 3> gridWorkArrays;
+    juce::Array<MeasureBpmDebugEntry> measureBpmEntries, measureBpmValues;
     juce::TextButton bpmDebugButton { "BPM DEBUG" };
     std::unique_ptr<DynamicBpmDebugWindow> bpmDebugWindow;
     bool metronomeEnabled = false, bpmMatchedToDynamic = false, suppressBpmBoxCallback = false;
