@@ -37,6 +37,11 @@ SampleExtractorComponent::SampleExtractorComponent()
     undoButton.setEnabled (false);
     redoButton.setEnabled (false);
 
+    for (auto* c : std::initializer_list<juce::Component*> { &setAsRawButton, &downloadSampleButton, &exportDragButton,
+                                                             &undoButton, &redoButton, &downloadAllButton, &exportAllButton,
+                                                             &timelineUndoButton, &timelineRedoButton, &startSlider,
+                                                             &endSlider, &attackKnob, &releaseKnob })
+        addChildComponent (c);
     addAndMakeVisible (eqComponent);
 }
 

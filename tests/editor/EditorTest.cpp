@@ -294,3 +294,50 @@ TEST (Editor, LibraryScanResultIsDroppedWithItsEditor)
     EXPECT_NE (cell->load(), pending);
     pumpFor (100);
 }
+
+// No control is left pointing at a look-and-feel the editor is about to destroy.
+TEST (Editor, LookAndFeelsAreDetachedBeforeTheyGo)
+{
+    tamril::test::ScopedTestHome home;
+    VexlorAudioProcessor p;
+    auto ed = makeEditor (p);
+    auto* raw = ed.get();
+
+    const std::vector<const juce::LookAndFeel*> owned {
+        &raw->mixerFaderLF, &raw->libraryScrollbarLF, &raw->tooltipLF, &raw->squareButtonLF, &raw->gridChannelButtonLF,
+        &raw->resetGridButtonLF, &raw->rerunAnalysisButtonLF, &raw->actionPadButtonLF, &raw->rotaryKnobLF,
+        &raw->stemButtonLF, &raw->timeSigComboLF, &raw->siliconeToggleLF, &raw->toggleSwitchLF, &raw->digitalScreenLF,
+        &raw->titleLabelLF, &raw->mediaButtonLF, &raw->screenButtonLF, &raw->menuBarButtonLF, &raw->tabButtonLF, &raw->menuLF
+    };
+    auto usesOwned = [&] (juce::Component& c)
+    {
+        return std::find (owned.begin(), owned.end(), &c.getLookAndFeel()) != owned.end();
+    };
+
+    int before = 0, after = -1;
+    std::function<int (juce::Component&)> count = [&] (juce::Component& c)
+    {
+        int n = usesOwned (c) ? 1 : 0;
+        for (auto* child : c.getChildren())
+            n += count (*child);
+        return n;
+    };
+    for (auto* child : raw->getChildren())
+        before += count (*child);
+
+    raw->onShutdownStep = [&] (VexlorAudioProcessorEditor::ShutdownStep step)
+    {
+        if (step != VexlorAudioProcessorEditor::ShutdownStep::lookAndFeelsDetached)
+            return;
+        after = 0;
+        for (auto* child : raw->getChildren())
+            after += count (*child);
+        // Controls of the child views that are not on screen yet count too.
+        for (auto* b : { &raw->sampleExtractor.setAsRawButton, &raw->sampleExtractor.downloadSampleButton,
+                         &raw->sampleExtractor.exportDragButton })
+            after += usesOwned (*b) ? 1 : 0;
+    };
+    ed.reset();
+    EXPECT_GT (before, 20);
+    EXPECT_EQ (after, 0);
+}
