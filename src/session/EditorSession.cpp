@@ -30,9 +30,12 @@ void VexlorAudioProcessorEditor::exportSnapshotToProcessor()
 {
     auto* obj = new juce::DynamicObject();
     if (appState == AppState::results)
-        if (auto* edits = buildSessionEditsVar().getDynamicObject())
-            for (auto& p : edits->getProperties())
+    {
+        const auto edits = buildSessionEditsVar();
+        if (auto* e = edits.getDynamicObject())
+            for (auto& p : e->getProperties())
                 obj->setProperty (p.name, p.value);
+    }
 
     obj->setProperty ("app_state", appState);
     obj->setProperty ("active_tab", (int) activeTab);
@@ -105,8 +108,9 @@ bool VexlorAudioProcessorEditor::saveEditsToLibrary()
     if (rootObj == nullptr)
         return false;
 
-    if (auto* edits = buildSessionEditsVar().getDynamicObject())
-        for (auto& p : edits->getProperties())
+    const auto edits = buildSessionEditsVar();
+    if (auto* e = edits.getDynamicObject())
+        for (auto& p : e->getProperties())
             rootObj->setProperty (p.name, p.value);
 
     const auto tempo = bpmBox.getValue();
