@@ -175,6 +175,11 @@ AnalysisError withOverlayDefaults (const AnalysisError& e)
             e.message.isEmpty() ? fallback.message : e.message};
 }
 
+bool isErrorPreviewRequested (const juce::String& environmentValue)
+{
+    return environmentValue == "1";
+}
+
 std::array<AnalysisError, 3> errorPreviewSamples()
 {
     return {{{"TAMRIL-503-BUSY", "Servers are currently busy", kGpuBusyMessage},

@@ -85,7 +85,10 @@ AnalysisError serviceJobFailure (const juce::String& serviceMessage);
 // The texts the analysis error overlay shows: empty ones replaced.
 AnalysisError withOverlayDefaults (const AnalysisError&);
 
-// The three samples of the developer error preview, in the order shown.
+// The developer error preview: armed only when the environment variable
+// "TAMRIL_PREVIEW_ERROR" holds exactly "1" (read once when the editor is
+// built); it shows these three samples in this order.
+bool isErrorPreviewRequested (const juce::String& environmentValue);
 std::array<AnalysisError, 3> errorPreviewSamples();
 
 // The title every result-download failure is shown with.

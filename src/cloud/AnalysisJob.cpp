@@ -13,7 +13,7 @@ juce::File fileFromPath (const juce::String& path)
 
 juce::String textProperty (const juce::var& json, const char* key)
 {
-    return json.isObject() ? json.getProperty (key, {}).toString() : juce::String();
+    return json.getDynamicObject() != nullptr ? json.getProperty (key, {}).toString() : juce::String();
 }
 
 struct JobRunner

@@ -123,6 +123,14 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
     if (numFiles == 0)
         return fail ("the download is no ZIP archive or holds no files");
 
+    // Refuse at once what cannot fit, rather than filling the disk first.
+    juce::int64 unpackedBytes = 0;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+        unpackedBytes += zip.getEntry (i)->uncompressedSize;
+    const auto freeBytes = libraryFolder.getBytesFreeOnVolume();
+    if (freeBytes > 0 && unpackedBytes > freeBytes)
+        return fail ("not enough free disk space in the library folder");
+
     // Unpack into a staging folder in the library root (same volume, so the
     // final moves need no space and cannot half-fail on a full disk).
     if (!libraryFolder.createDirectory())

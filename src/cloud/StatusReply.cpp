@@ -23,7 +23,7 @@ void readAnalysisArray (const juce::var& json, const juce::Identifier& key, juce
 
 void fillAnalysisArrayIfEmpty (const juce::var& json, const juce::Identifier& key, juce::Array<double>& target)
 {
-    if (!target.isEmpty() || !json.isObject())
+    if (!target.isEmpty() || json.getDynamicObject() == nullptr)
         return;
     if (auto* values = json.getProperty (key, {}).getArray())
     {
@@ -37,7 +37,7 @@ StatusReply parseStatusReply (const juce::String& body)
 {
     StatusReply reply;
     const auto json = juce::JSON::parse (body);
-    if (!json.isObject())
+    if (json.getDynamicObject() == nullptr)
         return reply;
 
     reply.isObject = true;
@@ -80,7 +80,7 @@ StatusReply parseStatusReply (const juce::String& body)
         const auto stems = object->getProperty ("stems");
         const char* names[] = {"drums", "bass", "other", "vocals"};
         for (size_t i = 0; i < reply.stems.size(); ++i)
-            reply.stems[i] = stems.isObject() ? stems.getProperty (names[i], {}).toString() : juce::String();
+            reply.stems[i] = stems.getDynamicObject() != nullptr ? stems.getProperty (names[i], {}).toString() : juce::String();
     }
 
     return reply;
@@ -91,7 +91,7 @@ void fillRareInstrumentsFromAnalysisFile (StatusReply& reply, const juce::File& 
     if (!analysisFile.existsAsFile())
         return;
     const auto json = juce::JSON::parse (analysisFile.loadFileAsString());
-    if (!json.isObject())
+    if (json.getDynamicObject() == nullptr)
         return;
 
     using namespace drums;

@@ -97,6 +97,10 @@ TEST (AnalysisError, OverlayFillsEmptyTextsAndThePreviewHasThreeSamples)
     EXPECT_EQ (shown, (AnalysisError{"TAMRIL-500-GPU", "Analysis interrupted", "An unexpected error occurred during analysis."}));
     EXPECT_EQ (withOverlayDefaults ({"TAMRIL-000-NET", "", "m"}).title, "Analysis interrupted");
 
+    EXPECT_TRUE (isErrorPreviewRequested ("1"));
+    for (auto* other : {"", "true", "01", " 1", "1 "})
+        EXPECT_FALSE (isErrorPreviewRequested (other)) << other;
+
     const auto samples = errorPreviewSamples();
     EXPECT_EQ (samples[0].code, "TAMRIL-503-BUSY");
     EXPECT_EQ (samples[1], (AnalysisError{"TAMRIL-408-TIMEOUT", "Analysis timed out", "The server took too long to respond. Please try again."}));
