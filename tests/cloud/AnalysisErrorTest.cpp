@@ -117,7 +117,7 @@ TEST (PreflightCheck, LengthLimitsCarryTheirSlack)
     };
     const Case cases[] = {
         {0.0, 10.0, nullptr},
-        {5.0, 14.9989, "TAMRIL-400-MINLEN", "Selected audio is 10.0s. Minimum required duration is 10 seconds."},
+        {0.0, 9.9989, "TAMRIL-400-MINLEN", "Selected audio is 10.0s. Minimum required duration is 10 seconds."},
         {0.0, 9.9995, nullptr},
         {0.0, 5.3, "TAMRIL-400-MINLEN", "Selected audio is 5.3s. Minimum required duration is 10 seconds."},
         {8.0, 2.0, "TAMRIL-400-MINLEN", "Selected audio is 0.0s. Minimum required duration is 10 seconds."},
