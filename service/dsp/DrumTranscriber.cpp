@@ -37,7 +37,7 @@ constexpr float kFineEdges[kNumFine + 1] = { 30, 60, 100, 150, 250, 400, 800, 15
 constexpr float kSpillPrior[numFamilies][numFamilies] = {
     { 1.0f, 0.02f, 0.001f }, // low (kick, toms) into mid, high
     { 2.0f, 1.0f, 0.7f },    // mid (snare, claps) into low, high
-    { 0.001f, 0.3f, 1.0f },  // high (hats, cymbals) into low, mid
+    { 0.001f, 0.1f, 1.0f },  // high (hats, cymbals) into low, mid
 };
 
 // Hits of different families this close (frames) count as struck together.
@@ -200,15 +200,14 @@ std::vector<Candidate> pickPeaks (const Features& features, int family)
     if (top <= 1.0e-6f || loudest <= 0.0f)
         return found;
 
-    constexpr int localMax = 5, meanWindow = 20;
-    if (getenv ("TAMRIL_DEBUG_FLUX"))
-        for (int k = 0; k < std::min (n, 600); ++k)
-            if (family == atoi (getenv ("TAMRIL_DEBUG_FLUX")))
-                printf ("F %d %d %.4f %.6f\n", family, k, flux[(size_t) k] / top, energy[(size_t) k]);
+    // A kick's falling pitch crosses the low sub-bands one after another;
+    // its later rises must not count as hits of their own.
+    const int localMax = family == lowFamily ? 15 : 5;
+    constexpr int meanWindow = 20;
     for (int k = 1; k < n - 1; ++k)
     {
         const float v = flux[(size_t) k] / top;
-        if (v < 0.12f)
+        if (v < 0.1f)
             continue;
         bool isMax = true;
         for (int i = std::max (0, k - localMax); i <= std::min (n - 1, k + localMax) && isMax; ++i)
@@ -230,46 +229,83 @@ std::vector<Candidate> pickPeaks (const Features& features, int family)
             continue;
         found.push_back ({ k, flux[(size_t) k], family, true, Features::rise (energy, k) });
     }
+    if (family == lowFamily)
+    {
+        // The tail of a kick (its pitch still falling) is no new hit.
+        for (size_t i = 1; i < found.size(); ++i)
+            for (size_t j = i; j-- > 0 && found[i].frame - found[j].frame <= 28;)
+                if (found[j].keep && found[j].rise > 4.0f * found[i].rise)
+                    found[i].keep = false;
+        found.erase (std::remove_if (found.begin(), found.end(), [] (const Candidate& c) { return ! c.keep; }), found.end());
+    }
     return found;
 }
 
 // Drops hits that are only another family's hit heard in this family's band.
+// In a combined hit the family that stands out most against its own usual
+// hits is taken as real; each other family must rise above what the stronger
+// ones spill into its band.
 void removeSpill (const Features& features, std::array<std::vector<Candidate>, numFamilies>& families)
 {
-    auto coincident = [&] (int frame, int family)
+    // Spill-sized rises next to a family's real hits are not hits of their own.
+    for (auto& list : families)
     {
+        std::vector<float> rises;
+        for (const auto& c : list)
+            rises.push_back (c.rise);
+        const float strong = percentile (rises, 0.98);
+        // Cymbals and hats ring on under louder hits and rise only a little above
+        // them; in the low band, small rises are mostly bass notes.
+        const float share = list.empty() ? 0.0f : (list.front().family == lowFamily ? 0.05f : list.front().family == midFamily ? 0.03f : 0.01f);
+        list.erase (std::remove_if (list.begin(), list.end(), [strong, share] (const Candidate& c) { return c.rise < share * strong; }), list.end());
+    }
+
+    auto nearest = [&] (int frame, int family) -> const Candidate*
+    {
+        const Candidate* best = nullptr;
         for (const auto& c : families[(size_t) family])
-            if (std::abs (c.frame - frame) <= kCoincidence)
-                return true;
-        return false;
+            if (std::abs (c.frame - frame) <= kCoincidence && (best == nullptr || c.rise > best->rise))
+                best = &c;
+        return best;
+    };
+    auto isAlone = [&] (const Candidate& c, int family)
+    {
+        for (int o = 0; o < numFamilies; ++o)
+            if (o != family && nearest (c.frame, o) != nullptr)
+                return false;
+        return true;
     };
 
-    // Spill measured on hits that stand alone, else the prior.
+    std::array<float, numFamilies> typical {};
+    std::array<int, numFamilies> aloneCount {};
     float spill[numFamilies][numFamilies];
     for (int b = 0; b < numFamilies; ++b)
     {
-        std::vector<const Candidate*> alone;
+        std::vector<float> rises;
+        std::vector<const Candidate*> aloneHits;
         for (const auto& c : families[(size_t) b])
-        {
-            bool single = true;
-            for (int o = 0; o < numFamilies; ++o)
-                if (o != b && coincident (c.frame, o))
-                    single = false;
-            if (single)
-                alone.push_back (&c);
-        }
+            rises.push_back (c.rise);
+        typical[(size_t) b] = std::max (1.0e-12f, percentile (rises, 0.98));
+        // Hits of its own say what a family spills into the others; only
+        // clear ones show that the family is really played in this track.
+        for (const auto& c : families[(size_t) b])
+            if (isAlone (c, b))
+            {
+                aloneHits.push_back (&c);
+                if (c.rise >= 0.1f * typical[(size_t) b])
+                    ++aloneCount[(size_t) b];
+            }
+
+        // How much of its own rise a family's lone hits put into the other bands.
         for (int a = 0; a < numFamilies; ++a)
         {
             spill[b][a] = kSpillPrior[b][a];
-            if (a == b || alone.size() < 3)
+            if (a == b || aloneHits.size() < 3)
                 continue;
             std::vector<float> ratios;
-            for (const auto* c : alone)
-            {
-                const float own = Features::rise (features.energy[(size_t) b], c->frame);
-                if (own > 0.0f)
-                    ratios.push_back (Features::rise (features.energy[(size_t) a], c->frame) / own);
-            }
+            for (const auto* c : aloneHits)
+                if (c->rise > 0.0f)
+                    ratios.push_back (Features::rise (features.energy[(size_t) a], c->frame) / c->rise);
             if (ratios.size() >= 3)
                 spill[b][a] = medianOf (ratios);
         }
@@ -279,42 +315,25 @@ void removeSpill (const Features& features, std::array<std::vector<Candidate>, n
     {
         // A family heard alone elsewhere in the track is plausible in a
         // combined hit too; one never heard alone must clearly exceed the spill.
-        int aloneCount = 0;
-        for (const auto& c : families[(size_t) a])
-        {
-            bool single = true;
-            for (int o = 0; o < numFamilies; ++o)
-                if (o != a && coincident (c.frame, o))
-                    single = false;
-            aloneCount += single ? 1 : 0;
-        }
-        const float factor = aloneCount >= 3 ? 0.3f : 2.5f;
+        const float factor = aloneCount[(size_t) a] >= 3 ? 0.3f : 2.5f;
         for (auto& c : families[(size_t) a])
         {
+            const float standing = c.rise / typical[(size_t) a];
             float expected = 0.0f;
-            bool any = false;
             for (int b = 0; b < numFamilies; ++b)
             {
-                if (b == a || ! coincident (c.frame, b))
+                if (b == a)
                     continue;
-                any = true;
+                const auto* other = nearest (c.frame, b);
+                if (other == nullptr || other->rise / typical[(size_t) b] <= standing)
+                    continue;
                 expected += spill[b][a] * Features::rise (features.energy[(size_t) b], c.frame);
             }
-            if (any && Features::rise (features.energy[(size_t) a], c.frame) <= factor * expected)
+            if (expected > 0.0f && c.rise <= factor * expected)
                 c.keep = false;
         }
     }
-    // Spill-sized rises next to a family's real hits are not hits of their own.
-    for (auto& list : families)
-    {
-        std::vector<float> rises;
-        for (const auto& c : list)
-            rises.push_back (c.rise);
-        const float strong = percentile (rises, 0.9);
-        for (auto& c : list)
-            if (c.rise < 0.02f * strong)
-                c.keep = false;
-    }
+
     for (auto& list : families)
         list.erase (std::remove_if (list.begin(), list.end(), [] (const Candidate& c) { return ! c.keep; }), list.end());
 }
@@ -401,16 +420,18 @@ int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
         return (top > 0.0f && top < 0.15f * low) ? analysisShaker : analysisHiHats;
     };
 
+    // Under a snare the measured decay of a closed hat still runs long.
+    const double closedLimit = coincidentMid ? 0.25 : 0.09;
     if (decay >= 0.0)
     {
-        if (decay < 0.09)
+        if (decay < closedLimit)
             return shortKind();
         if (decay < 0.4)
             return analysisOpenHats;
     }
     else
     {
-        if (window < 0.09)
+        if (window < closedLimit)
             return shortKind();
         if (window < 0.4)
             return analysisOpenHats;
