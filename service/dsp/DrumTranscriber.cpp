@@ -99,7 +99,10 @@ Features computeFeatures (const float* x, juce::int64 n, double sr, int frames, 
     const Stft fft (order);
     const int size = fft.getSize(), bins = fft.getNumBins();
     const double binHz = sr / size;
-    const auto& window = fft.getWindow();
+    // A plain Hann window: its smooth rise places onsets consistently.
+    std::vector<float> window ((size_t) size);
+    for (int i = 0; i < size; ++i)
+        window[(size_t) i] = 0.5f - 0.5f * (float) std::cos (2.0 * juce::MathConstants<double>::pi * i / size);
 
     std::vector<int> binFamily ((size_t) bins, -1), binFine ((size_t) bins, -1), binSub ((size_t) bins, -1);
     for (int f = 0; f < bins; ++f)

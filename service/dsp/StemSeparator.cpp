@@ -11,15 +11,26 @@ namespace tamril::service
 {
 namespace
 {
-// Median of the values data[first .. last] (inclusive) with a stride.
-float medianOf (std::vector<float>& scratch, const float* data, int first, int last, int stride)
+// Centred running median over count values read with a stride (the window
+// shrinks at the ends), kept as a sorted window so each step costs one
+// removal and one insertion.
+void runningMedian (const float* data, int count, size_t stride, int length, float* out, size_t outStride, std::vector<float>& window)
 {
-    scratch.clear();
-    for (int i = first; i <= last; ++i)
-        scratch.push_back (data[(size_t) i * (size_t) stride]);
-    auto mid = scratch.begin() + (std::ptrdiff_t) (scratch.size() / 2);
-    std::nth_element (scratch.begin(), mid, scratch.end());
-    return *mid;
+    const int h = length / 2;
+    window.clear();
+    for (int i = 0; i <= std::min (count - 1, h - 1); ++i)
+        window.insert (std::upper_bound (window.begin(), window.end(), data[(size_t) i * stride]), data[(size_t) i * stride]);
+    for (int k = 0; k < count; ++k)
+    {
+        if (k - h - 1 >= 0)
+            window.erase (std::lower_bound (window.begin(), window.end(), data[(size_t) (k - h - 1) * stride]));
+        if (k + h < count)
+        {
+            const float v = data[(size_t) (k + h) * stride];
+            window.insert (std::upper_bound (window.begin(), window.end(), v), v);
+        }
+        out[(size_t) k * outStride] = window[window.size() / 2];
+    }
 }
 
 float smoothStep (float edge0, float edge1, float x)
@@ -101,9 +112,7 @@ StemSeparator::Result StemSeparator::separate (const juce::AudioBuffer<float>& m
     {
         std::vector<float> scratch;
         for (int f = begin; f < end; ++f)
-            for (int k = 0; k < frames; ++k)
-                mask[(size_t) k * (size_t) bins + (size_t) f]
-                    = medianOf (scratch, mag.data() + f, std::max (0, k - timeLength / 2), std::min (frames - 1, k + timeLength / 2), bins);
+            runningMedian (mag.data() + f, frames, (size_t) bins, timeLength, mask.data() + f, (size_t) bins, scratch);
     });
     report (0.4);
     if (isCancelled())
@@ -120,9 +129,7 @@ StemSeparator::Result StemSeparator::separate (const juce::AudioBuffer<float>& m
     {
         std::vector<float> scratch;
         for (int f = begin; f < end; ++f)
-            for (int k = 0; k < frames; ++k)
-                longMedian[(size_t) k * (size_t) lowBins + (size_t) f]
-                    = medianOf (scratch, mag.data() + f, std::max (0, k - longLength / 2), std::min (frames - 1, k + longLength / 2), bins);
+            runningMedian (mag.data() + f, frames, (size_t) bins, longLength, longMedian.data() + f, (size_t) lowBins, scratch);
     });
 
     std::mutex chromaLock;
@@ -134,8 +141,7 @@ StemSeparator::Result StemSeparator::separate (const juce::AudioBuffer<float>& m
         {
             const float* row = mag.data() + (size_t) k * (size_t) bins;
             float* m = mask.data() + (size_t) k * (size_t) bins;
-            for (int f = 0; f < bins; ++f)
-                percussive[(size_t) f] = medianOf (scratch, row, std::max (0, f - freqLength / 2), std::min (bins - 1, f + freqLength / 2), 1);
+            runningMedian (row, bins, 1, freqLength, percussive.data(), 1, scratch);
             for (int f = 0; f < bins; ++f)
             {
                 const float p2 = percussive[(size_t) f] * percussive[(size_t) f];

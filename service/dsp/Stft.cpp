@@ -1,19 +1,21 @@
 #include "dsp/Stft.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace tamril::service
 {
 Stft::Stft (int fftOrder)
-    : size (1 << fftOrder), hop (size / 4), half (size / 2), fft (fftOrder - 1)
+    : size (1 << fftOrder), hop (size / 2), half (size / 2)
 {
+    // The square root of a periodic Hann window for analysis and synthesis at
+    // a hop of half a frame: the squared windows of overlapping frames sum to
+    // exactly 1, and half the frames of a denser overlap are needed.
     window.resize ((size_t) size);
     for (int i = 0; i < size; ++i)
-        window[(size_t) i] = 0.5f - 0.5f * (float) std::cos (2.0 * juce::MathConstants<double>::pi * i / size);
-
-    // Hann analysis and synthesis at a hop of a quarter frame: the squared
-    // windows of overlapping frames sum to 1.5 everywhere.
-    synthesisScale = 1.0f / 1.5f;
+        window[(size_t) i] = (float) std::sqrt (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / size));
+    synthesisScale = 1.0f;
 
     twiddles.resize ((size_t) half + 1);
     for (int k = 0; k <= half; ++k)
@@ -21,6 +23,20 @@ Stft::Stft (int fftOrder)
         const double a = -2.0 * juce::MathConstants<double>::pi * k / size;
         twiddles[(size_t) k] = Complex ((float) std::cos (a), (float) std::sin (a));
     }
+}
+
+const juce::dsp::FFT& Stft::fftForThisThread() const
+{
+    thread_local std::map<int, std::unique_ptr<juce::dsp::FFT>> ffts;
+    auto& f = ffts[half];
+    if (f == nullptr)
+    {
+        int order = 0;
+        while ((1 << order) < half)
+            ++order;
+        f = std::make_unique<juce::dsp::FFT> (order);
+    }
+    return *f;
 }
 
 juce::int64 Stft::numFramesFor (juce::int64 numSamples) const noexcept
@@ -34,10 +50,12 @@ void Stft::forward (const float* samples, Complex* bins) const
 {
     // Pack the even samples into the real and the odd ones into the imaginary
     // parts, transform at half size, then split the two interleaved spectra.
-    std::vector<juce::dsp::Complex<float>> z ((size_t) half), Z ((size_t) half);
+    thread_local std::vector<juce::dsp::Complex<float>> z, Z;
+    z.resize ((size_t) half);
+    Z.resize ((size_t) half);
     for (int n = 0; n < half; ++n)
         z[(size_t) n] = { samples[2 * n], samples[2 * n + 1] };
-    fft.perform (z.data(), Z.data(), false);
+    fftForThisThread().perform (z.data(), Z.data(), false);
 
     for (int k = 0; k <= half; ++k)
     {
@@ -51,7 +69,9 @@ void Stft::forward (const float* samples, Complex* bins) const
 
 void Stft::inverse (const Complex* bins, float* samples) const
 {
-    std::vector<juce::dsp::Complex<float>> Z ((size_t) half), z ((size_t) half);
+    thread_local std::vector<juce::dsp::Complex<float>> Z, z;
+    Z.resize ((size_t) half);
+    z.resize ((size_t) half);
     for (int k = 0; k < half; ++k)
     {
         const Complex a = bins[k];
@@ -60,7 +80,7 @@ void Stft::inverse (const Complex* bins, float* samples) const
         const Complex odd = 0.5f * (a - b) * std::conj (twiddles[(size_t) k]);
         Z[(size_t) k] = even + Complex (0.0f, 1.0f) * odd;
     }
-    fft.perform (Z.data(), z.data(), true);
+    fftForThisThread().perform (Z.data(), z.data(), true);
 
     // JUCE scales the inverse by 1 / (size / 2); the real transform of
     // size samples wants 1 / size overall, of which the split gave 1 / 2.
@@ -73,7 +93,8 @@ void Stft::inverse (const Complex* bins, float* samples) const
 
 void Stft::analyse (const float* signal, juce::int64 numSamples, juce::int64 frameIndex, Complex* bins) const
 {
-    std::vector<float> frame ((size_t) size, 0.0f);
+    thread_local std::vector<float> frame;
+    frame.assign ((size_t) size, 0.0f);
     const auto start = frameStart (frameIndex);
     for (int i = 0; i < size; ++i)
     {

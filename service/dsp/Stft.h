@@ -7,9 +7,9 @@
 
 namespace tamril::service
 {
-// Short-time Fourier transform with a periodic Hann window at 75 % overlap.
+// Short-time Fourier transform with a square-root Hann window at 50 % overlap.
 // Frame k covers the samples [k * hop - (size - hop), k * hop + hop), so every
-// sample of a signal lies in exactly four frames and windowed analysis plus
+// sample of a signal lies in exactly two frames and windowed analysis plus
 // windowed synthesis reconstructs it exactly. Outside the signal the frames
 // read zeros. The real transform runs as a complex transform of half the size,
 // which halves the cost of JUCE's portable FFT.
@@ -46,8 +46,10 @@ public:
     const std::vector<float>& getWindow() const noexcept { return window; }
 
 private:
+    // JUCE's portable FFT serialises callers behind a lock; each thread gets its own.
+    const juce::dsp::FFT& fftForThisThread() const;
+
     int size, hop, half;
-    juce::dsp::FFT fft;
     std::vector<float> window;
     std::vector<Complex> twiddles;
     float synthesisScale = 1.0f;
