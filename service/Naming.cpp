@@ -18,6 +18,9 @@ juce::String cleanFileName (const juce::String& fileName)
     for (auto p = fileName.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
+        // One dot at most in a row, so no song name cut from the key holds "..".
+        if (c == '.' && out.endsWithChar ('.'))
+            continue;
         out += (c == '/' || c == '\\' || isControl (c)) ? juce::juce_wchar ('_') : c;
     }
     out = out.trim().substring (0, 200);

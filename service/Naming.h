@@ -10,7 +10,8 @@ namespace tamril::service
 namespace naming
 {
 // The uploaded file's name made safe as the last element of an object key:
-// no path separators or control characters, at most 200 characters, never empty.
+// no path separators or control characters, no two dots in a row, at most
+// 200 characters, never empty.
 juce::String cleanFileName (const juce::String& fileName);
 
 // The object key of an upload: "uploads/" + 8 hex digits + "_" + the clean file name.
