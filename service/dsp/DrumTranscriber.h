@@ -1,8 +1,6 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
-
-// (after JUCE: the instrument table uses size_t without including <cstddef>)
 #include "drums/DrumInstruments.h"
 
 #include <array>
