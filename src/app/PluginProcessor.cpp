@@ -362,16 +362,17 @@ void VexlorAudioProcessor::renderChunk (float* const* output, int numChannels, i
         }
     }
 
-    // Transports of the other mode sound nothing, but one still running (the
-    // mode was switched during playback) is pulled all the same: JUCE's stop
-    // waits until the audio side has seen it, up to a second per transport.
+    // Transports of the other mode sound nothing, but are pulled all the same
+    // (a stopped one only clears the scratch): JUCE's stop waits, up to a
+    // second per transport, until the audio side has seen it, and the mode
+    // may have been switched while they played.
     {
         juce::AudioBuffer<float> discard (stemRender.getArrayOfWritePointers(), numChannels, n);
-        for (int i = 1; i < numStems; ++i)
-            if (drumMode && stemTransports[(size_t) i].isPlaying())
+        if (drumMode)
+            for (int i = 1; i < numStems; ++i)
                 stemTransports[(size_t) i].getNextAudioBlock (juce::AudioSourceChannelInfo (&discard, 0, n));
-        for (auto& t : laneTransports)
-            if (! drumMode && t.isPlaying())
+        else
+            for (auto& t : laneTransports)
                 t.getNextAudioBlock (juce::AudioSourceChannelInfo (&discard, 0, n));
     }
 
