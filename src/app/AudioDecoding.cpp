@@ -16,7 +16,22 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (juce::AudioFormatManager
 {
     if (! file.existsAsFile())
         return {};
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    // Through a buffered stream, so that a transport playing the file reads
+    // it in large pieces rather than with one system call per audio block.
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    if (auto* format = formats.findFormatForFileExtension (file.getFileExtension()))
+    {
+        if (auto in = file.createInputStream())
+        {
+            auto buffered = std::make_unique<juce::BufferedInputStream> (in.release(), 1 << 16, true);
+            reader.reset (format->createReaderFor (buffered.get(), false));
+            if (reader != nullptr)
+                buffered.release();
+        }
+    }
+    if (reader == nullptr)
+        reader.reset (formats.createReaderFor (file));
     if (reader == nullptr)
         return {};
     if (reader->numChannels < 1 || reader->numChannels > (unsigned int) kMaxChannels

@@ -1,7 +1,6 @@
 #include "app/LaneGate.h"
 
 #include <cmath>
-#include <limits>
 
 namespace tamril::engine
 {
@@ -27,43 +26,58 @@ void LaneGate::run (State& state, const Coefficients& c, float threshold, const 
     float g = state.gain;
     int hold = state.hold;
 
-    // The hit test only changes when a sample enters a new envelope frame,
-    // so it is evaluated once per frame rather than once per sample.
-    juce::int64 testedFrame = std::numeric_limits<juce::int64>::min();
-    bool frameHit = false;
-
-    for (int j = 0; j < numSamples; ++j)
+    auto move = [&] (float target)
     {
-        float target;
-        if (! env.available)
-        {
-            target = g > 0.5f ? 1.0f : 0.0f;
-        }
-        else if (env.size <= 0)
-        {
-            target = 1.0f;
-        }
-        else
-        {
-            const double t = startSeconds + (double) j / sampleRate;
-            const auto k = (juce::int64) (t / frameSeconds);
-            if (k != testedFrame)
-            {
-                testedFrame = k;
-                frameHit = false;
-                for (juce::int64 f = k; f <= k + c.lookFrames; ++f)
-                {
-                    if (f < 0 || f >= env.size)
-                        continue;
-                    if ((float) (env.values[f] / (double) env.peak) >= threshold)
-                    {
-                        frameHit = true;
-                        break;
-                    }
-                }
-            }
+        if (target > g)
+            g = juce::jmin (g + c.rise, 1.0f);
+        else if (g > target)
+            g = juce::jmax (g - c.fall, 0.0f);
+    };
 
-            if (frameHit)
+    if (! env.available || env.size <= 0)
+    {
+        // Lock busy: drift toward the nearer end. Empty envelope: open.
+        const float target = ! env.available ? (g > 0.5f ? 1.0f : 0.0f) : 1.0f;
+        for (int j = 0; j < numSamples; ++j)
+        {
+            move (target);
+            gainsOut[j] = g;
+        }
+        state.gain = g;
+        return;
+    }
+
+    // The frame a sample reads: its song time divided into envelope frames.
+    auto frameOf = [&] (int j) { return (juce::int64) ((startSeconds + (double) j / sampleRate) / frameSeconds); };
+
+    int j = 0;
+    while (j < numSamples)
+    {
+        // All samples up to `end` read the same frame, so they share one hit
+        // test; the end is found from an estimate and checked with the exact
+        // per-sample formula.
+        const auto k = frameOf (j);
+        int end = (int) juce::jlimit ((double) j + 1.0, (double) numSamples,
+                                      std::ceil (((double) (k + 1) * frameSeconds - startSeconds) * sampleRate));
+        while (end > j + 1 && frameOf (end - 1) != k)
+            --end;
+        while (end < numSamples && frameOf (end) == k)
+            ++end;
+
+        bool hit = false;
+        for (juce::int64 f = juce::jmax ((juce::int64) 0, k); f <= k + c.lookFrames && f < env.size; ++f)
+        {
+            if ((float) (env.values[f] / (double) env.peak) >= threshold)
+            {
+                hit = true;
+                break;
+            }
+        }
+
+        for (; j < end; ++j)
+        {
+            float target;
+            if (hit)
             {
                 hold = c.holdSamples;
                 target = 1.0f;
@@ -77,13 +91,9 @@ void LaneGate::run (State& state, const Coefficients& c, float threshold, const 
             {
                 target = 0.0f;
             }
+            move (target);
+            gainsOut[j] = g;
         }
-
-        if (target > g)
-            g = juce::jmin (g + c.rise, 1.0f);
-        else if (g > target)
-            g = juce::jmax (g - c.fall, 0.0f);
-        gainsOut[j] = g;
     }
 
     state.gain = g;

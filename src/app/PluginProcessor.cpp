@@ -105,6 +105,14 @@ void VexlorAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     scratchSamples = samples;
     scratchChannels = channels;
 
+    // Positions in seconds, taken while the transports still know the old rate.
+    std::array<double, numStems> stemPositions;
+    std::array<double, numLanes> lanePositions;
+    for (int i = 0; i < numStems; ++i)
+        stemPositions[(size_t) i] = stemTransports[(size_t) i].getCurrentPosition();
+    for (int i = 0; i < numLanes; ++i)
+        lanePositions[(size_t) i] = laneTransports[(size_t) i].getCurrentPosition();
+
     for (auto& t : stemTransports)
         t.prepareToPlay (samples, sampleRate);
     for (auto& t : laneTransports)
@@ -112,7 +120,15 @@ void VexlorAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     previewTransport.prepareToPlay (samples, sampleRate);
 
     if (sampleRate > 0.0)
+    {
         currentSampleRate = sampleRate;
+        for (int i = 0; i < numStems; ++i)
+            matchDeviceRate (stemTransports[(size_t) i], stemReaderSources[(size_t) i].get(), stemRates[(size_t) i],
+                             stemPositions[(size_t) i]);
+        for (int i = 0; i < numLanes; ++i)
+            matchDeviceRate (laneTransports[(size_t) i], laneReaderSources[(size_t) i].get(), laneRates[(size_t) i],
+                             lanePositions[(size_t) i]);
+    }
 
     cpuLoadSmoothed = 0.0;
     cpuLoadPercent = 0.0f;
@@ -716,18 +732,33 @@ void VexlorAudioProcessor::detach (juce::AudioTransportSource& transport, std::u
 }
 
 bool VexlorAudioProcessor::attachFile (juce::AudioTransportSource& transport, std::unique_ptr<juce::AudioFormatReaderSource>& slot,
-                                       std::atomic<bool>& loaded, std::unique_ptr<juce::AudioFormatReader> reader)
+                                       std::atomic<bool>& loaded, SourceRate& rate, std::unique_ptr<juce::AudioFormatReader> reader)
 {
     detach (transport, slot, loaded);
     if (reader == nullptr)
         return false;
-    const double fileRate = reader->sampleRate;
+    rate.fileRate = reader->sampleRate;
+    rate.corrected = rate.fileRate != currentSampleRate;
     auto source = std::make_unique<juce::AudioFormatReaderSource> (reader.release(), true);
     source->setLooping (false);
-    transport.setSource (source.get(), 0, nullptr, fileRate);
+    transport.setSource (source.get(), 0, nullptr, rate.corrected ? rate.fileRate : 0.0);
     slot = std::move (source);
     loaded = true;
     return true;
+}
+
+void VexlorAudioProcessor::matchDeviceRate (juce::AudioTransportSource& transport, juce::AudioFormatReaderSource* source,
+                                            SourceRate& rate, double position)
+{
+    if (source == nullptr || rate.corrected == (rate.fileRate != currentSampleRate))
+        return;
+    // Re-attaching stops and rewinds the transport: keep its place and state.
+    const bool wasPlaying = transport.isPlaying();
+    rate.corrected = ! rate.corrected;
+    transport.setSource (source, 0, nullptr, rate.corrected ? rate.fileRate : 0.0);
+    transport.setPosition (position);
+    if (wasPlaying)
+        transport.start();
 }
 
 bool VexlorAudioProcessor::loadAudioFile (const juce::String& path)
@@ -765,7 +796,8 @@ bool VexlorAudioProcessor::loadStemFiles (const juce::String& drums, const juce:
             sampleRateChangePending = false;
         }
 
-        attachFile (stemTransports[(size_t) i], stemReaderSources[(size_t) i], stemLoaded[(size_t) i], std::move (reader));
+        attachFile (stemTransports[(size_t) i], stemReaderSources[(size_t) i], stemLoaded[(size_t) i], stemRates[(size_t) i],
+                    std::move (reader));
     }
     return allLoaded;
 }
@@ -787,7 +819,8 @@ bool VexlorAudioProcessor::loadDrumStems (const juce::StringArray& paths)
             allLoaded = false;
             continue;
         }
-        attachFile (laneTransports[(size_t) i], laneReaderSources[(size_t) i], laneLoaded[(size_t) i], std::move (reader));
+        attachFile (laneTransports[(size_t) i], laneReaderSources[(size_t) i], laneLoaded[(size_t) i], laneRates[(size_t) i],
+                    std::move (reader));
     }
     return allLoaded;
 }

@@ -179,8 +179,15 @@ private:
     void resetLaneAndStemSettings();
 
     // Loading helpers (message thread).
+    struct SourceRate
+    {
+        double fileRate = 0.0;  // the attached file's sample rate
+        bool corrected = false; // the transport resamples it to the device rate
+    };
     bool attachFile (juce::AudioTransportSource& transport, std::unique_ptr<juce::AudioFormatReaderSource>& slot,
-                     std::atomic<bool>& loaded, std::unique_ptr<juce::AudioFormatReader> reader);
+                     std::atomic<bool>& loaded, SourceRate& rate, std::unique_ptr<juce::AudioFormatReader> reader);
+    void matchDeviceRate (juce::AudioTransportSource& transport, juce::AudioFormatReaderSource* source, SourceRate& rate,
+                          double positionSeconds);
     static void detach (juce::AudioTransportSource& transport, std::unique_ptr<juce::AudioFormatReaderSource>& slot,
                         std::atomic<bool>& loaded);
     double loadingSampleRate() const;
@@ -205,6 +212,12 @@ private:
     // source pointers themselves belong to the message thread).
     std::array<std::atomic<bool>, numStems> stemLoaded;
     std::array<std::atomic<bool>, numLanes> laneLoaded;
+
+    // A file at the device rate is played without JUCE's resampler (which
+    // would only copy it, at a cost, through its interpolation); prepareToPlay
+    // switches the resampler in or out when the device rate changes.
+    std::array<SourceRate, numStems> stemRates;
+    std::array<SourceRate, numLanes> laneRates;
 
     // Hands a faded seek from the message thread to the audio thread. Every
     // writer of the seek target and its pending flag holds it; the audio

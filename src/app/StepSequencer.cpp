@@ -13,17 +13,15 @@ int StepSequencer::beatCrossing (double prev, double next) noexcept
     return beat % 4 == 0 ? 1 : 0;
 }
 
-void StepSequencer::mixVoices (SequencerLane* lanes, float* left, float* right, int from, int to) noexcept
+void StepSequencer::mixVoices (SequencerLane& lane, float* left, float* right, int from, int to) noexcept
 {
     if (to <= from)
         return;
-    for (int l = 0; l < numLanes; ++l)
     {
-        auto& lane = lanes[l];
         const int len = lane.oneShot.getNumSamples();
         const int chans = lane.oneShot.getNumChannels();
         if (chans < 1 || len < 1)
-            continue;
+            return;
         const float* srcL = lane.oneShot.getReadPointer (0);
         const float* srcR = lane.oneShot.getReadPointer (chans >= 2 ? 1 : 0);
         for (auto& voice : lane.voicePos)
@@ -51,16 +49,60 @@ void StepSequencer::render (SequencerLane* lanes, const int (*hits)[numSteps], B
 {
     double pos = block.position;
     const int len = block.length;
+
+    // Triggers are collected first and the voices mixed lane by lane after,
+    // each lane cut only where one of its own voices restarts. A full event
+    // list is flushed early, so any number of triggers fits.
+    struct Trigger
+    {
+        int sample, lane;
+    };
+    constexpr int maxTriggers = 256;
+    Trigger triggers[maxTriggers];
+    int numTriggers = 0;
     int mixedUpTo = 0;
+
+    auto flush = [&] (int upTo)
+    {
+        for (int l = 0; l < numLanes; ++l)
+        {
+            int from = mixedUpTo;
+            for (int t = 0; t < numTriggers; ++t)
+            {
+                if (triggers[t].lane != l)
+                    continue;
+                const int at = triggers[t].sample;
+                mixVoices (lanes[l], left, right, from, at);
+                from = at;
+                auto& lane = lanes[l];
+                const int slot = juce::jlimit (0, SequencerLane::numVoices - 1, lane.nextVoice.load (std::memory_order_relaxed));
+                lane.voicePos[(size_t) slot].store (0, std::memory_order_relaxed);
+                lane.nextVoice.store ((slot + 1) % SequencerLane::numVoices, std::memory_order_relaxed);
+            }
+            mixVoices (lanes[l], left, right, from, upTo);
+        }
+        mixedUpTo = upTo;
+        numTriggers = 0;
+    };
+
+    // The step being played, and per lane the next of its triggers in it.
+    int currentStep = -1;
+    int hitCount[numLanes] {};
+    int nextIndex[numLanes] {};
+    double nextTime[numLanes] {};
+    int activeLanes[numLanes];
+    int numActive = 0;
 
     for (int j = 0; j < numSamples; ++j)
     {
         double prev = pos;
         double next = pos + block.increment;
+        bool wrapped = false;
         if (len > 0 && next >= len)
         {
             next -= len;
             prev -= len;
+            wrapped = true;
         }
 
         if (block.metronomeOn)
@@ -73,38 +115,51 @@ void StepSequencer::render (SequencerLane* lanes, const int (*hits)[numSteps], B
         }
 
         const auto step = (int) next;
-        if (next >= 0.0 && step < len && step < numSteps)
+        const bool inPattern = next >= 0.0 && step < len && step < numSteps;
+        if (! inPattern)
         {
-            for (int l = 0; l < numLanes; ++l)
+            currentStep = -1;
+            numActive = 0;
+        }
+        else
+        {
+            if (step != currentStep || wrapped)
             {
-                const int h = hits[l][step];
-                if (h <= 0)
-                    continue;
-                // Only the triggers between prev and next can fire; start the
-                // search just below the first of them.
-                int k = juce::jmax (0, (int) std::ceil ((prev - step) * h) - 1);
-                for (; k < h; ++k)
+                currentStep = step;
+                numActive = 0;
+                for (int l = 0; l < numLanes; ++l)
                 {
-                    const double trigger = step + (double) k / h;
-                    if (trigger >= next)
-                        break;
-                    if (prev <= trigger)
+                    const int h = hits[l][step];
+                    if (h <= 0)
+                        continue;
+                    hitCount[l] = h;
+                    // Start just below the first trigger that can still fire.
+                    nextIndex[l] = juce::jmax (0, (int) std::ceil ((prev - step) * h) - 1);
+                    nextTime[l] = step + (double) nextIndex[l] / h;
+                    activeLanes[numActive++] = l;
+                }
+            }
+
+            for (int a = 0; a < numActive; ++a)
+            {
+                const int l = activeLanes[a];
+                while (nextIndex[l] < hitCount[l] && nextTime[l] < next)
+                {
+                    if (prev <= nextTime[l])
                     {
-                        // Everything before this sample plays with the old voices.
-                        mixVoices (lanes, left, right, mixedUpTo, j);
-                        mixedUpTo = j;
-                        auto& lane = lanes[l];
-                        const int slot = juce::jlimit (0, SequencerLane::numVoices - 1, lane.nextVoice.load (std::memory_order_relaxed));
-                        lane.voicePos[(size_t) slot].store (0, std::memory_order_relaxed);
-                        lane.nextVoice.store ((slot + 1) % SequencerLane::numVoices, std::memory_order_relaxed);
+                        if (numTriggers == maxTriggers)
+                            flush (j);
+                        triggers[numTriggers++] = { j, l };
                     }
+                    ++nextIndex[l];
+                    nextTime[l] = step + (double) nextIndex[l] / hitCount[l];
                 }
             }
         }
         pos = next;
     }
 
-    mixVoices (lanes, left, right, mixedUpTo, numSamples);
+    flush (numSamples);
     block.position = pos;
 }
 } // namespace tamril::engine

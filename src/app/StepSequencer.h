@@ -36,6 +36,6 @@ public:
     static int beatCrossing (double prev, double next) noexcept;
 
 private:
-    static void mixVoices (SequencerLane* lanes, float* left, float* right, int from, int to) noexcept;
+    static void mixVoices (SequencerLane& lane, float* left, float* right, int from, int to) noexcept;
 };
 } // namespace tamril::engine

@@ -82,6 +82,30 @@ TEST (ProcessorSources, DeviceRateChangeUnderLoadedMaterial)
     }
 }
 
+TEST (ProcessorSources, PlaybackKeepsItsSpeedAcrossADeviceRateChange)
+{
+    // Files at the device rate play without the resampler; when the device
+    // changes rate the resampler comes in, in place and still playing.
+    TempDir dir;
+    ProcessorRig rig (44100.0);
+    auto& p = rig.processor;
+    ASSERT_TRUE (p.loadAudioFile (writeConstantFile (dir, "a.wav", 5.0, { 0.5f, 0.5f }).getFullPathName()));
+    p.setPlaybackState (true);
+    rig.render (44100);
+    EXPECT_NEAR (rig.position(), 1.0, 1.0e-3);
+
+    p.prepareToPlay (48000.0, 512);
+    EXPECT_TRUE (p.stemTransports[0].isPlaying());
+    EXPECT_NEAR (rig.position(), 1.0, 1.0e-3);
+    const auto out = rig.render (48000);
+    EXPECT_NEAR (rig.position(), 2.0, 2.0e-3); // a second of 48 kHz output is a second of the file
+    EXPECT_NEAR (out.getSample (0, 30000), 0.5f, 1.0e-3f);
+
+    p.prepareToPlay (44100.0, 512);
+    rig.render (44100);
+    EXPECT_NEAR (rig.position(), 3.0, 3.0e-3);
+}
+
 TEST (ProcessorSources, DrumStemsAndTheirDecodedAudio)
 {
     TempDir dir;
