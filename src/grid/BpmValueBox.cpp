@@ -1,6 +1,28 @@
 #include "grid/BpmValueBox.h"
 
-BpmValueBox::BpmValueBox() = default;
+#include <cmath>
+
+namespace
+{
+double limitTempo (double v)
+{
+    return std::isnan (v) ? 30.0 : juce::jlimit (30.0, 240.0, v);
+}
+
+int boundingWidth (const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    return (int) glyphs.getBoundingBox (0, -1, true).getWidth();
+}
+} // namespace
+
+BpmValueBox::BpmValueBox()
+{
+    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+}
+
+BpmValueBox::~BpmValueBox() = default;
 
 void BpmValueBox::setValue (double newValue, juce::NotificationType notification)
 {
@@ -10,8 +32,194 @@ void BpmValueBox::setValue (double newValue, juce::NotificationType notification
         onValueChange();
 }
 
+juce::Font BpmValueBox::getTextFont()
+{
+    return juce::Font (juce::FontOptions (16.0f, juce::Font::bold));
+}
+
+juce::Range<int> BpmValueBox::getCharacterSpan (int index) const
+{
+    const auto font = getTextFont();
+    const auto text = getText();
+    int left = (getWidth() - boundingWidth (font, text)) / 2;
+    for (int i = 0; i < text.length(); ++i)
+    {
+        const int w = boundingWidth (font, text.substring (i, i + 1));
+        if (i == index)
+            return { left, left + w };
+        left += w;
+    }
+    return { left, left };
+}
+
+int BpmValueBox::getCharacterIndexAt (int x) const
+{
+    const auto font = getTextFont();
+    const auto text = getText();
+    const int textLeft = (getWidth() - boundingWidth (font, text)) / 2;
+    int left = textLeft;
+    for (int i = 0; i < text.length(); ++i)
+    {
+        const int w = boundingWidth (font, text.substring (i, i + 1));
+        if (x >= left && x < left + w)
+            return i;
+        left += w;
+    }
+    return x < textLeft ? 0 : text.length() - 1;
+}
+
+void BpmValueBox::mouseEnter (const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void BpmValueBox::mouseExit (const juce::MouseEvent&)
+{
+    repaint();
+}
+
+void BpmValueBox::mouseDown (const juce::MouseEvent& e)
+{
+    if (! isEnabled())
+        return;
+
+    // A popup-menu click: the right button, or any press with Control held
+    // (JUCE counts Control only on the Mac).
+    if (e.mods.isPopupMenu() || e.mods.isCtrlDown())
+    {
+        if (onRightClick)
+            onRightClick();
+        return;
+    }
+    if (! e.mods.isLeftButtonDown())
+        return;
+
+    const auto text = getText();
+    const int i = getCharacterIndexAt (e.x);
+    const int dot = text.indexOfChar ('.');
+    if (i < dot)
+        dragStep = std::pow (10.0, dot - i - 1);
+    else if (i > dot)
+        dragStep = std::pow (10.0, dot - i);
+    else
+        dragStep = 1.0;
+
+    dragStartY = e.y;
+    dragStartValue = value;
+}
+
+void BpmValueBox::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! isEnabled() || ! e.mods.isLeftButtonDown())
+        return;
+
+    const int diff = dragStartY - e.y;
+    if (diff >= -3 && diff <= 3)
+        return;
+
+    const int steps = diff / 4;
+    const double candidate = limitTempo (dragStartValue + steps * dragStep);
+    if (std::abs (candidate - value) > 0.0001)
+    {
+        value = candidate;
+        if (onValueChange)
+            onValueChange();
+        repaint();
+    }
+}
+
+void BpmValueBox::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (! isEnabled())
+        return;
+
+    closedTextField.reset();
+    textField = std::make_unique<juce::TextEditor>();
+    auto& f = *textField;
+    f.setBounds (1, 1, juce::jmax (0, getWidth() - 2), juce::jmax (0, getHeight() - 2));
+    f.setFont (getTextFont());
+    f.setJustification (juce::Justification::centred);
+    f.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff1a1c23));
+    f.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    f.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    f.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    f.setMultiLine (false, false);
+    f.setText (getText(), true);
+    f.selectAll();
+    f.onReturnKey = [this] { commitTextField(); };
+    f.onEscapeKey = [this] { closeTextField(); };
+    f.onFocusLost = [this] { closeTextField(); };
+    addAndMakeVisible (f);
+    f.grabKeyboardFocus();
+}
+
+void BpmValueBox::commitTextField()
+{
+    if (textField == nullptr)
+        return;
+
+    // The leading-number rule: text that does not start with a number is 0.
+    value = limitTempo (textField->getText().getDoubleValue());
+    if (onValueChange)
+        onValueChange();
+    repaint();
+    closeTextField();
+}
+
+void BpmValueBox::closeTextField()
+{
+    if (textField == nullptr)
+        return;
+
+    // Called from the field's own key and focus callbacks: take it out of the
+    // box now, destroy it once the callback has returned.
+    closedTextField = std::move (textField);
+    auto& f = *closedTextField;
+    f.onReturnKey = nullptr;
+    f.onEscapeKey = nullptr;
+    f.onFocusLost = nullptr;
+    removeChildComponent (&f);
+
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<BpmValueBox> (this)]
+                                     {
+                                         if (safe != nullptr)
+                                             safe->closedTextField.reset();
+                                     });
+}
+
 void BpmValueBox::paint (juce::Graphics& g)
 {
+    const int w = getWidth();
+    const int h = getHeight();
+    const auto text = getText();
+
+    if (! isEnabled())
+    {
+        g.fillAll (juce::Colour (0xff050608));
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x05));
+        g.drawRect (getLocalBounds(), 1);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x33));
+        g.setFont (getTextFont());
+        g.drawText (text, getLocalBounds(), juce::Justification::centred, false);
+        return;
+    }
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff050608), 0.0f, 0.0f,
+                                             juce::Colour (0xff10121a), 0.0f, (float) h, false));
+    g.fillAll();
+
+    g.setColour (juce::Colour (0xff020203));
+    g.drawLine (0.0f, 0.0f, (float) w, 0.0f, 1.0f);
+    g.drawLine (0.0f, 0.0f, 0.0f, (float) h, 1.0f);
+
+    g.setColour (juce::Colour (0xff2a2d35));
+    g.drawLine (0.0f, (float) (h - 1), (float) w, (float) (h - 1), 1.0f);
+    g.drawLine ((float) (w - 1), 0.0f, (float) (w - 1), (float) h, 1.0f);
+
+    g.setColour (juce::Colour (0xff45a29e).withAlpha ((juce::uint8) (isMouseOver (false) ? 0x40 : 0x1a)));
+    g.drawRect (1, 1, w - 2, h - 2, 1);
+
     g.setColour (juce::Colours::white);
-    g.drawText (juce::String (value, 2), getLocalBounds(), juce::Justification::centred);
+    g.setFont (getTextFont());
+    g.drawText (text, getLocalBounds(), juce::Justification::centred, false);
 }

@@ -9,5 +9,6 @@ int main (int argc, char** argv)
     testing::InitGoogleMock (&argc, argv);
     tamril::test::isolateProcessHome();
     juce::ScopedJuceInitialiser_GUI juce;
+    tamril::test::ignoreXErrors();
     return RUN_ALL_TESTS();
 }

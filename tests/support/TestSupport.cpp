@@ -3,6 +3,10 @@
 
 #include <cstdlib>
 
+#if JUCE_LINUX
+ #include <dlfcn.h>
+#endif
+
 namespace tamril::test
 {
 TempDir::TempDir (const juce::String& prefix)
@@ -53,6 +57,24 @@ void isolateProcessHome()
     ::unsetenv ("XDG_CONFIG_HOME");
     ::unsetenv ("TAMRIL_SERVER_URL");
     ::unsetenv ("TAMRIL_PREVIEW_ERROR");
+}
+
+void ignoreXErrors()
+{
+   #if JUCE_LINUX
+    // A top-level window under Xvfb without a window manager asks for window
+    // manager atoms that do not exist, and Xlib's default error handler then
+    // ends the process. The standalone application installs JUCE's forgiving
+    // handler; test processes install an equally forgiving one here.
+    juce::Desktop::getInstance();   // makes JUCE load libX11
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+    {
+        using Handler = int (*) (void*, void*);
+        using SetHandler = Handler (*) (Handler);
+        if (auto set = (SetHandler) dlsym (x11, "XSetErrorHandler"))
+            set ([] (void*, void*) { return 0; });
+    }
+   #endif
 }
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)

@@ -49,6 +49,10 @@ private:
 // HOME so no test can touch a developer's real settings or library.
 void isolateProcessHome();
 
+// Called once by the test main: keeps X errors of windows under Xvfb (no
+// window manager) from ending the test process.
+void ignoreXErrors();
+
 // Runs the message loop until the condition holds or the time-out passes;
 // returns whether the condition held.
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000);

@@ -1,0 +1,115 @@
+#include "grid/SecondsRuler.h"
+
+#include "grid/RulerGeometry.h"
+
+#include <cmath>
+
+namespace
+{
+// Guards the truncations below against times such as 12.1 being held as
+// 12.0999999...
+constexpr double kLabelEpsilon = 1.0e-6;
+} // namespace
+
+double SecondsRuler::tickStepFor (double span)
+{
+    static constexpr double kSteps[] = { 0.05, 0.1, 0.25, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600 };
+    const double wanted = span / 7.0;
+    for (auto s : kSteps)
+        if (s >= wanted)
+            return s;
+    // Beyond 70 minutes on screen: whole multiples of ten minutes.
+    return 600.0 * std::ceil (wanted / 600.0);
+}
+
+juce::String SecondsRuler::tickLabel (double t, bool edge, double step)
+{
+    const int secs = (int) (t + kLabelEpsilon);
+    const int m = secs / 60;
+    const int s = secs % 60;
+    const int d = (int) ((t - secs) * 10.0 + kLabelEpsilon);
+    const auto twoDigits = juce::String (s).paddedLeft ('0', 2);
+
+    if (edge)
+    {
+        if (secs >= 60)
+            return juce::String (m) + ":" + twoDigits + "." + juce::String (d);
+        return juce::String (secs) + "." + juce::String (d) + "s";
+    }
+    if (secs >= 60)
+        return juce::String (m) + ":" + twoDigits;
+    if (step < 1.0)
+        return juce::String (secs) + "." + juce::String (d);
+    return juce::String (secs) + "s";
+}
+
+juce::Array<double> SecondsRuler::innerTickTimes (double vs, double ve)
+{
+    juce::Array<double> ticks;
+    const double span = ve - vs;
+    if (! (span > 0.0))
+        return ticks;
+    const double step = tickStepFor (span);
+    const double first = std::ceil (vs / step);
+    // The step is at least a seventh of the span: a handful of ticks at most.
+    for (int i = 0; i < 16; ++i)
+    {
+        const double t = (first + i) * step;
+        if (t > ve)
+            break;
+        if (t - vs < 0.4 * step || ve - t < 0.4 * step)
+            continue;
+        ticks.add (t);
+    }
+    return ticks;
+}
+
+void SecondsRuler::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const int w = getWidth();
+    if (! RulerGeometry::inContentArea (e.position, w, getHeight()))
+        return;
+    if (! (visibleEnd - visibleStart > 0.0) || ! onMouseWheel)
+        return;
+    onMouseWheel (RulerGeometry::timeForX ((int) e.position.x, visibleStart, visibleEnd, w), wheel.deltaX, wheel.deltaY);
+}
+
+void SecondsRuler::paint (juce::Graphics& g)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    RulerGeometry::paintGutter (g, w, h, "SECONDS");
+    RulerGeometry::paintContentBackground (g, w, h);
+
+    const double vs = visibleStart;
+    const double ve = visibleEnd;
+    const double span = ve - vs;
+    if (! (span > 0.0))
+        return;
+
+    const double step = tickStepFor (span);
+    g.setColour (juce::Colours::lightgrey);
+    g.setFont (juce::Font (juce::FontOptions (10.0f)));
+
+    enum class Kind { start, end, inner };
+    auto tick = [&] (double t, Kind kind)
+    {
+        if (t < vs - 0.01 || t > ve + 0.01)
+            return;
+        const auto x = (float) RulerGeometry::xForTime (t, vs, ve, w);
+        g.drawLine (x, (float) (h - 4), x, (float) h, 1.5f);
+        const auto label = tickLabel (t, kind != Kind::inner, step);
+        const int xi = (int) x;
+        if (kind == Kind::start)
+            g.drawText (label, xi + 2, 0, 60, h - 4, juce::Justification::bottomLeft, true);
+        else if (kind == Kind::end)
+            g.drawText (label, xi - 60, 0, 60, h - 4, juce::Justification::bottomRight, true);
+        else
+            g.drawText (label, xi - 25, 0, 50, h - 4, juce::Justification::centredBottom, true);
+    };
+
+    tick (vs, Kind::start);
+    tick (ve, Kind::end);
+    for (auto t : innerTickTimes (vs, ve))
+        tick (t, Kind::inner);
+}
