@@ -341,3 +341,71 @@ TEST (Processor, FreshProcessorIsSilentWithDefaults)
     EXPECT_GE (p.cpuLoadPercent.load(), 0.0f);
     EXPECT_LE (p.cpuLoadPercent.load(), 100.0f);
 }
+
+TEST (Processor, EditorCallsWhileAudioRuns)
+{
+    // Everything the editor does, on this thread, while blocks render on
+    // another: nothing may crash, hang or (under ThreadSanitizer) race.
+    ScopedTestHome home;
+    TempDir dir;
+    ProcessorRig rig;
+    auto& p = rig.processor;
+    const auto song = writeConstantFile (dir, "song.wav", 3.0, { 0.2f, 0.2f }).getFullPathName();
+    juce::StringArray lanes;
+    for (int i = 0; i < 9; ++i)
+        lanes.add (writeConstantFile (dir, "lane" + juce::String (i) + ".wav", 3.0, { 0.1f, 0.1f }).getFullPathName());
+
+    rig.whileAudioRuns ([&]
+    {
+        for (int round = 0; round < 3; ++round)
+        {
+            p.loadStemFiles (song, song, {}, song);
+            p.loadDrumStems (lanes);
+            p.loadDrumStemIntoMemory (round, lanes[round]);
+            for (int i = 0; i < 9; ++i)
+            {
+                juce::Array<double> env;
+                for (int k = 0; k < 500; ++k)
+                    env.add ((k + i) % 7 == 0 ? 1.0 : 0.0);
+                const juce::SpinLock::ScopedLockType sl (p.laneEnvelopeLock);
+                p.laneEnvelope[(size_t) i] = env;
+                p.laneEnvelopePeak[(size_t) i] = 1.0f;
+            }
+            p.rawSampleBuffers["Kick"] = makeConstant (0.1f, 2000, 1);
+            int hits[9][32] {};
+            hits[0][0] = 2;
+            p.setSequencerPattern (hits);
+            p.setSequencerPlaying (true);
+            {
+                const juce::SpinLock::ScopedLockType sl (p.beatTimesLock);
+                p.metronomeBeatTimes.clear();
+                p.metronomeBeatTimes.add (0.1);
+                p.metronomeOn = true;
+            }
+            p.loadMetronomeFiles (0.0);
+            p.drumLaneMode = round % 2 == 1;
+            p.setPlaybackState (true);
+            p.loopStartSeconds = 0.5;
+            p.loopEndSeconds = 1.0;
+            p.loopEnabled = true;
+            for (int s = 0; s < 20; ++s)
+            {
+                p.setPlaybackPosition (0.1 * s);
+                p.lanePan[(size_t) (s % 9)] = (float) (s % 3) - 1.0f;
+                p.laneGain[(size_t) (s % 9)] = 0.5f;
+                p.laneSolo[(size_t) (s % 9)] = s % 5 == 0;
+                p.clickRestartRequest = true;
+                {
+                    const juce::SpinLock::ScopedLockType sl (p.previewLock);
+                    p.previewBuffer = makeConstant (0.05f, 300, 2);
+                    p.previewPosition = 0;
+                }
+                juce::Thread::yield();
+            }
+            p.drumLaneMode = ! p.drumLaneMode;
+            p.stopAllPlayback();
+            p.clearAllAudioSources();
+        }
+    });
+    EXPECT_FALSE (p.isPlaying);
+}

@@ -177,22 +177,27 @@ TEST (ProcessorTransport, SeekTargetsWrittenDuringTheHandOverAreNeverLost)
     p.setPlaybackState (true);
     t.rig.render (512);
 
-    std::uniform_real_distribution<double> where (1.0, 11.0);
-    for (int round = 0; round < 150; ++round)
+    for (int round = 0; round < 400; ++round)
     {
+        // Rising targets: a lost final target leaves playback at least 0.05 s
+        // short of it, however long the audio side runs on afterwards.
         std::atomic<bool> writerDone { false };
         double finalTarget = 0.0;
         std::thread writer ([&]
         {
             std::mt19937 wrng ((unsigned) round);
-            std::uniform_int_distribution<int> burst (1, 60);
-            const int n = burst (wrng);
+            std::uniform_int_distribution<int> count (1, 40), pause (1, 60);
+            std::uniform_real_distribution<double> step (0.05, 0.2);
+            double target = 1.0;
+            const int n = count (wrng);
             for (int i = 0; i < n; ++i)
             {
-                finalTarget = where (wrng);
-                p.setPlaybackPosition (finalTarget);
-                for (volatile int spin = 0; spin < burst (wrng) * 50; ++spin) {}
+                if (i > 0)
+                    for (volatile int spin = 0; spin < pause (wrng) * 50; ++spin) {}
+                target += step (wrng);
+                p.setPlaybackPosition (target);
             }
+            finalTarget = target;
             writerDone = true;
         });
 
@@ -206,6 +211,7 @@ TEST (ProcessorTransport, SeekTargetsWrittenDuringTheHandOverAreNeverLost)
         }
         writer.join();
         ASSERT_FALSE (p.seekPending);
-        ASSERT_NEAR (t.rig.position(), finalTarget, 0.01) << "round " << round;
+        ASSERT_GE (t.rig.position(), finalTarget - 1.0e-4) << "round " << round;
+        ASSERT_LT (t.rig.position(), finalTarget + 1.0) << "round " << round;
     }
 }
