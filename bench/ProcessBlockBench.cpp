@@ -62,13 +62,25 @@ void loopForever (VexlorAudioProcessor& p)
     p.loopEnabled = true;
 }
 
-void report (benchmark::State& state)
+// Times the benchmark loop itself and reports microseconds per block and the
+// share of the block period they take.
+class BlockTimer
 {
-    state.counters["us_per_block"] = benchmark::Counter ((double) state.iterations() * 1.0e-6,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["share_of_block_%"] = benchmark::Counter ((double) state.iterations() * kBlockSeconds * 0.01,
-                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+public:
+    explicit BlockTimer (benchmark::State& s) : state (s), start (juce::Time::getHighResolutionTicks()) {}
+
+    ~BlockTimer()
+    {
+        const double seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
+        const double perBlock = state.iterations() > 0 ? seconds / (double) state.iterations() : 0.0;
+        state.counters["us_per_block"] = perBlock * 1.0e6;
+        state.counters["share_of_block_%"] = perBlock / kBlockSeconds * 100.0;
+    }
+
+private:
+    benchmark::State& state;
+    juce::int64 start;
+};
 
 void render (VexlorAudioProcessor& p, juce::AudioBuffer<float>& out, juce::MidiBuffer& midi, double seconds)
 {
@@ -88,12 +100,12 @@ void StemsPlaying (benchmark::State& state)
     juce::AudioBuffer<float> out (2, kBlock);
     juce::MidiBuffer midi;
     render (p, out, midi, 0.5);
+    BlockTimer timer (state);
     for (auto _ : state)
     {
         p.processBlock (out, midi);
         benchmark::DoNotOptimize (out.getReadPointer (0));
     }
-    report (state);
 }
 
 void FullLoad (benchmark::State& state)
@@ -151,6 +163,7 @@ void FullLoad (benchmark::State& state)
     if (busy != 9 * 32)
         state.SkipWithError ("not every voice is busy");
 
+    BlockTimer timer (state);
     for (auto _ : state)
     {
         p.processBlock (out, midi);
@@ -158,7 +171,6 @@ void FullLoad (benchmark::State& state)
         if (p.previewPosition.load (std::memory_order_relaxed) < 0)
             p.previewPosition = 0; // keep the preview sounding
     }
-    report (state);
 }
 
 //==============================================================================
@@ -182,6 +194,7 @@ void plainSum (benchmark::State& state, int streams, int voiceLanes, int voicesP
         juce::FloatVectorOperations::add (out.getWritePointer (0), s.getReadPointer (0, at), kBlock);
         juce::FloatVectorOperations::add (out.getWritePointer (1), s.getReadPointer (s.getNumChannels() - 1, at), kBlock);
     };
+    BlockTimer timer (state);
     for (auto _ : state)
     {
         out.clear();
@@ -195,7 +208,6 @@ void plainSum (benchmark::State& state, int streams, int voiceLanes, int voicesP
         pos += kBlock;
         benchmark::DoNotOptimize (out.getReadPointer (0));
     }
-    report (state);
 }
 
 // Four stems.
