@@ -404,7 +404,7 @@ void VexlorAudioProcessor::renderChunk (float* const* output, int numChannels, i
 
     mixPreviews (out, analyser);
     feedAnalyser (analyser);
-    applyFades (out, drumMode);
+    applyFades (out);
 }
 
 void VexlorAudioProcessor::renderSequencer (juce::AudioBuffer<float>& out, double tempo, bool clicksOn,
@@ -590,7 +590,7 @@ void VexlorAudioProcessor::feedAnalyser (const juce::AudioBuffer<float>& analyse
     }
 }
 
-void VexlorAudioProcessor::applyFades (juce::AudioBuffer<float>& out, bool drumMode)
+void VexlorAudioProcessor::applyFades (juce::AudioBuffer<float>& out)
 {
     const int n = out.getNumSamples();
     const int numChannels = out.getNumChannels();
@@ -620,23 +620,7 @@ void VexlorAudioProcessor::applyFades (juce::AudioBuffer<float>& out, bool drumM
             const double target = pendingSeekSeconds;
             seekLock.exit();
             if (pending && target >= 0.0)
-            {
-                stemTransports[0].setPosition (target);
-                if (drumMode)
-                {
-                    for (int i = 0; i < numLanes; ++i)
-                    {
-                        laneTransports[(size_t) i].setPosition (target);
-                        laneGateGain[(size_t) i] = 0.0f;
-                        laneHoldSamples[(size_t) i] = 0;
-                    }
-                }
-                else
-                {
-                    for (int i = 1; i < numStems; ++i)
-                        stemTransports[(size_t) i].setPosition (target);
-                }
-            }
+                repositionAll (target);
         }
     }
     else if (seekFadeGain < 1.0f)

@@ -203,7 +203,7 @@ private:
     void mixClicks (juce::AudioBuffer<float>& out, bool clicksOn, float volume, int clickHighIndex, int clickLowIndex);
     void mixPreviews (juce::AudioBuffer<float>& out, juce::AudioBuffer<float>& analyser);
     void feedAnalyser (const juce::AudioBuffer<float>& analyser);
-    void applyFades (juce::AudioBuffer<float>& out, bool drumMode);
+    void applyFades (juce::AudioBuffer<float>& out);
     bool isHosted() const;
 
     double blockRate() const noexcept { return currentSampleRate > 0.0 ? currentSampleRate : 44100.0; }
