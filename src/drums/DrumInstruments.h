@@ -7,6 +7,7 @@
 // snare and shaker, so never index one order's array with another's number.
 
 #include <array>
+#include <cstddef>
 
 namespace tamril::drums
 {
