@@ -4,26 +4,12 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include "app/SequencerLane.h"
+
 #include <array>
 #include <atomic>
 #include <map>
 #include <memory>
-
-// One lane of the step sequencer: its one-shot and 32 voices that play it.
-struct SequencerLane
-{
-    static constexpr int numVoices = 32;
-
-    juce::AudioBuffer<float> oneShot;               // empty = silent lane
-    std::array<std::atomic<int>, numVoices> voicePos; // samples into the one-shot, -1 idle
-    std::atomic<int> nextVoice { 0 };                 // next voice slot, wraps at 32
-
-    SequencerLane()
-    {
-        for (auto& v : voicePos)
-            v.store (-1);
-    }
-};
 
 // The program's one audio processor. JUCE's standalone host creates it before
 // any window exists and keeps it for the whole run; editors come and go around
@@ -64,11 +50,13 @@ public:
 
     //==========================================================================
     // Loading and transport (message thread).
-    void loadAudioFile (const juce::String& path);
-    void loadStemFiles (const juce::String& drums, const juce::String& bass,
+    // The loaders return false when a non-empty path could not be read (that
+    // stem or lane then stays silent); the other files load all the same.
+    bool loadAudioFile (const juce::String& path);
+    bool loadStemFiles (const juce::String& drums, const juce::String& bass,
                         const juce::String& other, const juce::String& vocals);
-    void loadDrumStems (const juce::StringArray& pathsInAnalysisOrder);
-    void loadDrumStemIntoMemory (int laneIndex, const juce::String& path);
+    bool loadDrumStems (const juce::StringArray& pathsInAnalysisOrder);
+    bool loadDrumStemIntoMemory (int laneIndex, const juce::String& path);
     void clearAllAudioSources();
     void setPlaybackState (bool play);
     void setPlaybackPosition (double seconds);
@@ -103,6 +91,10 @@ public:
     // Drum lanes (AnalysisInstrument order)
     std::array<juce::AudioTransportSource, numLanes> laneTransports;
     std::array<std::unique_ptr<juce::AudioFormatReaderSource>, numLanes> laneReaderSources;
+    // Lane volume (linear). Applied by the audio thread with the gate; the lane
+    // transports themselves always run at unity gain, because their own gain
+    // is a plain float that the audio thread would read unsynchronised.
+    std::array<std::atomic<float>, numLanes> laneGain;
     std::array<std::atomic<bool>, numLanes> laneMute;
     std::array<std::atomic<bool>, numLanes> laneSolo;
     std::array<std::atomic<float>, numLanes> lanePan;
@@ -185,6 +177,64 @@ public:
 
 private:
     void resetLaneAndStemSettings();
+
+    // Loading helpers (message thread).
+    struct SourceRate
+    {
+        double fileRate = 0.0;  // the attached file's sample rate
+        bool corrected = false; // the transport resamples it to the device rate
+    };
+    bool attachFile (juce::AudioTransportSource& transport, std::unique_ptr<juce::AudioFormatReaderSource>& slot,
+                     std::atomic<bool>& loaded, SourceRate& rate, std::unique_ptr<juce::AudioFormatReader> reader);
+    void matchDeviceRate (juce::AudioTransportSource& transport, juce::AudioFormatReaderSource* source, SourceRate& rate,
+                          double positionSeconds);
+    static void detach (juce::AudioTransportSource& transport, std::unique_ptr<juce::AudioFormatReaderSource>& slot,
+                        std::atomic<bool>& loaded);
+    double loadingSampleRate() const;
+    bool anyTransportPlaying() const;
+    void startModeTransports();
+
+    // Render pipeline (audio thread).
+    void renderChunk (float* const* output, int numChannels, int startSample, int numSamples);
+    juce::AudioTransportSource* positionMaster();
+    void repositionAll (double seconds);
+    void renderSequencer (juce::AudioBuffer<float>& out, double tempo, bool clicksOn, int& clickHighIndex, int& clickLowIndex);
+    void placeSongClicks (int numSamples, bool drumMode, double tempo, int& clickHighIndex, int& clickLowIndex);
+    void mixClicks (juce::AudioBuffer<float>& out, bool clicksOn, float volume, int clickHighIndex, int clickLowIndex);
+    void mixPreviews (juce::AudioBuffer<float>& out, juce::AudioBuffer<float>& analyser);
+    void feedAnalyser (const juce::AudioBuffer<float>& analyser);
+    void applyFades (juce::AudioBuffer<float>& out);
+    bool isHosted() const;
+
+    double blockRate() const noexcept { return currentSampleRate > 0.0 ? currentSampleRate : 44100.0; }
+
+    // Which transports have a source, for the audio thread (the reader
+    // source pointers themselves belong to the message thread).
+    std::array<std::atomic<bool>, numStems> stemLoaded;
+    std::array<std::atomic<bool>, numLanes> laneLoaded;
+
+    // A file at the device rate is played without JUCE's resampler (which
+    // would only copy it, at a cost, through its interpolation); prepareToPlay
+    // switches the resampler in or out when the device rate changes.
+    std::array<SourceRate, numStems> stemRates;
+    std::array<SourceRate, numLanes> laneRates;
+
+    // Hands a faded seek from the message thread to the audio thread. Every
+    // writer of the seek target and its pending flag holds it; the audio
+    // thread only tries it when it takes the target, so a new target can
+    // never fall between its read of the target and its clearing of the flag.
+    juce::SpinLock seekLock;
+
+    // Scratch buffers of the render pipeline, sized in prepareToPlay. A device
+    // block longer than them is rendered in chunks, so the audio thread never
+    // allocates.
+    static constexpr int minScratchSamples = 4096;
+    juce::AudioBuffer<float> analyserBus, stemRender, laneRender, filePreviewRender;
+    juce::HeapBlock<float> gateGains;
+    int scratchSamples = 0, scratchChannels = 0;
+
+    // Per device block, the largest stem meter over its chunks.
+    std::array<float, numStems> blockStemPeak {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexlorAudioProcessor)
 };

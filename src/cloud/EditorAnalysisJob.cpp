@@ -3,6 +3,8 @@
 
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
+#include "cloud/AnalysisError.h"
+#include "cloud/PreflightCheck.h"
 
 namespace
 {
@@ -11,18 +13,9 @@ using Services = tamril::platform::PlatformServices;
 
 void VexlorAudioProcessorEditor::sendToAIEngine()
 {
-    const double length = trimEnd - trimStart;
-    if (length < 9.999)
+    if (auto error = tamril::cloud::checkSelection (trimStart, trimEnd, loadedFilePath, trackThumbnail.getTotalLength()))
     {
-        showAnalysisError ("TAMRIL-400-MINLEN", "Selection too short",
-                           "Selected audio is " + juce::String (juce::jmax (0.0, length), 1)
-                               + "s. Minimum required duration is 10 seconds.");
-        return;
-    }
-    if (length > 600.05)
-    {
-        showAnalysisError ("TAMRIL-400-MAXLEN", "Selection exceeds 10 minutes",
-                           "Selected audio is over the 10-minute limit. Adjust start/end to 10:00 or less.");
+        showAnalysisError (error->code, error->title, error->message);
         return;
     }
     beginAIEngineProcessing();
@@ -79,7 +72,7 @@ void VexlorAudioProcessorEditor::armErrorPreview()
 {
     // A developer aid: exactly "1" shows three sample errors, the first
     // 600 ms after start, the next ones each time the overlay is closed.
-    if (juce::SystemStats::getEnvironmentVariable ("TAMRIL_PREVIEW_ERROR", {}) != "1")
+    if (! tamril::cloud::isErrorPreviewRequested (juce::SystemStats::getEnvironmentVariable ("TAMRIL_PREVIEW_ERROR", {})))
         return;
 
     auto counter = std::make_shared<int> (0);
@@ -89,13 +82,9 @@ void VexlorAudioProcessorEditor::armErrorPreview()
         if (safe == nullptr)
             return;
         const int c = (*counter)++;
-        switch (c)
-        {
-            case 0: safe->showAnalysisError ("TAMRIL-503-BUSY", "Servers are currently busy", "All GPU analysis slots are busy. Please try again shortly."); break;
-            case 1: safe->showAnalysisError ("TAMRIL-408-TIMEOUT", "Analysis timed out", "The server took too long to respond. Please try again."); break;
-            case 2: safe->showAnalysisError ("TAMRIL-502-UPLOAD", "Audio upload failed", "Could not upload the audio file to storage."); break;
-            default: break;
-        }
+        const auto samples = tamril::cloud::errorPreviewSamples();
+        if (c >= 0 && c < (int) samples.size())
+            safe->showAnalysisError (samples[(size_t) c].code, samples[(size_t) c].title, samples[(size_t) c].message);
     });
 
     analysisErrorOverlay.onDismiss = [step, counter]

@@ -1,7 +1,10 @@
 #include "session/AnalysisJsonWriteLock.h"
 
+namespace tamril::session
+{
 juce::CriticalSection& getAnalysisJsonWriteLock()
 {
     static juce::CriticalSection lock;
     return lock;
 }
+} // namespace tamril::session

@@ -97,7 +97,7 @@ bool VexlorAudioProcessorEditor::saveEditsToLibrary()
     if (projectFolder == juce::File() || ! projectFolder.isDirectory())
         return false;
 
-    const juce::ScopedLock fileLock (getAnalysisJsonWriteLock());
+    const juce::ScopedLock fileLock (tamril::session::getAnalysisJsonWriteLock());
 
     const auto analysisFile = projectFolder.getChildFile ("analysis_data.json");
     if (! analysisFile.existsAsFile())
@@ -242,7 +242,7 @@ void VexlorAudioProcessorEditor::resetAllSessionChanges()
                                          auto& ed = *safe;
                                          const ScopedEditTrackingSuppressor suppress (ed.suppressEditTracking);
                                          {
-                                             const juce::ScopedLock fileLock (getAnalysisJsonWriteLock());
+                                             const juce::ScopedLock fileLock (tamril::session::getAnalysisJsonWriteLock());
                                              const auto file = ed.projectFolder.getChildFile ("analysis_data.json");
                                              if (file.existsAsFile())
                                              {

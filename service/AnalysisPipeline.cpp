@@ -1,0 +1,283 @@
+#include "AnalysisPipeline.h"
+
+#include "ResultsArchive.h"
+#include "dsp/DrumStemRenderer.h"
+#include "dsp/DrumTranscriber.h"
+#include "dsp/KeyEstimator.h"
+#include "dsp/StemSeparator.h"
+#include "dsp/TempoEstimator.h"
+#include "platform/AudioFormats.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+namespace tamril::service
+{
+namespace
+{
+using namespace tamril::drums;
+
+// One stem file being written: 24-bit FLAC at the selection's rate and
+// channel count, fastest compression.
+class StemFile
+{
+public:
+    bool open (const juce::File& file, double sampleRate, int numChannels)
+    {
+        file.deleteFile();
+        auto stream = std::make_unique<juce::FileOutputStream> (file);
+        if (! stream->openedOk())
+            return false;
+        juce::FlacAudioFormat flac;
+        writer.reset (flac.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, 24, {}, 0));
+        if (writer == nullptr)
+            return false;
+        stream.release(); // the writer owns it now
+        return true;
+    }
+
+    bool write (const float* const* channels, int count)
+    {
+        return writer != nullptr && writer->writeFromFloatArrays (channels, (int) writer->getNumChannels(), count);
+    }
+
+    bool close()
+    {
+        const bool ok = writer != nullptr;
+        writer.reset();
+        return ok;
+    }
+
+private:
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+};
+
+double roundTo (double v, double step)
+{
+    if (! std::isfinite (v))
+        return 0.0;
+    return std::round (v / step) * step;
+}
+
+juce::var timesArray (const std::vector<double>& times)
+{
+    juce::Array<juce::var> a;
+    a.ensureStorageAllocated ((int) times.size());
+    for (const double t : times)
+        a.add (roundTo (t, 1.0e-6));
+    return a;
+}
+
+juce::var envelopeArray (const std::vector<float>& env)
+{
+    juce::Array<juce::var> a;
+    a.ensureStorageAllocated ((int) env.size());
+    for (const float v : env)
+        a.add (roundTo (std::clamp ((double) v, 0.0, 1.0), 1.0e-4));
+    return a;
+}
+
+AnalysisPipeline::Outcome failure (const juce::String& message)
+{
+    AnalysisPipeline::Outcome o;
+    o.error = message;
+    return o;
+}
+} // namespace
+
+juce::String AnalysisPipeline::projectFolderName (bool wholeSong, double trimStart, double trimEnd)
+{
+    if (wholeSong)
+        return "Whole_Song";
+    return "Range_" + juce::String (std::max (0.0, trimStart), 2) + "s-" + juce::String (std::max (0.0, trimEnd), 2) + "s";
+}
+
+juce::String AnalysisPipeline::formatTime (double seconds)
+{
+    const auto whole = std::isfinite (seconds) ? (juce::int64) std::floor (std::max (0.0, seconds)) : 0;
+    return juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2);
+}
+
+AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const Progress& progress, const std::atomic<bool>* cancelled)
+{
+    auto report = [&progress] (double fraction, const juce::String& message)
+    {
+        if (progress)
+            progress (std::clamp (fraction, 0.0, 0.95), message);
+    };
+    auto isCancelled = [cancelled] { return cancelled != nullptr && cancelled->load(); };
+    const juce::String cancelledText ("The job was cancelled.");
+
+    const bool fullMix = request.mode == "FULL_MIX";
+    report (0.02, "Decoding audio...");
+
+    // Decode the selection.
+    juce::AudioFormatManager formats;
+    platform::registerAudioFormats (formats);
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (request.audioFile));
+    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->lengthInSamples <= 0 || reader->numChannels == 0)
+        return failure ("The uploaded file is not audio that the service can read.");
+    if (reader->numChannels > 8)
+        return failure ("The uploaded audio has more than 8 channels.");
+
+    const double sr = reader->sampleRate;
+    juce::int64 start = 0, end = reader->lengthInSamples;
+    if (! request.preTrimmed)
+    {
+        start = (juce::int64) std::floor (std::max (0.0, request.trimStart) * sr);
+        end = std::min (end, (juce::int64) std::floor (std::max (0.0, request.trimEnd) * sr));
+    }
+    if (end <= start)
+        return failure ("The selection lies outside the uploaded audio.");
+    const double seconds = (double) (end - start) / sr;
+    if (seconds < minSelectionSeconds)
+        return failure ("The selection is shorter than 10 seconds.");
+    if (seconds > maxSelectionSeconds)
+        return failure ("The selection is longer than 10 minutes.");
+
+    const int numChannels = (int) reader->numChannels;
+    const auto numSamples = (int) (end - start);
+    juce::AudioBuffer<float> selection (numChannels, numSamples);
+    if (! reader->read (&selection, 0, numSamples, start, true, true))
+        return failure ("The uploaded audio could not be decoded.");
+    reader.reset();
+    if (isCancelled())
+        return failure (cancelledText);
+
+    // Where the results go.
+    const auto libraryRoot = request.workFolder.getChildFile ("library");
+    const juce::String category = fullMix ? "Full_Mixes" : "Isolated_Drums";
+    const auto projectName = projectFolderName (request.wholeSong, request.trimStart, request.trimEnd);
+    const auto project = libraryRoot.getChildFile (category).getChildFile (request.songFolder).getChildFile (projectName);
+    if (! project.isAChildOf (libraryRoot))
+        return failure ("The song name cannot be used as a folder name.");
+    libraryRoot.deleteRecursively();
+    const auto drumsFolder = project.getChildFile ("separated_drums");
+    if (! drumsFolder.createDirectory())
+        return failure ("The service could not create its results folder.");
+
+    const juce::String projectPath = category + "/" + request.songFolder + "/" + projectName;
+    juce::DynamicObject::Ptr stems = new juce::DynamicObject();
+
+    // Stems.
+    juce::AudioBuffer<float> drums;
+    std::array<double, 12> chroma {};
+    if (fullMix)
+    {
+        report (0.05, "Separating stems...");
+        static const char* names[StemSeparator::numStems] = { "drums", "bass", "other", "vocals" };
+        std::array<StemFile, StemSeparator::numStems> files;
+        for (int s = 0; s < StemSeparator::numStems; ++s)
+            if (! files[(size_t) s].open (project.getChildFile (juce::String (names[s]) + ".flac"), sr, numChannels))
+                return failure ("The service could not write the stems.");
+
+        bool writeOk = true;
+        auto result = StemSeparator::separate (selection, sr,
+            [&] (const float* const* ch, juce::int64, int count)
+            {
+                for (int s = 0; s < StemSeparator::numStems; ++s)
+                    writeOk = files[(size_t) s].write (ch + s * numChannels, count) && writeOk;
+            },
+            [&] (double f) { report (0.05 + 0.45 * f, "Separating stems..."); }, cancelled);
+        for (auto& f : files)
+            writeOk = f.close() && writeOk;
+        if (isCancelled())
+            return failure (cancelledText);
+        if (! writeOk)
+            return failure ("The service could not write the stems.");
+        drums = std::move (result.drums);
+        chroma = result.chroma;
+        for (int s = 0; s < StemSeparator::numStems; ++s)
+            stems->setProperty (names[s], projectPath + "/" + names[s] + ".flac");
+    }
+    else
+    {
+        StemFile file;
+        if (! file.open (project.getChildFile ("drums.flac"), sr, numChannels)
+            || ! file.write (selection.getArrayOfReadPointers(), numSamples) || ! file.close())
+            return failure ("The service could not write the stems.");
+        drums = std::move (selection);
+        stems->setProperty ("drums", projectPath + "/drums.flac");
+    }
+    selection = {};
+
+    // Drum hits.
+    report (0.55, "Finding drum hits...");
+    std::vector<float> mono ((size_t) numSamples, 0.0f);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* src = drums.getReadPointer (c);
+        for (int i = 0; i < numSamples; ++i)
+            mono[(size_t) i] += src[i] / (float) numChannels;
+    }
+    const auto transcription = DrumTranscriber::transcribe (mono.data(), numSamples, sr);
+    mono = {};
+    if (isCancelled())
+        return failure (cancelledText);
+
+    // Nine drum stems.
+    report (0.65, "Splitting drum stems...");
+    {
+        std::array<StemFile, numInstruments> files;
+        for (int i = 0; i < numInstruments; ++i)
+            if (! files[(size_t) i].open (drumsFolder.getChildFile (juce::String (kDrumStemFileWords[(size_t) i][0]) + ".flac"), sr, numChannels))
+                return failure ("The service could not write the drum stems.");
+        bool writeOk = true;
+        DrumStemRenderer::render (drums, sr, transcription.hits,
+            [&] (const float* const* ch, juce::int64, int count)
+            {
+                for (int i = 0; i < numInstruments; ++i)
+                    writeOk = files[(size_t) i].write (ch + i * numChannels, count) && writeOk;
+            },
+            [&] (double f) { report (0.65 + 0.2 * f, "Splitting drum stems..."); }, cancelled);
+        for (auto& f : files)
+            writeOk = f.close() && writeOk;
+        if (isCancelled())
+            return failure (cancelledText);
+        if (! writeOk)
+            return failure ("The service could not write the drum stems.");
+    }
+    drums = {};
+
+    // Tempo, grid, downbeat and key.
+    report (0.86, "Estimating tempo and key...");
+    const auto tempo = TempoEstimator::estimate (transcription, seconds);
+
+    juce::DynamicObject::Ptr analysis = new juce::DynamicObject();
+    analysis->setProperty ("raw_peaks", timesArray (transcription.rawPeaks));
+    analysis->setProperty ("onset_env", envelopeArray (transcription.onsetEnv));
+    for (int i = 0; i < numInstruments; ++i)
+        analysis->setProperty (juce::String (kAnalysisKeyStems[(size_t) i]) + "_peaks", timesArray (transcription.peaks[(size_t) i]));
+    for (int i = 0; i < numInstruments; ++i)
+        analysis->setProperty (juce::String (kAnalysisKeyStems[(size_t) i]) + "_onset", envelopeArray (transcription.onsets[(size_t) i]));
+    analysis->setProperty ("bpm", roundTo (tempo.bpm, 1.0e-3));
+    analysis->setProperty ("grid", timesArray (tempo.grid));
+    analysis->setProperty ("anchor_time", roundTo (tempo.anchorTime, 1.0e-6));
+    analysis->setProperty ("stems", juce::var (stems.get()));
+    if (fullMix)
+    {
+        const auto key = KeyEstimator::estimate (chroma);
+        if (key.isNotEmpty())
+            analysis->setProperty ("key", key);
+    }
+    analysis->setProperty ("time", formatTime (seconds));
+
+    report (0.9, "Packing results...");
+    const juce::var analysisVar (analysis.get());
+    if (! project.getChildFile ("analysis_data.json").replaceWithText (juce::JSON::toString (analysisVar, true)))
+        return failure ("The service could not write the analysis file.");
+
+    const auto archive = request.workFolder.getChildFile ("results.zip");
+    const auto zipped = ResultsArchive::write (libraryRoot, project, archive);
+    if (zipped.failed())
+        return failure ("The service could not pack the results.");
+
+    Outcome o;
+    o.ok = true;
+    o.analysis = analysisVar;
+    o.archive = archive;
+    o.projectPath = projectPath;
+    return o;
+}
+} // namespace tamril::service

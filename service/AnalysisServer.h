@@ -1,0 +1,71 @@
+#pragma once
+
+#include "FaultInjector.h"
+#include "JobStore.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace httplib
+{
+class Server;
+struct Request;
+struct Response;
+} // namespace httplib
+
+namespace tamril::service
+{
+// The HTTP face of the service: the cloud analysis protocol (upload ticket,
+// upload, processing, status, download, version) over the job store, plus the
+// fault-injection control when enabled.
+class AnalysisServer
+{
+public:
+    struct Options
+    {
+        juce::String host = "127.0.0.1";
+        int port = 47710;                                  // 0: any free port
+        juce::File dataFolder;
+        bool faultInjection = false;
+        juce::int64 maxUploadBytes = (juce::int64) 1 << 30; // 1 GiB
+        size_t maxJsonBytes = 64 * 1024;
+        int workers = 3;
+    };
+
+    explicit AnalysisServer (const Options& options);
+    ~AnalysisServer();
+
+    // Binds the listening socket; the port in use, or -1.
+    int bind();
+
+    // Serves until stop() (blocks).
+    void run();
+
+    // Ends run(); callable from any thread.
+    void stop();
+
+    int getPort() const noexcept { return port; }
+
+private:
+    using Handler = std::function<void (const httplib::Request&, httplib::Response&)>;
+    void installRoutes();
+    void serve (const httplib::Request& req, httplib::Response& res, const Handler& handler);
+    bool applyFault (const FaultInjector::Action& action, const httplib::Request& req, httplib::Response& res);
+
+    void getUploadUrl (const httplib::Request& req, httplib::Response& res);
+    void upload (const httplib::Request& req, httplib::Response& res, const juce::String& token);
+    void process (const httplib::Request& req, httplib::Response& res);
+    void postStatus (const httplib::Request& req, httplib::Response& res);
+    void download (const httplib::Request& req, httplib::Response& res, const juce::String& songName);
+
+    juce::String baseUrl (const httplib::Request& req) const;
+    juce::String downloadUrl (const httplib::Request& req, const juce::String& songName) const;
+
+    Options options;
+    int port = -1;
+    std::unique_ptr<httplib::Server> server;
+    std::unique_ptr<JobStore> jobs;
+    std::unique_ptr<FaultInjector> faults;
+};
+} // namespace tamril::service

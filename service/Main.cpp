@@ -1,0 +1,84 @@
+// tamril-analysis-service: the local stand-in for the cloud analysis service.
+
+#include "AnalysisServer.h"
+#include "ServiceOptions.h"
+
+#include <csignal>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+using namespace tamril::service;
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    ServiceOptions options;
+    const auto parsed = ServiceOptions::parse (args, options);
+    if (parsed.failed())
+    {
+        std::cerr << "tamril-analysis-service: " << parsed.getErrorMessage() << std::endl;
+        return 2;
+    }
+    if (options.help)
+    {
+        std::cout << ServiceOptions::helpText();
+        return 0;
+    }
+
+    // SIGINT and SIGTERM end the service through one thread that waits for them.
+    sigset_t signals;
+    sigemptyset (&signals);
+    sigaddset (&signals, SIGINT);
+    sigaddset (&signals, SIGTERM);
+    pthread_sigmask (SIG_BLOCK, &signals, nullptr);
+    std::signal (SIGPIPE, SIG_IGN);
+
+    if (! options.dataFolder.createDirectory())
+    {
+        std::cerr << "tamril-analysis-service: cannot create " << options.dataFolder.getFullPathName() << std::endl;
+        return 1;
+    }
+
+    AnalysisServer::Options so;
+    so.host = options.host;
+    so.port = options.port;
+    so.dataFolder = options.dataFolder;
+    so.faultInjection = options.faultInjection;
+    AnalysisServer server (so);
+
+    const int port = server.bind();
+    if (port <= 0)
+    {
+        std::cerr << "tamril-analysis-service: cannot listen on " << options.host << ":" << options.port << std::endl;
+        return 1;
+    }
+
+    if (options.portFile != juce::File())
+    {
+        // Written whole in one step, so a reader never sees half a number.
+        juce::TemporaryFile temp (options.portFile);
+        if (! temp.getFile().replaceWithText (juce::String (port)) || ! temp.overwriteTargetFileWithTemporary())
+        {
+            std::cerr << "tamril-analysis-service: cannot write " << options.portFile.getFullPathName() << std::endl;
+            return 1;
+        }
+    }
+
+    std::cout << "tamril-analysis-service listening on http://" << options.host << ":" << port
+              << (options.faultInjection ? " (fault injection enabled)" : "") << std::endl;
+
+    std::thread signalWaiter ([&server, signals]
+    {
+        int received = 0;
+        sigwait (&signals, &received);
+        server.stop();
+    });
+    signalWaiter.detach();
+
+    server.run();
+    return 0;
+}

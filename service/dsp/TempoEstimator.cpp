@@ -1,0 +1,201 @@
+#include "dsp/TempoEstimator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace tamril::service
+{
+namespace
+{
+using namespace tamril::drums;
+constexpr double kMinBpm = 30.0, kMaxBpm = 240.0;
+
+double autocorrelation (const std::vector<double>& e, double lag)
+{
+    // Linear interpolation between integer lags.
+    const int l0 = (int) std::floor (lag);
+    const double frac = lag - l0;
+    auto at = [&e] (int l)
+    {
+        double s = 0;
+        for (size_t i = (size_t) l; i < e.size(); ++i)
+            s += e[i] * e[i - (size_t) l];
+        return s / (double) std::max<size_t> (1, e.size() - (size_t) l);
+    };
+    return (1.0 - frac) * at (l0) + (frac > 0 ? frac * at (l0 + 1) : 0.0);
+}
+
+double coarseBeatPeriod (const std::vector<float>& env)
+{
+    const double fps = DrumTranscriber::frameRate;
+    std::vector<double> e (env.begin(), env.end());
+    const double mean = e.empty() ? 0.0 : std::accumulate (e.begin(), e.end(), 0.0) / (double) e.size();
+    for (auto& v : e)
+        v -= mean;
+
+    const int minLag = (int) std::floor (fps * 60.0 / kMaxBpm);
+    const int maxLag = (int) std::ceil (fps * 60.0 / kMinBpm);
+    if ((int) e.size() < minLag * 4)
+        return 0.5;
+
+    std::vector<double> acf ((size_t) (2 * maxLag + 2), 0.0);
+    for (int l = minLag / 2; l < (int) acf.size() && l < (int) e.size(); ++l)
+        acf[(size_t) l] = autocorrelation (e, l);
+
+    // A log-normal prior around 0.5 s per beat, and the support of the
+    // doubled period, which favours the beat over its subdivisions.
+    double best = -1.0e300;
+    int bestLag = (int) std::lround (fps * 0.5);
+    std::vector<double> score ((size_t) maxLag + 1, 0.0);
+    for (int l = minLag; l <= maxLag; ++l)
+    {
+        const double octaves = std::log2 ((l / fps) / 0.5);
+        const double prior = std::exp (-0.5 * (octaves / 0.9) * (octaves / 0.9));
+        const double support = acf[(size_t) l] + 0.5 * ((size_t) (2 * l) < acf.size() ? acf[(size_t) (2 * l)] : 0.0);
+        score[(size_t) l] = prior * support;
+        if (score[(size_t) l] > best)
+        {
+            best = score[(size_t) l];
+            bestLag = l;
+        }
+    }
+    double lag = bestLag;
+    if (bestLag > minLag && bestLag < maxLag)
+    {
+        const double a = score[(size_t) bestLag - 1], b = score[(size_t) bestLag], c = score[(size_t) bestLag + 1];
+        const double d = a - 2 * b + c;
+        if (d < 0)
+            lag += std::clamp (0.5 * (a - c) / d, -0.5, 0.5);
+    }
+    return lag / fps;
+}
+
+// Phase of a beat period that best lines up with the onset envelope.
+double bestPhase (const std::vector<float>& env, double period)
+{
+    const double fps = DrumTranscriber::frameRate;
+    double best = -1.0, bestPhase = 0.0;
+    const int steps = std::max (1, (int) std::ceil (period * fps));
+    for (int s = 0; s < steps; ++s)
+    {
+        const double phase = s / fps;
+        double sum = 0.0;
+        for (double t = phase; t * fps < (double) env.size() - 1; t += period)
+        {
+            const auto k = (size_t) std::lround (t * fps);
+            sum += env[k];
+        }
+        if (sum > best)
+        {
+            best = sum;
+            bestPhase = phase;
+        }
+    }
+    return bestPhase;
+}
+
+// Least-squares line through the hits near the beats: time = phase + index x period.
+void refine (const std::vector<double>& hits, double& period, double& phase)
+{
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const double tolerance = (pass == 0 ? 0.12 : 0.08) * period;
+        double sn = 0, st = 0, snn = 0, snt = 0;
+        int count = 0;
+        for (const double t : hits)
+        {
+            const double idx = std::round ((t - phase) / period);
+            if (std::abs (t - (phase + idx * period)) > tolerance)
+                continue;
+            sn += idx;
+            st += t;
+            snn += idx * idx;
+            snt += idx * t;
+            ++count;
+        }
+        const double det = count * snn - sn * sn;
+        if (count < 4 || std::abs (det) < 1.0e-9)
+            return;
+        const double newPeriod = (count * snt - sn * st) / det;
+        if (! (newPeriod > period * 0.9 && newPeriod < period * 1.1))
+            return;
+        period = newPeriod;
+        phase = (st - newPeriod * sn) / count;
+    }
+}
+
+float strengthNear (const std::vector<DrumTranscriber::Hit>& hits, double t, double tolerance, int instrument)
+{
+    float s = 0.0f;
+    for (const auto& h : hits)
+        if (h.instrument == instrument && std::abs (h.time - t) <= tolerance)
+            s = std::max (s, h.strength);
+    return s;
+}
+} // namespace
+
+TempoEstimator::Result TempoEstimator::estimate (const DrumTranscriber::Result& drums, double duration)
+{
+    Result r;
+    double period = coarseBeatPeriod (drums.onsetEnv);
+    period = std::clamp (period, 60.0 / kMaxBpm, 60.0 / kMinBpm);
+    double phase = bestPhase (drums.onsetEnv, period);
+    refine (drums.rawPeaks, period, phase);
+    period = std::clamp (period, 60.0 / kMaxBpm, 60.0 / kMinBpm);
+    r.bpm = std::clamp (60.0 / period, kMinBpm, kMaxBpm);
+    if (! std::isfinite (r.bpm))
+        r.bpm = 120.0, period = 0.5;
+
+    // The beats covering the selection.
+    double first = std::fmod (phase, period);
+    if (first < 0)
+        first += period;
+    for (double t = first; t < duration; t += period)
+        r.grid.push_back (t);
+    if (r.grid.empty())
+    {
+        r.anchorTime = 0.0;
+        return r;
+    }
+
+    // Kicks on 1 and 3, snares or claps on 2 and 4. The two phases half a bar
+    // apart score alike; the earlier first downbeat wins unless the kicks of
+    // one of them are clearly stronger.
+    const double tolerance = std::min (0.07, 0.2 * period);
+    std::vector<float> kick (r.grid.size()), back (r.grid.size());
+    for (size_t b = 0; b < r.grid.size(); ++b)
+    {
+        kick[b] = strengthNear (drums.hits, r.grid[b], tolerance, analysisKick);
+        back[b] = std::max (strengthNear (drums.hits, r.grid[b], tolerance, analysisSnare),
+                            strengthNear (drums.hits, r.grid[b], tolerance, analysisClaps));
+    }
+    const float kickTop = std::max (1.0e-12f, *std::max_element (kick.begin(), kick.end()));
+    const float backTop = std::max (1.0e-12f, *std::max_element (back.begin(), back.end()));
+    std::array<double, 4> score {}, kicksOn {};
+    for (size_t b = 0; b < r.grid.size(); ++b)
+    {
+        const double k = kick[b] / kickTop, s = back[b] / backTop;
+        for (int p = 0; p < 4; ++p)
+        {
+            const int pos = (int) ((b + 4 - (size_t) p) % 4);
+            score[(size_t) p] += (pos % 2 == 0) ? (k - s) : (s - k);
+            if (pos == 0)
+                kicksOn[(size_t) p] += k;
+        }
+    }
+    int bestPair = 0;
+    for (int p = 1; p < 2; ++p)
+        if (score[(size_t) p] + score[(size_t) p + 2] > score[(size_t) bestPair] + score[(size_t) bestPair + 2])
+            bestPair = p;
+    int downbeat = bestPair;
+    const int other = bestPair + 2;
+    const double a = kicksOn[(size_t) bestPair], c = kicksOn[(size_t) other];
+    if (c > a * 1.25)
+        downbeat = other;
+    else if (a <= c * 1.25)
+        downbeat = std::min (bestPair, other); // a tie: the earlier beat
+    r.anchorTime = r.grid[(size_t) downbeat < r.grid.size() ? (size_t) downbeat : 0];
+    return r;
+}
+} // namespace tamril::service

@@ -1,0 +1,106 @@
+#include "app/AudioDecoding.h"
+
+#include <cmath>
+
+namespace tamril::engine
+{
+namespace
+{
+constexpr double kMinRate = 1000.0, kMaxRate = 768000.0;
+constexpr int kMaxChannels = 64;
+// Longest audio decoded into memory: an hour at the target rate.
+constexpr double kMaxDecodedSeconds = 3600.0;
+} // namespace
+
+std::unique_ptr<juce::AudioFormatReader> openAudioFile (juce::AudioFormatManager& formats, const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    // Through a buffered stream, so that a transport playing the file reads
+    // it in large pieces rather than with one system call per audio block.
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    if (auto* format = formats.findFormatForFileExtension (file.getFileExtension()))
+    {
+        if (auto in = file.createInputStream())
+        {
+            auto buffered = std::make_unique<juce::BufferedInputStream> (in.release(), 1 << 16, true);
+            reader.reset (format->createReaderFor (buffered.get(), false));
+            if (reader != nullptr)
+                buffered.release();
+        }
+    }
+    if (reader == nullptr)
+        reader.reset (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return {};
+    if (reader->numChannels < 1 || reader->numChannels > (unsigned int) kMaxChannels
+        || ! (reader->sampleRate >= kMinRate && reader->sampleRate <= kMaxRate)
+        || reader->lengthInSamples <= 0)
+        return {};
+    return reader;
+}
+
+bool readAndResampleBuffer (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& dest, double targetRate)
+{
+    const auto n = reader.lengthInSamples;
+    const int c = (int) reader.numChannels;
+    if (n <= 0 || c <= 0)
+    {
+        dest.setSize (juce::jmax (0, c), 0);
+        return false;
+    }
+
+    const bool convert = targetRate > 0.0 && reader.sampleRate > 0.0 && std::abs (targetRate - reader.sampleRate) >= 1.0;
+    const double outRate = convert ? targetRate : reader.sampleRate;
+    const auto outLength = convert ? (juce::int64) std::ceil (targetRate / reader.sampleRate * (double) n) : n;
+    if (n > std::numeric_limits<int>::max() - 16 || outLength > (juce::int64) (kMaxDecodedSeconds * juce::jmax (outRate, 44100.0))
+        || outLength > std::numeric_limits<int>::max())
+    {
+        dest.setSize (c, 0);
+        return false;
+    }
+
+    if (! convert)
+    {
+        dest.setSize (c, (int) n, false, false, true);
+        reader.read (&dest, 0, (int) n, 0, true, c > 1);
+        return true;
+    }
+
+    juce::AudioBuffer<float> source (c, (int) n);
+    reader.read (&source, 0, (int) n, 0, true, c > 1);
+    dest.setSize (c, (int) outLength, false, false, true);
+    const double ratio = reader.sampleRate / targetRate;
+    for (int ch = 0; ch < c; ++ch)
+    {
+        juce::CatmullRomInterpolator interpolator;
+        interpolator.process (ratio, source.getReadPointer (ch), dest.getWritePointer (ch), (int) outLength, (int) n, 0);
+    }
+    return true;
+}
+
+float headroomDbForPeak (float peak) noexcept
+{
+    if (! (peak > 0.0001f))
+        return 6.0f;
+    const float db = juce::jmax (-100.0f, 20.0f * std::log10 (1.0f / peak));
+    return juce::jlimit (0.0f, 48.0f, db);
+}
+
+float measureHeadroomDb (juce::AudioFormatReader& reader)
+{
+    constexpr int blockSize = 8192;
+    const int c = (int) reader.numChannels;
+    juce::AudioBuffer<float> block (c, blockSize);
+    float peak = 0.0f;
+    for (juce::int64 pos = 0; pos < reader.lengthInSamples; pos += blockSize)
+    {
+        const int len = (int) juce::jmin ((juce::int64) blockSize, reader.lengthInSamples - pos);
+        reader.read (&block, 0, len, pos, true, c > 1);
+        for (int ch = 0; ch < c; ++ch)
+            peak = juce::jmax (peak, block.getMagnitude (ch, 0, len));
+    }
+    return headroomDbForPeak (peak);
+}
+} // namespace tamril::engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tamril::cloud
+{
+// What a finished download adds to a new project folder besides the archive:
+// the uploaded audio and the source's tags (the cover and the waveform
+// thumbnail come from the library code through the poll's completion hook).
+
+// Copies the uploaded audio into the project folder, named like the source
+// file without its extension plus the uploaded file's own extension (".flac"
+// for the compressed selection; a whole-file upload keeps its format). An
+// existing file of that name is kept. Returns the copy, or no file.
+juce::File copyUploadedAudio (const juce::File& projectFolder, const juce::String& sourcePath,
+                              const juce::File& uploadedAudio);
+
+// Sets "artist" (when not empty) and "album" (the album, else the year, when
+// not empty) in the project's "analysis_data.json", holding the analysis-file
+// write lock from the read to the write. The file is rewritten only when it
+// holds a JSON object and a key was set, and is never left half-written.
+// Returns whether it was rewritten.
+bool writeTrackTags (const juce::File& projectFolder, const juce::String& artist, const juce::String& album,
+                     const juce::String& year);
+
+// Replaces a file's content in one step: the text goes to a temporary file
+// next to it, which replaces the file only when it was written whole.
+bool replaceFileWithTextSafely (const juce::File& file, const juce::String& text);
+} // namespace tamril::cloud

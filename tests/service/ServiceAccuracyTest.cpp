@@ -1,0 +1,134 @@
+// The analysis on a drum loop whose hits we know: tempo, first downbeat, the
+// kick, snare and hi-hat hits, and how cleanly the drum stem separates the
+// drums from the pad.
+
+#include "AnalysisPipeline.h"
+#include "service/DrumLoopSynth.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using tamril::service::AnalysisPipeline;
+using namespace tamril::test;
+
+std::vector<double> toTimes (const juce::var& array)
+{
+    std::vector<double> out;
+    if (auto* a = array.getArray())
+        for (const auto& v : *a)
+            out.push_back ((double) v);
+    return out;
+}
+
+// F-measure of detected against reference onsets, each matched at most once within the tolerance.
+double fMeasure (const std::vector<double>& detected, const std::vector<double>& reference, double tolerance = 0.03)
+{
+    std::vector<bool> used (reference.size(), false);
+    int hits = 0;
+    for (const double d : detected)
+        for (size_t i = 0; i < reference.size(); ++i)
+            if (! used[i] && std::abs (reference[i] - d) <= tolerance)
+            {
+                used[i] = true;
+                ++hits;
+                break;
+            }
+    if (detected.empty() || reference.empty())
+        return 0.0;
+    const double precision = hits / (double) detected.size(), recall = hits / (double) reference.size();
+    return precision + recall > 0 ? 2 * precision * recall / (precision + recall) : 0.0;
+}
+
+double dot (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    double s = 0;
+    for (int c = 0; c < std::min (a.getNumChannels(), b.getNumChannels()); ++c)
+        for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i)
+            s += (double) a.getSample (c, i) * b.getSample (c, i);
+    return s;
+}
+
+struct Analysed
+{
+    AnalysisPipeline::Outcome outcome;
+    juce::File project;
+};
+
+Analysed analyse (const TempDir& dir, const juce::AudioBuffer<float>& audio, double sampleRate, const juce::String& mode)
+{
+    const auto input = dir["loop.wav"];
+    EXPECT_TRUE (writeAudioFile (input, audio, sampleRate, 24));
+    AnalysisPipeline::Request r;
+    r.audioFile = input;
+    r.mode = mode;
+    r.preTrimmed = true;
+    r.wholeSong = true;
+    r.songFolder = "Loop";
+    r.workFolder = dir["work"];
+    r.workFolder.createDirectory();
+    Analysed a;
+    a.outcome = AnalysisPipeline::run (r);
+    a.project = r.workFolder.getChildFile ("library").getChildFile (a.outcome.projectPath);
+    return a;
+}
+
+void expectDrumAccuracy (const juce::var& analysis, const DrumLoop& loop)
+{
+
+    EXPECT_NEAR ((double) analysis["bpm"], loop.bpm, 1.0);
+    EXPECT_NEAR ((double) analysis["anchor_time"], loop.kicks.front(), 0.03);
+
+    const auto kicks = toTimes (analysis["kick_peaks"]);
+    const auto snares = toTimes (analysis["snare_peaks"]);
+    const auto hats = toTimes (analysis["hihats_peaks"]);
+    EXPECT_GE (fMeasure (kicks, loop.kicks), 0.9) << kicks.size() << " kicks found, " << loop.kicks.size() << " played";
+    EXPECT_GE (fMeasure (snares, loop.snares), 0.9) << snares.size() << " snares found, " << loop.snares.size() << " played";
+    EXPECT_GE (fMeasure (hats, loop.hats), 0.9) << hats.size() << " hats found, " << loop.hats.size() << " played";
+}
+} // namespace
+
+TEST (ServiceAccuracy, FullMixDrumLoop)
+{
+    TempDir dir;
+    const auto loop = synthesiseDrumLoop ({});
+    const auto a = analyse (dir, loop.mix, loop.sampleRate, "FULL_MIX");
+    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+    expectDrumAccuracy (a.outcome.analysis, loop);
+
+    // The drum stem holds most of the drums and little of the pad.
+    double rate = 0;
+    const auto drumStem = readAudioFile (a.project.getChildFile ("drums.flac"), &rate);
+    ASSERT_EQ (drumStem.getNumSamples(), loop.mix.getNumSamples());
+    EXPECT_EQ (rate, loop.sampleRate);
+    const double drumEnergy = dot (loop.drums, loop.drums), padEnergy = dot (loop.pad, loop.pad);
+    const double drumsCaptured = dot (drumStem, loop.drums) / drumEnergy;
+    const double padLeaked = dot (drumStem, loop.pad) / padEnergy;
+    EXPECT_GT (drumsCaptured, 0.5);
+    EXPECT_LT (padLeaked, 0.12);
+}
+
+TEST (ServiceAccuracy, DrumsOnlyLoop)
+{
+    TempDir dir;
+    DrumLoopOptions o;
+    o.withBassAndPad = false;
+    o.seconds = 12.0;
+    o.sampleRate = 48000.0;
+    o.firstBeat = 0.05;
+    const auto loop = synthesiseDrumLoop (o);
+    const auto a = analyse (dir, loop.drums, loop.sampleRate, "DRUMS_ONLY");
+    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+    expectDrumAccuracy (a.outcome.analysis, loop);
+
+    // Instruments that were not played stay empty and their stems silent.
+    for (const char* key : { "toms_peaks", "openhats_peaks", "ride_peaks", "claps_peaks", "crash_peaks", "shaker_peaks" })
+        EXPECT_EQ (toTimes (a.outcome.analysis[key]).size(), 0u) << key;
+    const auto crash = readAudioFile (a.project.getChildFile ("separated_drums/crash.flac"));
+    EXPECT_EQ (crash.getNumSamples(), loop.drums.getNumSamples());
+    EXPECT_EQ (crash.getMagnitude (0, crash.getNumSamples()), 0.0f);
+}
+
