@@ -1,4 +1,5 @@
 #include "cloud/StatusPoll.h"
+#include "platform/Trash.h"
 #include "cloud/AnalysisError.h"
 #include "cloud/ResultsUnpacker.h"
 
@@ -73,7 +74,7 @@ struct PollRunner
             ResultsUnpacker::MoveToTrash trash = hooks.moveToTrash;
             if (!trash)
                 trash = [] (const juce::File& f)
-                { return f.moveToTrash(); };
+                { return tamril::platform::moveToTrash (f); };
             const auto unpacked = ResultsUnpacker::unpack (archive, request.libraryFolder, drumsPath, trash,
                                                            [this]
                                                            { return isStale(); });

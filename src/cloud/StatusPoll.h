@@ -52,7 +52,7 @@ struct StatusPollHooks
 {
     // Moves an existing project folder of the same song to the Trash before
     // the new results are unpacked; must be safe to call off the message
-    // thread. Empty: juce::File::moveToTrash.
+    // thread. Empty: tamril::platform::moveToTrash.
     std::function<bool (const juce::File&)> moveToTrash;
 
     // Adds the uploaded audio, the cover, the tags and the waveform thumbnail

@@ -181,6 +181,13 @@ public:
     // Beat grid (src/grid).
     void recalculateGrid();
     void applyGridModeState (bool dynamic, bool recalculate);
+    // The grid and tempo controls' handlers (wired by the control set-up).
+    void handleBpmBoxEdited();
+    void handleMatchBpmClicked();
+    void handleDynamicGridClicked();
+    void handleResetGridClicked();
+    void handleBpmDebugClicked();
+    void showTempoTapper (juce::Component& anchor);
 
     // Library (src/library).
     void setupLibraryFolder();

@@ -59,3 +59,10 @@ void VexlorAudioProcessorEditor::applyGridModeState (bool dynamic, bool recalcul
     auto state = bindGridState (*this);
     GridControls::applyGridModeState (state, bindGridActions (*this), dynamic, recalculate);
 }
+
+void VexlorAudioProcessorEditor::handleBpmBoxEdited() {}
+void VexlorAudioProcessorEditor::handleMatchBpmClicked() {}
+void VexlorAudioProcessorEditor::handleDynamicGridClicked() {}
+void VexlorAudioProcessorEditor::handleResetGridClicked() {}
+void VexlorAudioProcessorEditor::handleBpmDebugClicked() {}
+void VexlorAudioProcessorEditor::showTempoTapper (juce::Component&) {}

@@ -1,4 +1,5 @@
 #include "platform/PlatformServices.h"
+#include "platform/Trash.h"
 
 #include <atomic>
 
@@ -109,7 +110,7 @@ std::unique_ptr<PlatformServices::PendingChooser> JucePlatformServices::chooseFi
 
 bool JucePlatformServices::moveToTrash (const juce::File& file)
 {
-    return file.moveToTrash();
+    return platform::moveToTrash (file);
 }
 
 void JucePlatformServices::revealToUser (const juce::File& file)
