@@ -4,14 +4,24 @@
 
 #include <juce_events/juce_events.h>
 
+#include <mutex>
+
 namespace
 {
-std::atomic<const ThreeBandWorker::Hooks*> installedHooks { nullptr };
+std::mutex hooksMutex;
+std::shared_ptr<const ThreeBandWorker::Hooks> installedHooks;
+
+std::shared_ptr<const ThreeBandWorker::Hooks> currentHooks()
+{
+    std::lock_guard<std::mutex> lock (hooksMutex);
+    return installedHooks;
+}
 } // namespace
 
-void ThreeBandWorker::setHooks (const Hooks* hooks) noexcept
+void ThreeBandWorker::setHooks (std::shared_ptr<const Hooks> hooks)
 {
-    installedHooks.store (hooks);
+    std::lock_guard<std::mutex> lock (hooksMutex);
+    installedHooks = std::move (hooks);
 }
 
 bool ThreeBandWorker::start (const juce::File& file, RequestCell requestCell, int requestId, Deliver deliver,
@@ -21,10 +31,9 @@ bool ThreeBandWorker::start (const juce::File& file, RequestCell requestCell, in
     if (requestCell == nullptr)
         return false;
 
-    const Hooks* hooks = installedHooks.load();
-    std::function<void()> job = [file, requestCell, requestId, deliver = std::move (deliver), hooks]() mutable
+    std::function<void()> job = [file, requestCell, requestId, deliver = std::move (deliver), hooks = currentHooks()]() mutable
     {
-        run (file, requestCell, requestId, deliver, hooks);
+        run (file, requestCell, requestId, deliver, hooks.get());
     };
 
     if (launcher)

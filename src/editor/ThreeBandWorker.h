@@ -55,8 +55,8 @@ public:
     };
 
     // Installs hooks for every worker started from now on (nullptr removes
-    // them). The caller keeps them alive until those workers have finished.
-    static void setHooks (const Hooks* hooks) noexcept;
+    // them); each worker keeps the hooks it started with alive until it ends.
+    static void setHooks (std::shared_ptr<const Hooks> hooks);
 
 private:
     static void run (const juce::File& file, const RequestCell& requestCell, int requestId, Deliver& deliver,

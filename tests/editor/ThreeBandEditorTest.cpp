@@ -34,61 +34,58 @@ juce::File writeNoise (const TempDir& dir, const juce::String& name, int numSamp
 
 // Watches the workers through the test hooks: how many blocks each request
 // read, how it ended, and an optional gate that holds a request's worker
-// before a given block until the test opens it.
+// before a given block until the test opens it. The hooks share the state,
+// so a worker that is still returning from a hook never outlives it.
 class WorkerWatch
 {
 public:
     WorkerWatch()
     {
-        hooks.beforeBlock = [this] (int request, juce::int64 position)
+        auto hooks = std::make_shared<ThreeBandWorker::Hooks>();
+        hooks->beforeBlock = [s = state] (int request, juce::int64 position)
         {
             bool hold = false;
             {
-                std::lock_guard<std::mutex> lock (mutex);
-                ++blocks[request];
-                hold = request == heldRequest && position == heldPosition;
+                std::lock_guard<std::mutex> lock (s->mutex);
+                ++s->blocks[request];
+                hold = request == s->heldRequest && position == s->heldPosition;
             }
             if (hold)
             {
-                reachedGate.signal();
-                gate.wait (10000);
+                s->reachedGate.signal();
+                s->gate.wait (10000);
             }
         };
-        hooks.finished = [this] (int request, ThreeBandWorker::Outcome outcome)
+        hooks->finished = [s = state] (int request, ThreeBandWorker::Outcome outcome)
         {
             {
-                std::lock_guard<std::mutex> lock (mutex);
-                outcomes[request] = outcome;
+                std::lock_guard<std::mutex> lock (s->mutex);
+                s->outcomes[request] = outcome;
             }
-            ended.signal();
+            s->ended.signal();
         };
-        ThreeBandWorker::setHooks (&hooks);
+        ThreeBandWorker::setHooks (hooks);
     }
 
     ~WorkerWatch()
     {
-        gate.signal();
-        // Workers started under these hooks must be gone before they are.
-        pumpUntil ([this]
-                   {
-                       std::lock_guard<std::mutex> lock (mutex);
-                       return outcomes.size() >= blocks.size();
-                   });
+        state->gate.signal();
         ThreeBandWorker::setHooks (nullptr);
     }
 
     void holdBefore (int request, juce::int64 position)
     {
-        heldRequest = request;
-        heldPosition = position;
+        std::lock_guard<std::mutex> lock (state->mutex);
+        state->heldRequest = request;
+        state->heldPosition = position;
     }
-    bool waitUntilHeld() { return reachedGate.wait (10000); }
-    void open() { gate.signal(); }
+    bool waitUntilHeld() { return state->reachedGate.wait (10000); }
+    void open() { state->gate.signal(); }
 
     bool hasEnded (int request)
     {
-        std::lock_guard<std::mutex> lock (mutex);
-        return outcomes.count (request) > 0;
+        std::lock_guard<std::mutex> lock (state->mutex);
+        return state->outcomes.count (request) > 0;
     }
     // Waits without running the message loop: the workers need none.
     bool waitUntilEnded (int request)
@@ -98,29 +95,32 @@ public:
         {
             if (juce::Time::getMillisecondCounter() > until)
                 return false;
-            ended.wait (100);
+            state->ended.wait (100);
         }
         return true;
     }
     ThreeBandWorker::Outcome outcome (int request)
     {
-        std::lock_guard<std::mutex> lock (mutex);
-        return outcomes.at (request);
+        std::lock_guard<std::mutex> lock (state->mutex);
+        return state->outcomes.at (request);
     }
     int blocksRead (int request)
     {
-        std::lock_guard<std::mutex> lock (mutex);
-        return blocks[request];
+        std::lock_guard<std::mutex> lock (state->mutex);
+        return state->blocks[request];
     }
 
 private:
-    ThreeBandWorker::Hooks hooks;
-    std::mutex mutex;
-    std::map<int, int> blocks;
-    std::map<int, ThreeBandWorker::Outcome> outcomes;
-    std::atomic<int> heldRequest { -1 };
-    std::atomic<juce::int64> heldPosition { -1 };
-    juce::WaitableEvent reachedGate, gate { true }, ended;
+    struct State
+    {
+        std::mutex mutex;
+        std::map<int, int> blocks;
+        std::map<int, ThreeBandWorker::Outcome> outcomes;
+        int heldRequest = -1;
+        juce::int64 heldPosition = -1;
+        juce::WaitableEvent reachedGate, gate { true }, ended;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
 };
 } // namespace
 
