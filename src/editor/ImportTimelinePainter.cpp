@@ -202,11 +202,6 @@ void ImportTimelinePainter::paintLayer (juce::Graphics& g, juce::Rectangle<int> 
 //==============================================================================
 void ImportTimelinePainter::paintTrimSelection (juce::Graphics& g, juce::Rectangle<int> W, const ImportTimelineView& view)
 {
-    if (! (view.visibleEnd - view.visibleStart > 0.0))
-        return;
-
-    const float xs = timeToX (view.trimStart, W, view.visibleStart, view.visibleEnd);
-    const float xe = timeToX (view.trimEnd, W, view.visibleStart, view.visibleEnd);
     const float left = (float) W.getX(), right = (float) W.getRight();
     const bool dragging = view.startMarkerDragged || view.endMarkerDragged;
 
@@ -224,13 +219,19 @@ void ImportTimelinePainter::paintTrimSelection (juce::Graphics& g, juce::Rectang
         for (int y = W.getY(); y < W.getBottom(); y += 4)
             g.fillRect (juce::Rectangle<float> (x0, (float) y, x1 - x0, 1.0f));
     };
-    if (xs > left)
-        shade (left, xs);
-    if (xe < right)
-        shade (xe, right);
+    // Without a visible span no time has a place in the area.
+    if (view.visibleEnd - view.visibleStart > 0.0)
+    {
+        const float xs = timeToX (view.trimStart, W, view.visibleStart, view.visibleEnd);
+        const float xe = timeToX (view.trimEnd, W, view.visibleStart, view.visibleEnd);
+        if (xs > left)
+            shade (left, xs);
+        if (xe < right)
+            shade (xe, right);
 
-    paintTrimMarker (g, W, xs, true, view.startMarkerDragged || view.startMarkerHovered);
-    paintTrimMarker (g, W, xe, false, view.endMarkerDragged || view.endMarkerHovered);
+        paintTrimMarker (g, W, xs, true, view.startMarkerDragged || view.startMarkerHovered);
+        paintTrimMarker (g, W, xe, false, view.endMarkerDragged || view.endMarkerHovered);
+    }
 
     g.setColour (withAlphaByte (0xff45a29e, 0x59));
     g.drawRect (W.toFloat(), 1.0f);
