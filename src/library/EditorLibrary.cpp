@@ -1,5 +1,6 @@
 // The editor's library operations: the library folder, its tables and scan.
 
+#include "platform/Workers.h"
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
 
@@ -79,7 +80,7 @@ void VexlorAudioProcessorEditor::scanLibrary (bool)
     const auto folder = libraryFolder;
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
 
-    juce::Thread::launch ([safe, generationCell, generation, folder]
+    tamril::platform::launchWorker ([safe, generationCell, generation, folder]
     {
         auto fullMixes = collectEntries (folder.getChildFile ("Full_Mixes"), generationCell, generation);
         auto isolated = collectEntries (folder.getChildFile ("Isolated_Drums"), generationCell, generation);
