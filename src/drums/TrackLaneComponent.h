@@ -18,6 +18,10 @@ public:
     class CustomRotaryKnobLookAndFeel : public juce::LookAndFeel_V4
     {
     };
+    // The vertical faders of a lane (and of the sample extractor).
+    class CustomFaderLookAndFeel : public juce::LookAndFeel_V4
+    {
+    };
 
     explicit TrackLaneComponent (const juce::String& name);
     ~TrackLaneComponent() override;
