@@ -81,5 +81,7 @@ public:
     std::function<void (const juce::Array<double>&)> onOnsetEnvelopeChanged;
 
 private:
+    static constexpr int nameWidth = 80, stripWidth = 260;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrackLaneComponent)
 };

@@ -177,12 +177,26 @@ void VexlorAudioProcessorEditor::resized()
         {
             for (auto* c : std::initializer_list<juce::Component*> { &drumsMidiTabButton, &instrumentalMidiTabButton, &drumEditor })
                 c->setBounds ({});
-            place (sampleExtractor, x - 5, y, w + 10, h);
 
-            const int c = freeStrip.getX() + freeStrip.getWidth() / 2;
-            const int modeY = freeStrip.getY() + (freeStrip.getHeight() - 26) / 2;
-            place (sampleExtractor.aiBuilderButton, c - 125, modeY, 110, 26);
-            place (sampleExtractor.editorExportButton, c + 5, modeY, 130, 26);
+            // The two view-mode buttons sit in the strip between the CPU
+            // read-out and the tools. Where that space is too narrow for them
+            // (below about 1240 pixels of width) they would cover both, so
+            // they take a row of their own above the extractor instead.
+            auto extractorArea = Rect (x - 5, y, w + 10, h);
+            if (freeStrip.getWidth() >= 270)
+            {
+                const int c = freeStrip.getX() + freeStrip.getWidth() / 2;
+                const int modeY = freeStrip.getY() + (freeStrip.getHeight() - 26) / 2;
+                place (sampleExtractor.aiBuilderButton, c - 125, modeY, 110, 26);
+                place (sampleExtractor.editorExportButton, c + 5, modeY, 130, 26);
+            }
+            else
+            {
+                const auto modeRow = extractorArea.removeFromTop (30);
+                place (sampleExtractor.aiBuilderButton, x, modeRow.getY(), 110, 26);
+                place (sampleExtractor.editorExportButton, x + 120, modeRow.getY(), 130, 26);
+            }
+            sampleExtractor.setBounds (extractorArea);
             sampleExtractor.instrumentCaptionLabel.setBounds ({});
             sampleExtractor.instrumentCombo.setBounds ({});
         }

@@ -118,6 +118,7 @@ SampleExtractorComponent::SampleExtractorComponent()
     for (auto& s : sliders)
     {
         s.slider.setName (s.name);
+        s.slider.textFromValueFunction = [] (double v) { return juce::String (juce::roundToInt (v)); };
         s.slider.setRange (s.min, s.max, s.step);
         s.slider.setValue (s.value, juce::dontSendNotification);
         s.slider.setTextValueSuffix (s.suffix);
@@ -383,8 +384,15 @@ void SampleExtractorComponent::resized()
             row.removeFromLeft (gap);
         }
     };
-    auto placeKnobs = [] (juce::Rectangle<int> row, std::initializer_list<std::pair<juce::Slider*, juce::Label*>> knobs, int width)
+    // Knobs share a row: as wide as the row allows, never wider than tall.
+    auto placeKnobs = [] (juce::Rectangle<int> row, std::initializer_list<std::pair<juce::Slider*, juce::Label*>> knobs, int maxWidth)
     {
+        int shown = 0;
+        for (auto& k : knobs)
+            shown += k.first->isVisible() ? 1 : 0;
+        if (shown == 0)
+            return;
+        const int width = juce::jmax (24, juce::jmin (maxWidth, row.getHeight() - 12, row.getWidth() / shown - 4));
         for (auto& k : knobs)
         {
             if (! k.first->isVisible())
@@ -418,7 +426,7 @@ void SampleExtractorComponent::resized()
         placeKnobs (area, { { &gainSlider, &gainLabel }, { &panSlider, &panLabel }, { &pitchSlider, &pitchLabel },
                             { &fineSlider, &fineLabel }, { &driveSlider, &driveLabel }, { &punchSlider, &punchLabel },
                             { &toneSlider, &toneLabel }, { &widthSlider, &widthLabel } },
-                    juce::jmax (24, juce::jmin (area.getHeight(), area.getWidth() / 8 - 4)));
+                    64);
         return;
     }
 
@@ -448,8 +456,9 @@ void SampleExtractorComponent::resized()
     placeRow (actionsRight, { &undoButton, &redoButton, &downloadAllButton, &exportAllButton }, 22, 4);
     area.removeFromTop (6);
 
-    eqComponent.setBounds (area.removeFromRight (juce::jmax (100, area.getWidth() / 3)));
-    eqTitleLabel.setBounds (eqComponent.getBounds().withHeight (12).translated (0, -12));
+    auto eqArea = area.removeFromRight (juce::jmax (100, area.getWidth() / 3));
+    eqTitleLabel.setBounds (eqArea.removeFromTop (12));
+    eqComponent.setBounds (eqArea);
     if (extractorMode == 0)
     {
         auto padArea = area.removeFromLeft (juce::jmin (area.getWidth() / 2, 4 * 64));
@@ -463,9 +472,8 @@ void SampleExtractorComponent::resized()
     auto faders = area.removeFromLeft (juce::jmin (area.getWidth() / 3, 4 * 48));
     placeKnobs (faders, { { &startSlider, &startLabel }, { &endSlider, &endLabel }, { &gainSlider, &gainLabel }, { &panSlider, &panLabel } }, 44);
     auto upper = area.removeFromTop (area.getHeight() / 2);
-    const int knob = juce::jmax (24, juce::jmin (upper.getHeight(), upper.getWidth() / 6 - 4));
     placeKnobs (upper, { { &delaySlider, &delayLabel }, { &attackKnob, &attackLabel }, { &holdSlider, &holdLabel },
-                         { &decaySlider, &decayLabel }, { &sustainSlider, &sustainLabel }, { &releaseKnob, &releaseLabel } }, knob);
+                         { &decaySlider, &decayLabel }, { &sustainSlider, &sustainLabel }, { &releaseKnob, &releaseLabel } }, 64);
     placeKnobs (area, { { &pitchSlider, &pitchLabel }, { &fineSlider, &fineLabel }, { &driveSlider, &driveLabel },
-                        { &punchSlider, &punchLabel }, { &toneSlider, &toneLabel }, { &widthSlider, &widthLabel } }, knob);
+                        { &punchSlider, &punchLabel }, { &toneSlider, &toneLabel }, { &widthSlider, &widthLabel } }, 64);
 }
