@@ -15,10 +15,11 @@ void VexlorAudioProcessorEditor::handleMetronomeClicked()
 {
     metronomeEnabled = ! metronomeEnabled;
     metronomeButton.activeState = metronomeEnabled;
+    auto beats = gridBeatTimes[dynamicGridMode ? 1 : 0]; // copied before the lock
     {
         const juce::SpinLock::ScopedLockType sl (audioProcessor.beatTimesLock);
         audioProcessor.metronomeOn = metronomeEnabled;
-        audioProcessor.metronomeBeatTimes = gridBeatTimes[dynamicGridMode ? 1 : 0];
+        audioProcessor.metronomeBeatTimes.swapWith (beats);
         audioProcessor.beatTimesOffset = 0.0;
     }
     if (metronomeEnabled)

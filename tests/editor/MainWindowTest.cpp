@@ -474,6 +474,11 @@ TEST (MainWindow, TabSwitchesSaveRestoreAndStop)
     EXPECT_FALSE (ed->songPlaying);
     EXPECT_FALSE (p.drumLaneMode);
 
+    // JUMP TO EXTRACTOR goes through the tab button's own click.
+    ed->jumpToExtractorButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ed->activeTab == VexlorAudioProcessorEditor::sampleExtractorTab; }));
+    EXPECT_TRUE (ed->extractorTabButton.getToggleState());
+
     // A sub-tab switch changes only the sub-tab.
     ed->selectResultTab (VexlorAudioProcessorEditor::editorExportTab);
     ed->instrumentalMidiTabButton.triggerClick();
@@ -696,4 +701,36 @@ TEST (MainWindow, UpdateUIStateLeavesARunningTimerAlone)
     setState (*ed, AppState::modeChosen);
     EXPECT_TRUE (ed->isTimerRunning());
     EXPECT_EQ (ed->getTimerInterval(), 16);
+}
+
+// The shaker row has no sample: its button never toggles, the row stays muted
+// and a click says so; the other rows mute and unmute.
+TEST (MainWindow, SequencerRowButtons)
+{
+    tamril::test::ScopedTestHome home;
+    tamril::test::ScopedFakePlatformServices fake;
+    VexlorAudioProcessor p;
+    auto ed = makeEditor (p);
+    setState (*ed, AppState::results);
+
+    auto& shaker = ed->sequencerLaneButtons[8];
+    EXPECT_EQ (shaker.getTooltip(), "Currently Unavailable");
+    EXPECT_TRUE (ed->sequencerLaneMutes[8]);
+    shaker.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return fake->count (tamril::test::FakePlatformServices::Kind::notice) == 1; }));
+    const auto* notice = fake->lastOf (tamril::test::FakePlatformServices::Kind::notice);
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->title, "Shaker");
+    EXPECT_EQ (notice->message, "Currently Unavailable");
+    EXPECT_EQ (notice->icon, tamril::platform::PlatformServices::Icon::warning);
+    EXPECT_FALSE (shaker.getToggleState());
+    EXPECT_TRUE (ed->sequencerLaneMutes[8]);
+
+    auto& snare = ed->sequencerLaneButtons[1];
+    EXPECT_TRUE (snare.getToggleState());
+    snare.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ed->sequencerLaneMutes[1]; }));
+    EXPECT_FALSE (snare.getToggleState());
+    snare.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ! ed->sequencerLaneMutes[1]; }));
 }
