@@ -1,6 +1,7 @@
 #include "editor/ThreeBandWorker.h"
 
 #include "editor/ThreeBandAnalyser.h"
+#include "platform/Workers.h"
 
 #include <juce_events/juce_events.h>
 
@@ -38,7 +39,7 @@ bool ThreeBandWorker::start (const juce::File& file, RequestCell requestCell, in
 
     if (launcher)
         return launcher (std::move (job));
-    return juce::Thread::launch (std::move (job));
+    return tamril::platform::launchWorker (std::move (job));
 }
 
 void ThreeBandWorker::run (const juce::File& file, const RequestCell& requestCell, int requestId, Deliver& deliver,

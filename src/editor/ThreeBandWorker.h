@@ -39,7 +39,8 @@ public:
         superseded  // a newer request came first: nothing posted
     };
 
-    // Starts the worker (JUCE's thread launch unless a launcher is given).
+    // Starts the worker (on the program's counted worker threads unless a
+    // launcher is given).
     // Returns false, and nothing is ever delivered, when the thread could not
     // be started; the request then simply stays without points.
     static bool start (const juce::File& file, RequestCell requestCell, int requestId, Deliver deliver,
