@@ -3,6 +3,7 @@
 // (opening, decoding and analysing, as the editor's worker does).
 
 #include "editor/ThreeBandAnalyser.h"
+#include "platform/AudioFormats.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -99,11 +100,37 @@ void BM_ThreeBandWithDecode (benchmark::State& state, const char* extension)
     }
     state.SetItemsProcessed (state.iterations() * song().getNumSamples());
 }
+// Decoding alone, in the worker's 16384-sample blocks, for comparison.
+void BM_DecodeOnly (benchmark::State& state, const char* extension)
+{
+    const auto& file = songFile (extension);
+    juce::AudioFormatManager formats;
+    tamril::platform::registerAudioFormats (formats);
+    for (auto _ : state)
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+        if (reader == nullptr)
+        {
+            state.SkipWithError ("the song could not be opened");
+            break;
+        }
+        juce::AudioBuffer<float> buffer (2, ThreeBandAnalyser::readBlockSamples);
+        for (juce::int64 pos = 0; pos < reader->lengthInSamples; pos += ThreeBandAnalyser::readBlockSamples)
+        {
+            const int n = (int) std::min<juce::int64> (ThreeBandAnalyser::readBlockSamples, reader->lengthInSamples - pos);
+            reader->read (buffer.getArrayOfWritePointers(), 2, pos, n);
+        }
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.SetItemsProcessed (state.iterations() * song().getNumSamples());
+}
 } // namespace
 
 BENCHMARK (BM_ThreeBandWithoutDecode)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE (BM_ThreeBandWithDecode, wav16, "wav")->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE (BM_ThreeBandWithDecode, flac16, "flac")->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE (BM_DecodeOnly, wav16, "wav")->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE (BM_DecodeOnly, flac16, "flac")->Unit (benchmark::kMillisecond)->UseRealTime();
 
 int main (int argc, char** argv)
 {
