@@ -22,7 +22,7 @@ const juce::AudioBuffer<float>& song()
 {
     static const juce::AudioBuffer<float> buffer = []
     {
-        const int n = (int) (kSeconds * kSampleRate);
+        const int n = (int)(kSeconds * kSampleRate);
         juce::AudioBuffer<float> b (2, n);
         juce::Random random (600);
         const double twoPi = juce::MathConstants<double>::twoPi;
@@ -31,11 +31,9 @@ const juce::AudioBuffer<float>& song()
             const double t = i / kSampleRate;
             const double inBeat = std::fmod (t, 0.5);
             const double noise = random.nextDouble() * 2.0 - 1.0;
-            const double v = 0.6 * std::exp (-inBeat * 18.0) * std::sin (twoPi * 60.0 * inBeat)
-                             + 0.2 * std::sin (twoPi * 55.0 * t) + 0.1 * std::sin (twoPi * 880.0 * t)
-                             + 0.1 * noise;
-            b.setSample (0, i, (float) v);
-            b.setSample (1, i, (float) (0.9 * v + 0.05 * noise));
+            const double v = 0.6 * std::exp (-inBeat * 18.0) * std::sin (twoPi * 60.0 * inBeat) + 0.2 * std::sin (twoPi * 55.0 * t) + 0.1 * std::sin (twoPi * 880.0 * t) + 0.1 * noise;
+            b.setSample (0, i, (float)v);
+            b.setSample (1, i, (float)(0.9 * v + 0.05 * noise));
         }
         return b;
     }();
@@ -117,7 +115,7 @@ void BM_DecodeOnly (benchmark::State& state, const char* extension)
         juce::AudioBuffer<float> buffer (2, ThreeBandAnalyser::readBlockSamples);
         for (juce::int64 pos = 0; pos < reader->lengthInSamples; pos += ThreeBandAnalyser::readBlockSamples)
         {
-            const int n = (int) std::min<juce::int64> (ThreeBandAnalyser::readBlockSamples, reader->lengthInSamples - pos);
+            const int n = (int)std::min<juce::int64> (ThreeBandAnalyser::readBlockSamples, reader->lengthInSamples - pos);
             reader->read (buffer.getArrayOfWritePointers(), 2, pos, n);
         }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -137,7 +135,7 @@ int main (int argc, char** argv)
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (auto* ext : { "wav", "flac" })
+    for (auto* ext : {"wav", "flac"})
         juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (juce::String ("tamril_threeband_bench.") + ext).deleteFile();
     return 0;
 }

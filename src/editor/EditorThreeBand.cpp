@@ -7,7 +7,7 @@
 void VexlorAudioProcessorEditor::analyzeTrackThreeBand (const juce::File& file)
 {
     // An empty path, a missing file or a folder: nothing starts.
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return;
 
     threeBandReady = false;
@@ -31,6 +31,6 @@ void VexlorAudioProcessorEditor::analyzeTrackThreeBand (const juce::File& file)
 
     // Without a thread the request stays without points and the timeline
     // keeps showing the track thumbnail, as for a file it cannot read.
-    if (! started)
+    if (!started)
         juce::Logger::writeToLog ("Three-band analysis: no thread could be started for " + file.getFullPathName());
 }

@@ -7,13 +7,13 @@
 
 namespace
 {
-const juce::Colour kPlayhead { 0xffffff00 };
-const juce::Colour kMarker { 0xffff3344 };
-const juce::Colour kMarkerActive { 0xffff5262 };
+const juce::Colour kPlayhead{0xffffff00};
+const juce::Colour kMarker{0xffff3344};
+const juce::Colour kMarkerActive{0xffff5262};
 
 juce::Colour withAlphaByte (juce::uint32 argb, int alpha)
 {
-    return juce::Colour (argb).withAlpha ((juce::uint8) alpha);
+    return juce::Colour (argb).withAlpha ((juce::uint8)alpha);
 }
 
 float physicalScale (juce::Graphics& g)
@@ -26,7 +26,7 @@ float physicalScale (juce::Graphics& g)
 float ImportTimelinePainter::timeToX (double t, juce::Rectangle<int> area, double visibleStart, double visibleEnd)
 {
     const double span = visibleEnd - visibleStart;
-    return (float) (area.getX() + area.getWidth() * (t - visibleStart) / span);
+    return (float)(area.getX() + area.getWidth() * (t - visibleStart) / span);
 }
 
 void ImportTimelinePainter::paintTimeLabels (juce::Graphics& g, juce::Rectangle<int> strip, double visibleStart,
@@ -35,7 +35,7 @@ void ImportTimelinePainter::paintTimeLabels (juce::Graphics& g, juce::Rectangle<
     g.setColour (juce::Colours::lightgrey);
     g.setFont (juce::FontOptions (10.0f));
 
-    const float bottom = (float) strip.getBottom();
+    const float bottom = (float)strip.getBottom();
     const int textHeight = strip.getHeight() - 4;
 
     for (const auto& label : timeLabelsFor (visibleStart, visibleEnd))
@@ -43,7 +43,7 @@ void ImportTimelinePainter::paintTimeLabels (juce::Graphics& g, juce::Rectangle<
         if (label.time < visibleStart - 0.01 || label.time > visibleEnd + 0.01)
             continue;
         const float x = timeToX (label.time, strip, visibleStart, visibleEnd);
-        const int xi = (int) x;
+        const int xi = (int)x;
         g.drawLine (x, bottom - 4.0f, x, bottom, 1.5f);
 
         switch (label.kind)
@@ -71,19 +71,19 @@ void ImportTimelinePainter::paintLoadingNotice (juce::Graphics& g, juce::Rectang
 void ImportTimelinePainter::paintPlayhead (juce::Graphics& g, juce::Rectangle<int> barStrip, juce::Rectangle<int> waveArea,
                                            double visibleStart, double visibleEnd, double playheadSeconds, bool playing)
 {
-    if (! (visibleEnd - visibleStart > 0.0) || playheadSeconds < visibleStart || playheadSeconds > visibleEnd)
+    if (!(visibleEnd - visibleStart > 0.0) || playheadSeconds < visibleStart || playheadSeconds > visibleEnd)
         return;
 
     const float px = timeToX (playheadSeconds, waveArea, visibleStart, visibleEnd);
-    const float top = (float) barStrip.getY();
-    const float bottom = (float) waveArea.getBottom();
+    const float top = (float)barStrip.getY();
+    const float bottom = (float)waveArea.getBottom();
 
     if (playing)
     {
         auto glow = [&] (float width, int alpha)
         {
-            g.setGradientFill (juce::ColourGradient (kPlayhead.withAlpha ((juce::uint8) 0), px - width, top,
-                                                     kPlayhead.withAlpha ((juce::uint8) alpha), px, top, false));
+            g.setGradientFill (juce::ColourGradient (kPlayhead.withAlpha ((juce::uint8)0), px - width, top,
+                                                     kPlayhead.withAlpha ((juce::uint8)alpha), px, top, false));
             g.fillRect (juce::Rectangle<float> (px - width, top, width, bottom - top));
         };
         glow (15.0f, 0x1f);
@@ -91,7 +91,7 @@ void ImportTimelinePainter::paintPlayhead (juce::Graphics& g, juce::Rectangle<in
     }
     else
     {
-        g.setColour (kPlayhead.withAlpha ((juce::uint8) 0x33));
+        g.setColour (kPlayhead.withAlpha ((juce::uint8)0x33));
         g.drawLine (px, top, px, bottom, 3.0f);
     }
 
@@ -110,7 +110,7 @@ void ImportTimelinePainter::paint (juce::Graphics& g, juce::Rectangle<int> label
         paintTimeLabels (g, labelStrip, view.visibleStart, view.visibleEnd);
 
     const double length = view.thumbnail != nullptr ? view.thumbnail->getTotalLength() : 0.0;
-    if (! (length > 0.0))
+    if (!(length > 0.0))
     {
         paintLoadingNotice (g, waveArea);
         return;
@@ -125,7 +125,7 @@ void ImportTimelinePainter::paintImportView (juce::Graphics& g, juce::Rectangle<
     if (waveArea.getWidth() > 0 && waveArea.getHeight() > 0)
     {
         updateLayer (g, waveArea, view, layerCache);
-        if (! g.isClipEmpty() && layerCache.isValid())
+        if (!g.isClipEmpty() && layerCache.isValid())
         {
             g.setColour (juce::Colours::white);
             g.drawImage (layerCache, waveArea.toFloat(), juce::RectanglePlacement::stretchToFit);
@@ -139,10 +139,7 @@ void ImportTimelinePainter::paintImportView (juce::Graphics& g, juce::Rectangle<
 //==============================================================================
 bool ImportTimelinePainter::LayerKey::matches (const LayerKey& o) const
 {
-    return area == o.area && pixelScaleKey == o.pixelScaleKey && requestId == o.requestId && numPoints == o.numPoints
-           && std::abs (visibleStart - o.visibleStart) <= 1.0e-5 && std::abs (visibleEnd - o.visibleEnd) <= 1.0e-5
-           && std::abs (thumbnailLength - o.thumbnailLength) <= 1.0e-4 && threeBandReady == o.threeBandReady
-           && thumbnailFullyLoaded == o.thumbnailFullyLoaded;
+    return area == o.area && pixelScaleKey == o.pixelScaleKey && requestId == o.requestId && numPoints == o.numPoints && std::abs (visibleStart - o.visibleStart) <= 1.0e-5 && std::abs (visibleEnd - o.visibleEnd) <= 1.0e-5 && std::abs (thumbnailLength - o.thumbnailLength) <= 1.0e-4 && threeBandReady == o.threeBandReady && thumbnailFullyLoaded == o.thumbnailFullyLoaded;
 }
 
 void ImportTimelinePainter::updateLayer (juce::Graphics& g, juce::Rectangle<int> waveArea, const ImportTimelineView& view,
@@ -164,12 +161,12 @@ void ImportTimelinePainter::updateLayer (juce::Graphics& g, juce::Rectangle<int>
     if (layerCache.isValid() && key.matches (layerKey))
         return;
 
-    const int w = std::max (1, juce::roundToInt ((float) waveArea.getWidth() * scale));
-    const int h = std::max (1, juce::roundToInt ((float) waveArea.getHeight() * scale));
+    const int w = std::max (1, juce::roundToInt ((float)waveArea.getWidth() * scale));
+    const int h = std::max (1, juce::roundToInt ((float)waveArea.getHeight() * scale));
     layerCache = juce::Image (juce::Image::ARGB, w, h, true);
     {
         juce::Graphics lg (layerCache);
-        lg.addTransform (juce::AffineTransform::translation ((float) -waveArea.getX(), (float) -waveArea.getY()).scaled (scale));
+        lg.addTransform (juce::AffineTransform::translation ((float)-waveArea.getX(), (float)-waveArea.getY()).scaled (scale));
         paintLayer (lg, waveArea, view);
     }
     layerKey = key;
@@ -180,17 +177,15 @@ void ImportTimelinePainter::paintLayer (juce::Graphics& g, juce::Rectangle<int> 
     g.setColour (withAlphaByte (0xff030406, 0xd9));
     g.fillRect (W);
 
-    const float cy = (float) W.getY() + (float) W.getHeight() / 2.0f;
+    const float cy = (float)W.getY() + (float)W.getHeight() / 2.0f;
     g.setColour (withAlphaByte (0xffffffff, 0x0f));
-    g.drawLine ((float) W.getX(), cy, (float) W.getRight(), cy, 1.0f);
+    g.drawLine ((float)W.getX(), cy, (float)W.getRight(), cy, 1.0f);
 
-    const bool havePoints = view.threeBandReady && view.threeBandPoints != nullptr && ! view.threeBandPoints->empty()
-                            && view.visibleEnd - view.visibleStart > 0.0 && view.threeBandSampleRate > 0.0
-                            && view.threeBandSamplesPerPoint >= 1;
+    const bool havePoints = view.threeBandReady && view.threeBandPoints != nullptr && !view.threeBandPoints->empty() && view.visibleEnd - view.visibleStart > 0.0 && view.threeBandSampleRate > 0.0 && view.threeBandSamplesPerPoint >= 1;
     if (havePoints)
     {
         ThreeBandWaveform::draw (g, W, view.visibleStart, view.visibleEnd,
-                                 { *view.threeBandPoints, view.threeBandSampleRate, view.threeBandSamplesPerPoint });
+                                 {*view.threeBandPoints, view.threeBandSampleRate, view.threeBandSamplesPerPoint});
     }
     else if (view.thumbnail != nullptr)
     {
@@ -202,7 +197,7 @@ void ImportTimelinePainter::paintLayer (juce::Graphics& g, juce::Rectangle<int> 
 //==============================================================================
 void ImportTimelinePainter::paintTrimSelection (juce::Graphics& g, juce::Rectangle<int> W, const ImportTimelineView& view)
 {
-    const float left = (float) W.getX(), right = (float) W.getRight();
+    const float left = (float)W.getX(), right = (float)W.getRight();
     const bool dragging = view.startMarkerDragged || view.endMarkerDragged;
 
     // The parts of the view outside the trim range are shaded and hatched,
@@ -211,13 +206,13 @@ void ImportTimelinePainter::paintTrimSelection (juce::Graphics& g, juce::Rectang
     {
         x0 = juce::jlimit (left, right, x0);
         x1 = juce::jlimit (left, right, x1);
-        if (! (x1 > x0))
+        if (!(x1 > x0))
             return;
         g.setColour (withAlphaByte (0xff030508, 0xad));
-        g.fillRect (juce::Rectangle<float> (x0, (float) W.getY(), x1 - x0, (float) W.getHeight()));
+        g.fillRect (juce::Rectangle<float> (x0, (float)W.getY(), x1 - x0, (float)W.getHeight()));
         g.setColour (withAlphaByte (0xff000000, dragging ? 0x59 : 0x38));
         for (int y = W.getY(); y < W.getBottom(); y += 4)
-            g.fillRect (juce::Rectangle<float> (x0, (float) y, x1 - x0, 1.0f));
+            g.fillRect (juce::Rectangle<float> (x0, (float)y, x1 - x0, 1.0f));
     };
     // Without a visible span no time has a place in the area.
     if (view.visibleEnd - view.visibleStart > 0.0)
@@ -241,15 +236,15 @@ void ImportTimelinePainter::paintTrimSelection (juce::Graphics& g, juce::Rectang
 
 void ImportTimelinePainter::paintTrimMarker (juce::Graphics& g, juce::Rectangle<int> W, float x, bool isStart, bool active)
 {
-    if (x < (float) W.getX() - 5.0f || x > (float) W.getRight() + 5.0f)
+    if (x < (float)W.getX() - 5.0f || x > (float)W.getRight() + 5.0f)
         return;
 
-    const float top = (float) W.getY(), bottom = (float) W.getBottom();
+    const float top = (float)W.getY(), bottom = (float)W.getBottom();
     const auto colour = active ? kMarkerActive : kMarker;
 
     if (active)
     {
-        g.setColour (kMarker.withAlpha ((juce::uint8) 0x59));
+        g.setColour (kMarker.withAlpha ((juce::uint8)0x59));
         g.drawLine (x, top, x, bottom, 3.5f);
         g.setColour (colour);
         g.drawLine (x, top, x, bottom, 2.0f);
@@ -264,7 +259,7 @@ void ImportTimelinePainter::paintTrimMarker (juce::Graphics& g, juce::Rectangle<
     g.drawLine (x, top, x + 3.5f * dir, top, 1.5f);
     g.drawLine (x, bottom, x + 3.5f * dir, bottom, 1.5f);
 
-    const float my = top + (float) W.getHeight() / 2.0f;
+    const float my = top + (float)W.getHeight() / 2.0f;
     juce::Path handle;
     handle.addTriangle (x, my - 7.0f, x + 7.0f * dir, my, x, my + 7.0f);
     g.fillPath (handle);

@@ -36,10 +36,10 @@ ThreeBandAnalyser::Biquad ThreeBandAnalyser::makeLowPass (double f, double fs)
     const double alpha = std::sin (w0) / 1.4142;
     const double a0 = 1.0 + alpha;
     Biquad b;
-    b.b0 = b.b2 = (float) ((1.0 - c) / 2.0 / a0);
-    b.b1 = (float) ((1.0 - c) / a0);
-    b.a1 = (float) (-2.0 * c / a0);
-    b.a2 = (float) ((1.0 - alpha) / a0);
+    b.b0 = b.b2 = (float)((1.0 - c) / 2.0 / a0);
+    b.b1 = (float)((1.0 - c) / a0);
+    b.a1 = (float)(-2.0 * c / a0);
+    b.a2 = (float)((1.0 - alpha) / a0);
     return b;
 }
 
@@ -50,10 +50,10 @@ ThreeBandAnalyser::Biquad ThreeBandAnalyser::makeHighPass (double f, double fs)
     const double alpha = std::sin (w0) / 1.4142;
     const double a0 = 1.0 + alpha;
     Biquad b;
-    b.b0 = b.b2 = (float) ((1.0 + c) / 2.0 / a0);
-    b.b1 = (float) (-(1.0 + c) / a0);
-    b.a1 = (float) (-2.0 * c / a0);
-    b.a2 = (float) ((1.0 - alpha) / a0);
+    b.b0 = b.b2 = (float)((1.0 + c) / 2.0 / a0);
+    b.b1 = (float)(-(1.0 + c) / a0);
+    b.a1 = (float)(-2.0 * c / a0);
+    b.a2 = (float)((1.0 - alpha) / a0);
     return b;
 }
 
@@ -70,7 +70,7 @@ ThreeBandAnalyser::ThreeBandAnalyser (double sampleRate)
 void ThreeBandAnalyser::reserveFor (juce::int64 numSamples)
 {
     if (numSamples > 0)
-        points.reserve ((size_t) ((numSamples + samplesPerPoint - 1) / samplesPerPoint));
+        points.reserve ((size_t)((numSamples + samplesPerPoint - 1) / samplesPerPoint));
 }
 
 void ThreeBandAnalyser::process (const float* left, const float* right, int numSamples)
@@ -122,7 +122,7 @@ void ThreeBandAnalyser::process (const float* left, const float* right, int numS
 
         if (++count == samplesPerPoint)
         {
-            points.push_back ({ clampLevel (mLow), clampLevel (mMid), clampLevel (mHigh), clampLevel (mFull) });
+            points.push_back ({clampLevel (mLow), clampLevel (mMid), clampLevel (mHigh), clampLevel (mFull)});
             mLow = mMid = mHigh = mFull = 0.0f;
             count = 0;
         }
@@ -143,7 +143,7 @@ std::vector<ThreeBandPoint> ThreeBandAnalyser::finish()
 {
     if (samplesInPoint > 0)
     {
-        points.push_back ({ clampLevel (maxLow), clampLevel (maxMid), clampLevel (maxHigh), clampLevel (maxFull) });
+        points.push_back ({clampLevel (maxLow), clampLevel (maxMid), clampLevel (maxHigh), clampLevel (maxFull)});
         maxLow = maxMid = maxHigh = maxFull = 0.0f;
         samplesInPoint = 0;
     }
@@ -155,8 +155,8 @@ ThreeBandAnalyser::Analysis ThreeBandAnalyser::analyseReader (juce::AudioFormatR
     Analysis result;
     const double fs = reader.sampleRate;
     const juce::int64 total = reader.lengthInSamples;
-    const int channels = (int) reader.numChannels;
-    if (! (fs > 0.0) || total <= 0 || channels <= 0)
+    const int channels = (int)reader.numChannels;
+    if (!(fs > 0.0) || total <= 0 || channels <= 0)
         return result;
 
     ThreeBandAnalyser analyser (fs);
@@ -168,15 +168,15 @@ ThreeBandAnalyser::Analysis ThreeBandAnalyser::analyseReader (juce::AudioFormatR
 
     for (juce::int64 pos = 0; pos < total; pos += readBlockSamples)
     {
-        if (beforeBlock && ! beforeBlock (pos))
+        if (beforeBlock && !beforeBlock (pos))
         {
             result.status = Status::stopped;
             return result;
         }
 
-        const int n = (int) std::min<juce::int64> (readBlockSamples, total - pos);
+        const int n = (int)std::min<juce::int64> (readBlockSamples, total - pos);
         // A damaged stretch that cannot be read counts as silence.
-        if (! reader.read (buffer.getArrayOfWritePointers(), readChannels, pos, n))
+        if (!reader.read (buffer.getArrayOfWritePointers(), readChannels, pos, n))
             buffer.clear();
 
         const float* left = buffer.getReadPointer (0);

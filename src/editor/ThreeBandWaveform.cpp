@@ -9,28 +9,28 @@ std::vector<ColumnSlice> ThreeBandWaveform::reduceColumns (juce::Rectangle<int> 
     std::vector<ColumnSlice> slices;
     const int width = area.getWidth();
     const auto& P = source.points;
-    const int n = (int) P.size();
+    const int n = (int)P.size();
     const double span = visibleEnd - visibleStart;
-    if (width <= 0 || n == 0 || ! (span > 0.0) || ! (source.sampleRate > 0.0) || source.samplesPerPoint < 1)
+    if (width <= 0 || n == 0 || !(span > 0.0) || !(source.sampleRate > 0.0) || source.samplesPerPoint < 1)
         return slices;
 
-    slices.reserve ((size_t) width);
+    slices.reserve ((size_t)width);
     const double secondsPerPoint = source.samplesPerPoint / source.sampleRate;
-    const float amp = verticalZoom * (float) area.getHeight() / 2.0f;
-    const double lastIndex = (double) (n - 1);
+    const float amp = verticalZoom * (float)area.getHeight() / 2.0f;
+    const double lastIndex = (double)(n - 1);
 
     for (int c = 0; c < width; ++c)
     {
-        const double t0 = visibleStart + span * (double) ((float) c / (float) width);
-        const double t1 = visibleStart + span * (double) ((float) (c + 1) / (float) width);
+        const double t0 = visibleStart + span * (double)((float)c / (float)width);
+        const double t1 = visibleStart + span * (double)((float)(c + 1) / (float)width);
         // Clamped before conversion: points beyond either end are never read.
-        const int i0 = (int) juce::jlimit (0.0, lastIndex, std::floor (t0 / secondsPerPoint));
-        const int i1 = std::max (i0, (int) juce::jlimit (0.0, lastIndex, std::ceil (t1 / secondsPerPoint)));
+        const int i0 = (int)juce::jlimit (0.0, lastIndex, std::floor (t0 / secondsPerPoint));
+        const int i1 = std::max (i0, (int)juce::jlimit (0.0, lastIndex, std::ceil (t1 / secondsPerPoint)));
 
         float mLow = 0.0f, mMid = 0.0f, mHigh = 0.0f, mFull = 0.0f;
         for (int i = i0; i <= i1; ++i)
         {
-            const auto& p = P[(size_t) i];
+            const auto& p = P[(size_t)i];
             mLow = std::max (mLow, p.low);
             mMid = std::max (mMid, p.mid);
             mHigh = std::max (mHigh, p.high);
@@ -41,14 +41,14 @@ std::vector<ColumnSlice> ThreeBandWaveform::reduceColumns (juce::Rectangle<int> 
         const float fl = mLow / sum, fm = mMid / sum, fh = mHigh / sum;
         auto channel = [] (float v)
         {
-            return (juce::uint32) juce::jlimit (0, 255, (int) v);
+            return (juce::uint32)juce::jlimit (0, 255, (int)v);
         };
         const auto r = channel (255.0f * fm + 255.0f * fh);
         const auto g = channel (100.0f * fl + 120.0f * fm + 255.0f * fh);
         const auto b = channel (255.0f * fl + 255.0f * fh);
 
         ColumnSlice s;
-        s.x = (float) (area.getX() + c);
+        s.x = (float)(area.getX() + c);
         s.low = std::max (mLow * amp, 0.5f);
         s.mid = std::max (mMid * amp, 0.5f);
         s.high = std::max (mHigh * amp, 0.5f);
@@ -92,9 +92,9 @@ void ThreeBandWaveform::draw (juce::Graphics& g, juce::Rectangle<int> area, doub
     if (slices.empty())
         return;
 
-    const float cy = (float) area.getY() + (float) area.getHeight() / 2.0f;
+    const float cy = (float)area.getY() + (float)area.getHeight() / 2.0f;
 
-    auto shape = [&] (float ColumnSlice::* band)
+    auto shape = [&] (float ColumnSlice::*band)
     {
         juce::Path p;
         p.startNewSubPath (slices.front().x, cy - slices.front().*band);
@@ -108,19 +108,19 @@ void ThreeBandWaveform::draw (juce::Graphics& g, juce::Rectangle<int> area, doub
 
     g.setColour (juce::Colour (0xff0055ff));
     g.fillPath (shape (&ColumnSlice::low));
-    g.setColour (juce::Colour (0xffff7700).withAlpha ((juce::uint8) 0xe0));
+    g.setColour (juce::Colour (0xffff7700).withAlpha ((juce::uint8)0xe0));
     g.fillPath (shape (&ColumnSlice::mid));
-    g.setColour (juce::Colour (0xffffffff).withAlpha ((juce::uint8) 0xf0));
+    g.setColour (juce::Colour (0xffffffff).withAlpha ((juce::uint8)0xf0));
     g.fillPath (shape (&ColumnSlice::high));
 
     // Broadband columns: where the full level stands clearly above all bands.
     for (const auto& s : slices)
     {
-        const float m = std::max ({ s.low, s.mid, s.high });
-        if (! (s.full > m + 0.8f))
+        const float m = std::max ({s.low, s.mid, s.high});
+        if (!(s.full > m + 0.8f))
             continue;
-        g.setColour (juce::Colour (s.colour).withAlpha ((juce::uint8) 0xd9));
-        const float xi = (float) (int) s.x;
+        g.setColour (juce::Colour (s.colour).withAlpha ((juce::uint8)0xd9));
+        const float xi = (float)(int)s.x;
         if (cy - s.full < cy - m)
             g.fillRect (juce::Rectangle<float> (xi, cy - s.full, 1.0f, (cy - m) - (cy - s.full)));
         if (cy + m < cy + s.full)

@@ -61,22 +61,20 @@ void ThreeBandWorker::run (const juce::File& file, const RequestCell& requestCel
                                                             return false;
                                                         if (hooks != nullptr && hooks->beforeBlock)
                                                             hooks->beforeBlock (requestId, position);
-                                                        return true;
-                                                    });
+                                                        return true; });
 
     if (analysis.status == ThreeBandAnalyser::Status::unreadable)
         return finish (Outcome::unreadable);
-    if (analysis.status == ThreeBandAnalyser::Status::stopped || ! isCurrent())
+    if (analysis.status == ThreeBandAnalyser::Status::stopped || !isCurrent())
         return finish (Outcome::superseded);
 
-    ThreeBandWorkerResult result { requestId, std::move (analysis.points), analysis.sampleRate, analysis.samplesPerPoint };
+    ThreeBandWorkerResult result{requestId, std::move (analysis.points), analysis.sampleRate, analysis.samplesPerPoint};
     juce::MessageManager::callAsync ([requestCell, deliver = std::move (deliver), result = std::move (result)]() mutable
                                      {
                                          // A newer request (or the owner's end) made this one stale.
                                          if (requestCell->load() != result.requestId)
                                              return;
                                          if (deliver)
-                                             deliver (std::move (result));
-                                     });
+                                             deliver (std::move (result)); });
     finish (Outcome::posted);
 }

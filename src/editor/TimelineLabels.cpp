@@ -31,7 +31,7 @@ juce::String minutesText (long long tenths, bool withTenth)
 
 double timeLabelStep (double span)
 {
-    static constexpr double kSteps[] = { 0.05, 0.1, 0.25, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600 };
+    static constexpr double kSteps[] = {0.05, 0.1, 0.25, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600};
     const double wanted = span / 7.0;
     for (auto s : kSteps)
         if (s >= wanted)
@@ -75,12 +75,12 @@ std::vector<TimeLabel> timeLabelsFor (double visibleStart, double visibleEnd)
 {
     std::vector<TimeLabel> labels;
     const double span = visibleEnd - visibleStart;
-    if (! (span > 0.0))
+    if (!(span > 0.0))
         return labels;
 
     const double step = timeLabelStep (span);
-    labels.push_back ({ visibleStart, TimeLabel::Kind::start, timeLabelText (visibleStart, TimeLabel::Kind::start, step) });
-    labels.push_back ({ visibleEnd, TimeLabel::Kind::end, timeLabelText (visibleEnd, TimeLabel::Kind::end, step) });
+    labels.push_back ({visibleStart, TimeLabel::Kind::start, timeLabelText (visibleStart, TimeLabel::Kind::start, step)});
+    labels.push_back ({visibleEnd, TimeLabel::Kind::end, timeLabelText (visibleEnd, TimeLabel::Kind::end, step)});
 
     // Each time is its own multiple of the step, so no rounding error builds
     // up; the step is at least a seventh of the span, so a handful at most.
@@ -92,7 +92,7 @@ std::vector<TimeLabel> timeLabelsFor (double visibleStart, double visibleEnd)
             break;
         if (t - visibleStart < 0.4 * step || visibleEnd - t < 0.4 * step)
             continue;
-        labels.push_back ({ t, TimeLabel::Kind::inner, timeLabelText (t, TimeLabel::Kind::inner, step) });
+        labels.push_back ({t, TimeLabel::Kind::inner, timeLabelText (t, TimeLabel::Kind::inner, step)});
     }
     return labels;
 }

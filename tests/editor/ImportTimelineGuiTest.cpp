@@ -15,7 +15,7 @@ namespace
 // the middle, a quiet intro and a two-bar break, so every band moves.
 juce::AudioBuffer<float> makeSong (double sampleRate)
 {
-    const int n = (int) (30.0 * sampleRate);
+    const int n = (int)(30.0 * sampleRate);
     juce::AudioBuffer<float> b (2, n);
     juce::Random random (2024);
     const double beat = 0.5;
@@ -26,17 +26,17 @@ juce::AudioBuffer<float> makeSong (double sampleRate)
     {
         const double t = i / sampleRate;
         const double inBeat = std::fmod (t, beat);
-        const int beatIndex = (int) (t / beat);
+        const int beatIndex = (int)(t / beat);
         const bool intro = t < 2.0;
         const bool breakdown = t >= 16.0 && t < 20.0;
         double v = 0.0;
 
-        if (! breakdown)
+        if (!breakdown)
         {
             // Kick on every beat.
             v += 0.8 * std::exp (-inBeat * 18.0) * std::sin (twoPi * (50.0 + 60.0 * std::exp (-inBeat * 30.0)) * inBeat);
             // Snare on beats 2 and 4.
-            if (! intro && beatIndex % 2 == 1)
+            if (!intro && beatIndex % 2 == 1)
                 v += std::exp (-inBeat * 25.0) * (0.35 * (random.nextDouble() * 2.0 - 1.0) + 0.2 * std::sin (twoPi * 190.0 * inBeat));
         }
         // Hats on every eighth note: short, bright ticks.
@@ -44,11 +44,11 @@ juce::AudioBuffer<float> makeSong (double sampleRate)
         const double hatNoise = random.nextDouble() * 2.0 - 1.0;
         const double bright = hatNoise - lastNoise; // a crude high-pass
         lastNoise = hatNoise;
-        if (! intro)
+        if (!intro)
             v += 0.12 * std::exp (-inEighth * 150.0) * bright;
 
         // Bass: a round, low line from 4 s.
-        if (t >= 4.0 && ! breakdown)
+        if (t >= 4.0 && !breakdown)
         {
             const double f = (beatIndex / 4) % 2 == 0 ? 55.0 : 73.4;
             bassPhase += f / sampleRate;
@@ -59,7 +59,7 @@ juce::AudioBuffer<float> makeSong (double sampleRate)
         if (t >= 8.0 && t < 24.0)
             v += 0.08 * (std::sin (twoPi * 440.0 * t) + std::sin (twoPi * 660.0 * t) + std::sin (twoPi * 1320.0 * t));
 
-        const float s = (float) juce::jlimit (-1.0, 1.0, v * (intro ? 0.5 : 1.0));
+        const float s = (float)juce::jlimit (-1.0, 1.0, v * (intro ? 0.5 : 1.0));
         b.setSample (0, i, s);
         b.setSample (1, i, s);
     }
@@ -71,12 +71,13 @@ juce::AudioBuffer<float> makeSong (double sampleRate)
 class TimelineHost : public juce::Component
 {
 public:
-    explicit TimelineHost (ImportTimelineView v) : view (v) { setSize (1000, 170); }
+    explicit TimelineHost (ImportTimelineView v)
+        : view (v) { setSize (1000, 170); }
 
     void paint (juce::Graphics& g) override
     {
         g.fillAll (juce::Colour (0xff030406));
-        painter.paint (g, { 15, 8, 970, 14 }, { 15, 22, 970, 16 }, { 15, 38, 970, 120 }, view, layer);
+        painter.paint (g, {15, 8, 970, 14}, {15, 22, 970, 16}, {15, 38, 970, 120}, view, layer);
     }
 
     ImportTimelineView view;
@@ -96,7 +97,8 @@ TEST (ImportTimelineGui, GeneratedSongWithThreeBandWaveformLabelsAndPlayhead)
     std::unique_ptr<VexlorAudioProcessorEditor> ed (dynamic_cast<VexlorAudioProcessorEditor*> (p.createEditor()));
     ed->trackThumbnail.setSource (new juce::FileInputSource (file));
     ed->analyzeTrackThreeBand (file);
-    ASSERT_TRUE (pumpUntil ([&] { return ed->threeBandReady && ed->trackThumbnail.isFullyLoaded(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed->threeBandReady && ed->trackThumbnail.isFullyLoaded(); }));
 
     // What the editor holds in the trim view of a loaded file.
     ImportTimelineView view;

@@ -41,12 +41,21 @@ public:
 
 ThreeBandPoint point (float low, float mid, float high, float full)
 {
-    return { low, mid, high, full };
+    return {low, mid, high, full};
 }
 
-int red (juce::uint32 c) { return (int) ((c >> 16) & 0xff); }
-int green (juce::uint32 c) { return (int) ((c >> 8) & 0xff); }
-int blue (juce::uint32 c) { return (int) (c & 0xff); }
+int red (juce::uint32 c)
+{
+    return (int)((c >> 16) & 0xff);
+}
+int green (juce::uint32 c)
+{
+    return (int)((c >> 8) & 0xff);
+}
+int blue (juce::uint32 c)
+{
+    return (int)(c & 0xff);
+}
 
 bool isPlayheadYellow (juce::Colour c)
 {
@@ -58,9 +67,9 @@ bool isPlayheadYellow (juce::Colour c)
 TEST (ThreeBandWaveform, ColumnsTakeTheLargestPointTheyTouch)
 {
     // 4 points of 1 s each (256 samples at 256 Hz).
-    const std::vector<ThreeBandPoint> points { point (0.1f, 0, 0, 0.1f), point (0.5f, 0, 0, 0.5f),
-                                               point (0.2f, 0, 0, 0.2f), point (0.0f, 0, 0, 0.0f) };
-    const ThreeBandWaveform::Source source { points, 256.0, 256 };
+    const std::vector<ThreeBandPoint> points{point (0.1f, 0, 0, 0.1f), point (0.5f, 0, 0, 0.5f),
+                                             point (0.2f, 0, 0, 0.2f), point (0.0f, 0, 0, 0.0f)};
+    const ThreeBandWaveform::Source source{points, 256.0, 256};
     const juce::Rectangle<int> area (10, 0, 4, 100); // amp = 41 px
 
     // One column per second: column c reads points c and c + 1.
@@ -77,7 +86,7 @@ TEST (ThreeBandWaveform, ColumnsTakeTheLargestPointTheyTouch)
 
     // Zoomed in: 40 columns over one point read that point (and the next at
     // most), so the shape steps instead of leaving gaps.
-    const auto zoomed = ThreeBandWaveform::reduceColumns ({ 0, 0, 40, 100 }, 1.0, 2.0, source);
+    const auto zoomed = ThreeBandWaveform::reduceColumns ({0, 0, 40, 100}, 1.0, 2.0, source);
     ASSERT_EQ (zoomed.size(), 40u);
     for (const auto& s : zoomed)
         EXPECT_FLOAT_EQ (s.low, 0.5f * 41.0f);
@@ -97,15 +106,15 @@ TEST (ThreeBandWaveform, ColumnColourFollowsTheBandMix)
         int r, g, b;
     };
     const Case cases[] = {
-        { point (1, 0, 0, 1), 0, 99, 254 },      // low only: just below (0, 100, 255)
-        { point (0, 1, 0, 1), 254, 119, 0 },     // mid only
-        { point (0, 0, 1, 1), 254, 254, 254 },   // high only: white
-        { point (0.5f, 0.5f, 0, 1), 127, 109, 127 },
+        {point (1, 0, 0, 1), 0, 99, 254},    // low only: just below (0, 100, 255)
+        {point (0, 1, 0, 1), 254, 119, 0},   // mid only
+        {point (0, 0, 1, 1), 254, 254, 254}, // high only: white
+        {point (0.5f, 0.5f, 0, 1), 127, 109, 127},
     };
     for (auto c : cases)
     {
-        const std::vector<ThreeBandPoint> points { c.p };
-        const auto slices = ThreeBandWaveform::reduceColumns ({ 0, 0, 1, 10 }, 0.0, 1.0, { points, 256.0, 256 });
+        const std::vector<ThreeBandPoint> points{c.p};
+        const auto slices = ThreeBandWaveform::reduceColumns ({0, 0, 1, 10}, 0.0, 1.0, {points, 256.0, 256});
         ASSERT_EQ (slices.size(), 1u);
         EXPECT_EQ (slices[0].colour >> 24, 0xffu);
         EXPECT_EQ (red (slices[0].colour), c.r);
@@ -169,7 +178,7 @@ protected:
     ImportTimelineView view;
     ImportTimelinePainter painter;
     juce::Image layer;
-    juce::Rectangle<int> labels { 20, 0, 200, 12 }, bar { 20, 12, 200, 16 }, wave { 20, 28, 200, 60 };
+    juce::Rectangle<int> labels{20, 0, 200, 12}, bar{20, 12, 200, 16}, wave{20, 28, 200, 60};
 };
 
 TEST_F (ImportTimelinePainterTest, LayerIsReusedUntilItsKeyChanges)
@@ -191,14 +200,21 @@ TEST_F (ImportTimelinePainterTest, LayerIsReusedUntilItsKeyChanges)
     EXPECT_TRUE (layer == kept);
 
     // Each of these rebuilds it.
-    const std::vector<std::pair<const char*, std::function<void()>>> changes {
-        { "area", [&] { wave = wave.withWidth (180); } },
-        { "visible range", [&] { view.visibleStart = 1.0; } },
-        { "request", [&] { view.threeBandRequestId = 4; } },
-        { "point count", [&] { points.push_back ({}); } },
-        { "thumbnail length", [&] { thumb.length = 31.0; } },
-        { "thumbnail loaded", [&] { thumb.fullyLoaded = false; } },
-        { "released", [&] { layer = juce::Image(); } },
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"area", [&]
+         { wave = wave.withWidth (180); }},
+        {"visible range", [&]
+         { view.visibleStart = 1.0; }},
+        {"request", [&]
+         { view.threeBandRequestId = 4; }},
+        {"point count", [&]
+         { points.push_back ({}); }},
+        {"thumbnail length", [&]
+         { thumb.length = 31.0; }},
+        {"thumbnail loaded", [&]
+         { thumb.fullyLoaded = false; }},
+        {"released", [&]
+         { layer = juce::Image(); }},
     };
     for (auto& [what, change] : changes)
     {
@@ -265,8 +281,10 @@ TEST_F (ImportTimelinePainterTest, TrimShadingStaysInsideTheArea)
 {
     // The marker's red lies on the mapped trim start; shading darkens what
     // lies before it.
-    auto brightness = [] (const juce::Image& img, int x) { return img.getPixelAt (x, 40).getBrightness(); };
-    auto isMarkerRed = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 120 && c.getBlue() < 120; };
+    auto brightness = [] (const juce::Image& img, int x)
+    { return img.getPixelAt (x, 40).getBrightness(); };
+    auto isMarkerRed = [] (juce::Colour c)
+    { return c.getRed() > 200 && c.getGreen() < 120 && c.getBlue() < 120; };
 
     view.playheadSeconds = -1.0;
     const auto open = paint();

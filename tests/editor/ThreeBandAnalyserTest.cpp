@@ -20,9 +20,7 @@ juce::AudioBuffer<float> makeMixture (int numSamples, int numChannels, double sa
     for (int i = 0; i < numSamples; ++i)
     {
         const double t = i / sampleRate;
-        const auto v = (float) (0.4 * std::sin (juce::MathConstants<double>::twoPi * 80.0 * t)
-                                + 0.2 * std::sin (juce::MathConstants<double>::twoPi * 1500.0 * t))
-                       + 0.2f * (random.nextFloat() - 0.5f);
+        const auto v = (float)(0.4 * std::sin (juce::MathConstants<double>::twoPi * 80.0 * t) + 0.2 * std::sin (juce::MathConstants<double>::twoPi * 1500.0 * t)) + 0.2f * (random.nextFloat() - 0.5f);
         for (int ch = 0; ch < numChannels; ++ch)
             b.setSample (ch, i, v);
     }
@@ -36,7 +34,7 @@ std::vector<ThreeBandPoint> analyse (const juce::AudioBuffer<float>& b, double s
     return a.finish();
 }
 
-float largest (const std::vector<ThreeBandPoint>& points, float ThreeBandPoint::* field, size_t from = 0)
+float largest (const std::vector<ThreeBandPoint>& points, float ThreeBandPoint::*field, size_t from = 0)
 {
     float m = 0.0f;
     for (size_t i = from; i < points.size(); ++i)
@@ -79,7 +77,7 @@ TEST (ThreeBandAnalyser, OnePointPerStartedBlockOf256Samples)
         int numSamples;
         size_t points;
     };
-    const Case cases[] = { { 256 * 100, 100 }, { 256 * 100 + 1, 101 }, { 1, 1 }, { 255, 1 }, { 16384, 64 }, { 16385, 65 } };
+    const Case cases[] = {{256 * 100, 100}, {256 * 100 + 1, 101}, {1, 1}, {255, 1}, {16384, 64}, {16385, 65}};
 
     TempDir dir;
     for (auto c : cases)
@@ -117,7 +115,7 @@ TEST (ThreeBandAnalyser, FullScaleSquareWaveReadsFullEverywhereAndBandsStayAtMos
     const auto file = dir["square.wav"];
     ASSERT_TRUE (writeAudioFile (file, b, 44100.0, 32));
     const auto r = ThreeBandAnalyser::analyseFile (file);
-    ASSERT_EQ (r.points.size(), (size_t) (n + 255) / 256);
+    ASSERT_EQ (r.points.size(), (size_t)(n + 255) / 256);
     for (const auto& p : r.points)
     {
         ASSERT_EQ (p.full, 1.0f);
@@ -141,9 +139,9 @@ TEST (ThreeBandAnalyser, SinesLandInTheirBands)
         float tolerance;
     };
     const Case cases[] = {
-        { 40.0, 0.5f, 0.02f, 0.0f, 0.03f },     // far below 250 Hz
-        { 1000.0, 0.03f, 0.5f, 0.03f, 0.03f }, // between the crossovers
-        { 12000.0, 0.0f, 0.06f, 0.5f, 0.04f },  // far above 4 kHz
+        {40.0, 0.5f, 0.02f, 0.0f, 0.03f},    // far below 250 Hz
+        {1000.0, 0.03f, 0.5f, 0.03f, 0.03f}, // between the crossovers
+        {12000.0, 0.0f, 0.06f, 0.5f, 0.04f}, // far above 4 kHz
     };
     for (auto c : cases)
     {
@@ -163,8 +161,12 @@ TEST (ThreeBandAnalyser, CrossoversStayBelowNyquist)
         double fs, low, high;
     };
     const Case cases[] = {
-        { 44100.0, 250.0, 4000.0 }, { 8000.0, 250.0, 3920.0 }, { 400.0, 196.0, 196.0 },
-        { 20.0, 9.8, 9.8 },         { 10.0, 4.9, 4.9 },        { 1.0, 0.49, 0.49 },
+        {44100.0, 250.0, 4000.0},
+        {8000.0, 250.0, 3920.0},
+        {400.0, 196.0, 196.0},
+        {20.0, 9.8, 9.8},
+        {10.0, 4.9, 4.9},
+        {1.0, 0.49, 0.49},
     };
     for (auto c : cases)
     {
@@ -180,11 +182,11 @@ TEST (ThreeBandAnalyser, CrossoversStayBelowNyquist)
     for (int i = 0; i < noise.getNumSamples(); ++i)
         noise.setSample (0, i, 0.1f * (random.nextFloat() * 2.0f - 1.0f));
     const auto points = analyse (noise, 10.0);
-    ASSERT_EQ (points.size(), (size_t) (20000 + 255) / 256);
+    ASSERT_EQ (points.size(), (size_t)(20000 + 255) / 256);
     for (const auto& p : points)
     {
         ASSERT_TRUE (std::isfinite (p.low) && std::isfinite (p.mid) && std::isfinite (p.high));
-        ASSERT_LT (std::max ({ p.low, p.mid, p.high }), 0.4f);
+        ASSERT_LT (std::max ({p.low, p.mid, p.high}), 0.4f);
     }
 }
 
@@ -196,7 +198,7 @@ TEST (ThreeBandAnalyser, UnreadableFilesGiveNoPoints)
     const auto empty = dir["empty.wav"];
     ASSERT_TRUE (writeAudioFile (empty, juce::AudioBuffer<float> (2, 0), 44100.0));
 
-    for (const auto& f : { text, empty, dir["missing.wav"], dir.get() })
+    for (const auto& f : {text, empty, dir["missing.wav"], dir.get()})
     {
         const auto r = ThreeBandAnalyser::analyseFile (f);
         EXPECT_EQ (r.status, ThreeBandAnalyser::Status::unreadable) << f.getFileName();
@@ -214,11 +216,10 @@ TEST (ThreeBandAnalyser, StopsBeforeTheNextBlockWhenAsked)
     const auto r = ThreeBandAnalyser::analyseFile (file, [&] (juce::int64 pos)
                                                    {
                                                        positions.push_back (pos);
-                                                       return positions.size() < 3;
-                                                   });
+                                                       return positions.size() < 3; });
     EXPECT_EQ (r.status, ThreeBandAnalyser::Status::stopped);
     EXPECT_TRUE (r.points.empty());
-    EXPECT_EQ (positions, (std::vector<juce::int64> { 0, 16384, 32768 }));
+    EXPECT_EQ (positions, (std::vector<juce::int64>{0, 16384, 32768}));
 }
 
 // Before, a refused thread was not looked at; now start() reports it and
@@ -231,8 +232,11 @@ TEST (ThreeBandWorker, ThreadThatCannotStartIsReported)
 
     auto cell = std::make_shared<std::atomic<int>> (1);
     bool delivered = false;
-    const bool started = ThreeBandWorker::start (file, cell, 1, [&] (ThreeBandWorkerResult&&) { delivered = true; },
-                                                 [] (std::function<void()>) { return false; });
+    const bool started = ThreeBandWorker::start (
+        file, cell, 1, [&] (ThreeBandWorkerResult&&)
+        { delivered = true; },
+        [] (std::function<void()>)
+        { return false; });
     EXPECT_FALSE (started);
     pumpFor (50);
     EXPECT_FALSE (delivered);

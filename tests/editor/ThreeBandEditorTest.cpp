@@ -91,7 +91,7 @@ public:
     bool waitUntilEnded (int request)
     {
         const auto until = juce::Time::getMillisecondCounter() + 10000;
-        while (! hasEnded (request))
+        while (!hasEnded (request))
         {
             if (juce::Time::getMillisecondCounter() > until)
                 return false;
@@ -118,7 +118,7 @@ private:
         std::map<int, ThreeBandWorker::Outcome> outcomes;
         int heldRequest = -1;
         juce::int64 heldPosition = -1;
-        juce::WaitableEvent reachedGate, gate { true }, ended;
+        juce::WaitableEvent reachedGate, gate{true}, ended;
     };
     std::shared_ptr<State> state = std::make_shared<State>();
 };
@@ -138,8 +138,9 @@ TEST (ThreeBandEditor, AnalysedTrackArrivesOnTheMessageThread)
     EXPECT_EQ (*ed->threeBandRequestId, before + 1);
     EXPECT_FALSE (ed->threeBandReady);
 
-    ASSERT_TRUE (pumpUntil ([&] { return ed->threeBandReady.load(); }));
-    EXPECT_EQ (ed->threeBandPoints.size(), (size_t) (44100 + 255) / 256);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed->threeBandReady.load(); }));
+    EXPECT_EQ (ed->threeBandPoints.size(), (size_t)(44100 + 255) / 256);
     EXPECT_EQ (ed->threeBandSampleRate, 44100.0);
     EXPECT_EQ (ed->threeBandSamplesPerPoint, 256);
     EXPECT_FALSE (ed->threeBandLayerCache.isValid());
@@ -153,7 +154,7 @@ TEST (ThreeBandEditor, NoFileNoFolderNoRequest)
     auto ed = makeEditor (p);
 
     const int before = *ed->threeBandRequestId;
-    for (const auto& f : { juce::File(), dir["missing.wav"], dir.get() })
+    for (const auto& f : {juce::File(), dir["missing.wav"], dir.get()})
         ed->analyzeTrackThreeBand (f);
     EXPECT_EQ (*ed->threeBandRequestId, before);
     EXPECT_FALSE (ed->threeBandReady);
@@ -165,7 +166,8 @@ TEST (ThreeBandEditor, NoFileNoFolderNoRequest)
     WorkerWatch watch;
     ed->analyzeTrackThreeBand (text);
     EXPECT_EQ (*ed->threeBandRequestId, before + 1);
-    ASSERT_TRUE (pumpUntil ([&] { return watch.hasEnded (before + 1); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return watch.hasEnded (before + 1); }));
     EXPECT_EQ (watch.outcome (before + 1), ThreeBandWorker::Outcome::unreadable);
     pumpFor (20);
     EXPECT_FALSE (ed->threeBandReady);
@@ -191,7 +193,8 @@ TEST (ThreeBandEditor, SecondRequestStopsTheFirstAtItsNextBlock)
     const int b = *ed->threeBandRequestId;
     watch.open();
 
-    ASSERT_TRUE (pumpUntil ([&] { return ed->threeBandReady && watch.hasEnded (a) && watch.hasEnded (b); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed->threeBandReady && watch.hasEnded (a) && watch.hasEnded (b); }));
     EXPECT_EQ (watch.outcome (a), ThreeBandWorker::Outcome::superseded);
     EXPECT_EQ (watch.blocksRead (a), 1); // the block it was in, not one more
     EXPECT_EQ (watch.outcome (b), ThreeBandWorker::Outcome::posted);
@@ -218,7 +221,8 @@ TEST (ThreeBandEditor, ResultPostedBeforeANewerRequestIsDropped)
 
     ed->analyzeTrackThreeBand (unreadable);
     const int b = *ed->threeBandRequestId;
-    ASSERT_TRUE (pumpUntil ([&] { return watch.hasEnded (b); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return watch.hasEnded (b); }));
     pumpFor (50);
     EXPECT_FALSE (ed->threeBandReady);
     EXPECT_TRUE (ed->threeBandPoints.empty());
@@ -242,7 +246,8 @@ TEST (ThreeBandEditor, DestroyingTheEditorWhileAWorkerRunsIsSafe)
         ASSERT_TRUE (watch.waitUntilHeld());
         ed.reset();
         watch.open();
-        ASSERT_TRUE (pumpUntil ([&] { return watch.hasEnded (a); }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return watch.hasEnded (a); }));
         EXPECT_EQ (watch.outcome (a), ThreeBandWorker::Outcome::superseded);
         EXPECT_EQ (watch.blocksRead (a), 2);
     }
