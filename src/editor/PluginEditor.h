@@ -2,6 +2,7 @@
 
 #include "drums/DrumEditorComponent.h"
 #include "editor/AppState.h"
+#include "editor/ImportTimelinePainter.h"
 #include "editor/ThreeBandPoint.h"
 #include "extractor/SampleExtractorComponent.h"
 #include "grid/BpmValueBox.h"
@@ -54,6 +55,11 @@
 #include <vector>
 
 class VexlorAudioProcessor;
+
+namespace tamril::cloud
+{
+struct StatusPollOutcome;
+}
 
 // A saved view of the AI SUMMARY or SAMPLE EXTRACTOR tab.
 struct TabViewState
@@ -165,7 +171,7 @@ public:
     void markSessionEdited();
     void showFileMenu();
 
-    // Import (src/editor/EditorInput.cpp).
+    // Import (src/editor/EditorImport.cpp).
     void openFileBrowser();
 
     // Transport and the extractor's playback (src/editor/EditorTransport.cpp).
@@ -178,6 +184,14 @@ public:
     void playExtractorRegion (double startSeconds, double endSeconds);
     void centreExtractorViewOn (double seconds);
     void paintExtractorTimeline (juce::Graphics&, juce::Rectangle<int> area);
+    // Ends a running extractor region play: the song stops, the playhead goes
+    // back to where it was before the region play, and the lanes, the
+    // drum-lane mode and the metronome get back what their controls say.
+    // Every way of stopping a region play goes through here.
+    void finishRegionPlay();
+    // The song position: the position-master stem transport's read position,
+    // in seconds (0 without a source).
+    double getMasterPositionSeconds() const;
 
     // Timeline painting (src/editor/EditorTimeline.cpp).
     void drawFullTrackTimeline (juce::Graphics&, juce::Rectangle<int> timeLabelStrip, juce::Rectangle<int> barStrip,
@@ -201,6 +215,11 @@ public:
     void beginAIEngineProcessing();
     void showAnalysisError (const juce::String& code, const juce::String& title, const juce::String& message);
     void armErrorPreview();
+    // Launches one status poll of the running job (src/cloud/EditorStatusPoll.cpp);
+    // the editor timer calls it after setting statusRequestInFlight.
+    void startStatusPoll();
+    // One poll's outcome, on the message thread, for the current job only.
+    void handleStatusResult (tamril::cloud::StatusPollOutcome outcome);
 
     // Beat grid (src/grid).
     void recalculateGrid();
@@ -282,6 +301,8 @@ public:
     void showLibraryMenu();
     // The display title of a song file or folder name.
     static juce::String cleanSongTitle (const juce::String& name);
+    // Title, artist and artwork of an imported file.
+    void extractTrackMetadataAndArtwork (const juce::File& file);
 
     // Overlays, settings and updates (src/overlays).
     void checkForUpdates (bool automatic);
@@ -289,6 +310,8 @@ public:
     void showSettingsOverlay();
     void showHelpMenu();
     void showAboutOverlay();
+    // The settings overlay's caption of the audio device in use.
+    void refreshAudioEnvironmentLabel();
 
     // Three-band waveform (src/editor/EditorThreeBand.cpp): starts the
     // analysis of the loaded track on a worker; the points arrive later on
@@ -333,6 +356,7 @@ public:
     std::vector<juce::Image> orbImages;
     juce::Image timelineLayerCache, threeBandLayerCache, paintCache;
     juce::int64 vignetteCacheKey = -1, timelineCacheStamp = -1, threeBandCacheKey = -1, paintCacheKey = -999;
+    ImportTimelinePainter importTimelinePainter; // keeps the key of threeBandLayerCache
     juce::Rectangle<int> contentArea, headerRowArea, controlsStripArea, lowerStripArea, editorToolsArea,
         fullTrackTimelineArea, zoomedWaveformArea, mixerArea, summaryTimelineArea, patternGridArea, samplePanelArea;
 
