@@ -374,6 +374,10 @@ void advanceAnalysis (Editor& e)
     const float v = tamril::editor::analysisProgressCurve (e.analysisProgress, u);
     const float k = juce::jlimit (0.0f, 1.0f, e.analysisProgress) < 1.0f ? 0.045f : 0.15f;
     e.shownProgress += (v - e.shownProgress) * k;
+    // The running animation of the progress display: one cycle a second.
+    e.displayedProgress += 0.016f;
+    if (e.displayedProgress >= 1.0f)
+        e.displayedProgress -= 1.0f;
     e.ambientClock += 0.009f * (1.0f + 1.4f * e.analysisEnergy);
     e.repaint();
 
