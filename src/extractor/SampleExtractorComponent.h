@@ -32,6 +32,7 @@ public:
     struct ExtractorHistoryState
     {
         std::array<std::array<PadSettings, numVersions>, numPads> padSettings;
+    std::vector<ExtractorHistoryState> undoHistory, redoHistory; // pad edits; the buttons follow them
         int selectedPad = 0;
     };
 
@@ -73,6 +74,7 @@ public:
     float currentThreshold = 0.4f;
 
     std::array<std::array<PadSettings, numVersions>, numPads> padSettings;
+    std::vector<ExtractorHistoryState> undoHistory, redoHistory; // pad edits; the buttons follow them
     int selectedPad = 0;
     juce::OwnedArray<juce::TextButton> padButtons;
     juce::OwnedArray<juce::TextButton> versionButtons;
