@@ -219,13 +219,13 @@ juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
     root->setProperty ("user_grid_offset", gridOffset);
     root->setProperty ("user_pivot_time", gridPivotTime);
     root->setProperty ("user_primary_anchor", primaryAnchor);
+    root->setProperty ("user_dynamic_mode", dynamicGridMode);
     {
         juce::Array<juce::var> anchors;
         for (auto a : secondaryAnchors)
             anchors.add (a);
         root->setProperty ("user_secondary_anchors", anchors);
     }
-    root->setProperty ("user_dynamic_mode", dynamicGridMode);
 
     // 4. Selection and metronome.
     auto* edits = new juce::DynamicObject();

@@ -23,9 +23,11 @@ juce::AudioBuffer<float> cutRawHit (const juce::AudioBuffer<float>& stem, double
     if (length <= 0 || stem.getNumChannels() <= 0 || ! std::isfinite (t) || t < 0.0 || ! (R > 0.0))
         return {};
 
-    // A time far beyond the stem only clamps; it must not overflow.
-    const double centre = juce::jmin (R * t, (double) length);
-    const auto c = (juce::int64) centre;
+    // A time at or beyond the stem's end has no hit to cut (and a huge one
+    // must not overflow the sample arithmetic).
+    if (R * t >= (double) length)
+        return {};
+    const auto c = (juce::int64) (R * t);
     auto start = c - (juce::int64) (window.beforeMs / 1000.0 * R);
     auto end = c + (juce::int64) (window.afterMs / 1000.0 * R);
     start = juce::jmin (start, length - 1);

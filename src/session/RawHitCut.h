@@ -19,8 +19,8 @@ RawHitWindow rawHitWindowFor (const juce::String& instrumentName);
 
 // Samples [c - before, c + after) around c = truncate(rate x seconds), held to
 // the stem, with a 3 ms linear fade-in and a 10 ms linear fade-out (each at
-// most half the hit). Empty when the stem is empty or the window holds no
-// sample.
+// most half the hit). Empty when the stem is empty, the time lies outside it
+// or the window holds no sample.
 juce::AudioBuffer<float> cutRawHit (const juce::AudioBuffer<float>& stem, double sampleRate, double seconds,
                                     RawHitWindow window);
 } // namespace tamril::session
