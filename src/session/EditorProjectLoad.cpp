@@ -16,7 +16,8 @@ using namespace tamril::session::glue;
 void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder)
 {
     // 1. Validate before anything changes.
-    const auto read = session::readAnalysisFile (folder.getChildFile (session::kAnalysisFileName));
+    const auto read = folder.isDirectory() ? session::readAnalysisFile (folder.getChildFile (session::kAnalysisFileName))
+                                           : session::AnalysisFileRead {};
     if (read.status == session::AnalysisFileRead::Status::missing)
     {
         Services::get().showNotice (Services::Icon::warning, "Cannot Load Track",

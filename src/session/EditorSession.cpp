@@ -173,8 +173,10 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
         songTitleLabel.setText (cleanSongTitle (activeSongName), juce::dontSendNotification);
         drumEditor.setSongName (activeSongName);
 
-        const auto read = session::readAnalysisFile (projectFolder.getChildFile (session::kAnalysisFileName));
-        if (projectFolder != juce::File() && read.status == session::AnalysisFileRead::Status::ok)
+        const auto read = projectFolder != juce::File()
+                              ? session::readAnalysisFile (projectFolder.getChildFile (session::kAnalysisFileName))
+                              : session::AnalysisFileRead {};
+        if (read.status == session::AnalysisFileRead::Status::ok)
         {
             const auto& json = read.root;
             session::readAnalysisArray (json, "raw_peaks", rawPeaks);

@@ -364,3 +364,32 @@ TEST (ProjectLoad, LibraryTempoIsWrittenOnlyWhenItChangesAndRowsFollow)
     EXPECT_EQ (e.isolatedDrumsModel->entries[0].bpm, "128.0");
     EXPECT_EQ (f.analysisFile.loadFileAsString(), bytes);
 }
+
+TEST (ProjectLoad, MissingStemFilesAndStoredValuesBeyondTheSong)
+{
+    SessionRig rig;
+    auto& e = *rig.editor;
+    const auto f = rig.addProject();
+    f.stems[2].deleteFile();
+    f.drumStems[analysisRide].deleteFile();
+    auto json = readAnalysis (f);
+    json.getDynamicObject()->setProperty ("user_edits", juce::JSON::parse (R"({"trim_start": 1.0, "trim_end": 500.0,
+        "best_patterns": {"time_sig_bars": 2, "page": 40}, "sample_extractor": {"active_version": -2}})"));
+    writeAnalysis (f, json);
+
+    e.loadProjectFromFolder (f.projectFolder);
+
+    // A missing file is no error: that stem stays silent, the rest loads.
+    EXPECT_EQ (e.appState, AppState::results);
+    EXPECT_EQ (rig.desktop().count (FakePlatformServices::Kind::notice), 0);
+    EXPECT_EQ (rig.processor->stemReaderSources[2], nullptr);
+    EXPECT_NE (rig.processor->stemReaderSources[1], nullptr);
+    EXPECT_TRUE (e.drumPaths[analysisRide].isEmpty());
+    EXPECT_EQ (rig.processor->memoryBuffers[1 + analysisRide].getNumSamples(), 0);
+
+    // Stored values are held to what the song and the controls allow.
+    EXPECT_DOUBLE_EQ (e.trimStart, 1.0);
+    EXPECT_NEAR (e.trimEnd, ProjectFixtureOptions().seconds, 1e-3);
+    EXPECT_EQ (e.drumEditor.currentPage, 1);
+    EXPECT_EQ (e.sampleExtractor.getActiveVersion(), 0);
+}
