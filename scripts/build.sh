@@ -4,5 +4,5 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TAMRIL_BUILD_DIR:-$here/build}"
 jobs="${TAMRIL_JOBS:-$(nproc)}"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${TAMRIL_BUILD_TYPE:-RelWithDebInfo}" "$@"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${TAMRIL_BUILD_TYPE:-Release}" "$@"
 cmake --build "$build" -j "$jobs"

@@ -1,5 +1,8 @@
 #include "app/TamrilStandaloneFilterApp.h"
 #include "editor/PluginEditor.h"
+#include "platform/Workers.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -98,6 +101,13 @@ void TamrilStandaloneFilterApp::shutdown()
     pluginHolder = nullptr;
     mainWindow = nullptr;
     appProperties.saveIfNeeded();
+
+    // Background jobs drop their results once the editor is gone; let them
+    // end before the framework is torn down. A job that cannot end soon (an
+    // upload in flight) would crash the process's clean-up, so the process
+    // then ends here, with everything that matters already saved.
+    if (! tamril::platform::waitForWorkers (3000) && juce::JUCEApplicationBase::isStandaloneApp())
+        std::_Exit (0);
 }
 
 void TamrilStandaloneFilterApp::systemRequestedQuit()

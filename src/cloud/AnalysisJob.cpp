@@ -1,3 +1,4 @@
+#include "platform/Workers.h"
 #include "cloud/AnalysisJob.h"
 #include "cloud/PreflightCheck.h"
 #include "cloud/SelectionCompressor.h"
@@ -153,7 +154,7 @@ void AnalysisJob::run (const AnalysisJobRecord& record, const PostStep& post)
 
 bool AnalysisJob::launch (AnalysisJobRecord record, PostStep post)
 {
-    return juce::Thread::launch ([record = std::move (record), post = std::move (post)]
+    return tamril::platform::launchWorker ([record = std::move (record), post = std::move (post)]
                                  { run (record, post); });
 }
 

@@ -77,7 +77,7 @@ public:
     // Runs the whole job on the calling thread.
     static void run (const AnalysisJobRecord& record, const PostStep& post);
 
-    // Runs the job on a new detached thread (JUCE's Thread::launch).
+    // Runs the job on a new worker thread (tamril::platform::launchWorker).
     static bool launch (AnalysisJobRecord record, PostStep post);
 
     // The job's song name from the object key: its last path element without

@@ -1,3 +1,4 @@
+#include "platform/Workers.h"
 #include "cloud/StatusPoll.h"
 #include "platform/Trash.h"
 #include "cloud/AnalysisError.h"
@@ -160,7 +161,7 @@ std::optional<StatusPollOutcome> StatusPoll::run (const StatusPollRequest& reque
 
 bool StatusPoll::launch (StatusPollRequest request, StatusPollHooks hooks, std::function<void (StatusPollOutcome)> post)
 {
-    return juce::Thread::launch ([request = std::move (request), hooks = std::move (hooks), post = std::move (post)]
+    return tamril::platform::launchWorker ([request = std::move (request), hooks = std::move (hooks), post = std::move (post)]
                                  {
                                      if (auto outcome = run (request, hooks))
                                          post (std::move (*outcome)); });

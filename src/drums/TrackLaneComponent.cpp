@@ -105,12 +105,12 @@ void TrackLaneComponent::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xff0b0d12));
     g.setColour (laneColour);
     g.setFont (juce::FontOptions (12.0f, juce::Font::bold));
-    g.drawText (laneName, getLocalBounds().removeFromLeft (90).reduced (6, 0), juce::Justification::centredLeft);
+    g.drawText (laneName, getLocalBounds().removeFromLeft (nameWidth).reduced (6, 0), juce::Justification::centredLeft);
 
     const auto span = viewEndSeconds - viewStartSeconds;
     if (span <= 0.0)
         return;
-    auto area = getLocalBounds().withTrimmedLeft (200).toFloat();
+    auto area = getLocalBounds().withTrimmedLeft (stripWidth).toFloat();
     for (auto& n : notes)
     {
         if (n.time < viewStartSeconds || n.time > viewEndSeconds)
@@ -122,13 +122,14 @@ void TrackLaneComponent::paint (juce::Graphics& g)
 
 void TrackLaneComponent::resized()
 {
-    auto strip = getLocalBounds().removeFromLeft (200).withTrimmedLeft (90);
+    // The mixer strip between the lane's name and its hits.
+    auto strip = getLocalBounds().removeFromLeft (stripWidth).withTrimmedLeft (nameWidth);
     auto row = strip.removeFromTop (juce::jmax (20, strip.getHeight() / 2));
-    muteButton.setBounds (row.removeFromLeft (24).reduced (1));
-    soloButton.setBounds (row.removeFromLeft (24).reduced (1));
+    muteButton.setBounds (row.removeFromLeft (30).reduced (1));
+    soloButton.setBounds (row.removeFromLeft (30).reduced (1));
     snapBox.setBounds (row.reduced (1));
-    volumeFader.setBounds (strip.removeFromLeft (20));
-    panKnob.setBounds (strip.removeFromLeft (28));
-    attackKnob.setBounds (strip.removeFromLeft (28));
-    releaseKnob.setBounds (strip.removeFromLeft (28));
+    volumeFader.setBounds (strip.removeFromLeft (24));
+    panKnob.setBounds (strip.removeFromLeft (30));
+    attackKnob.setBounds (strip.removeFromLeft (30));
+    releaseKnob.setBounds (strip.removeFromLeft (30));
 }

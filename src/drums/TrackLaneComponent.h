@@ -18,6 +18,10 @@ public:
     class CustomRotaryKnobLookAndFeel : public juce::LookAndFeel_V4
     {
     };
+    // The vertical faders of a lane (and of the sample extractor).
+    class CustomFaderLookAndFeel : public juce::LookAndFeel_V4
+    {
+    };
 
     explicit TrackLaneComponent (const juce::String& name);
     ~TrackLaneComponent() override;
@@ -78,5 +82,7 @@ public:
     std::function<void (const juce::Array<double>&)> onOnsetEnvelopeChanged;
 
 private:
+    static constexpr int nameWidth = 80, stripWidth = 260;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrackLaneComponent)
 };

@@ -22,3 +22,6 @@ bool VexlorAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray
 void VexlorAudioProcessorEditor::filesDropped (const juce::StringArray&, int, int) {}
 void VexlorAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) {}
 void VexlorAudioProcessorEditor::fileDragExit (const juce::StringArray&) {}
+
+// The start page's import card opens the chooser; completed with the import.
+void VexlorAudioProcessorEditor::openFileBrowser() {}

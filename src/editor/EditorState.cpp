@@ -1,60 +1,484 @@
-// The application state machine: updateUIState turns appState, activeTab
-// and activeSubTab into what is shown and enabled.
+// The application state machine: updateUIState turns appState, activeTab and
+// activeSubTab into what is shown, enabled and toggled; the tab, sub-tab and
+// mode-card handlers change them.
 
 #include "editor/PluginEditor.h"
+#include "app/PluginProcessor.h"
+#include "drums/DrumInstruments.h"
 
+namespace
+{
+using namespace tamril::drums;
+
+// One pad per instrument on the compact sample panel (no shaker).
+constexpr std::array<int, 8> kSummaryPads { 0, 1, 4, 8, 9, 11, 12, 14 };
+
+void show (std::initializer_list<juce::Component*> components, bool visible)
+{
+    for (auto* c : components)
+        c->setVisible (visible);
+}
+
+void enable (std::initializer_list<juce::Component*> components, bool enabled)
+{
+    for (auto* c : components)
+        c->setEnabled (enabled);
+}
+
+// An available version or pad toggles in its radio group; an unavailable one
+// is a plain button that never stays on and says why.
+void setAvailability (juce::Button& b, bool available, int radioGroup, const juce::String& reason)
+{
+    if (available)
+    {
+        b.setClickingTogglesState (true);
+        b.setRadioGroupId (radioGroup, juce::dontSendNotification);
+        b.getProperties().remove ("unavailable");
+        b.setTooltip ({});
+    }
+    else
+    {
+        b.setClickingTogglesState (false);
+        b.setRadioGroupId (0, juce::dontSendNotification);
+        b.getProperties().set ("unavailable", true);
+        b.setTooltip (reason);
+        b.setToggleState (false, juce::dontSendNotification);
+    }
+    b.repaint();
+}
+} // namespace
+
+//==============================================================================
+double VexlorAudioProcessorEditor::getSongLengthSeconds() const
+{
+    return trackThumbnail.getTotalLength();
+}
+
+void VexlorAudioProcessorEditor::markSessionEdited()
+{
+    if (appState == AppState::results && ! suppressEditTracking)
+        hasUnsavedEdits = true;
+}
+
+//==============================================================================
 void VexlorAudioProcessorEditor::updateUIState()
 {
+    // 1.
     resized();
 
+    // 2. Visibility and enabling.
     const int S = appState;
+    const int T = (int) activeTab;
+    const int U = activeSubTab;
+    const bool results = S == AppState::results;
     const bool preAnalysis = S == AppState::fileLoaded || S == AppState::modeChosen;
-    const bool resultsTimeline = S == AppState::results && activeTab != sampleExtractorTab;
+    const bool summaryTab = results && T == aiSummaryTab;
+    const bool editorTab = results && T == editorExportTab;
+    const bool extractorTab = results && T == sampleExtractorTab;
+    const bool resultsTimeline = results && T != sampleExtractorTab;
+    const bool notEmpty = S != AppState::empty;
 
-    settingsMenuButton.setEnabled (S != AppState::analysing);
-    libraryMenuButton.setEnabled (S != AppState::analysing);
+    show ({ &settingsMenuButton, &libraryMenuButton }, true);
+    enable ({ &settingsMenuButton, &libraryMenuButton }, S != AppState::analysing);
 
     importCardButton.setVisible (S == AppState::empty);
-    fullMixCardButton.setVisible (S == AppState::fileLoaded);
-    drumOnlyCardButton.setVisible (S == AppState::fileLoaded);
+    show ({ &fullMixCardButton, &drumOnlyCardButton }, S == AppState::fileLoaded);
     startAnalysisButton.setVisible (S == AppState::modeChosen);
     startAnalysisButton.setEnabled (S == AppState::modeChosen);
-    songTitleLabel.setVisible (S != AppState::empty);
+    songTitleLabel.setVisible (notEmpty);
 
-    for (auto* b : std::initializer_list<juce::Component*> { &playButton, &stopButton })
-    {
-        b->setVisible (S != AppState::empty);
-        b->setEnabled (preAnalysis || resultsTimeline);
-    }
-    for (auto* c : std::initializer_list<juce::Component*> { &repeatButton, &metronomeButton, &bpmBox, &bpmCaptionLabel,
-                                                             &timeDisplayLabel, &timeCaptionLabel })
-    {
-        c->setVisible (S != AppState::empty);
-        c->setEnabled (resultsTimeline);
-    }
-    metronomeVolumeSlider.setVisible (S != AppState::empty);
-    metronomeVolumeSlider.setEnabled (S == AppState::results);
-    for (auto* c : std::initializer_list<juce::Component*> { &outCaptionLabel, &outputMeter, &cpuCaptionLabel, &cpuValueLabel })
-        c->setVisible (S != AppState::empty);
+    show ({ &playButton, &stopButton }, notEmpty);
+    enable ({ &playButton, &stopButton }, preAnalysis || resultsTimeline);
+    show ({ &repeatButton, &metronomeButton, &bpmBox, &bpmCaptionLabel, &timeDisplayLabel, &timeCaptionLabel }, notEmpty);
+    enable ({ &repeatButton, &metronomeButton, &bpmBox, &bpmCaptionLabel, &timeDisplayLabel, &timeCaptionLabel }, resultsTimeline);
+    metronomeVolumeSlider.setVisible (notEmpty);
+    metronomeVolumeSlider.setEnabled (results);
+    show ({ &outCaptionLabel, &outputMeter, &cpuCaptionLabel, &cpuValueLabel }, notEmpty);
 
     const std::array<juce::TextButton*, 3> tabs { &summaryTabButton, &editorTabButton, &extractorTabButton };
-    for (size_t t = 0; t < tabs.size(); ++t)
+    for (int t = 0; t < (int) tabs.size(); ++t)
     {
-        tabs[t]->setVisible (S != AppState::empty);
-        tabs[t]->setEnabled (S == AppState::results);
-        tabs[t]->setToggleState (S == AppState::results && (int) t == (int) activeTab, juce::dontSendNotification);
-        tabs[t]->repaint();
+        auto* tab = tabs[(size_t) t];
+        tab->setVisible (notEmpty);
+        tab->setEnabled (results);
+        tab->setToggleState (results && t == T, juce::dontSendNotification);
+        tab->repaint();
     }
 
+    show ({ &resetGridButton, &dynamicGridButton }, summaryTab);
+    enable ({ &resetGridButton, &dynamicGridButton }, results);
+    show ({ &bpmDebugButton, &averageBpmLabel, &matchBpmButton }, false);
+    bpmDebugButton.setEnabled (results);
+
+    extractorOverviewBar.setVisible (preAnalysis || summaryTab || extractorTab);
+    extractorOverviewBar.darkOverlay = true;
+    sampleExtractor.setVisible (summaryTab || extractorTab);
+
+    // The AI SUMMARY panels and the mixer.
+    show ({ &patternsTitleLabel, &bestSamplesTitleLabel, &sequencerPlayButton, &midiModeButton, &audioModeButton,
+            &patternPrevButton, &patternNextButton, &patternInfoLabel, &jumpToEditorButton, &patternDownloadButton,
+            &patternExportButton, &patternUndoButton, &patternRedoButton, &timeSignatureCombo, &patternPage1Button,
+            &patternPage2Button, &jumpToExtractorButton, &samplesDownloadButton, &samplesExportButton,
+            &samplesUndoButton, &samplesRedoButton, &instrumentCaptionLabel, &instrumentLedBox, &lengthCaptionLabel,
+            &lengthLedBox, &versionsCaptionLabel },
+          summaryTab);
+    for (auto& b : sequencerLaneButtons)
+        b.setVisible (summaryTab);
+    for (auto& b : versionButtons)
+        b.setVisible (summaryTab);
+    for (int i = 0; i < 4; ++i)
+        show ({ &stemButtons[(size_t) i], &stemVolumeSliders[(size_t) i], &stemPanSliders[(size_t) i], &stemMeters[(size_t) i] },
+              summaryTab);
+
+    // Two pages only mean something for two-bar (8/4) patterns.
+    enable ({ &patternPage1Button, &patternPage2Button }, summaryTab && timeSignatureCombo.getSelectedId() == 2);
+
+    // A drums-only analysis has no bass, instrumental or vocals stem.
+    const bool drumsOnly = analysisMode == "DRUMS_ONLY";
+    for (size_t i = 1; i < 4; ++i)
+    {
+        enable ({ &stemButtons[i], &stemVolumeSliders[i], &stemPanSliders[i] }, ! drumsOnly);
+        stemMeters[i].setAlpha (drumsOnly ? 0.2f : 1.0f);
+    }
+
+    if (summaryTab)
+    {
+        const int active = sampleExtractor.getActiveVersion();
+        for (int i = 0; i < (int) versionButtons.size(); ++i)
+            versionButtons[(size_t) i].setToggleState (i == active, juce::dontSendNotification);
+        applyVersionAvailability();
+    }
+
+    // EDITOR & EXPORT: the sub-tabs, and the drum editor on DRUMS & MIDI.
+    show ({ &drumsMidiTabButton, &instrumentalMidiTabButton }, editorTab);
+    if (editorTab)
+    {
+        drumsMidiTabButton.setToggleState (U == 0, juce::dontSendNotification);
+        instrumentalMidiTabButton.setToggleState (U == 1, juce::dontSendNotification);
+        drumsMidiTabButton.repaint();
+        instrumentalMidiTabButton.repaint();
+    }
+    show ({ &drumEditor, &drumEditor.rangeCombo, &drumEditor.prevButton, &drumEditor.nextButton, &drumEditor.shiftLeftButton,
+            &drumEditor.shiftRightButton, &drumEditor.measureLabel, &drumEditor.offsetLabel, &drumEditor.magnetButton,
+            &drumEditor.resetEditorButton, &drumEditor.undoButton, &drumEditor.redoButton, &drumEditor.downloadButton,
+            &drumEditor.exportDragButton },
+          editorTab && U == 0);
+
+    // 3. The DYNAMIC GRID toggle follows the grid mode.
     if (dynamicGridButton.getToggleState() != dynamicGridMode)
     {
         dynamicGridButton.setToggleState (dynamicGridMode, juce::dontSendNotification);
         dynamicGridButton.repaint();
     }
 
-    if (S != AppState::analysing)
+    // 4, 5. The extractor's presentation and data.
+    if (sampleExtractor.summaryPresentation != summaryTab)
+        applyExtractorPresentation (summaryTab);
+    if (summaryTab || extractorTab)
+        refreshExtractorData();
+
+    // The extractor's controls that sit in the editor's strips.
+    sampleExtractor.libraryHeaderLabel.setVisible (false);
+    show ({ &sampleExtractor.aiBuilderButton, &sampleExtractor.editorExportButton }, extractorTab);
+    if (extractorTab)
+        sampleExtractor.updateMode();
+    else
+        show ({ &sampleExtractor.instrumentCaptionLabel, &sampleExtractor.instrumentCombo }, false);
+
+    // 6. The start page by state.
+    if (S == AppState::fileLoaded)
+        songTitleLabel.setText (cleanSongTitle (juce::File::createFileWithoutCheckingPath (loadedFilePath).getFileNameWithoutExtension()),
+                                juce::dontSendNotification);
+
+    // 7. The heartbeat keeps running; restarting it here would push its next
+    //    tick back on every call, and grid drags call this on every mouse
+    //    move. While analysing the job owns the timer.
+    if (S != AppState::analysing && ! isTimerRunning())
         startTimer (16);
 
+    // 8.
     resized();
     repaint();
+}
+
+//==============================================================================
+void VexlorAudioProcessorEditor::applyVersionAvailability()
+{
+    const int available = sampleExtractor.getVersionCountForInstrument
+                              ? sampleExtractor.getVersionCountForInstrument (summaryInstrument)
+                              : 4;
+    const juce::String reason ("Version not available for this sample");
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& mine = versionButtons[(size_t) i];
+        mine.setEnabled (true);
+        setAvailability (mine, i < available, 300, reason);
+
+        if (i < sampleExtractor.versionButtons.size())
+        {
+            auto* theirs = sampleExtractor.versionButtons[i];
+            theirs->setEnabled (true);
+            setAvailability (*theirs, i < available, 3001, reason);
+        }
+    }
+}
+
+void VexlorAudioProcessorEditor::applyExtractorPresentation (bool summary)
+{
+    auto& ex = sampleExtractor;
+    ex.summaryPresentation = summary;
+    const bool full = ! summary;
+
+    // 1. What only the full view shows.
+    show ({ &ex.resetButton, &ex.undoButton, &ex.redoButton, &ex.downloadAllButton, &ex.exportAllButton,
+            &ex.timelineUndoButton, &ex.timelineRedoButton, &ex.prevHitButton, &ex.nextHitButton, &ex.browseCaption,
+            &ex.browseFilterCombo, &ex.hitCounterLabel, &ex.validCaption, &ex.validValueLabel, &ex.totalCaption,
+            &ex.totalValueLabel, &ex.setAsRawButton, &ex.downloadSampleButton, &ex.exportDragButton,
+            &ex.aiBuilderButton, &ex.editorExportButton, &ex.browserScrollBar, &ex.startSlider, &ex.startLabel,
+            &ex.endSlider, &ex.endLabel, &ex.delaySlider, &ex.delayLabel, &ex.attackKnob, &ex.attackLabel,
+            &ex.holdSlider, &ex.holdLabel, &ex.decaySlider, &ex.decayLabel, &ex.sustainSlider, &ex.sustainLabel,
+            &ex.releaseKnob, &ex.releaseLabel, &ex.eqTitleLabel },
+          full);
+    for (auto* b : ex.versionButtons)
+        b->setVisible (full);
+
+    // 2. The instrument chooser belongs to the hit inspection.
+    show ({ &ex.instrumentCaptionLabel, &ex.instrumentCombo }, full && ex.extractorMode == 1);
+
+    // 3. Both presentations can reverse and normalise.
+    show ({ &ex.reverseButton, &ex.normalizeButton }, true);
+
+    // 4. GAIN and PAN: knobs in the compact view, faders in the full one.
+    for (auto* s : { &ex.gainSlider, &ex.panSlider })
+    {
+        if (summary)
+        {
+            s->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+            s->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+            s->setLookAndFeel (&ex.rotaryKnobLF);
+            s->setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xff00bcd4));
+        }
+        else
+        {
+            s->setSliderStyle (juce::Slider::LinearVertical);
+            s->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 45, 12);
+            s->setLookAndFeel (&ex.faderLF);
+        }
+    }
+    show ({ &ex.gainSlider, &ex.gainLabel, &ex.panSlider, &ex.panLabel }, true);
+
+    // 5. Pads: looks, availability and which of them show.
+    ex.updatePadAvailability();
+    for (int p = 0; p < ex.padButtons.size(); ++p)
+    {
+        auto* pad = ex.padButtons[p];
+        pad->setLookAndFeel (summary ? static_cast<juce::LookAndFeel*> (&ex.embeddedPadLF) : &ex.padGridLF);
+        const bool inSummary = std::find (kSummaryPads.begin(), kSummaryPads.end(), p) != kSummaryPads.end();
+        pad->setVisible (summary ? inSummary : ex.extractorMode == 0);
+    }
+
+    // 6.
+    ex.resized();
+}
+
+void VexlorAudioProcessorEditor::refreshExtractorData()
+{
+    // 1. The lanes' current hits become the analysis peaks the extractor reads.
+    copyLaneHitsToAnalysis();
+
+    // 2. The instrument chosen in the extractor (AnalysisInstrument order).
+    int k = sampleExtractor.instrumentCombo.getSelectedId() - 1;
+    if (! juce::isPositiveAndBelow (k, numInstruments))
+        k = 0;
+
+    // 3. The first bar of the static grid that does not lie before the song.
+    double firstBar = 0.0;
+    const auto& grid = gridBeatTimes[0];
+    for (int i = 0; i < grid.size(); i += 4)
+        if (grid.getUnchecked (i) >= 0.0)
+        {
+            firstBar = grid.getUnchecked (i);
+            break;
+        }
+
+    // 4.
+    auto& analysis = instrumentAnalysis[(size_t) k];
+    sampleExtractor.setInstrumentData (laneThumbnails[k], &analysis.peaks, &analysis.onset, getSongLengthSeconds(),
+                                       bpmBox.getValue(), firstBar, sampleExtractor.thresholds[(size_t) k]);
+}
+
+//==============================================================================
+void VexlorAudioProcessorEditor::chooseAnalysisMode (const juce::String& mode)
+{
+    analysisMode = mode;
+    appState = AppState::modeChosen;
+    updateUIState();
+}
+
+void VexlorAudioProcessorEditor::selectSubTab (int subTab)
+{
+    activeSubTab = subTab;
+    updateUIState();
+    repaint();
+}
+
+void VexlorAudioProcessorEditor::selectResultTab (ActiveTab tab)
+{
+    // 1. Space plays the song again.
+    activePlayButton = &playButton;
+
+    // 2. The view of the tab being left is kept for the return.
+    auto saveView = [this] (TabViewState& state)
+    {
+        state.visibleStart = visibleStart;
+        state.visibleEnd = visibleEnd;
+        state.hitIndex = sampleExtractor.currentPeakIndex;
+        state.valid = true;
+    };
+    if (activeTab == aiSummaryTab)
+        saveView (tabViewStates[0]);
+    else if (activeTab == sampleExtractorTab)
+        saveView (tabViewStates[1]);
+
+    // 3, 4.
+    activeTab = tab;
+    if (tab == aiSummaryTab || tab == sampleExtractorTab)
+        restoreTabState (tab);
+
+    // 5. Leaving the summary ends a pattern preview, however it played.
+    if (tab == editorExportTab || tab == sampleExtractorTab)
+    {
+        if (sequencerPlayButton.activeState)
+        {
+            sequencerPlayButton.activeState = false;
+            sequencerPlayButton.repaint();
+        }
+        if (sequencerPreviewPlaying)
+        {
+            sequencerPreviewPlaying = false;
+            {
+                const juce::SpinLock::ScopedLockType sl (audioProcessor.sequencerLock);
+                audioProcessor.sequencerPlaying = false;
+            }
+            sequencerCurrentStep = -1;
+        }
+        else
+        {
+            // The pattern played through the song transport: the loop goes.
+            repeatButton.activeState = false;
+            repeatButton.repaint();
+            trimStart = 0.0;
+            if (const auto length = getSongLengthSeconds(); length > 0.0)
+                trimEnd = length;
+        }
+    }
+
+    // 6. The first visit of the extractor shows at most five seconds around
+    //    the current hit.
+    if (tab == sampleExtractorTab && ! tabViewStates[1].valid)
+    {
+        const auto length = getSongLengthSeconds();
+        const auto w0 = visibleEnd - visibleStart;
+        const auto width = (visibleEnd > visibleStart && w0 <= 5.0) ? w0 : juce::jmin (length, 5.0);
+
+        auto centre = visibleStart + w0 * 0.5;
+        const auto* peaks = sampleExtractor.currentPeaks;
+        if (peaks != nullptr && ! peaks->isEmpty())
+        {
+            const int index = juce::jlimit (0, peaks->size() - 1, sampleExtractor.currentPeakIndex);
+            centre = peaks->getUnchecked (index);
+            if (sampleExtractor.hitInspectorBuffer.getNumSamples() == 0 && sampleExtractor.onLoadHitWindow)
+                sampleExtractor.onLoadHitWindow (centre);
+        }
+
+        auto start = centre - width * 0.5;
+        auto end = centre + width * 0.5;
+        if (start < 0.0)
+        {
+            start = 0.0;
+            end = juce::jmin (length, width);
+        }
+        else if (end > length)
+        {
+            end = length;
+            start = juce::jmax (0.0, length - width);
+        }
+        visibleStart = start;
+        visibleEnd = end;
+
+        auto& bar = extractorOverviewBar;
+        if (length > 0.0
+            && (std::abs (bar.totalStart) >= 1e-6 || std::abs (bar.totalEnd - length) >= 1e-6
+                || std::abs (bar.viewStart - start) >= 1e-6 || std::abs (bar.viewEnd - end) >= 1e-6))
+        {
+            bar.totalStart = 0.0;
+            bar.totalEnd = length;
+            bar.viewStart = start;
+            bar.viewEnd = end;
+            bar.repaint();
+        }
+    }
+
+    // 7. The drum lanes play only on EDITOR & EXPORT; the stems elsewhere.
+    audioProcessor.drumLaneMode = tab == editorExportTab;
+
+    // 8. A tab switch always stops the song.
+    songPlaying = false;
+    playButton.activeState = false;
+    audioProcessor.setPlaybackState (false);
+    playButton.repaint();
+
+    // 9.
+    updateUIState();
+    repaint();
+}
+
+void VexlorAudioProcessorEditor::restoreTabState (ActiveTab tab)
+{
+    // 1.
+    TabViewState* state = nullptr;
+    if (tab == sampleExtractorTab && tabViewStates[1].valid)
+    {
+        state = &tabViewStates[1];
+        if (sampleExtractor.onInstrumentSelected)
+            sampleExtractor.onInstrumentSelected (juce::jmax (1, sampleExtractor.instrumentCombo.getSelectedId()));
+    }
+    else if (tab == aiSummaryTab && tabViewStates[0].valid)
+    {
+        state = &tabViewStates[0];
+    }
+    if (state == nullptr)
+        return;
+
+    // 2.
+    sampleExtractor.currentPeakIndex = state->hitIndex;
+    sampleExtractor.updateHitInfoLabel();
+    visibleStart = state->visibleStart;
+    visibleEnd = state->visibleEnd;
+
+    // 3. The extractor centres on its saved hit and loads it.
+    const auto* peaks = sampleExtractor.currentPeaks;
+    if (tab == sampleExtractorTab && peaks != nullptr && juce::isPositiveAndBelow (state->hitIndex, peaks->size()))
+    {
+        const auto t = peaks->getUnchecked (state->hitIndex);
+        if (sampleExtractor.onCentreOnTime)
+            sampleExtractor.onCentreOnTime (t);
+        if (sampleExtractor.onLoadHitWindow)
+            sampleExtractor.onLoadHitWindow (t);
+        return;
+    }
+
+    // 4. Otherwise the overview bar shows the saved range.
+    const auto length = getSongLengthSeconds();
+    auto& bar = extractorOverviewBar;
+    if (length > 0.0
+        && (std::abs (bar.totalStart) >= 1e-6 || std::abs (bar.totalEnd - length) >= 1e-6
+            || std::abs (bar.viewStart - state->visibleStart) >= 1e-6 || std::abs (bar.viewEnd - state->visibleEnd) >= 1e-6))
+    {
+        bar.totalStart = 0.0;
+        bar.totalEnd = length;
+        bar.viewStart = state->visibleStart;
+        bar.viewEnd = state->visibleEnd;
+        bar.repaint();
+    }
 }

@@ -156,8 +156,37 @@ public:
 
     //==========================================================================
     // Main window (src/editor).
+    // The one place that turns appState, activeTab and activeSubTab into what
+    // is shown, enabled and toggled.
     void updateUIState();
+    // Brings back the saved view of tab 0 or 2; other tabs do nothing.
+    void restoreTabState (ActiveTab tab);
+    // The click handlers of the three result tabs and the two sub-tabs.
+    void selectResultTab (ActiveTab tab);
+    void selectSubTab (int subTab);
+    // A mode card: "FULL_MIX" or "DRUMS_ONLY", then state 2.
+    void chooseAnalysisMode (const juce::String& mode);
+    // Edits count as unsaved only while results are shown and tracking is on.
+    void markSessionEdited();
     void showFileMenu();
+
+    // Import (src/editor/EditorInput.cpp).
+    void openFileBrowser();
+
+    // Transport and the extractor's playback (src/editor/EditorTransport.cpp).
+    void handlePlayClicked();
+    void handleStopClicked();
+    void handleRepeatClicked();
+    void handleMetronomeClicked();
+    void handleMetronomeVolumeChanged();
+    void handleAudioPreviewClicked();
+    void playExtractorRegion (double startSeconds, double endSeconds);
+    void centreExtractorViewOn (double seconds);
+    void paintExtractorTimeline (juce::Graphics&, juce::Rectangle<int> area);
+
+    // Timeline painting (src/editor/EditorTimeline.cpp).
+    void drawFullTrackTimeline (juce::Graphics&, juce::Rectangle<int> timeLabelStrip, juce::Rectangle<int> barStrip,
+                                juce::Rectangle<int> waveformArea);
 
     // Application shell (src/app): the unsaved-changes question of a quit.
     void confirmQuitSession (std::function<void()> quitAction, std::function<void()> cancelAction);
@@ -214,11 +243,75 @@ public:
     void handleBpmDebugClicked();
     void showTempoTapper (juce::Component& anchor);
 
+    // Drum lanes, patterns and the stem mixer (src/drums).
+    void handlePatternsExtracted (const std::vector<DrumEditorComponent::ArchetypePattern>& patterns);
+    void updatePatternUI();
+    void undoPattern();
+    void redoPattern();
+    void pushPatternState();
+    void saveCurrentPatternToCache();
+    void applySequencerPatternWithMutes();
+    // The nine step-sequencer rows (SequencerRow order) as the pattern panel
+    // shows them top to bottom.
+    std::array<int, 9> getPatternRowDisplayOrder() const;
+    void notifyProcessorOfMixerState();
+    void setupStemMixerStrip (int index, juce::TextButton& toggle, juce::Slider& level, juce::Slider& pan, juce::Colour colour);
+    // Lane handlers; lane is an InstrumentLane index.
+    void copyLaneMuteSoloToProcessor();
+    void setLaneGain (int lane, float gain);
+    void setLanePan (int lane, float pan);
+    void setLaneThreshold (int lane, float threshold);
+    void setLaneEnvelope (int lane, float attackMs, float releaseMs);
+    void setLaneOnsetEnvelope (int lane, const juce::Array<double>& envelope);
+    void copyLaneHitsToAnalysis();
+    void handleDrumEditorViewRange (double startSeconds, double endSeconds);
+    void exportLaneMidiToFolder (int lane);
+    void dragLaneMidiOut (int lane);
+    void exportAllLanesMidiToFolder();
+    void dragAllLanesMidiOut();
+    void exportPatternsToFolder();
+    void dragPatternsOut();
+    void showPreviousPattern();
+    void showNextPattern();
+    void toggleSequencerPreview();
+    void selectMidiPreview();
+    void jumpToEditor();
+    void handleTimeSignatureChanged();
+    void selectPatternPage (int page);
+    void toggleSequencerRow (int row);
+
+    // Sample extractor (src/extractor).
+    bool hasSampleForInstrument (const juce::String& instrument) const;
+    int getVersionCountForInstrument (const juce::String& instrument) const;
+    int getLaneIndexForInstrument (const juce::String& instrument) const;
+    void selectExtractorInstrument (int comboId);
+    void exportBestSamplesToFolder();
+    void dragBestSamplesOut();
+    juce::File renderCurrentSampleToTempFile();
+    void exportCurrentSampleToFolder();
+    juce::String exportCurrentSampleForDrag();
+    void handleReanalyzeSamplesClicked();
+    void playExtractorBuffer (const juce::AudioBuffer<float>& buffer);
+    void zoomExtractorView (double seconds, float deltaY);
+    void panExtractorView (int phase, double seconds);
+    void loadExtractorHitWindow (double seconds);
+    void setInspectedHitAsRawVersion();
+    void handleExtractorPadSettingsChanged (int pad, int version);
+    void handleExtractorResetAll();
+    void handleExtractorTimelineMouse (const juce::MouseEvent& e, int phase);
+    void auditionExtractorItem (const juce::String& item, bool play);
+    void selectExtractorPad (int pad);
+    void selectSampleVersion (int version);
+    void setExtractorViewRange (double startSeconds, double endSeconds);
+    void snapExtractorHitToOverviewCentre();
+
     // Library (src/library).
     void setupLibraryFolder();
     void setupLibraryTable (juce::TableListBox& table, LibraryTableModel& model);
     void scanLibrary (bool force);
     void showLibraryMenu();
+    // The display title of a song file or folder name.
+    static juce::String cleanSongTitle (const juce::String& name);
 
     // Overlays, settings and updates (src/overlays).
     void checkForUpdates (bool automatic);
@@ -452,6 +545,7 @@ public:
     std::array<bool, 9> sequencerLaneMutes {};
     std::array<juce::Slider, 4> stemPanSliders;
     juce::Rectangle<int> extractorOverviewArea, extractorWaveformArea;
+    bool extractorOverviewDragging = false; // the overview bar's view is being dragged
     std::vector<Star> stars;
     float ambientClock = 0.0f, analysisEnergy = 0.0f;
     CardGlowState fullMixCardGlow, drumOnlyCardGlow, startCardGlow, importCardGlow;
@@ -503,11 +597,22 @@ private:
     void seedStarfield();
     void createLibraryTables();
     void configureControls();
+    void configureResultPanels();
+    void wireDrumEditor();
+    void adoptChildControls();
+    void wireExtractorBeforeTimer();
     void configureControlsAfterTimerStart();
     void addOverlays();
     void wireSettingsOverlay();
     void applyDefaultColourScheme();
     void wireHeaderMenuButtons();
+
+    // Parts of updateUIState.
+    void applyVersionAvailability();
+    void applyExtractorPresentation (bool summary);
+    void refreshExtractorData();
+    // The song length as the track thumbnail knows it (0 before it has read).
+    double getSongLengthSeconds() const;
 
     void detachLookAndFeels();
     void notifyShutdownStep (ShutdownStep);

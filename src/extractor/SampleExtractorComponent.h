@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drums/TrackLaneComponent.h"
+#include "extractor/DragExportButton.h"
 #include "extractor/InteractiveEQComponent.h"
 #include "lookandfeel/DragDrawableButton.h"
 
@@ -36,6 +38,14 @@ public:
         int selectedPad = 0;
     };
 
+    // The sixteen pads in their grid, and the pads of the compact sample panel.
+    class PadGridLF : public juce::LookAndFeel_V4
+    {
+    };
+    class EmbeddedPadLF : public juce::LookAndFeel_V4
+    {
+    };
+
     SampleExtractorComponent();
     ~SampleExtractorComponent() override;
 
@@ -65,6 +75,12 @@ public:
     void resized() override;
 
     //==========================================================================
+    // Looks, built before the controls that use them.
+    PadGridLF padGridLF;
+    EmbeddedPadLF embeddedPadLF;
+    TrackLaneComponent::CustomRotaryKnobLookAndFeel rotaryKnobLF;
+    TrackLaneComponent::CustomFaderLookAndFeel faderLF;
+
     InteractiveEQComponent eqComponent;
 
     // AnalysisInstrument order.
@@ -82,19 +98,37 @@ public:
     juce::String currentInstrument { "Kick" };
     juce::Label instrumentCaptionLabel;
     juce::ComboBox instrumentCombo;
+    // The two view modes (the main window shows these in its transport strip).
     juce::TextButton aiBuilderButton { "HIT INSPECTOR" };
     juce::TextButton editorExportButton { "SAMPLE EDITOR" };
+    juce::TextButton runAnalysisButton;
     juce::Label libraryHeaderLabel;
     juce::TextButton setAsRawButton { "SET AS VERSION 1 (RAW) TO EDIT SAMPLE" };
     juce::TextButton downloadSampleButton { "DOWNLOAD SAMPLE" };
-    juce::TextButton exportDragButton { "EXPORT (DRAG & DROP)" };
+    DragExportButton exportDragButton { "EXPORT (DRAG & DROP)" };
     juce::DrawableButton undoButton { "Undo", juce::DrawableButton::ImageFitted };
     juce::DrawableButton redoButton { "Redo", juce::DrawableButton::ImageFitted };
     juce::DrawableButton downloadAllButton { "Download", juce::DrawableButton::ImageFitted };
     DragDrawableButton exportAllButton { "Export" };
     juce::DrawableButton timelineUndoButton { "TimelineUndo", juce::DrawableButton::ImageFitted };
     juce::DrawableButton timelineRedoButton { "TimelineRedo", juce::DrawableButton::ImageFitted };
-    juce::Slider startSlider, endSlider, attackKnob, releaseKnob;
+
+    // Sound controls: START and END crop, GAIN and PAN, the envelope knobs
+    // (DELAY, ATT, HOLD, DEC, SUS, REL) and the character knobs, each with
+    // its name label; REVERSE, NORMALIZE, RESET and the equaliser's caption.
+    juce::Slider startSlider, endSlider, gainSlider, panSlider, delaySlider, attackKnob, holdSlider, decaySlider,
+        sustainSlider, releaseKnob, pitchSlider, fineSlider, driveSlider, punchSlider, toneSlider, widthSlider;
+    juce::Label startLabel, endLabel, gainLabel, panLabel, delayLabel, attackLabel, holdLabel, decayLabel,
+        sustainLabel, releaseLabel, pitchLabel, fineLabel, driveLabel, punchLabel, toneLabel, widthLabel;
+    juce::Label eqTitleLabel;
+    juce::TextButton reverseButton { "REVERSE" }, normalizeButton { "NORMALIZE" }, resetButton { "RESET" };
+
+    // Hit browser: previous/next hit, the hit counter and its counts, the filter.
+    juce::DrawableButton prevHitButton { "PrevHit", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton nextHitButton { "NextHit", juce::DrawableButton::ImageFitted };
+    juce::Label hitCounterLabel, validCaption, validValueLabel, totalCaption, totalValueLabel, browseCaption;
+    juce::ComboBox browseFilterCombo;
+    juce::ScrollBar browserScrollBar { true };
 
     bool suppressAudition = false;
     bool summaryPresentation = false;
@@ -104,6 +138,8 @@ public:
     juce::AudioBuffer<float> hitInspectorBuffer;
     double lastExtractedTime = -1.0;
     int currentPeakIndex = 0;
+
+    juce::Rectangle<int> timelineArea; // where paintTimeline draws the whole song
 
     const juce::Array<double>* currentPeaks = nullptr;
     std::array<const juce::Array<double>*, 4> otherPeakLists {}; // kick, snare, hi-hats, toms

@@ -1,5 +1,6 @@
 // The editor's library operations: the library folder, its tables and scan.
 
+#include "platform/Workers.h"
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
 
@@ -79,7 +80,7 @@ void VexlorAudioProcessorEditor::scanLibrary (bool)
     const auto folder = libraryFolder;
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
 
-    juce::Thread::launch ([safe, generationCell, generation, folder]
+    tamril::platform::launchWorker ([safe, generationCell, generation, folder]
     {
         auto fullMixes = collectEntries (folder.getChildFile ("Full_Mixes"), generationCell, generation);
         auto isolated = collectEntries (folder.getChildFile ("Isolated_Drums"), generationCell, generation);
@@ -103,4 +104,52 @@ void VexlorAudioProcessorEditor::scanLibrary (bool)
 void VexlorAudioProcessorEditor::showLibraryMenu()
 {
     // The Library menu's entries arrive with the library code.
+}
+
+juce::String VexlorAudioProcessorEditor::cleanSongTitle (const juce::String& name)
+{
+    // An audio extension goes; a dot elsewhere in a name stays.
+    auto title = name.trim();
+    const auto ext = title.fromLastOccurrenceOf (".", false, false).toLowerCase();
+    if (juce::StringArray { "wav", "mp3", "aiff", "aif", "flac", "m4a", "ogg", "aac", "wma" }.contains (ext))
+        title = title.upToLastOccurrenceOf (".", false, false);
+
+    // Bracketed parts ("(Official Video)", "[Remaster]", "{id}").
+    for (auto brackets : { std::make_pair ('(', ')'), std::make_pair ('[', ']'), std::make_pair ('{', '}') })
+    {
+        for (;;)
+        {
+            const int open = title.indexOfChar (brackets.first);
+            const int close = open < 0 ? -1 : title.indexOfChar (open, brackets.second);
+            if (close < 0)
+                break;
+            title = title.substring (0, open) + " " + title.substring (close + 1);
+        }
+    }
+
+    title = title.replaceCharacter ('_', ' ');
+
+    // Whole-song markers and id tokens (hexadecimal runs of 8 or more with a
+    // digit, as the service puts in front of a song name).
+    juce::StringArray words;
+    words.addTokens (title, " ", {});
+    juce::StringArray kept;
+    for (int i = 0; i < words.size(); ++i)
+    {
+        const auto w = words[i];
+        if (w.isEmpty())
+            continue;
+        if (w.equalsIgnoreCase ("whole") && words[i + 1].equalsIgnoreCase ("song"))
+        {
+            ++i;
+            continue;
+        }
+        if (w.equalsIgnoreCase ("wholesong") || w.equalsIgnoreCase ("whole-song"))
+            continue;
+        if (w.length() >= 8 && w.containsOnly ("0123456789abcdefABCDEF-") && w.containsAnyOf ("0123456789"))
+            continue;
+        kept.add (w);
+    }
+    title = kept.joinIntoString (" ").trimCharactersAtEnd (" -").trimCharactersAtStart (" -");
+    return title.isNotEmpty() ? title : name.trim();
 }

@@ -1,5 +1,6 @@
 // The editor's overlays, settings and update check.
 
+#include "platform/Workers.h"
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
 #include "app/StandaloneHost.h"
@@ -11,7 +12,7 @@ void VexlorAudioProcessorEditor::checkForUpdates (bool automatic)
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
     const auto url = juce::URL (serverBaseUrl + "/version");
 
-    juce::Thread::launch ([safe, url, automatic]
+    tamril::platform::launchWorker ([safe, url, automatic]
     {
         int status = 0;
         auto stream = url.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)

@@ -338,8 +338,9 @@ TEST (Editor, LookAndFeelsAreDetachedBeforeTheyGo)
         for (auto* child : raw->getChildren())
             after += count (*child);
         // Controls of the child views that are not on screen yet count too.
-        for (auto* b : { &raw->sampleExtractor.setAsRawButton, &raw->sampleExtractor.downloadSampleButton,
-                         &raw->sampleExtractor.exportDragButton })
+        for (auto* b : std::initializer_list<juce::Component*> { &raw->sampleExtractor.setAsRawButton,
+                                                                 &raw->sampleExtractor.downloadSampleButton,
+                                                                 &raw->sampleExtractor.exportDragButton })
             after += usesOwned (*b) ? 1 : 0;
     };
     ed.reset();

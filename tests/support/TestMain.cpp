@@ -1,4 +1,7 @@
 #include "support/TestSupport.h"
+#include "platform/Workers.h"
+
+#include <cstdlib>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +11,15 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleMock (&argc, argv);
     tamril::test::isolateProcessHome();
-    juce::ScopedJuceInitialiser_GUI juce;
-    tamril::test::ignoreXErrors();
-    return RUN_ALL_TESTS();
+    const int result = [&]
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        tamril::test::ignoreXErrors();
+        const int r = RUN_ALL_TESTS();
+        // Workers must end before JUCE and the process's statics go away.
+        if (! tamril::platform::waitForWorkers (30000))
+            std::_Exit (r == 0 ? 3 : r);
+        return r;
+    }();
+    return result;
 }
