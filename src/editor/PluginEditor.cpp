@@ -103,9 +103,7 @@ VexlorAudioProcessorEditor::VexlorAudioProcessorEditor (VexlorAudioProcessor& p)
     // 20. The default grid mode, without a recalculation.
     applyGridModeState (defaultDynamicGrid, false);
 
-    // 21. The session an earlier editor left behind (edit tracking first, so
-    //     the restore runs with every callback in place).
-    wireSessionCallbacks();
+    // 21. The session an earlier editor left behind.
     restoreSnapshotFromProcessor();
 
     // 22. Clicks anywhere may dismiss the flyout.

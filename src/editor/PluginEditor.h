@@ -205,26 +205,16 @@ public:
     // Completes the analysis model from the drum stems the processor holds
     // (both analysis loaders run it after reading an analysis).
     void completeLaneAnalysis();
-    // The rule every edit callback follows: in the results state, and unless
-    // a programmatic change is running, the session counts as modified.
-    void markSessionModified();
-    // Wires the edit-tracking callbacks of the child views (constructor).
-    void wireSessionCallbacks();
 
     // Operations of neighbouring subsystems that the session calls. Until
     // their own subsystems define them, src/session/EditorSessionNeighbours.cpp
     // holds minimal versions of them.
     void analyzeTrackThreeBand (const juce::File& audioFile);
     void addRecentTrack (const juce::File& projectFolder);
-    juce::String cleanSongTitle (const juce::String& name) const;
     void extractTrackMetadataAndArtwork (const juce::File& audioFile);
     void runFullAIAnalysisForAllInstruments();
     void syncRawVersionsToSequencer (int padIndex);
-    void notifyProcessorOfMixerState();
-    void saveCurrentPatternToCache();
     void updatePatternChannelAvailability (bool resetAvailable);
-    void updatePatternUI();
-    void applySequencerPatternWithMutes();
 
     // Cloud analysis (src/cloud).
     void sendToAIEngine();

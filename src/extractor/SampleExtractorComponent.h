@@ -34,7 +34,6 @@ public:
     struct ExtractorHistoryState
     {
         std::array<std::array<PadSettings, numVersions>, numPads> padSettings;
-    std::vector<ExtractorHistoryState> undoHistory, redoHistory; // pad edits; the buttons follow them
         int selectedPad = 0;
     };
 

@@ -56,22 +56,6 @@ void setSourceIfFile (juce::AudioThumbnail& thumbnail, const juce::String& path)
 } // namespace
 
 //==============================================================================
-void VexlorAudioProcessorEditor::markSessionModified()
-{
-    if (! suppressEditTracking && appState == AppState::results)
-        hasUnsavedEdits = true;
-}
-
-void VexlorAudioProcessorEditor::wireSessionCallbacks()
-{
-    sampleExtractor.onSettingsEdited = [this] { markSessionModified(); };
-    sampleExtractor.onThresholdChanged = [this] (float)
-    {
-        markSessionModified();
-        drumEditor.repaint();
-    };
-}
-
 //==============================================================================
 void VexlorAudioProcessorEditor::exportSnapshotToProcessor()
 {

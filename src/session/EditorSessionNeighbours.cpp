@@ -1,8 +1,9 @@
 // Editor operations of neighbouring subsystems that loading, restoring and
 // applying a session call: the main window's three-band analysis, the
-// library's recent tracks and track titles, the hit analysis and the pattern
-// panel. Each is kept to what the session relies on; the subsystem that owns
-// an operation replaces its version here with the full one.
+// library's recent tracks and track metadata, the hit analysis and the
+// pattern panel's row availability. Each is kept to what the session relies
+// on; the subsystem that owns an operation replaces its version here with the
+// full one.
 
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
@@ -47,11 +48,6 @@ void VexlorAudioProcessorEditor::addRecentTrack (const juce::File& folder)
     session::replaceFileAtomically (listFile, kept.joinIntoString ("\n") + "\n");
 }
 
-juce::String VexlorAudioProcessorEditor::cleanSongTitle (const juce::String& name) const
-{
-    return name.trim();
-}
-
 void VexlorAudioProcessorEditor::extractTrackMetadataAndArtwork (const juce::File& audioFile)
 {
     trackTitle = cleanSongTitle (audioFile.getFileNameWithoutExtension());
@@ -66,43 +62,6 @@ void VexlorAudioProcessorEditor::syncRawVersionsToSequencer (int) {}
 
 //==============================================================================
 // Drum lanes and pattern panel
-
-void VexlorAudioProcessorEditor::notifyProcessorOfMixerState()
-{
-    for (size_t i = 0; i < 4; ++i)
-    {
-        audioProcessor.stemOn[i] = stemButtons[i].getToggleState();
-        const double db = stemVolumeSliders[i].getValue();
-        audioProcessor.stemGain[i] = db > -60.0 ? (float) juce::Decibels::decibelsToGain (db, -1000.0) : 0.0f;
-        audioProcessor.stemPan[i] = (float) stemPanSliders[i].getValue();
-    }
-}
-
-void VexlorAudioProcessorEditor::saveCurrentPatternToCache()
-{
-    if (currentPatterns.empty() || ! juce::isPositiveAndBelow (currentPatternIndex, (int) currentPatterns.size()))
-        return;
-
-    auto& pattern = currentPatterns[(size_t) currentPatternIndex];
-    int T = pattern.timeSigBars;
-    if (T < 1)
-        T = timeSignatureCombo.getSelectedId() == 2 ? 2 : 1;
-
-    const int steps = juce::jmin (16 * T, 32);
-    for (int row = 0; row < drums::rowShaker; ++row)
-    {
-        auto& ticks = pattern.lanes[(size_t) drums::rowToLane[(size_t) row]];
-        ticks.clear();
-        for (int i = 0; i < steps; ++i)
-        {
-            const int n = sequencerGrid[(size_t) row][(size_t) i];
-            for (int c = 0; c < n; ++c)
-                ticks.push_back (i * 240 + c * (240 / n));
-        }
-    }
-    pattern.lanes[(size_t) drums::laneShaker].clear();
-    patternCache[T] = currentPatterns;
-}
 
 void VexlorAudioProcessorEditor::updatePatternChannelAvailability (bool resetAvailable)
 {
@@ -130,47 +89,4 @@ void VexlorAudioProcessorEditor::updatePatternChannelAvailability (bool resetAva
         }
         b.repaint();
     }
-}
-
-void VexlorAudioProcessorEditor::updatePatternUI()
-{
-    if (currentPatterns.empty() || ! juce::isPositiveAndBelow (currentPatternIndex, (int) currentPatterns.size()))
-    {
-        patternInfoLabel.setText ("No patterns found", juce::dontSendNotification);
-        return;
-    }
-
-    const auto& pattern = currentPatterns[(size_t) currentPatternIndex];
-    auto mmss = [] (double s)
-    {
-        const int total = juce::jmax (0, (int) s);
-        return juce::String (total / 60) + ":" + juce::String (total % 60).paddedLeft ('0', 2);
-    };
-    const int lastBar = pattern.firstBarIndex + juce::jmax (1, pattern.timeSigBars) - 1;
-    patternInfoLabel.setText ("Bar " + juce::String (pattern.firstBarIndex)
-                                  + (lastBar != pattern.firstBarIndex ? "-" + juce::String (lastBar) : juce::String())
-                                  + " (" + mmss (pattern.firstBarStart) + " - " + mmss (pattern.firstBarEnd) + ") | "
-                                  + juce::String (currentPatternIndex + 1) + "/" + juce::String ((int) currentPatterns.size()),
-                              juce::dontSendNotification);
-
-    for (int row = 0; row < drums::numInstruments; ++row)
-    {
-        auto& cells = sequencerGrid[(size_t) row];
-        cells.fill (0);
-        for (int tick : pattern.lanes[(size_t) drums::rowToLane[(size_t) row]])
-            if (juce::isPositiveAndBelow (tick / 240, (int) cells.size()))
-                ++cells[(size_t) (tick / 240)];
-    }
-    applySequencerPatternWithMutes();
-}
-
-void VexlorAudioProcessorEditor::applySequencerPatternWithMutes()
-{
-    int hits[VexlorAudioProcessor::numLanes][VexlorAudioProcessor::numSequencerSteps] {};
-    for (int r = 0; r < VexlorAudioProcessor::numLanes; ++r)
-        if (! sequencerLaneMutes[(size_t) r])
-            for (int s = 0; s < VexlorAudioProcessor::numSequencerSteps; ++s)
-                hits[r][s] = sequencerGrid[(size_t) r][(size_t) s];
-    audioProcessor.setSequencerPattern (hits);
-    syncRawVersionsToSequencer (-1);
 }

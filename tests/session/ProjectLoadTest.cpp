@@ -31,7 +31,7 @@ void expectHitsNear (const juce::Array<double>& got, const std::vector<double>& 
 // What the user changes between a load and a save.
 void editSession (VexlorAudioProcessorEditor& e)
 {
-    e.bpmBox.setValue (127.96);
+    e.bpmBox.setValue (127.96, juce::sendNotification); // as a drag or typed tempo ends
     e.gridShift = 0.02;
     auto& kick = *e.drumEditor.lanes[laneKick];
     kick.notes.push_back ({ 3.75, 1, 0.25 });
@@ -309,6 +309,8 @@ TEST (ProjectLoad, TempoAboveTheBoxAndTheRunningJob)
     auto json = readAnalysis (f);
     json.getDynamicObject()->setProperty ("bpm", 300.0);
     writeAnalysis (f, json);
+
+    e.defaultDynamicGrid = false; // a static grid keeps the file's tempo
 
     // An analysis is running when the user opens the track (a snapshot
     // restore or a quick double-click can do that).

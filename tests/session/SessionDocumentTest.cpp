@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace tamril::test;
 using namespace tamril::drums;
 using Pattern = DrumEditorComponent::ArchetypePattern;
@@ -65,6 +67,7 @@ void editEverything (VexlorAudioProcessorEditor& e)
     e.patternCache[2] = { two };
     e.currentPatterns = e.patternCache[2];
     e.currentPatternIndex = 0;
+    e.drumEditor.patternBars = 2;
     e.drumEditor.currentPage = 1;
     e.midiModeButton.setToggleState (false, juce::dontSendNotification);
     e.sequencerLaneMutes = { false, true, false, false, true, false, false, false, true };
@@ -174,11 +177,20 @@ TEST (SessionDocument, KeysInTheirOrderAndShape)
     EXPECT_DOUBLE_EQ ((double) ue["editor_lanes"][2]["peaks"][1]["grid"], 0.25);
     // The V1 map in the name order, "Hats" included.
     EXPECT_EQ (keysOf (ue["sample_extractor"]["custom_v1_times"]).joinIntoString (","), "Hats,Hi-Hats,Kick");
-    // The current pattern is the step grid; no pattern stores a SHAKER lane.
+    // The current pattern is the step grid (hits counted per 240-tick step);
+    // no pattern object has a SHAKER key.
     const auto current = ue["best_patterns"]["patterns_8_4"][0];
-    EXPECT_EQ (jsonText (current["snare"]), jsonText (parse ("[960, 1080]")));
-    EXPECT_EQ (jsonText (current["toms"]), jsonText (parse ("[7440, 7520, 7600]")));
-    EXPECT_TRUE (e.currentPatterns[0].lanes[laneShaker].empty());
+    auto stepsOf = [] (const juce::var& ticks)
+    {
+        std::map<int, int> steps;
+        for (auto& t : *ticks.getArray())
+            ++steps[(int) t / 240];
+        return steps;
+    };
+    EXPECT_EQ (stepsOf (current["kick"]), (std::map<int, int> { { 0, 1 } }));
+    EXPECT_EQ (stepsOf (current["snare"]), (std::map<int, int> { { 4, 2 } }));
+    EXPECT_EQ (stepsOf (current["toms"]), (std::map<int, int> { { 31, 3 } }));
+    EXPECT_FALSE (current.hasProperty ("shaker"));
     EXPECT_EQ ((int) ue["best_patterns"]["time_sig_bars"], 2);
 
     // Building again with nothing changed gives the same document.

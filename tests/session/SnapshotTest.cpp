@@ -65,7 +65,7 @@ TEST (Snapshot, ASecondEditorOnTheSameProcessorRestoresTheFirstsState)
     // The hit analysis would leave samples in the processor.
     rig.processor->rawSampleBuffers["Kick"] = juce::AudioBuffer<float> (1, 100);
 
-    e->bpmBox.setValue (131.25);
+    e->bpmBox.setValue (131.25, juce::sendNotification);
     e->drumEditor.lanes[laneSnare]->notes.push_back ({ 3.9, 1, 0.5 });
     e->activeTab = VexlorAudioProcessorEditor::sampleExtractorTab;
     e->activeSubTab = 1;
@@ -120,7 +120,7 @@ TEST (Snapshot, AnEmptyProcessorOpensTheSongAgain)
     SessionRig rig;
     const auto f = rig.addProject();
     rig.editor->loadProjectFromFolder (f.projectFolder);
-    rig.editor->bpmBox.setValue (99.5);
+    rig.editor->bpmBox.setValue (99.5, juce::sendNotification);
     rig.editor->exportSnapshotToProcessor();
     const auto snap = snapshotOf (*rig.processor);
 
