@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#if ! JUCE_WINDOWS
- #include <climits>
- #include <cstdlib>
+#if !JUCE_WINDOWS
+#include <climits>
+#include <cstdlib>
 #endif
 
 namespace tamril::session
 {
 double analysisNumber (const juce::var& value)
 {
-    const auto d = (double) value;
+    const auto d = (double)value;
     return std::isfinite (d) ? d : 0.0;
 }
 
@@ -23,7 +23,7 @@ void readAnalysisArray (const juce::var& json, const juce::Identifier& key, juce
 
 void fillAnalysisArrayIfEmpty (const juce::var& json, const juce::Identifier& key, juce::Array<double>& target)
 {
-    if (! target.isEmpty() || json.getDynamicObject() == nullptr)
+    if (!target.isEmpty() || json.getDynamicObject() == nullptr)
         return;
     if (auto* values = json.getProperty (key, {}).getArray())
     {
@@ -37,17 +37,17 @@ void fillAnalysisArrayIfEmpty (const juce::var& json, const juce::Identifier& ke
 //==============================================================================
 juce::File AnalysisData::stemFile (const juce::File& libraryFolder, int stemIndex) const
 {
-    if (! juce::isPositiveAndBelow (stemIndex, (int) stems.size()))
+    if (!juce::isPositiveAndBelow (stemIndex, (int)stems.size()))
         return {};
-    const auto& path = stems[(size_t) stemIndex];
+    const auto& path = stems[(size_t)stemIndex];
     return path.isEmpty() ? juce::File() : libraryFolder.getChildFile (path);
 }
 
 juce::File AnalysisData::stemFileInLibrary (const juce::File& libraryFolder, int stemIndex) const
 {
-    if (! juce::isPositiveAndBelow (stemIndex, (int) stems.size()))
+    if (!juce::isPositiveAndBelow (stemIndex, (int)stems.size()))
         return {};
-    return resolveInsideLibrary (libraryFolder, stems[(size_t) stemIndex]);
+    return resolveInsideLibrary (libraryFolder, stems[(size_t)stemIndex]);
 }
 
 juce::String AnalysisData::analysisMode() const
@@ -66,9 +66,9 @@ AnalysisData readAnalysisData (const juce::var& json)
 
     readAnalysisArray (json, "raw_peaks", data.rawPeaks);
     readAnalysisArray (json, "onset_env", data.onsetEnvelope);
-    for (size_t i = 0; i < (size_t) drums::numInstruments; ++i)
+    for (size_t i = 0; i < (size_t)drums::numInstruments; ++i)
         readAnalysisArray (json, juce::String (drums::kAnalysisKeyStems[i]) + "_peaks", data.peaks[i]);
-    for (size_t i = 0; i < (size_t) drums::numInstruments; ++i)
+    for (size_t i = 0; i < (size_t)drums::numInstruments; ++i)
         readAnalysisArray (json, juce::String (drums::kAnalysisKeyStems[i]) + "_onset", data.onsets[i]);
 
     // A tempo that is no number, not positive or above kMaxAnalysisBpm is
@@ -99,7 +99,7 @@ AnalysisData readAnalysisData (const juce::var& json)
     {
         data.hasStems = true;
         const auto stems = object->getProperty ("stems");
-        const char* names[] = { "drums", "bass", "other", "vocals" };
+        const char* names[] = {"drums", "bass", "other", "vocals"};
         for (size_t i = 0; i < data.stems.size(); ++i)
             data.stems[i] = stems.getDynamicObject() != nullptr ? stems.getProperty (names[i], {}).toString() : juce::String();
     }
@@ -110,7 +110,7 @@ AnalysisData readAnalysisData (const juce::var& json)
 AnalysisFileRead readAnalysisFile (const juce::File& analysisFile)
 {
     AnalysisFileRead result;
-    if (! analysisFile.existsAsFile())
+    if (!analysisFile.existsAsFile())
         return result;
 
     result.status = AnalysisFileRead::Status::invalid;
@@ -120,13 +120,13 @@ AnalysisFileRead readAnalysisFile (const juce::File& analysisFile)
     juce::String text;
     {
         juce::FileInputStream in (analysisFile);
-        if (! in.openedOk())
+        if (!in.openedOk())
             return result;
         text = in.readEntireStreamAsString();
     }
 
     juce::var parsed;
-    if (! juce::JSON::parse (text, parsed).wasOk() || parsed.getDynamicObject() == nullptr)
+    if (!juce::JSON::parse (text, parsed).wasOk() || parsed.getDynamicObject() == nullptr)
         return result;
 
     result.status = AnalysisFileRead::Status::ok;
@@ -137,8 +137,8 @@ AnalysisFileRead readAnalysisFile (const juce::File& analysisFile)
 //==============================================================================
 juce::String findDrumStemFile (const juce::File& folder, const juce::String& name, const juce::String& alternative)
 {
-    const juce::String candidates[] = { name + ".flac",  alternative + ".flac", name + ".wav",
-                                        name + ".mp3",   alternative + ".wav",  alternative + ".mp3" };
+    const juce::String candidates[] = {name + ".flac", alternative + ".flac", name + ".wav",
+                                       name + ".mp3", alternative + ".wav", alternative + ".mp3"};
     for (auto& c : candidates)
     {
         const auto f = folder.getChildFile (c);
@@ -162,7 +162,7 @@ juce::String lexicallyNormalised (const juce::String& absolutePath)
             continue;
         if (p == "..")
         {
-            if (! kept.isEmpty())
+            if (!kept.isEmpty())
                 kept.remove (kept.size() - 1);
             continue;
         }
@@ -197,7 +197,7 @@ juce::File resolved (const juce::File& f)
 
     juce::File existing (lexicallyNormalised (f.getFullPathName()));
     juce::String tail;
-    while (! existing.exists() && existing.getParentDirectory() != existing)
+    while (!existing.exists() && existing.getParentDirectory() != existing)
     {
         tail = juce::File::getSeparatorString() + existing.getFileName() + tail;
         existing = existing.getParentDirectory();

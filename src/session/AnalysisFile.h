@@ -30,7 +30,7 @@ constexpr int kMaxAnalysisArraySize = 1 << 22;
 constexpr double kMaxAnalysisBpm = 1000.0;
 
 // A file larger than this is refused as invalid before it is parsed.
-constexpr juce::int64 kMaxAnalysisFileBytes = (juce::int64) 256 * 1024 * 1024;
+constexpr juce::int64 kMaxAnalysisFileBytes = (juce::int64)256 * 1024 * 1024;
 
 // A JSON value as a number: a number unchanged, text by the number it starts
 // with, true and false as 1 and 0, anything else 0. A value that is not

@@ -14,17 +14,17 @@ bool replaceFileAtomically (const juce::File& target, const juce::String& text)
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk())
+        if (!out.openedOk())
             return false;
         const auto* utf8 = text.toRawUTF8();
         const auto bytes = text.getNumBytesAsUTF8();
-        if (! out.write (utf8, bytes))
+        if (!out.write (utf8, bytes))
             return false;
         out.flush();
-        if (out.getStatus().failed() || out.getPosition() != (juce::int64) bytes)
+        if (out.getStatus().failed() || out.getPosition() != (juce::int64)bytes)
             return false;
     }
-    if (temp.getFile().getSize() != (juce::int64) text.getNumBytesAsUTF8())
+    if (temp.getFile().getSize() != (juce::int64)text.getNumBytesAsUTF8())
         return false;
     return temp.overwriteTargetFileWithTemporary();
 }
@@ -41,7 +41,7 @@ double roundLibraryBpm (double tempo)
 
 LibraryBpmWrite storeLibraryBpm (const juce::File& projectFolder, double roundedTempo)
 {
-    if (projectFolder == juce::File() || ! projectFolder.isDirectory())
+    if (projectFolder == juce::File() || !projectFolder.isDirectory())
         return LibraryBpmWrite::notStored;
 
     const juce::ScopedLock lock (getAnalysisJsonWriteLock());
@@ -51,7 +51,7 @@ LibraryBpmWrite storeLibraryBpm (const juce::File& projectFolder, double rounded
         return LibraryBpmWrite::notStored;
 
     auto* root = read.root.getDynamicObject();
-    const double stored = root->hasProperty ("library_bpm") ? (double) root->getProperty ("library_bpm") : -1.0;
+    const double stored = root->hasProperty ("library_bpm") ? (double)root->getProperty ("library_bpm") : -1.0;
     if (std::abs (stored - roundedTempo) <= 0.000001)
         return LibraryBpmWrite::alreadyStored;
 

@@ -12,10 +12,10 @@ namespace tamril::session
 {
 // The session keys the program adds to the analysis file, in the order a
 // reset removes them; "library_bpm", "artist" and "album" are not among them.
-constexpr const char* kSessionKeys[] = { "user_bpm",           "user_base_grid_bpm",   "user_matched_bpm_state",
-                                         "user_grid_shift",    "user_grid_offset",     "user_pivot_time",
-                                         "user_primary_anchor", "user_secondary_anchors", "user_dynamic_mode",
-                                         "user_edits" };
+constexpr const char* kSessionKeys[] = {"user_bpm", "user_base_grid_bpm", "user_matched_bpm_state",
+                                        "user_grid_shift", "user_grid_offset", "user_pivot_time",
+                                        "user_primary_anchor", "user_secondary_anchors", "user_dynamic_mode",
+                                        "user_edits"};
 
 // Replaces the file's contents with text (UTF-8, no byte-order mark) through
 // a temporary file; false when anything failed, the old file then untouched.
@@ -33,9 +33,9 @@ double roundLibraryBpm (double tempo);
 // from roundedTempo by more than 0.000001 (or is absent), stores it.
 enum class LibraryBpmWrite
 {
-    notStored,     // no folder, no readable object file, or the write failed
+    notStored, // no folder, no readable object file, or the write failed
     written,
-    alreadyStored  // the file held that tempo already; nothing written
+    alreadyStored // the file held that tempo already; nothing written
 };
 LibraryBpmWrite storeLibraryBpm (const juce::File& projectFolder, double roundedTempo);
 

@@ -8,6 +8,7 @@
 #include "session/AnalysisFile.h"
 #include "session/AnalysisFileWrite.h"
 #include "session/LaneAnalysis.h"
+#include "platform/Workers.h"
 #include "session/SessionGlue.h"
 
 using namespace tamril;
@@ -17,7 +18,7 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
 {
     // 1. Validate before anything changes.
     const auto read = folder.isDirectory() ? session::readAnalysisFile (folder.getChildFile (session::kAnalysisFileName))
-                                           : session::AnalysisFileRead {};
+                                           : session::AnalysisFileRead{};
     if (read.status == session::AnalysisFileRead::Status::missing)
     {
         Services::get().showNotice (Services::Icon::warning, "Cannot Load Track",
@@ -48,7 +49,7 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     libraryPreviewBusy = false;
 
     p.stopPreview();
-    for (auto* model : { fullMixesModel.get(), isolatedDrumsModel.get() })
+    for (auto* model : {fullMixesModel.get(), isolatedDrumsModel.get()})
         if (model != nullptr)
         {
             model->previewRow = -1;
@@ -127,7 +128,7 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     {
         std::array<juce::String, 4> paths;
         for (int i = 0; i < 4; ++i)
-            paths[(size_t) i] = analysis.stemFileInLibrary (libraryFolder, i).getFullPathName();
+            paths[(size_t)i] = analysis.stemFileInLibrary (libraryFolder, i).getFullPathName();
 
         p.loadStemFiles (paths[0], paths[1], paths[2], paths[3]);
 
@@ -146,8 +147,8 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
             extractTrackMetadataAndArtwork (drums);
         }
         for (int i = 1; i < 4; ++i)
-            if (paths[(size_t) i].isNotEmpty() && juce::File (paths[(size_t) i]).existsAsFile())
-                stemThumbnails[i - 1]->setSource (new juce::FileInputSource (juce::File (paths[(size_t) i])));
+            if (paths[(size_t)i].isNotEmpty() && juce::File (paths[(size_t)i]).existsAsFile())
+                stemThumbnails[i - 1]->setSource (new juce::FileInputSource (juce::File (paths[(size_t)i])));
 
         const double length = songLengthSeconds (*this);
         if (length > 0.0)
@@ -165,7 +166,7 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
             drumStems = session::findDrumStems (drums.getParentDirectory(), libraryFolder);
         for (size_t i = 0; i < drumStems.size(); ++i)
             if (drumStems[i].isNotEmpty())
-                laneThumbnails[(int) i]->setSource (new juce::FileInputSource (juce::File (drumStems[i])));
+                laneThumbnails[(int)i]->setSource (new juce::FileInputSource (juce::File (drumStems[i])));
 
         juce::StringArray drumList;
         for (auto& d : drumStems)
@@ -176,7 +177,7 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
         drumPaths = drumStems;
 
         for (int i = 0; i < drums::numInstruments; ++i)
-            p.loadDrumStemIntoMemory (i, drumStems[(size_t) i]);
+            p.loadDrumStemIntoMemory (i, drumStems[(size_t)i]);
     }
 
     // 9. Lanes.
@@ -207,7 +208,7 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     // 12. Sample extractor.
     resetExtractorState (*this);
     for (int pad = 0; pad < SampleExtractorComponent::numPads; ++pad)
-        for (auto& v : sampleExtractor.padSettings[(size_t) pad])
+        for (auto& v : sampleExtractor.padSettings[(size_t)pad])
             v = SampleExtractorComponent::getDefaultForPad (pad);
 
     // 13. What the file left empty, from the drum stems.
@@ -221,11 +222,11 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
         lane.repaint();
     }
     for (int i = 0; i < drums::numInstruments; ++i)
-        laneOfInstrument (*this, i).setPeaks (instrumentAnalysis[(size_t) i].peaks);
+        laneOfInstrument (*this, i).setPeaks (instrumentAnalysis[(size_t)i].peaks);
     for (int i = 0; i < 4; ++i)
-        sampleExtractor.otherPeakLists[(size_t) i] = &instrumentAnalysis[(size_t) i].peaks;
+        sampleExtractor.otherPeakLists[(size_t)i] = &instrumentAnalysis[(size_t)i].peaks;
     for (int i = 0; i < drums::numInstruments; ++i)
-        laneOfInstrument (*this, i).setOnsetEnvelope (instrumentAnalysis[(size_t) i].onset);
+        laneOfInstrument (*this, i).setOnsetEnvelope (instrumentAnalysis[(size_t)i].onset);
 
     // 15. Grid state; three session keys are read here directly.
     gridOffset = gridShift = 0.0;
@@ -284,8 +285,8 @@ void VexlorAudioProcessorEditor::completeLaneAnalysis()
     session::LaneStems stems;
     for (int i = 0; i < drums::numInstruments; ++i)
     {
-        stems.samples[(size_t) i] = &audioProcessor.memoryBuffers[(size_t) i + 1];
-        stems.laneThumbnailSeconds[(size_t) i] = laneThumbnails[i]->getTotalLength();
+        stems.samples[(size_t)i] = &audioProcessor.memoryBuffers[(size_t)i + 1];
+        stems.laneThumbnailSeconds[(size_t)i] = laneThumbnails[i]->getTotalLength();
     }
     stems.trackThumbnailSeconds = trackThumbnail.getTotalLength();
     session::completeLaneAnalysis (rawPeaks, onsetEnvelope, instrumentAnalysis, stems);
@@ -294,7 +295,7 @@ void VexlorAudioProcessorEditor::completeLaneAnalysis()
 //==============================================================================
 void VexlorAudioProcessorEditor::persistLibraryBpm()
 {
-    if (projectFolder == juce::File() || ! projectFolder.isDirectory())
+    if (projectFolder == juce::File() || !projectFolder.isDirectory())
         return;
 
     const double tempo = session::roundLibraryBpm (bpmBox.getValue());
@@ -303,8 +304,8 @@ void VexlorAudioProcessorEditor::persistLibraryBpm()
 
     // The worker touches only the file; the rows change back on the message
     // thread, and only while this editor exists.
-    juce::Thread::launch ([safe, folder, tempo]
-    {
+    tamril::platform::launchWorker ([safe, folder, tempo]
+                          {
         if (session::storeLibraryBpm (folder, tempo) == session::LibraryBpmWrite::notStored)
             return;
         juce::MessageManager::callAsync ([safe, path = folder.getFullPathName(), tempo]
@@ -329,6 +330,5 @@ void VexlorAudioProcessorEditor::persistLibraryBpm()
                 safe->fullMixesTable.repaint();
                 safe->isolatedDrumsTable.repaint();
             }
-        });
-    });
+        }); });
 }

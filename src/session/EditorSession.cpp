@@ -16,7 +16,7 @@ namespace
 {
 bool isPresent (const juce::var& object, const juce::Identifier& key)
 {
-    return ! object.getProperty (key, {}).isVoid();
+    return !object.getProperty (key, {}).isVoid();
 }
 
 double number (const juce::var& object, const juce::Identifier& key)
@@ -26,7 +26,7 @@ double number (const juce::var& object, const juce::Identifier& key)
 
 int integer (const juce::var& object, const juce::Identifier& key)
 {
-    return (int) juce::jlimit (-2147483647.0, 2147483647.0, number (object, key));
+    return (int)juce::jlimit (-2147483647.0, 2147483647.0, number (object, key));
 }
 
 template <size_t N>
@@ -43,8 +43,8 @@ void pathsFromVar (const juce::var& v, std::array<juce::String, N>& paths)
 {
     paths.fill ({});
     if (auto* a = v.getArray())
-        for (int i = 0; i < juce::jmin ((int) N, a->size()); ++i)
-            paths[(size_t) i] = a->getReference (i).toString();
+        for (int i = 0; i < juce::jmin ((int)N, a->size()); ++i)
+            paths[(size_t)i] = a->getReference (i).toString();
 }
 
 void setSourceIfFile (juce::AudioThumbnail& thumbnail, const juce::String& path)
@@ -61,7 +61,7 @@ void VexlorAudioProcessorEditor::exportSnapshotToProcessor()
 {
     // 1. The current tab's view, as a tab switch keeps it.
     if (activeTab == aiSummaryTab || activeTab == sampleExtractorTab)
-        tabViewStates[activeTab == aiSummaryTab ? 0 : 1] = { visibleStart, visibleEnd, sampleExtractor.currentPeakIndex, true };
+        tabViewStates[activeTab == aiSummaryTab ? 0 : 1] = {visibleStart, visibleEnd, sampleExtractor.currentPeakIndex, true};
 
     // 2. In the results state the session edits come first.
     juce::var root = appState == AppState::results ? buildSessionEditsVar() : juce::var (new juce::DynamicObject());
@@ -69,7 +69,7 @@ void VexlorAudioProcessorEditor::exportSnapshotToProcessor()
 
     // 3. The twenty view keys.
     obj->setProperty ("app_state", appState);
-    obj->setProperty ("active_tab", (int) activeTab);
+    obj->setProperty ("active_tab", (int)activeTab);
     obj->setProperty ("active_sub_tab", activeSubTab);
     obj->setProperty ("project_folder", projectFolder.getFullPathName());
     obj->setProperty ("loaded_file_path", loadedFilePath);
@@ -109,7 +109,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
     if (text.isEmpty())
         return;
     juce::var snap;
-    if (! juce::JSON::parse (text, snap).wasOk() || snap.getDynamicObject() == nullptr)
+    if (!juce::JSON::parse (text, snap).wasOk() || snap.getDynamicObject() == nullptr)
         return;
 
     // 3, 4.
@@ -118,7 +118,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
     const juce::File folder = juce::File::isAbsolutePath (folderPath) ? juce::File (folderPath) : juce::File();
     const auto filePath = snap.getProperty ("loaded_file_path", {}).toString();
     auto& p = audioProcessor;
-    const bool holdsMaterial = p.memoryBuffers[0].getNumSamples() > 0 || ! p.rawSampleBuffers.empty();
+    const bool holdsMaterial = p.memoryBuffers[0].getNumSamples() > 0 || !p.rawSampleBuffers.empty();
 
     // 5.
     const ScopedEditTrackingSuppressor suppress (suppressEditTracking);
@@ -128,7 +128,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
         const double v = isPresent (snap, "metronome_vol_top") ? number (snap, "metronome_vol_top") : metronomeVolumeSlider.getValue();
         metronomeVolumeSlider.setValue (v, juce::dontSendNotification);
         settingsOverlay.metronomeVolumeSlider.setValue (metronomeVolumeSlider.getValue(), juce::dontSendNotification);
-        p.metronomeVolume = (float) metronomeVolumeSlider.getValue();
+        p.metronomeVolume = (float)metronomeVolumeSlider.getValue();
     }
 
     auto restoreVisibleRange = [this, &snap]
@@ -159,7 +159,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
 
         const auto read = projectFolder != juce::File()
                               ? session::readAnalysisFile (projectFolder.getChildFile (session::kAnalysisFileName))
-                              : session::AnalysisFileRead {};
+                              : session::AnalysisFileRead{};
         if (read.status == session::AnalysisFileRead::Status::ok)
         {
             const auto& json = read.root;
@@ -190,9 +190,9 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
             extractTrackMetadataAndArtwork (juce::File (stemPaths[0]));
         }
         for (int i = 0; i < 3; ++i)
-            setSourceIfFile (*stemThumbnails[i], stemPaths[(size_t) i + 1]);
+            setSourceIfFile (*stemThumbnails[i], stemPaths[(size_t)i + 1]);
         for (int i = 0; i < drums::numInstruments; ++i)
-            setSourceIfFile (*laneThumbnails[i], drumPaths[(size_t) i]);
+            setSourceIfFile (*laneThumbnails[i], drumPaths[(size_t)i]);
 
         for (int i = 0; i < drums::numInstruments; ++i)
         {
@@ -201,11 +201,11 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
             lane.repaint();
         }
         for (int i = 0; i < 4; ++i)
-            sampleExtractor.otherPeakLists[(size_t) i] = &instrumentAnalysis[(size_t) i].peaks;
+            sampleExtractor.otherPeakLists[(size_t)i] = &instrumentAnalysis[(size_t)i].peaks;
         for (int i = 0; i < drums::numInstruments; ++i)
-            laneOfInstrument (*this, i).setPeaks (instrumentAnalysis[(size_t) i].peaks);
+            laneOfInstrument (*this, i).setPeaks (instrumentAnalysis[(size_t)i].peaks);
         for (int i = 0; i < drums::numInstruments; ++i)
-            laneOfInstrument (*this, i).setOnsetEnvelope (instrumentAnalysis[(size_t) i].onset);
+            laneOfInstrument (*this, i).setOnsetEnvelope (instrumentAnalysis[(size_t)i].onset);
 
         appState = AppState::results;
         sampleExtractor.rebuildBrowser ("TAMRIL_Analysis", sampleExtractor.getActiveVersion(), {});
@@ -221,9 +221,9 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
     else if (state == AppState::results)
     {
         // B. The processor holds nothing: the song is opened again.
-        if (folder == juce::File() || ! folder.isDirectory())
+        if (folder == juce::File() || !folder.isDirectory())
             return;
-        if (! folder.getChildFile (session::kAnalysisFileName).existsAsFile())
+        if (!folder.getChildFile (session::kAnalysisFileName).existsAsFile())
             return;
         loadProjectFromFolder (folder);
         // A file that no longer loads has shown its notice; nothing to restore into.
@@ -234,14 +234,14 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
     else if (state == AppState::fileLoaded || state == AppState::modeChosen)
     {
         // C. The imported file, before an analysis.
-        if (filePath.isEmpty() || ! juce::File::isAbsolutePath (filePath) || ! juce::File (filePath).existsAsFile())
+        if (filePath.isEmpty() || !juce::File::isAbsolutePath (filePath) || !juce::File (filePath).existsAsFile())
             return;
         const juce::File file (filePath);
         loadedFilePath = filePath;
         analysisMode = snap.getProperty ("selected_audio_type", {}).toString();
         songTitleLabel.setText (cleanSongTitle (file.getFileNameWithoutExtension()), juce::dontSendNotification);
         trackThumbnail.setSource (new juce::FileInputSource (file));
-        if (! holdsMaterial)
+        if (!holdsMaterial)
             p.loadAudioFile (loadedFilePath);
         analyzeTrackThreeBand (file);
         extractTrackMetadataAndArtwork (file);
@@ -271,7 +271,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
     if (isPresent (snap, "active_tab"))
     {
         const int tab = integer (snap, "active_tab");
-        activeTab = (ActiveTab) juce::jlimit (0, 2, tab);
+        activeTab = (ActiveTab)juce::jlimit (0, 2, tab);
         p.drumLaneMode = tab == 1;
     }
     if (isPresent (snap, "active_sub_tab"))
@@ -290,7 +290,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
     }
     if (isPresent (snap, "repeat_on"))
     {
-        repeatButton.activeState = (bool) snap.getProperty ("repeat_on", false);
+        repeatButton.activeState = (bool)snap.getProperty ("repeat_on", false);
         repeatButton.repaint();
     }
     if (isPresent (snap, "sample_extractor_mode"))
@@ -303,7 +303,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
         sampleExtractor.currentPeakIndex = juce::jmax (0, integer (snap, "sample_extractor_peak_idx"));
         sampleExtractor.updateHitInfoLabel();
     }
-    hasUnsavedEdits = (bool) snap.getProperty ("has_unsaved_edits", false);
+    hasUnsavedEdits = (bool)snap.getProperty ("has_unsaved_edits", false);
     updateUIState();
     repaint();
     exportSnapshotToProcessor();
@@ -312,7 +312,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
 //==============================================================================
 bool VexlorAudioProcessorEditor::saveEditsToLibrary()
 {
-    if (projectFolder == juce::File() || ! projectFolder.isDirectory())
+    if (projectFolder == juce::File() || !projectFolder.isDirectory())
         return false;
 
     const juce::ScopedLock fileLock (session::getAnalysisJsonWriteLock());
@@ -328,7 +328,7 @@ bool VexlorAudioProcessorEditor::saveEditsToLibrary()
         root->setProperty (property.name, property.value);
     root->setProperty ("library_bpm", session::roundLibraryBpm (bpmBox.getValue()));
 
-    if (! session::writeJsonFile (analysisFile, read.root))
+    if (!session::writeJsonFile (analysisFile, read.root))
     {
         Services::get().showNotice (Services::Icon::warning, "Save Failed",
                                     "Could not write changes to:\n" + analysisFile.getFullPathName());
@@ -354,7 +354,7 @@ void VexlorAudioProcessorEditor::confirmLeaveCurrentSession (std::function<void(
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
 
     juce::MessageManager::callAsync ([safe, unsaved, continuation]
-    {
+                                     {
         if (safe == nullptr)
             return;
 
@@ -389,8 +389,7 @@ void VexlorAudioProcessorEditor::confirmLeaveCurrentSession (std::function<void(
                                              if (choice == 0 && safe != nullptr && continuation)
                                                  continuation();
                                          });
-        }
-    });
+        } });
 }
 
 //==============================================================================
@@ -409,8 +408,8 @@ void VexlorAudioProcessorEditor::clearCurrentSession()
     regionPlayActive = false;
     gridDragged = false;
     regionPlayPeakIndex = -1;
-    for (int i : { 0, 1, 4, 5 })
-        timelineMouseState[(size_t) i] = false;
+    for (int i : {0, 1, 4, 5})
+        timelineMouseState[(size_t)i] = false;
 
     // 3, 4.
     discardTemporaryUpload (*this);
@@ -470,8 +469,9 @@ void VexlorAudioProcessorEditor::clearCurrentSession()
 
     // 13.
     auto& bar = extractorOverviewBar;
-    auto near = [] (double a, double b) { return std::abs (a - b) <= 0.000001; };
-    if (! (near (bar.totalStart, 0.0) && near (bar.totalEnd, 10.0) && near (bar.viewStart, 0.0) && near (bar.viewEnd, 10.0)))
+    auto near = [] (double a, double b)
+    { return std::abs (a - b) <= 0.000001; };
+    if (!(near (bar.totalStart, 0.0) && near (bar.totalEnd, 10.0) && near (bar.viewStart, 0.0) && near (bar.viewEnd, 10.0)))
     {
         bar.totalStart = bar.viewStart = 0.0;
         bar.totalEnd = bar.viewEnd = 10.0;
@@ -496,12 +496,12 @@ void VexlorAudioProcessorEditor::clearCurrentSession()
 
 void VexlorAudioProcessorEditor::resetAllSessionChanges()
 {
-    if (appState != AppState::results || projectFolder == juce::File() || ! projectFolder.isDirectory())
+    if (appState != AppState::results || projectFolder == juce::File() || !projectFolder.isDirectory())
         return;
 
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
     juce::MessageManager::callAsync ([safe]
-    {
+                                     {
         if (safe == nullptr)
             return;
         Services::get().askQuestion (
@@ -576,6 +576,5 @@ void VexlorAudioProcessorEditor::resetAllSessionChanges()
                 ed.hasUnsavedEdits = false;
                 const auto folder = ed.projectFolder;
                 ed.loadProjectFromFolder (folder);
-            });
-    });
+            }); });
 }

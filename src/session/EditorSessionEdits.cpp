@@ -29,7 +29,7 @@ constexpr int kMaxBeatIndex = 1000000;
 
 bool isPresent (const juce::var& object, const juce::Identifier& key)
 {
-    return ! object.getProperty (key, {}).isVoid();
+    return !object.getProperty (key, {}).isVoid();
 }
 
 double number (const juce::var& object, const juce::Identifier& key)
@@ -39,12 +39,12 @@ double number (const juce::var& object, const juce::Identifier& key)
 
 int integer (const juce::var& object, const juce::Identifier& key)
 {
-    return (int) juce::jlimit (-2147483647.0, 2147483647.0, number (object, key));
+    return (int)juce::jlimit (-2147483647.0, 2147483647.0, number (object, key));
 }
 
 int toInt (const juce::var& v)
 {
-    return (int) juce::jlimit (-2147483647.0, 2147483647.0, session::analysisNumber (v));
+    return (int)juce::jlimit (-2147483647.0, 2147483647.0, session::analysisNumber (v));
 }
 
 //==============================================================================
@@ -58,14 +58,22 @@ struct PadField
 };
 
 const PadField kPadNumbers[] = {
-    { "start", &PadSettings::start, 0.0, 100.0 },       { "length", &PadSettings::length, 0.0, 100.0 },
-    { "gain", &PadSettings::gain, -24.0, 48.0 },        { "pan", &PadSettings::pan, -100.0, 100.0 },
-    { "delay", &PadSettings::delay, 0.0, 5000.0 },      { "attack", &PadSettings::attack, 0.0, 5000.0 },
-    { "hold", &PadSettings::hold, 5.0, 5000.0 },        { "decay", &PadSettings::decay, 2.0, 5000.0 },
-    { "sustain", &PadSettings::sustain, 0.0, 100.0 },   { "release", &PadSettings::release, 5.0, 10000.0 },
-    { "pitch", &PadSettings::pitch, -12.0, 12.0 },      { "fine", &PadSettings::fine, -100.0, 100.0 },
-    { "drive", &PadSettings::drive, 0.0, 100.0 },       { "punch", &PadSettings::punch, 0.0, 100.0 },
-    { "tone", &PadSettings::tone, -50.0, 50.0 },        { "width", &PadSettings::width, 0.0, 100.0 },
+    {"start", &PadSettings::start, 0.0, 100.0},
+    {"length", &PadSettings::length, 0.0, 100.0},
+    {"gain", &PadSettings::gain, -24.0, 48.0},
+    {"pan", &PadSettings::pan, -100.0, 100.0},
+    {"delay", &PadSettings::delay, 0.0, 5000.0},
+    {"attack", &PadSettings::attack, 0.0, 5000.0},
+    {"hold", &PadSettings::hold, 5.0, 5000.0},
+    {"decay", &PadSettings::decay, 2.0, 5000.0},
+    {"sustain", &PadSettings::sustain, 0.0, 100.0},
+    {"release", &PadSettings::release, 5.0, 10000.0},
+    {"pitch", &PadSettings::pitch, -12.0, 12.0},
+    {"fine", &PadSettings::fine, -100.0, 100.0},
+    {"drive", &PadSettings::drive, 0.0, 100.0},
+    {"punch", &PadSettings::punch, 0.0, 100.0},
+    {"tone", &PadSettings::tone, -50.0, 50.0},
+    {"width", &PadSettings::width, 0.0, 100.0},
 };
 
 struct PadEqField
@@ -76,9 +84,12 @@ struct PadEqField
 };
 
 const PadEqField kPadEq[] = {
-    { "eq_low_freq", &PadSettings::eqLowFreq, 20.0f, 20000.0f },   { "eq_low_gain", &PadSettings::eqLowGain, -24.0f, 24.0f },
-    { "eq_mid_freq", &PadSettings::eqMidFreq, 20.0f, 20000.0f },   { "eq_mid_gain", &PadSettings::eqMidGain, -24.0f, 24.0f },
-    { "eq_high_freq", &PadSettings::eqHighFreq, 20.0f, 20000.0f }, { "eq_high_gain", &PadSettings::eqHighGain, -24.0f, 24.0f },
+    {"eq_low_freq", &PadSettings::eqLowFreq, 20.0f, 20000.0f},
+    {"eq_low_gain", &PadSettings::eqLowGain, -24.0f, 24.0f},
+    {"eq_mid_freq", &PadSettings::eqMidFreq, 20.0f, 20000.0f},
+    {"eq_mid_gain", &PadSettings::eqMidGain, -24.0f, 24.0f},
+    {"eq_high_freq", &PadSettings::eqHighFreq, 20.0f, 20000.0f},
+    {"eq_high_gain", &PadSettings::eqHighGain, -24.0f, 24.0f},
 };
 
 juce::var padToVar (const PadSettings& s)
@@ -87,7 +98,7 @@ juce::var padToVar (const PadSettings& s)
     for (auto& f : kPadNumbers)
         o->setProperty (f.key, s.*(f.field));
     for (auto& f : kPadEq)
-        o->setProperty (f.key, (double) (s.*(f.field)));
+        o->setProperty (f.key, (double)(s.*(f.field)));
     o->setProperty ("reverse", s.reverse);
     o->setProperty ("normalize", s.normalize);
     return juce::var (o);
@@ -101,9 +112,9 @@ PadSettings padFromVar (const juce::var& v)
     for (auto& f : kPadNumbers)
         s.*(f.field) = juce::jlimit (f.low, f.high, number (v, f.key));
     for (auto& f : kPadEq)
-        s.*(f.field) = juce::jlimit (f.low, f.high, (float) number (v, f.key));
-    s.reverse = (bool) v.getProperty ("reverse", false);
-    s.normalize = (bool) v.getProperty ("normalize", false);
+        s.*(f.field) = juce::jlimit (f.low, f.high, (float)number (v, f.key));
+    s.reverse = (bool)v.getProperty ("reverse", false);
+    s.normalize = (bool)v.getProperty ("normalize", false);
     return s;
 }
 
@@ -125,7 +136,7 @@ juce::var patternsToVar (const std::vector<Pattern>& patterns)
     {
         auto* o = new juce::DynamicObject();
         for (int row = 0; row < drums::rowShaker; ++row)
-            o->setProperty (drums::kPatternKeys[(size_t) row], ticksToVar (p.lanes[(size_t) drums::rowToLane[(size_t) row]]));
+            o->setProperty (drums::kPatternKeys[(size_t)row], ticksToVar (p.lanes[(size_t)drums::rowToLane[(size_t)row]]));
         o->setProperty ("bar_count", p.barCount);
         o->setProperty ("first_bar_index", p.firstBarIndex);
         o->setProperty ("first_bar_start", p.firstBarStart);
@@ -160,7 +171,7 @@ std::vector<Pattern> patternsFromVar (const juce::var& v)
             continue;
         Pattern p;
         for (int row = 0; row < drums::rowShaker; ++row)
-            p.lanes[(size_t) drums::rowToLane[(size_t) row]] = ticksFromVar (item.getProperty (drums::kPatternKeys[(size_t) row], {}));
+            p.lanes[(size_t)drums::rowToLane[(size_t)row]] = ticksFromVar (item.getProperty (drums::kPatternKeys[(size_t)row], {}));
         p.barCount = juce::jmax (0, integer (item, "bar_count"));
         p.firstBarIndex = juce::jmax (0, integer (item, "first_bar_index"));
         p.firstBarStart = number (item, "first_bar_start");
@@ -175,7 +186,7 @@ std::vector<Pattern> patternsFromVar (const juce::var& v)
 juce::var notesToVar (const std::vector<DrumNote>& notes)
 {
     juce::Array<juce::var> list;
-    list.ensureStorageAllocated ((int) notes.size());
+    list.ensureStorageAllocated ((int)notes.size());
     for (auto& n : notes)
     {
         auto* o = new juce::DynamicObject();
@@ -194,7 +205,7 @@ juce::var arrayToVar (const std::array<T, N>& values)
     for (auto v : values)
     {
         if constexpr (std::is_floating_point_v<T>)
-            a.add ((double) v);
+            a.add ((double)v);
         else
             a.add (v);
     }
@@ -276,7 +287,7 @@ juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
         {
             auto& lane = laneOfInstrument (*this, i);
             auto* o = new juce::DynamicObject();
-            o->setProperty ("threshold", (double) lane.threshold);
+            o->setProperty ("threshold", (double)lane.threshold);
             o->setProperty ("vol", lane.volumeFader.getValue());
             o->setProperty ("pan", lane.panKnob.getValue());
             o->setProperty ("mute", lane.muteButton.getToggleState());
@@ -364,7 +375,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     // 4.
     if (isPresent (doc, "user_matched_bpm_state"))
     {
-        bpmMatchedToDynamic = (bool) doc.getProperty ("user_matched_bpm_state", false);
+        bpmMatchedToDynamic = (bool)doc.getProperty ("user_matched_bpm_state", false);
         const juce::String text = bpmMatchedToDynamic ? "Matched" : "Match";
         if (matchBpmButton.getButtonText() != text)
         {
@@ -391,7 +402,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
 
     // 7, 8.
     if (isPresent (doc, "user_dynamic_mode"))
-        applyGridModeState ((bool) doc.getProperty ("user_dynamic_mode", false), false);
+        applyGridModeState ((bool)doc.getProperty ("user_dynamic_mode", false), false);
     recalculateGrid();
 
     // 9.
@@ -428,7 +439,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     // 13. Metronome.
     if (isPresent (edits, "metronome_on"))
     {
-        const bool on = (bool) edits.getProperty ("metronome_on", false);
+        const bool on = (bool)edits.getProperty ("metronome_on", false);
         metronomeEnabled = on;
         metronomeButton.activeState = on;
         metronomeButton.repaint();
@@ -444,7 +455,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     {
         metronomeVolumeSlider.setValue (number (edits, "metronome_vol"), juce::dontSendNotification);
         settingsOverlay.metronomeVolumeSlider.setValue (metronomeVolumeSlider.getValue(), juce::dontSendNotification);
-        p.metronomeVolume = (float) metronomeVolumeSlider.getValue();
+        p.metronomeVolume = (float)metronomeVolumeSlider.getValue();
     }
 
     // 15. Stem mixer.
@@ -458,20 +469,20 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         };
         if (auto* toggles = fourOf ("toggles"))
             for (int i = 0; i < 4; ++i)
-                stemButtons[(size_t) i].setToggleState ((bool) toggles->getReference (i), juce::dontSendNotification);
+                stemButtons[(size_t)i].setToggleState ((bool)toggles->getReference (i), juce::dontSendNotification);
         if (auto* vols = fourOf ("vols"))
             for (int i = 0; i < 4; ++i)
-                stemVolumeSliders[(size_t) i].setValue (session::analysisNumber (vols->getReference (i)), juce::dontSendNotification);
+                stemVolumeSliders[(size_t)i].setValue (session::analysisNumber (vols->getReference (i)), juce::dontSendNotification);
         if (auto* pans = fourOf ("pans"))
             for (int i = 0; i < 4; ++i)
-                stemPanSliders[(size_t) i].setValue (session::analysisNumber (pans->getReference (i)), juce::dontSendNotification);
+                stemPanSliders[(size_t)i].setValue (session::analysisNumber (pans->getReference (i)), juce::dontSendNotification);
         notifyProcessorOfMixerState();
     }
 
     // 16. Smart snap.
     if (isPresent (edits, "editor_magnet"))
     {
-        const bool on = (bool) edits.getProperty ("editor_magnet", false);
+        const bool on = (bool)edits.getProperty ("editor_magnet", false);
         drumEditor.magnetButton.setToggleState (on, juce::dontSendNotification);
         for (auto* lane : drumEditor.lanes)
             lane->snapEnabled = on;
@@ -486,22 +497,22 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             if (o.getDynamicObject() == nullptr)
                 continue;
             auto& lane = laneOfInstrument (*this, i);
-            const auto li = (size_t) i;
+            const auto li = (size_t)i;
 
             if (isPresent (o, "threshold"))
             {
-                lane.threshold = juce::jlimit (0.0f, 1.0f, (float) number (o, "threshold"));
+                lane.threshold = juce::jlimit (0.0f, 1.0f, (float)number (o, "threshold"));
                 p.laneThreshold[li] = lane.threshold;
             }
             if (isPresent (o, "vol"))
             {
                 lane.volumeFader.setValue (number (o, "vol"), juce::dontSendNotification);
-                p.laneGain[li] = (float) lane.volumeFader.getValue();
+                p.laneGain[li] = (float)lane.volumeFader.getValue();
             }
             if (isPresent (o, "pan"))
             {
                 lane.panKnob.setValue (number (o, "pan"), juce::dontSendNotification);
-                p.lanePan[li] = (float) lane.panKnob.getValue();
+                p.lanePan[li] = (float)lane.panKnob.getValue();
             }
             if (lane.laneName == "SHAKER")
             {
@@ -511,9 +522,9 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             else
             {
                 if (isPresent (o, "mute"))
-                    lane.muteButton.setToggleState ((bool) o.getProperty ("mute", false), juce::dontSendNotification);
+                    lane.muteButton.setToggleState ((bool)o.getProperty ("mute", false), juce::dontSendNotification);
                 if (isPresent (o, "solo"))
-                    lane.soloButton.setToggleState ((bool) o.getProperty ("solo", false), juce::dontSendNotification);
+                    lane.soloButton.setToggleState ((bool)o.getProperty ("solo", false), juce::dontSendNotification);
             }
             p.laneMute[li] = lane.muteButton.getToggleState();
             p.laneSolo[li] = lane.soloButton.getToggleState();
@@ -522,8 +533,8 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
                 lane.attackKnob.setValue (number (o, "attack"), juce::dontSendNotification);
             if (isPresent (o, "release"))
                 lane.releaseKnob.setValue (number (o, "release"), juce::dontSendNotification);
-            p.laneAttackMs[li] = (float) lane.attackKnob.getValue();
-            p.laneReleaseMs[li] = (float) lane.releaseKnob.getValue();
+            p.laneAttackMs[li] = (float)lane.attackKnob.getValue();
+            p.laneReleaseMs[li] = (float)lane.releaseKnob.getValue();
 
             if (isPresent (o, "snap_id"))
                 lane.snapCombo.setSelectedId (juce::jlimit (1, 12, integer (o, "snap_id")), juce::dontSendNotification);
@@ -532,7 +543,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             {
                 lane.notes.clear();
                 const int n = juce::jmin (peaks->size(), session::kMaxAnalysisArraySize);
-                lane.notes.reserve ((size_t) n);
+                lane.notes.reserve ((size_t)n);
                 for (int k = 0; k < n; ++k)
                 {
                     const auto& peak = peaks->getReference (k);
@@ -540,7 +551,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
                         continue;
                     DrumNote note;
                     note.time = number (peak, "time");
-                    note.user = (bool) peak.getProperty ("user", false) ? 1 : 0;
+                    note.user = (bool)peak.getProperty ("user", false) ? 1 : 0;
                     note.grid = number (peak, "grid");
                     lane.notes.push_back (note);
                 }
@@ -563,13 +574,13 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     const auto best = edits.getProperty ("best_patterns", {});
     if (best.getDynamicObject() != nullptr)
     {
-        for (auto [key, id] : { std::pair<const char*, int> { "patterns_4_4", 1 }, { "patterns_8_4", 2 } })
+        for (auto [key, id] : {std::pair<const char*, int>{"patterns_4_4", 1}, {"patterns_8_4", 2}})
         {
             const auto list = best.getProperty (key, {});
-            if (! list.isArray())
+            if (!list.isArray())
                 continue;
             auto patterns = patternsFromVar (list);
-            if (! patterns.empty())
+            if (!patterns.empty())
                 patternCache[id] = std::move (patterns);
         }
 
@@ -590,24 +601,24 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             const int length = 16 * T;
             p.sequencerLength = length;
             if (p.sequencerPosition.load() >= length)
-                p.sequencerPosition = std::fmod (p.sequencerPosition.load(), (double) length);
+                p.sequencerPosition = std::fmod (p.sequencerPosition.load(), (double)length);
         }
 
-        if (auto it = patternCache.find (T); it != patternCache.end() && ! it->second.empty())
+        if (auto it = patternCache.find (T); it != patternCache.end() && !it->second.empty())
         {
             currentPatterns = it->second;
             patternUndoStacks.clear();
             patternUndoPositions.clear();
             const int stored = isPresent (best, "archetype_index") ? integer (best, "archetype_index") : 0;
-            currentPatternIndex = juce::jlimit (0, (int) currentPatterns.size() - 1, stored);
+            currentPatternIndex = juce::jlimit (0, (int)currentPatterns.size() - 1, stored);
             updatePatternUI();
         }
 
         if (isPresent (best, "midi_mode"))
         {
-            const bool midi = (bool) best.getProperty ("midi_mode", false);
+            const bool midi = (bool)best.getProperty ("midi_mode", false);
             midiModeButton.setToggleState (midi, juce::dontSendNotification);
-            audioModeButton.setToggleState (! midi, juce::dontSendNotification);
+            audioModeButton.setToggleState (!midi, juce::dontSendNotification);
             midiModeButton.repaint();
             audioModeButton.repaint();
         }
@@ -616,11 +627,11 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         {
             for (int r = 0; r < juce::jmin (drums::numInstruments, mutes->size()); ++r)
             {
-                bool mute = (bool) mutes->getReference (r);
-                if (r == drums::rowShaker || ! hasSampleFor (*this, drums::kSeqInstNames[(size_t) r]))
+                bool mute = (bool)mutes->getReference (r);
+                if (r == drums::rowShaker || !hasSampleFor (*this, drums::kSeqInstNames[(size_t)r]))
                     mute = true;
-                sequencerLaneMutes[(size_t) r] = mute;
-                sequencerLaneButtons[(size_t) r].setToggleState (! mute, juce::dontSendNotification);
+                sequencerLaneMutes[(size_t)r] = mute;
+                sequencerLaneButtons[(size_t)r].setToggleState (!mute, juce::dontSendNotification);
             }
             updatePatternChannelAvailability (false);
             applySequencerPatternWithMutes();
@@ -636,23 +647,23 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     // 26. Thresholds within the extractor's 0.01..0.99, counts not negative.
     if (auto* a = extractor.getProperty ("thresholds", {}).getArray())
         for (int i = 0; i < juce::jmin (9, a->size()); ++i)
-            x.thresholds[(size_t) i] = juce::jlimit (0.01f, 0.99f, (float) session::analysisNumber (a->getReference (i)));
+            x.thresholds[(size_t)i] = juce::jlimit (0.01f, 0.99f, (float)session::analysisNumber (a->getReference (i)));
     if (auto* a = extractor.getProperty ("last_analyzed_thresholds", {}).getArray())
         for (int i = 0; i < juce::jmin (9, a->size()); ++i)
-            x.lastAnalyzedThresholds[(size_t) i] = juce::jlimit (0.01f, 0.99f, (float) session::analysisNumber (a->getReference (i)));
+            x.lastAnalyzedThresholds[(size_t)i] = juce::jlimit (0.01f, 0.99f, (float)session::analysisNumber (a->getReference (i)));
     if (auto* a = extractor.getProperty ("last_analyzed_user_notes_count", {}).getArray())
         for (int i = 0; i < juce::jmin (9, a->size()); ++i)
-            x.lastAnalyzedUserNotesCount[(size_t) i] = juce::jmax (0, toInt (a->getReference (i)));
+            x.lastAnalyzedUserNotesCount[(size_t)i] = juce::jmax (0, toInt (a->getReference (i)));
 
     // 27. The raw V1 hits cut again at their stored source times.
     const auto v1Times = extractor.getProperty ("custom_v1_times", {});
     if (recutV1Hits && v1Times.getDynamicObject() != nullptr)
     {
-        const juce::StringArray names { "Kick", "Snare", "Hi-Hats", "Toms", "Open Hat", "Ride", "Clap", "Crash", "Shaker" };
+        const juce::StringArray names{"Kick", "Snare", "Hi-Hats", "Toms", "Open Hat", "Ride", "Clap", "Crash", "Shaker"};
         for (int i = 0; i < names.size(); ++i)
         {
             const auto& name = names[i];
-            if (! v1Times.getDynamicObject()->hasProperty (name))
+            if (!v1Times.getDynamicObject()->hasProperty (name))
                 continue;
             const double t = number (v1Times, name);
             const auto found = p.customV1Times.find (name);
@@ -660,7 +671,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             if (t < 0.0 || std::abs (t - current) <= 0.002)
                 continue;
 
-            const auto& stem = p.memoryBuffers[(size_t) i + 1];
+            const auto& stem = p.memoryBuffers[(size_t)i + 1];
             if (stem.getNumSamples() <= 0)
                 continue;
             const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 44100.0;
@@ -668,11 +679,11 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             if (hit.getNumSamples() <= 0)
                 continue;
 
-            for (const auto& key : name == "Hi-Hats" ? juce::StringArray { "Hi-Hats", "Hats" } : juce::StringArray { name })
+            for (const auto& key : name == "Hi-Hats" ? juce::StringArray{"Hi-Hats", "Hats"} : juce::StringArray{name})
             {
                 p.rawSampleBuffers[key] = hit;
                 p.customV1Times[key] = t;
-                if (auto v = p.padVersionBuffers.find (key); v != p.padVersionBuffers.end() && ! v->second.isEmpty())
+                if (auto v = p.padVersionBuffers.find (key); v != p.padVersionBuffers.end() && !v->second.isEmpty())
                     v->second.getReference (0) = hit;
             }
         }
@@ -688,7 +699,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
                 continue;
             for (int v = 0; v < juce::jmin (SampleExtractorComponent::numVersions, versions->size()); ++v)
                 if (versions->getReference (v).getDynamicObject() != nullptr)
-                    x.padSettings[(size_t) pad][(size_t) v] = padFromVar (versions->getReference (v));
+                    x.padSettings[(size_t)pad][(size_t)v] = padFromVar (versions->getReference (v));
         }
     }
 
@@ -698,8 +709,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     // 30. The pad to select: never the shaker pad, only pads with a sample.
     auto acceptable = [this, &x] (int pad)
     {
-        return pad != 7 && juce::isPositiveAndBelow (pad, SampleExtractorComponent::numPads) && pad < x.padButtons.size()
-               && hasSampleFor (*this, SampleExtractorComponent::getCanonicalInstrumentName (x.padButtons[pad]->getButtonText()));
+        return pad != 7 && juce::isPositiveAndBelow (pad, SampleExtractorComponent::numPads) && pad < x.padButtons.size() && hasSampleFor (*this, SampleExtractorComponent::getCanonicalInstrumentName (x.padButtons[pad]->getButtonText()));
     };
     const int candidate = isPresent (extractor, "selected_pad") ? juce::jlimit (0, 15, integer (extractor, "selected_pad")) : x.selectedPad;
     int S = -1;
@@ -708,7 +718,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     else if (acceptable (x.selectedPad))
         S = x.selectedPad;
     else
-        for (int pad : { 0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15 })
+        for (int pad : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15})
             if (acceptable (pad))
             {
                 S = pad;
@@ -744,7 +754,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             const int id = x.applyInstrumentMetadata (name);
             x.instrumentCombo.setSelectedId (id, juce::dontSendNotification);
             if (id <= 9)
-                x.currentThreshold = x.thresholds[(size_t) id - 1];
+                x.currentThreshold = x.thresholds[(size_t)id - 1];
             x.selectInstrumentInTree (name, V);
         }
         x.loadSettingsFromPad (S, V);
@@ -756,7 +766,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     }
 
     // 35, 36.
-    for (int v = 0; v < (int) versionButtons.size(); ++v)
-        versionButtons[(size_t) v].setToggleState (v == V, juce::dontSendNotification);
+    for (int v = 0; v < (int)versionButtons.size(); ++v)
+        versionButtons[(size_t)v].setToggleState (v == V, juce::dontSendNotification);
     syncRawVersionsToSequencer (-1);
 }

@@ -28,7 +28,7 @@ void VexlorAudioProcessorEditor::analyzeTrackThreeBand (const juce::File&)
 
 void VexlorAudioProcessorEditor::addRecentTrack (const juce::File& folder)
 {
-    if (! folder.isDirectory() || ! folder.getChildFile (session::kAnalysisFileName).existsAsFile())
+    if (!folder.isDirectory() || !folder.getChildFile (session::kAnalysisFileName).existsAsFile())
         return;
 
     const auto listFile = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("TAMRIL_Recent.txt");
@@ -37,11 +37,11 @@ void VexlorAudioProcessorEditor::addRecentTrack (const juce::File& folder)
         lines.addLines (listFile.loadFileAsString());
 
     const auto path = folder.getFullPathName();
-    juce::StringArray kept { path };
+    juce::StringArray kept{path};
     for (auto& line : lines)
     {
         const auto t = line.trim();
-        if (t.isNotEmpty() && ! t.equalsIgnoreCase (path.trim()))
+        if (t.isNotEmpty() && !t.equalsIgnoreCase (path.trim()))
             kept.add (line);
     }
     listFile.getParentDirectory().createDirectory();
@@ -67,13 +67,13 @@ void VexlorAudioProcessorEditor::updatePatternChannelAvailability (bool resetAva
 {
     for (int r = 0; r < drums::numInstruments; ++r)
     {
-        auto& b = sequencerLaneButtons[(size_t) r];
+        auto& b = sequencerLaneButtons[(size_t)r];
         const bool shaker = r == drums::rowShaker;
-        const bool unavailable = shaker || ! session::glue::hasSampleFor (*this, drums::kSeqInstNames[(size_t) r]);
+        const bool unavailable = shaker || !session::glue::hasSampleFor (*this, drums::kSeqInstNames[(size_t)r]);
         if (unavailable)
         {
             b.setTooltip (shaker ? "Currently Unavailable" : "No sample detected in this song");
-            sequencerLaneMutes[(size_t) r] = true;
+            sequencerLaneMutes[(size_t)r] = true;
             b.setClickingTogglesState (false);
             b.setToggleState (false, juce::dontSendNotification);
         }
@@ -83,7 +83,7 @@ void VexlorAudioProcessorEditor::updatePatternChannelAvailability (bool resetAva
             b.setTooltip ({});
             if (resetAvailable)
             {
-                sequencerLaneMutes[(size_t) r] = false;
+                sequencerLaneMutes[(size_t)r] = false;
                 b.setToggleState (true, juce::dontSendNotification);
             }
         }

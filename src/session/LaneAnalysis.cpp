@@ -23,21 +23,21 @@ bool hasSamples (const juce::AudioBuffer<float>* b) noexcept
 
 int frameCount (int instrument, const LaneStems& stems, const juce::Array<double>& mixOnsetEnvelope, int numSamples)
 {
-    if (! mixOnsetEnvelope.isEmpty())
+    if (!mixOnsetEnvelope.isEmpty())
         return mixOnsetEnvelope.size();
 
-    double seconds = stems.laneThumbnailSeconds[(size_t) instrument];
-    if (! (seconds > 0.0))
+    double seconds = stems.laneThumbnailSeconds[(size_t)instrument];
+    if (!(seconds > 0.0))
         seconds = stems.trackThumbnailSeconds;
-    if (! (seconds > 0.0))
+    if (!(seconds > 0.0))
         seconds = numSamples / 44100.0;
 
     // Halves away from zero; a length that is no number or absurdly long is
     // held to what the arrays may hold.
     const double frames = std::round (seconds * kAnalysisFrameRate);
-    if (! std::isfinite (frames))
+    if (!std::isfinite (frames))
         return 1;
-    return (int) juce::jlimit (1.0, (double) kMaxAnalysisArraySize, frames);
+    return (int)juce::jlimit (1.0, (double)kMaxAnalysisArraySize, frames);
 }
 
 float stemPeak (const juce::AudioBuffer<float>& b)
@@ -51,9 +51,9 @@ float stemPeak (const juce::AudioBuffer<float>& b)
 // r[j]: the RMS level over all channels of the samples of frame j.
 std::vector<float> levelTrack (const juce::AudioBuffer<float>& b, int L)
 {
-    const auto N = (juce::int64) b.getNumSamples();
+    const auto N = (juce::int64)b.getNumSamples();
     const int C = b.getNumChannels();
-    std::vector<float> r ((size_t) L, 0.0f);
+    std::vector<float> r ((size_t)L, 0.0f);
     for (int j = 0; j < L; ++j)
     {
         const auto s = N * j / L;
@@ -68,31 +68,31 @@ std::vector<float> levelTrack (const juce::AudioBuffer<float>& b, int L)
             for (auto k = s; k < end; ++k)
                 sum += data[k] * data[k];
         }
-        r[(size_t) j] = std::sqrt (sum / (float) juce::jmax ((juce::int64) 1, (end - s) * C));
+        r[(size_t)j] = std::sqrt (sum / (float)juce::jmax ((juce::int64)1, (end - s) * C));
     }
     return r;
 }
 
 void buildEnvelope (const std::vector<float>& r, float P, const LaneParameters& params, bool dense, juce::Array<double>& onset)
 {
-    const int L = (int) r.size();
-    std::vector<float> raw ((size_t) L, 0.0f);
+    const int L = (int)r.size();
+    std::vector<float> raw ((size_t)L, 0.0f);
     for (int k = 0; k < L; ++k)
     {
-        const float rk = r[(size_t) k];
+        const float rk = r[(size_t)k];
         if (params.silenceFloor && rk < 0.02f)
             continue;
-        const float previous = k > 0 ? r[(size_t) k - 1] : 0.0f;
-        raw[(size_t) k] = 0.25f * rk + juce::jmax (rk - previous, 0.0f);
+        const float previous = k > 0 ? r[(size_t)k - 1] : 0.0f;
+        raw[(size_t)k] = 0.25f * rk + juce::jmax (rk - previous, 0.0f);
     }
 
     // Raised-cosine smoothing.
     const int R = dense ? 4 : 9;
     std::vector<float> weights;
     for (int o = -(R - 1); o <= R - 1; ++o)
-        weights.push_back (0.5f * (1.0f + std::cos (juce::MathConstants<float>::pi * (float) o / (float) R)));
+        weights.push_back (0.5f * (1.0f + std::cos (juce::MathConstants<float>::pi * (float)o / (float)R)));
 
-    std::vector<float> smoothed ((size_t) L, 0.0f);
+    std::vector<float> smoothed ((size_t)L, 0.0f);
     float M = 0.0f;
     for (int k = 0; k < L; ++k)
     {
@@ -102,19 +102,19 @@ void buildEnvelope (const std::vector<float>& r, float P, const LaneParameters& 
             const int idx = k + o;
             if (idx < 0 || idx >= L)
                 continue;
-            const float w = weights[(size_t) (o + R - 1)];
-            sum += w * raw[(size_t) idx];
+            const float w = weights[(size_t)(o + R - 1)];
+            sum += w * raw[(size_t)idx];
             weightSum += w;
         }
-        smoothed[(size_t) k] = weightSum > 0.0f ? sum / weightSum : 0.0f;
-        M = juce::jmax (M, smoothed[(size_t) k]);
+        smoothed[(size_t)k] = weightSum > 0.0f ? sum / weightSum : 0.0f;
+        M = juce::jmax (M, smoothed[(size_t)k]);
     }
 
     const float scale = juce::jmin (1.0f, P / 0.05f);
     onset.clearQuick();
     onset.ensureStorageAllocated (L);
     for (int k = 0; k < L; ++k)
-        onset.add (M > 0.000001f ? (double) (smoothed[(size_t) k] / M * scale) : 0.0);
+        onset.add (M > 0.000001f ? (double)(smoothed[(size_t)k] / M * scale) : 0.0);
 }
 
 void pickHits (const juce::Array<double>& e, const std::vector<float>& r, const LaneParameters& params, bool dense,
@@ -138,7 +138,7 @@ void pickHits (const juce::Array<double>& e, const std::vector<float>& r, const 
     for (int k = 1; k <= n - 2; ++k)
     {
         const double v = e.getUnchecked (k);
-        if (v < height || ! (v > e.getUnchecked (k - 1)) || v < e.getUnchecked (k + 1))
+        if (v < height || !(v > e.getUnchecked (k - 1)) || v < e.getUnchecked (k + 1))
             continue;
         double leftMin = v, rightMin = v;
         for (int j = juce::jmax (0, k - D); j < k; ++j)
@@ -146,39 +146,40 @@ void pickHits (const juce::Array<double>& e, const std::vector<float>& r, const 
         for (int j = k + 1; j <= juce::jmin (k + D, n - 1); ++j)
             rightMin = juce::jmin (rightMin, e.getUnchecked (j));
         if (v - juce::jmax (leftMin, rightMin) >= prominence)
-            candidates.push_back ({ k, v });
+            candidates.push_back ({k, v});
     }
 
-    const int L = (int) r.size();
+    const int L = (int)r.size();
     auto passesGate = [&] (int k)
     {
-        if (! params.levelGate)
+        if (!params.levelGate)
             return true;
         const int from = juce::jmax (k - 2, 0), to = juce::jmin (k + 3, L - 1);
         if (from > to)
             return false;
         float level = 0.0f;
         for (int j = from; j <= to; ++j)
-            level = juce::jmax (level, r[(size_t) j]);
+            level = juce::jmax (level, r[(size_t)j]);
         return level >= 0.025f;
     };
 
     std::vector<int> taken;
-    if (! params.cymbal)
+    if (!params.cymbal)
     {
         std::stable_sort (candidates.begin(), candidates.end(),
-                          [] (const CandPeak& a, const CandPeak& b) { return a.value > b.value; });
-        std::vector<bool> occupied ((size_t) n, false);
+                          [] (const CandPeak& a, const CandPeak& b)
+                          { return a.value > b.value; });
+        std::vector<bool> occupied ((size_t)n, false);
         for (auto& c : candidates)
         {
-            if (! passesGate (c.frame))
+            if (!passesGate (c.frame))
                 continue;
             bool tooClose = false;
-            for (int j = juce::jmax (0, c.frame - D + 1); j <= juce::jmin (n - 1, c.frame + D - 1) && ! tooClose; ++j)
-                tooClose = occupied[(size_t) j];
+            for (int j = juce::jmax (0, c.frame - D + 1); j <= juce::jmin (n - 1, c.frame + D - 1) && !tooClose; ++j)
+                tooClose = occupied[(size_t)j];
             if (tooClose)
                 continue;
-            occupied[(size_t) c.frame] = true;
+            occupied[(size_t)c.frame] = true;
             taken.push_back (c.frame);
         }
     }
@@ -196,23 +197,24 @@ void pickHits (const juce::Array<double>& e, const std::vector<float>& r, const 
                     bestValue = e.getUnchecked (j);
                 }
             }
-            c = { best, bestValue };
+            c = {best, bestValue};
         }
         std::stable_sort (candidates.begin(), candidates.end(), [] (const CandPeak& a, const CandPeak& b)
                           { return a.frame != b.frame ? a.frame < b.frame : a.value > b.value; });
         candidates.erase (std::unique (candidates.begin(), candidates.end(),
-                                       [] (const CandPeak& a, const CandPeak& b) { return a.frame == b.frame; }),
+                                       [] (const CandPeak& a, const CandPeak& b)
+                                       { return a.frame == b.frame; }),
                           candidates.end());
 
         double lastTime = -999.0, lastValue = 0.0;
         int lastFrame = -1;
         for (auto& c : candidates)
         {
-            if (! passesGate (c.frame))
+            if (!passesGate (c.frame))
                 continue;
             const double t = c.frame * kAnalysisFrameSeconds;
             bool take = lastFrame < 0 || t - lastTime >= 0.6;
-            if (! take)
+            if (!take)
             {
                 double lowest = c.value;
                 for (int j = lastFrame; j <= c.frame; ++j)
@@ -239,13 +241,13 @@ void pickHits (const juce::Array<double>& e, const std::vector<float>& r, const 
 void deriveLaneAnalysis (int instrument, const LaneStems& stems, const juce::Array<double>& mixOnsetEnvelope,
                          juce::Array<double>& onset, juce::Array<double>& peaks, bool dense)
 {
-    if (! juce::isPositiveAndBelow (instrument, drums::numInstruments))
+    if (!juce::isPositiveAndBelow (instrument, drums::numInstruments))
         return;
-    const auto* stem = stems.samples[(size_t) instrument];
-    if (! hasSamples (stem))
+    const auto* stem = stems.samples[(size_t)instrument];
+    if (!hasSamples (stem))
         return;
 
-    const auto& params = kLaneParameters[(size_t) instrument];
+    const auto& params = kLaneParameters[(size_t)instrument];
     const int L = frameCount (instrument, stems, mixOnsetEnvelope, stem->getNumSamples());
 
     const float P = stemPeak (*stem);
@@ -271,8 +273,8 @@ void completeLaneAnalysis (juce::Array<double>& rawPeaks, const juce::Array<doub
 {
     for (int i = 0; i < drums::numInstruments; ++i)
     {
-        auto& a = instruments[(size_t) i];
-        deriveLaneAnalysis (i, stems, onsetEnvelope, a.onset, a.peaks, kLaneParameters[(size_t) i].dense);
+        auto& a = instruments[(size_t)i];
+        deriveLaneAnalysis (i, stems, onsetEnvelope, a.onset, a.peaks, kLaneParameters[(size_t)i].dense);
     }
 
     // Every hit of the mix: the lanes' hits joined, with hits closer than
@@ -289,11 +291,11 @@ void completeLaneAnalysis (juce::Array<double>& rawPeaks, const juce::Array<doub
     }
 
     using namespace drums;
-    for (int i : { analysisKick, analysisSnare, analysisHiHats, analysisToms })
-        if (instruments[(size_t) i].peaks.isEmpty() && ! hasSamples (stems.samples[(size_t) i]))
-            instruments[(size_t) i].peaks = rawPeaks;
-    for (int i : { analysisKick, analysisSnare, analysisHiHats, analysisToms })
-        if (instruments[(size_t) i].onset.isEmpty() && ! hasSamples (stems.samples[(size_t) i]))
-            instruments[(size_t) i].onset = onsetEnvelope;
+    for (int i : {analysisKick, analysisSnare, analysisHiHats, analysisToms})
+        if (instruments[(size_t)i].peaks.isEmpty() && !hasSamples (stems.samples[(size_t)i]))
+            instruments[(size_t)i].peaks = rawPeaks;
+    for (int i : {analysisKick, analysisSnare, analysisHiHats, analysisToms})
+        if (instruments[(size_t)i].onset.isEmpty() && !hasSamples (stems.samples[(size_t)i]))
+            instruments[(size_t)i].onset = onsetEnvelope;
 }
 } // namespace tamril::session

@@ -26,27 +26,27 @@ struct LaneParameters
     bool silenceFloor;     // quiet frames build no onset strength
 };
 
-constexpr drums::Table<LaneParameters> kLaneParameters { {
-    { 0.015f, false, false, false, false },   // kick
-    { 0.015f, false, false, false, false },   // snare
-    { 0.015f, true, false, false, false },    // hi-hats
-    { 0.0316f, false, false, true, true },    // toms
-    { 0.0316f, false, true, true, true },     // open hat
-    { 0.0316f, false, true, true, true },     // ride
-    { 0.0316f, false, false, true, true },    // claps
-    { 0.0316f, false, true, true, true },     // crash
-    { 0.0316f, true, false, true, true },     // shaker
-} };
+constexpr drums::Table<LaneParameters> kLaneParameters{{
+    {0.015f, false, false, false, false}, // kick
+    {0.015f, false, false, false, false}, // snare
+    {0.015f, true, false, false, false},  // hi-hats
+    {0.0316f, false, false, true, true},  // toms
+    {0.0316f, false, true, true, true},   // open hat
+    {0.0316f, false, true, true, true},   // ride
+    {0.0316f, false, false, true, true},  // claps
+    {0.0316f, false, true, true, true},   // crash
+    {0.0316f, true, false, true, true},   // shaker
+}};
 
 // What the completion reads besides the model's arrays.
 struct LaneStems
 {
     // The drum stems as the processor holds them in memory, AnalysisInstrument
     // order; nullptr or a buffer without samples or channels means no stem.
-    drums::Table<const juce::AudioBuffer<float>*> samples {};
+    drums::Table<const juce::AudioBuffer<float>*> samples{};
     // Total lengths (seconds) of the nine lane thumbnails and of the track
     // thumbnail: the song length when there is no mix envelope to count frames.
-    drums::Table<double> laneThumbnailSeconds {};
+    drums::Table<double> laneThumbnailSeconds{};
     double trackThumbnailSeconds = 0.0;
 };
 

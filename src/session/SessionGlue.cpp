@@ -9,7 +9,7 @@ namespace tamril::session::glue
 {
 TrackLaneComponent& laneOfInstrument (VexlorAudioProcessorEditor& e, int analysisIndex)
 {
-    return *e.drumEditor.lanes[drums::analysisToLane[(size_t) analysisIndex]];
+    return *e.drumEditor.lanes[drums::analysisToLane[(size_t)analysisIndex]];
 }
 
 bool hasSampleFor (VexlorAudioProcessorEditor& e, const juce::String& instrument)
@@ -49,19 +49,19 @@ void resetLanesToDefaults (VexlorAudioProcessorEditor& e)
         const bool shaker = lane.laneName == "SHAKER";
 
         lane.threshold = hats ? 0.04f : 0.05f;
-        p.laneThreshold[(size_t) i] = lane.threshold;
+        p.laneThreshold[(size_t)i] = lane.threshold;
         lane.volumeFader.setValue (1.0, juce::dontSendNotification);
-        p.laneGain[(size_t) i] = (float) lane.volumeFader.getValue();
+        p.laneGain[(size_t)i] = (float)lane.volumeFader.getValue();
         lane.panKnob.setValue (0.0, juce::dontSendNotification);
-        p.lanePan[(size_t) i] = (float) lane.panKnob.getValue();
+        p.lanePan[(size_t)i] = (float)lane.panKnob.getValue();
         lane.muteButton.setToggleState (shaker, juce::dontSendNotification);
-        p.laneMute[(size_t) i] = lane.muteButton.getToggleState();
+        p.laneMute[(size_t)i] = lane.muteButton.getToggleState();
         lane.soloButton.setToggleState (false, juce::dontSendNotification);
-        p.laneSolo[(size_t) i] = false;
+        p.laneSolo[(size_t)i] = false;
         lane.attackKnob.setValue (2.0, juce::dontSendNotification);
-        p.laneAttackMs[(size_t) i] = (float) lane.attackKnob.getValue();
+        p.laneAttackMs[(size_t)i] = (float)lane.attackKnob.getValue();
         lane.releaseKnob.setValue (50.0, juce::dontSendNotification);
-        p.laneReleaseMs[(size_t) i] = (float) lane.releaseKnob.getValue();
+        p.laneReleaseMs[(size_t)i] = (float)lane.releaseKnob.getValue();
         lane.snapCombo.setSelectedId (hats ? 3 : 6, juce::dontSendNotification);
         lane.snapEnabled = true;
         lane.repaint();
@@ -73,8 +73,8 @@ void clearDrumEditorHistory (VexlorAudioProcessorEditor& e)
     auto& d = e.drumEditor;
     d.undoStack.clear();
     d.redoStack.clear();
-    d.undoButton.setEnabled (! d.undoStack.empty());
-    d.redoButton.setEnabled (! d.redoStack.empty());
+    d.undoButton.setEnabled (!d.undoStack.empty());
+    d.redoButton.setEnabled (!d.redoStack.empty());
     d.undoButton.repaint();
     d.redoButton.repaint();
     if (d.onUndoRedoStateChanged)
@@ -84,7 +84,7 @@ void clearDrumEditorHistory (VexlorAudioProcessorEditor& e)
 void resetExtractorState (VexlorAudioProcessorEditor& e)
 {
     auto& x = e.sampleExtractor;
-    x.thresholds = { 0.4f, 0.4f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f, 0.4f };
+    x.thresholds = {0.4f, 0.4f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f, 0.4f};
     x.lastAnalyzedThresholds = x.thresholds;
     x.lastAnalyzedUserNotesCount.fill (0);
     x.hitStartPct = 0.0;
@@ -109,7 +109,7 @@ void stopTransportDisplay (VexlorAudioProcessorEditor& e)
     e.songPlaying = false;
     e.sequencerPreviewPlaying = false;
     e.sequencerCurrentStep = -1;
-    for (auto* b : { &e.playButton, &e.sequencerPlayButton, &e.repeatButton })
+    for (auto* b : {&e.playButton, &e.sequencerPlayButton, &e.repeatButton})
     {
         b->activeState = false;
         b->repaint();
@@ -122,7 +122,7 @@ double songLengthSeconds (VexlorAudioProcessorEditor& e)
     // whether an audio device has prepared the transport yet.
     if (auto& source = e.audioProcessor.stemReaderSources[0])
         if (auto* reader = source->getAudioFormatReader(); reader != nullptr && reader->sampleRate > 0.0)
-            return (double) reader->lengthInSamples / reader->sampleRate;
+            return (double)reader->lengthInSamples / reader->sampleRate;
     return juce::jmax (0.0, e.trackThumbnail.getTotalLength());
 }
 

@@ -13,7 +13,8 @@ using Services = tamril::platform::PlatformServices;
 // remembered value back when it goes, whichever way the operation ends.
 struct ScopedEditTrackingSuppressor
 {
-    explicit ScopedEditTrackingSuppressor (bool& f) : flag (f), previous (f) { flag = true; }
+    explicit ScopedEditTrackingSuppressor (bool& f)
+        : flag (f), previous (f) { flag = true; }
     ~ScopedEditTrackingSuppressor() { flag = previous; }
     ScopedEditTrackingSuppressor (const ScopedEditTrackingSuppressor&) = delete;
     ScopedEditTrackingSuppressor& operator= (const ScopedEditTrackingSuppressor&) = delete;

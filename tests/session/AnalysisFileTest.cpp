@@ -25,9 +25,9 @@ TEST (AnalysisFile, ArraysAreReadByTheirElementsNumericValue)
     })");
 
     EXPECT_TRUE (a.rawPeaks.isEmpty());
-    EXPECT_EQ (a.onsetEnvelope, (juce::Array<double> { 1.5, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0 }));
+    EXPECT_EQ (a.onsetEnvelope, (juce::Array<double>{1.5, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0}));
     // Values that are no finite number read as 0, so no sort or index sees them.
-    EXPECT_EQ (a.peaks[analysisKick], (juce::Array<double> { 0.25, 0.0, 0.0, 0.0, 0.0 }));
+    EXPECT_EQ (a.peaks[analysisKick], (juce::Array<double>{0.25, 0.0, 0.0, 0.0, 0.0}));
     EXPECT_TRUE (a.onsets[analysisShaker].isEmpty());
 }
 
@@ -43,16 +43,16 @@ TEST (AnalysisFile, TempoGridAnchorAndStems)
         const char* mode;
     };
     const Case cases[] = {
-        { R"({"bpm": 128.5, "grid": [0.5, 1.0], "anchor_time": -0.2})", true, 128.5, AnalysisData::GridKey::array, -1.0, "DRUMS_ONLY" },
-        { R"({"grid": "none", "anchor_time": 0.0})", false, 0.0, AnalysisData::GridKey::notArray, 0.0, "DRUMS_ONLY" },
-        { R"({"anchor_time": 1.25, "stems": {"drums": "d.flac", "bass": "", "other": "", "vocals": ""}})", false, 0.0,
-          AnalysisData::GridKey::absent, 1.25, "DRUMS_ONLY" },
-        { R"({"stems": {"drums": "d.flac", "vocals": "missing/v.wav"}})", false, 0.0, AnalysisData::GridKey::absent, -1.0, "FULL_MIX" },
+        {R"({"bpm": 128.5, "grid": [0.5, 1.0], "anchor_time": -0.2})", true, 128.5, AnalysisData::GridKey::array, -1.0, "DRUMS_ONLY"},
+        {R"({"grid": "none", "anchor_time": 0.0})", false, 0.0, AnalysisData::GridKey::notArray, 0.0, "DRUMS_ONLY"},
+        {R"({"anchor_time": 1.25, "stems": {"drums": "d.flac", "bass": "", "other": "", "vocals": ""}})", false, 0.0,
+         AnalysisData::GridKey::absent, 1.25, "DRUMS_ONLY"},
+        {R"({"stems": {"drums": "d.flac", "vocals": "missing/v.wav"}})", false, 0.0, AnalysisData::GridKey::absent, -1.0, "FULL_MIX"},
         // A tempo no grid could be built from is no tempo.
-        { R"({"bpm": 0})", false, 0.0, AnalysisData::GridKey::absent, -1.0, "DRUMS_ONLY" },
-        { R"({"bpm": -120})", false, 0.0, AnalysisData::GridKey::absent, -1.0, "DRUMS_ONLY" },
-        { R"({"bpm": 1e12})", false, 0.0, AnalysisData::GridKey::absent, -1.0, "DRUMS_ONLY" },
-        { R"({"bpm": "nan"})", false, 0.0, AnalysisData::GridKey::absent, -1.0, "DRUMS_ONLY" },
+        {R"({"bpm": 0})", false, 0.0, AnalysisData::GridKey::absent, -1.0, "DRUMS_ONLY"},
+        {R"({"bpm": -120})", false, 0.0, AnalysisData::GridKey::absent, -1.0, "DRUMS_ONLY"},
+        {R"({"bpm": 1e12})", false, 0.0, AnalysisData::GridKey::absent, -1.0, "DRUMS_ONLY"},
+        {R"({"bpm": "nan"})", false, 0.0, AnalysisData::GridKey::absent, -1.0, "DRUMS_ONLY"},
     };
     for (auto& c : cases)
     {
@@ -72,13 +72,13 @@ TEST (AnalysisFile, TempoGridAnchorAndStems)
 TEST (AnalysisFile, FillOnlyWhatIsEmpty)
 {
     const auto json = juce::JSON::parse (R"({"ride_peaks": [1.0, 2.0]})");
-    juce::Array<double> empty, full { 9.0 };
+    juce::Array<double> empty, full{9.0};
     fillAnalysisArrayIfEmpty (json, "ride_peaks", empty);
     fillAnalysisArrayIfEmpty (json, "ride_peaks", full);
-    EXPECT_EQ (empty, (juce::Array<double> { 1.0, 2.0 }));
-    EXPECT_EQ (full, (juce::Array<double> { 9.0 }));
+    EXPECT_EQ (empty, (juce::Array<double>{1.0, 2.0}));
+    EXPECT_EQ (full, (juce::Array<double>{9.0}));
 
-    juce::Array<double> replaced { 7.0 };
+    juce::Array<double> replaced{7.0};
     readAnalysisArray (json, "crash_peaks", replaced);
     EXPECT_TRUE (replaced.isEmpty());
 }
@@ -104,7 +104,7 @@ TEST (AnalysisFile, FileIsMissingInvalidOrAnObject)
     EXPECT_EQ (readAnalysisFile (file).status, AnalysisFileRead::Status::missing);
     file.deleteRecursively();
 
-    for (auto* text : { "[1, 2]", "{\"bpm\": 120, \"grid\": [0.5, ", "", "garbage", "42", "\"text\"" })
+    for (auto* text : {"[1, 2]", "{\"bpm\": 120, \"grid\": [0.5, ", "", "garbage", "42", "\"text\""})
     {
         SCOPED_TRACE (text);
         ASSERT_TRUE (file.replaceWithText (text));
@@ -114,14 +114,15 @@ TEST (AnalysisFile, FileIsMissingInvalidOrAnObject)
     ASSERT_TRUE (file.replaceWithText ("{\"bpm\": 121}"));
     const auto ok = readAnalysisFile (file);
     ASSERT_EQ (ok.status, AnalysisFileRead::Status::ok);
-    EXPECT_EQ ((int) ok.root["bpm"], 121);
+    EXPECT_EQ ((int)ok.root["bpm"], 121);
 }
 
 TEST (AnalysisFile, DrumStemCandidatesInTheirOrder)
 {
     tamril::test::TempDir dir;
     const auto folder = dir.get();
-    auto touch = [&] (const char* name) { folder.getChildFile (name).replaceWithText ("x"); };
+    auto touch = [&] (const char* name)
+    { folder.getChildFile (name).replaceWithText ("x"); };
 
     EXPECT_EQ (findDrumStemFile (folder, "kick", "kicks"), "");
 
@@ -154,8 +155,8 @@ TEST (AnalysisFile, PathsOutsideTheLibraryCountAsMissing)
     EXPECT_EQ (resolveInsideLibrary (library, "Full_Mixes/S/P/drums.flac"), inside);
     EXPECT_EQ (resolveInsideLibrary (library, inside.getFullPathName()), inside);
     EXPECT_EQ (resolveInsideLibrary (library, "Full_Mixes/S/P/not_there_yet.flac"), library.getChildFile ("Full_Mixes/S/P/not_there_yet.flac"));
-    for (auto* path : { "../elsewhere/drums.flac", "Full_Mixes/../../elsewhere/drums.flac", "Full_Mixes/S/P/link/drums.flac",
-                        "/etc/passwd", "", "." })
+    for (auto* path : {"../elsewhere/drums.flac", "Full_Mixes/../../elsewhere/drums.flac", "Full_Mixes/S/P/link/drums.flac",
+                       "/etc/passwd", "", "."})
     {
         SCOPED_TRACE (path);
         EXPECT_EQ (resolveInsideLibrary (library, path), juce::File());

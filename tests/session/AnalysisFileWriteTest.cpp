@@ -13,8 +13,7 @@ using namespace tamril::session;
 
 TEST (LibraryTempo, RoundsToOneDecimalHalfAwayFromZero)
 {
-    const std::pair<double, double> cases[] = { { 127.96, 128.0 }, { 127.94, 127.9 }, { 127.25, 127.3 },
-                                                { 128.04, 128.0 }, { 120.0, 120.0 },  { 99.95, 100.0 } };
+    const std::pair<double, double> cases[] = {{127.96, 128.0}, {127.94, 127.9}, {127.25, 127.3}, {128.04, 128.0}, {120.0, 120.0}, {99.95, 100.0}};
     for (auto [in, out] : cases)
         EXPECT_DOUBLE_EQ (roundLibraryBpm (in), out) << in;
 }
@@ -30,7 +29,7 @@ TEST (LibraryTempo, WritesOnlyWhatChangedAndKeepsEveryOtherKey)
     // Absent: always written.
     EXPECT_EQ (storeLibraryBpm (project, 128.0), LibraryBpmWrite::written);
     auto json = juce::JSON::parse (file.loadFileAsString());
-    EXPECT_DOUBLE_EQ ((double) json["library_bpm"], 128.0);
+    EXPECT_DOUBLE_EQ ((double)json["library_bpm"], 128.0);
     EXPECT_EQ (json["artist"].toString(), "A");
     EXPECT_EQ (json["unknown_key"].size(), 2);
 
@@ -42,7 +41,7 @@ TEST (LibraryTempo, WritesOnlyWhatChangedAndKeepsEveryOtherKey)
     EXPECT_EQ (file.getLastModificationTime(), modified);
 
     EXPECT_EQ (storeLibraryBpm (project, 127.9), LibraryBpmWrite::written);
-    EXPECT_DOUBLE_EQ ((double) juce::JSON::parse (file.loadFileAsString())["library_bpm"], 127.9);
+    EXPECT_DOUBLE_EQ ((double)juce::JSON::parse (file.loadFileAsString())["library_bpm"], 127.9);
 
     // Nothing to write into.
     EXPECT_EQ (storeLibraryBpm (dir["missing"], 120.0), LibraryBpmWrite::notStored);
@@ -59,11 +58,12 @@ TEST (LibraryTempo, WaitsForTheWriteLock)
     const auto file = project.getChildFile (kAnalysisFileName);
     ASSERT_TRUE (file.replaceWithText ("{}"));
 
-    std::atomic<bool> done { false };
+    std::atomic<bool> done{false};
     std::thread worker;
     {
         const juce::ScopedLock held (getAnalysisJsonWriteLock());
-        worker = std::thread ([&] { storeLibraryBpm (project, 99.0); done = true; });
+        worker = std::thread ([&]
+                              { storeLibraryBpm (project, 99.0); done = true; });
         juce::Thread::sleep (50); // the worker can only be waiting
         EXPECT_FALSE (done);
         EXPECT_EQ (file.loadFileAsString(), "{}");
@@ -82,7 +82,7 @@ TEST (AnalysisFileWrite, ResetRemovesOnlyTheSessionKeys)
     juce::var root (o);
     for (auto* key : kSessionKeys)
         o->setProperty (key, 1);
-    for (auto* key : { "library_bpm", "artist", "album", "bpm", "kick_peaks", "user_something_new" })
+    for (auto* key : {"library_bpm", "artist", "album", "bpm", "kick_peaks", "user_something_new"})
         o->setProperty (key, 2);
     ASSERT_TRUE (writeJsonFile (file, root));
 
@@ -90,7 +90,7 @@ TEST (AnalysisFileWrite, ResetRemovesOnlyTheSessionKeys)
     const auto after = juce::JSON::parse (file.loadFileAsString());
     for (auto* key : kSessionKeys)
         EXPECT_FALSE (after.hasProperty (key)) << key;
-    for (auto* key : { "library_bpm", "artist", "album", "bpm", "kick_peaks", "user_something_new" })
+    for (auto* key : {"library_bpm", "artist", "album", "bpm", "kick_peaks", "user_something_new"})
         EXPECT_TRUE (after.hasProperty (key)) << key;
 
     EXPECT_FALSE (removeSessionKeys (dir["nothing"]));

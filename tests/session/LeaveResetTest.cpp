@@ -18,7 +18,8 @@ struct LoadedRig : SessionRig
     LoadedRig()
     {
         editor->loadProjectFromFolder (project.projectFolder);
-        pumpUntil ([this] { return readAnalysis (project).hasProperty ("library_bpm"); });
+        pumpUntil ([this]
+                   { return readAnalysis (project).hasProperty ("library_bpm"); });
     }
 };
 } // namespace
@@ -28,7 +29,8 @@ TEST (LeaveSession, OutsideResultsTheActionRunsAtOnce)
     SessionRig rig;
     int runs = 0;
     rig.editor->hasUnsavedEdits = true;
-    rig.editor->confirmLeaveCurrentSession ([&] { ++runs; });
+    rig.editor->confirmLeaveCurrentSession ([&]
+                                            { ++runs; });
     EXPECT_EQ (runs, 1);
     EXPECT_EQ (rig.desktop().count (Kind::question), 0);
 }
@@ -45,13 +47,13 @@ TEST (LeaveSession, TheQuestionFollowsTheEditsAtTheRequest)
         int expectedRuns;
     };
     const Case cases[] = {
-        { false, false, "Leave Current Session?", { "Continue", "Cancel" }, 0, 1 },
-        { false, false, "Leave Current Session?", { "Continue", "Cancel" }, 1, 0 },
+        {false, false, "Leave Current Session?", {"Continue", "Cancel"}, 0, 1},
+        {false, false, "Leave Current Session?", {"Continue", "Cancel"}, 1, 0},
         // An edit between the request and the question does not change it.
-        { false, true, "Leave Current Session?", { "Continue", "Cancel" }, 0, 1 },
-        { true, false, "Unsaved Changes", { "Save", "Don't Save", "Cancel" }, 2, 0 },
-        { true, false, "Unsaved Changes", { "Save", "Don't Save", "Cancel" }, 1, 1 },
-        { true, false, "Unsaved Changes", { "Save", "Don't Save", "Cancel" }, 0, 1 },
+        {false, true, "Leave Current Session?", {"Continue", "Cancel"}, 0, 1},
+        {true, false, "Unsaved Changes", {"Save", "Don't Save", "Cancel"}, 2, 0},
+        {true, false, "Unsaved Changes", {"Save", "Don't Save", "Cancel"}, 1, 1},
+        {true, false, "Unsaved Changes", {"Save", "Don't Save", "Cancel"}, 0, 1},
     };
     for (auto& c : cases)
     {
@@ -61,10 +63,12 @@ TEST (LeaveSession, TheQuestionFollowsTheEditsAtTheRequest)
         e.hasUnsavedEdits = c.unsaved;
         const auto fileBefore = rig.project.analysisFile.loadFileAsString();
         int runs = 0;
-        e.confirmLeaveCurrentSession ([&] { ++runs; });
+        e.confirmLeaveCurrentSession ([&]
+                                      { ++runs; });
         if (c.editAfterRequest)
             e.hasUnsavedEdits = true;
-        ASSERT_TRUE (pumpUntil ([&] { return rig.desktop().numOpenQuestions() == 1; }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return rig.desktop().numOpenQuestions() == 1; }));
         const auto* q = rig.desktop().lastOf (Kind::question);
         EXPECT_EQ (q->title, c.title);
         EXPECT_EQ (q->buttons, c.buttons);
@@ -88,8 +92,10 @@ TEST (LeaveSession, AFailedSaveStopsTheAction)
     auto& e = *rig.editor;
     e.hasUnsavedEdits = true;
     int runs = 0;
-    e.confirmLeaveCurrentSession ([&] { ++runs; });
-    ASSERT_TRUE (pumpUntil ([&] { return rig.desktop().numOpenQuestions() == 1; }));
+    e.confirmLeaveCurrentSession ([&]
+                                  { ++runs; });
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.desktop().numOpenQuestions() == 1; }));
     rig.project.projectFolder.deleteRecursively(); // the save returns false silently
     rig.desktop().answerQuestion (0);
     EXPECT_EQ (runs, 0);
@@ -101,7 +107,7 @@ TEST (LeaveSession, MarkingFollowsStateAndSuppression)
 {
     SessionRig rig;
     auto& e = *rig.editor;
-    for (int state : { 0, 1, 2, 3 })
+    for (int state : {0, 1, 2, 3})
     {
         e.appState = state;
         e.sampleExtractor.onSettingsEdited();
@@ -197,23 +203,25 @@ TEST (ResetSession, ResetRestoresTheAnalysisAndCancelKeepsEverything)
 
     // Cancel: nothing changes.
     e.resetAllSessionChanges();
-    ASSERT_TRUE (pumpUntil ([&] { return rig.desktop().numOpenQuestions() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.desktop().numOpenQuestions() == 1; }));
     const auto* q = rig.desktop().lastOf (Kind::question);
     EXPECT_EQ (q->title, "Reset All Changes?");
-    EXPECT_EQ (q->buttons, juce::StringArray ({ "Reset", "Cancel" }));
+    EXPECT_EQ (q->buttons, juce::StringArray ({"Reset", "Cancel"}));
     rig.desktop().answerQuestion (1);
     EXPECT_EQ (rig.project.analysisFile.loadFileAsString(), saved);
     EXPECT_DOUBLE_EQ (e.bpmBox.getValue(), 140.0);
 
     // Reset.
     e.resetAllSessionChanges();
-    ASSERT_TRUE (pumpUntil ([&] { return rig.desktop().numOpenQuestions() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.desktop().numOpenQuestions() == 1; }));
     rig.desktop().answerQuestion (0);
 
     const auto json = readAnalysis (rig.project);
     for (auto& prop : json.getDynamicObject()->getProperties())
         EXPECT_FALSE (prop.name.toString().startsWith ("user_")) << prop.name.toString();
-    for (auto* key : { "library_bpm", "artist", "album", "bpm", "kick_peaks" })
+    for (auto* key : {"library_bpm", "artist", "album", "bpm", "kick_peaks"})
         EXPECT_TRUE (json.hasProperty (key)) << key;
 
     EXPECT_EQ (e.appState, AppState::results);
@@ -221,9 +229,9 @@ TEST (ResetSession, ResetRestoresTheAnalysisAndCancelKeepsEverything)
     EXPECT_DOUBLE_EQ (e.bpmBox.getValue(), 120.0);
     for (int i = 0; i < numInstruments; ++i)
     {
-        auto& lane = *e.drumEditor.lanes[analysisToLane[(size_t) i]];
+        auto& lane = *e.drumEditor.lanes[analysisToLane[(size_t)i]];
         EXPECT_FLOAT_EQ (lane.threshold, i == analysisHiHats ? 0.04f : 0.05f) << i;
-        EXPECT_EQ (p.laneMute[(size_t) i], i == analysisShaker) << i;
+        EXPECT_EQ (p.laneMute[(size_t)i], i == analysisShaker) << i;
     }
     EXPECT_EQ (e.timeSignatureCombo.getSelectedId(), 1);
     EXPECT_TRUE (e.patternPage1Button.getToggleState());

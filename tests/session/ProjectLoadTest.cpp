@@ -23,9 +23,9 @@ std::vector<double> timesOf (const TrackLaneComponent& lane)
 
 void expectHitsNear (const juce::Array<double>& got, const std::vector<double>& want, double tolerance)
 {
-    ASSERT_EQ ((size_t) got.size(), want.size());
+    ASSERT_EQ ((size_t)got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i)
-        EXPECT_NEAR (got[(int) i], want[i], tolerance) << i;
+        EXPECT_NEAR (got[(int)i], want[i], tolerance) << i;
 }
 
 // What the user changes between a load and a save.
@@ -34,7 +34,7 @@ void editSession (VexlorAudioProcessorEditor& e)
     e.bpmBox.setValue (127.96, juce::sendNotification); // as a drag or typed tempo ends
     e.gridShift = 0.02;
     auto& kick = *e.drumEditor.lanes[laneKick];
-    kick.notes.push_back ({ 3.75, 1, 0.25 });
+    kick.notes.push_back ({3.75, 1, 0.25});
     kick.threshold = 0.2f;
     e.drumEditor.lanes[laneSnare]->volumeFader.setValue (0.6, juce::dontSendNotification);
     e.stemPanSliders[1].setValue (0.3, juce::dontSendNotification);
@@ -101,7 +101,7 @@ TEST (ProjectLoad, GoldenFolderLoadsIntoTheModelAndTheProcessor)
 
     // Lane defaults: SHAKER muted, every other lane plays.
     for (int i = 0; i < numInstruments; ++i)
-        EXPECT_EQ (p.laneMute[(size_t) i], i == analysisShaker) << i;
+        EXPECT_EQ (p.laneMute[(size_t)i], i == analysisShaker) << i;
     EXPECT_FLOAT_EQ (p.laneThreshold[analysisHiHats], 0.04f);
     EXPECT_EQ (e.drumEditor.rangeCombo.getSelectedId(), 2);
     for (size_t i = 0; i < 4; ++i)
@@ -109,8 +109,9 @@ TEST (ProjectLoad, GoldenFolderLoadsIntoTheModelAndTheProcessor)
 
     // The snapshot and the recent tracks know the song; the library tempo is stored.
     EXPECT_EQ (juce::JSON::parse (p.sessionJson)["project_folder"].toString(), f.projectFolder.getFullPathName());
-    EXPECT_TRUE (pumpUntil ([&] { return readAnalysis (f).hasProperty ("library_bpm"); }));
-    EXPECT_DOUBLE_EQ ((double) readAnalysis (f)["library_bpm"], 120.0);
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return readAnalysis (f).hasProperty ("library_bpm"); }));
+    EXPECT_DOUBLE_EQ ((double)readAnalysis (f)["library_bpm"], 120.0);
 }
 
 TEST (ProjectLoad, EditSaveReloadGivesTheSameEdits)
@@ -119,7 +120,8 @@ TEST (ProjectLoad, EditSaveReloadGivesTheSameEdits)
     const auto f = rig.addProject();
     pretendEverySampleExists (*rig.editor);
     rig.editor->loadProjectFromFolder (f.projectFolder);
-    ASSERT_TRUE (pumpUntil ([&] { return readAnalysis (f).hasProperty ("library_bpm"); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return readAnalysis (f).hasProperty ("library_bpm"); }));
 
     editSession (*rig.editor);
     ASSERT_TRUE (rig.editor->saveEditsToLibrary());
@@ -134,8 +136,8 @@ TEST (ProjectLoad, EditSaveReloadGivesTheSameEdits)
     const auto json = readAnalysis (f);
     EXPECT_EQ (json["artist"].toString(), "Fixture Artist");
     EXPECT_EQ (json["kick_peaks"].size(), 4);
-    EXPECT_DOUBLE_EQ ((double) json["library_bpm"], 128.0);
-    EXPECT_DOUBLE_EQ ((double) json["user_bpm"], 127.96);
+    EXPECT_DOUBLE_EQ ((double)json["library_bpm"], 128.0);
+    EXPECT_DOUBLE_EQ ((double)json["user_bpm"], 127.96);
 
     // A new editor on a new processor opens the song with the same edits.
     const auto before = jsonText (rig.editor->buildSessionEditsVar());
@@ -147,7 +149,7 @@ TEST (ProjectLoad, EditSaveReloadGivesTheSameEdits)
     auto& e = *rig.editor;
     EXPECT_EQ (jsonText (e.buildSessionEditsVar()), before);
     EXPECT_DOUBLE_EQ (e.bpmBox.getValue(), 127.96);
-    EXPECT_EQ (e.drumEditor.lanes[laneKick]->notes.back(), (DrumNote { 3.75, 1, 0.25 }));
+    EXPECT_EQ (e.drumEditor.lanes[laneKick]->notes.back(), (DrumNote{3.75, 1, 0.25}));
     EXPECT_FLOAT_EQ (rig.processor->laneGain[analysisSnare], 0.6f);
     EXPECT_FALSE (e.hasUnsavedEdits);
 }
@@ -157,7 +159,8 @@ TEST (ProjectLoad, SaveFailedKeepsTheOldFile)
     SessionRig rig;
     const auto f = rig.addProject();
     rig.editor->loadProjectFromFolder (f.projectFolder);
-    ASSERT_TRUE (pumpUntil ([&] { return readAnalysis (f).hasProperty ("library_bpm"); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return readAnalysis (f).hasProperty ("library_bpm"); }));
     const auto old = f.analysisFile.loadFileAsString();
     editSession (*rig.editor);
 
@@ -205,11 +208,19 @@ TEST (ProjectLoad, BrokenFoldersChangeNothing)
     const char* missing = "The selected folder does not contain an TAMRIL analysis file.";
     const char* corrupt = "The analysis data file in this folder is corrupted or invalid.";
     const Case cases[] = {
-        { "empty folder", [] (const juce::File&) {}, missing },
-        { "folder named like the file", [] (const juce::File& d) { d.getChildFile ("analysis_data.json").createDirectory(); }, missing },
-        { "array", [] (const juce::File& d) { d.getChildFile ("analysis_data.json").replaceWithText ("[1, 2, 3]"); }, corrupt },
-        { "truncated", [] (const juce::File& d) { d.getChildFile ("analysis_data.json").replaceWithText ("{\"bpm\": 120, \"kick_peaks\": [0.5,"); }, corrupt },
-        { "not JSON", [] (const juce::File& d) { d.getChildFile ("analysis_data.json").replaceWithText ("garbage {"); }, corrupt },
+        {"empty folder", [] (const juce::File&) {}, missing},
+        {"folder named like the file", [] (const juce::File& d)
+         { d.getChildFile ("analysis_data.json").createDirectory(); },
+         missing},
+        {"array", [] (const juce::File& d)
+         { d.getChildFile ("analysis_data.json").replaceWithText ("[1, 2, 3]"); },
+         corrupt},
+        {"truncated", [] (const juce::File& d)
+         { d.getChildFile ("analysis_data.json").replaceWithText ("{\"bpm\": 120, \"kick_peaks\": [0.5,"); },
+         corrupt},
+        {"not JSON", [] (const juce::File& d)
+         { d.getChildFile ("analysis_data.json").replaceWithText ("garbage {"); },
+         corrupt},
     };
     for (auto& c : cases)
     {
@@ -354,14 +365,15 @@ TEST (ProjectLoad, LibraryTempoIsWrittenOnlyWhenItChangesAndRowsFollow)
         return entry;
     };
     const auto path = f.projectFolder.getFullPathName();
-    e.fullMixesModel->entries = { row (path.toUpperCase(), "120.0"), row ("/elsewhere", "99.0") };
-    e.isolatedDrumsModel->entries = { row (path, "128.0") };
+    e.fullMixesModel->entries = {row (path.toUpperCase(), "120.0"), row ("/elsewhere", "99.0")};
+    e.isolatedDrumsModel->entries = {row (path, "128.0")};
 
     e.loadProjectFromFolder (f.projectFolder);
     EXPECT_DOUBLE_EQ (e.bpmBox.getValue(), 128.04);
 
     // The rounded tempo equals the stored one: the rows follow, the file stays.
-    ASSERT_TRUE (pumpUntil ([&] { return e.fullMixesModel->entries[0].bpm == "128.0"; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return e.fullMixesModel->entries[0].bpm == "128.0"; }));
     EXPECT_EQ (e.fullMixesModel->entries[1].bpm, "99.0");
     EXPECT_EQ (e.isolatedDrumsModel->entries[0].bpm, "128.0");
     EXPECT_EQ (f.analysisFile.loadFileAsString(), bytes);

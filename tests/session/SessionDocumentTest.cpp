@@ -28,9 +28,9 @@ juce::var edits (const juce::String& userEdits)
 Pattern makePattern (int firstBar, int kickStep)
 {
     Pattern p;
-    p.lanes[laneKick] = { kickStep * 240 };
-    p.lanes[laneHiHats] = { 0, 480, 960 };
-    p.lanes[laneShaker] = { 0, 240 }; // never stored
+    p.lanes[laneKick] = {kickStep * 240};
+    p.lanes[laneHiHats] = {0, 480, 960};
+    p.lanes[laneShaker] = {0, 240}; // never stored
     p.barCount = 3;
     p.firstBarIndex = firstBar;
     p.firstBarStart = firstBar * 2.0;
@@ -50,7 +50,7 @@ void editEverything (VexlorAudioProcessorEditor& e)
     e.gridOffset = -0.25;
     e.gridPivotTime = 3.5;
     e.primaryAnchor = 1.25;
-    e.secondaryAnchors = { 4.0, 8.5 };
+    e.secondaryAnchors = {4.0, 8.5};
     e.dynamicGridMode = true;
     e.trimStart = 1.0;
     e.trimEnd = 9.0;
@@ -61,16 +61,16 @@ void editEverything (VexlorAudioProcessorEditor& e)
     e.stemPanSliders[3].setValue (-0.4, juce::dontSendNotification);
 
     e.timeSignatureCombo.setSelectedId (2, juce::dontSendNotification);
-    e.patternCache[1] = { makePattern (1, 0), makePattern (5, 2) };
+    e.patternCache[1] = {makePattern (1, 0), makePattern (5, 2)};
     auto two = makePattern (3, 8);
     two.timeSigBars = 2;
-    e.patternCache[2] = { two };
+    e.patternCache[2] = {two};
     e.currentPatterns = e.patternCache[2];
     e.currentPatternIndex = 0;
     e.drumEditor.patternBars = 2;
     e.drumEditor.currentPage = 1;
     e.midiModeButton.setToggleState (false, juce::dontSendNotification);
-    e.sequencerLaneMutes = { false, true, false, false, true, false, false, false, true };
+    e.sequencerLaneMutes = {false, true, false, false, true, false, false, false, true};
     for (auto& row : e.sequencerGrid)
         row.fill (0);
     e.sequencerGrid[rowKick][0] = 1;
@@ -79,8 +79,8 @@ void editEverything (VexlorAudioProcessorEditor& e)
 
     for (int i = 0; i < numInstruments; ++i)
     {
-        auto& lane = *e.drumEditor.lanes[analysisToLane[(size_t) i]];
-        lane.threshold = 0.1f + 0.05f * (float) i;
+        auto& lane = *e.drumEditor.lanes[analysisToLane[(size_t)i]];
+        lane.threshold = 0.1f + 0.05f * (float)i;
         lane.volumeFader.setValue (0.5 + 0.1 * i, juce::dontSendNotification);
         lane.panKnob.setValue (-0.5 + 0.1 * i, juce::dontSendNotification);
         lane.muteButton.setToggleState (i % 2 == 0 || lane.laneName == "SHAKER", juce::dontSendNotification);
@@ -88,7 +88,7 @@ void editEverything (VexlorAudioProcessorEditor& e)
         lane.attackKnob.setValue (1.0 + i, juce::dontSendNotification);
         lane.releaseKnob.setValue (40.0 + i, juce::dontSendNotification);
         lane.snapCombo.setSelectedId (1 + i, juce::dontSendNotification);
-        lane.notes = { { 0.5 * i, 0, 0.0 }, { 1.0 + 0.5 * i, 1, 0.25 } };
+        lane.notes = {{0.5 * i, 0, 0.0}, {1.0 + 0.5 * i, 1, 0.25}};
     }
     e.drumEditor.magnetButton.setToggleState (false, juce::dontSendNotification);
     e.drumEditor.rangeCombo.setSelectedId (4, juce::dontSendNotification);
@@ -96,9 +96,9 @@ void editEverything (VexlorAudioProcessorEditor& e)
     e.drumEditor.snapCombo.setSelectedId (9, juce::dontSendNotification);
 
     auto& x = e.sampleExtractor;
-    x.thresholds = { 0.3f, 0.35f, 0.5f, 0.45f, 0.25f, 0.15f, 0.6f, 0.7f, 0.8f };
-    x.lastAnalyzedThresholds = { 0.31f, 0.36f, 0.51f, 0.46f, 0.26f, 0.16f, 0.61f, 0.71f, 0.81f };
-    x.lastAnalyzedUserNotesCount = { 1, 2, 3, 4, 5, 6, 7, 8, 9 };
+    x.thresholds = {0.3f, 0.35f, 0.5f, 0.45f, 0.25f, 0.15f, 0.6f, 0.7f, 0.8f};
+    x.lastAnalyzedThresholds = {0.31f, 0.36f, 0.51f, 0.46f, 0.26f, 0.16f, 0.61f, 0.71f, 0.81f};
+    x.lastAnalyzedUserNotesCount = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     x.selectedPad = 14;
     x.versionButtons[2]->setToggleState (true, juce::dontSendNotification);
     for (int v = 0; v < 4; ++v)
@@ -170,11 +170,11 @@ TEST (SessionDocument, KeysInTheirOrderAndShape)
                "eq_low_freq,eq_low_gain,eq_mid_freq,eq_mid_gain,eq_high_freq,eq_high_gain,reverse,normalize");
 
     // Lanes in AnalysisInstrument order: entry 3 is TOMS, 4 OPEN HAT.
-    EXPECT_EQ ((int) ue["editor_lanes"][3]["snap_id"], 4);
-    EXPECT_TRUE ((bool) ue["editor_lanes"][3]["solo"]);
+    EXPECT_EQ ((int)ue["editor_lanes"][3]["snap_id"], 4);
+    EXPECT_TRUE ((bool)ue["editor_lanes"][3]["solo"]);
     // A user note carries its flag and snap step.
-    EXPECT_TRUE ((bool) ue["editor_lanes"][2]["peaks"][1]["user"]);
-    EXPECT_DOUBLE_EQ ((double) ue["editor_lanes"][2]["peaks"][1]["grid"], 0.25);
+    EXPECT_TRUE ((bool)ue["editor_lanes"][2]["peaks"][1]["user"]);
+    EXPECT_DOUBLE_EQ ((double)ue["editor_lanes"][2]["peaks"][1]["grid"], 0.25);
     // The V1 map in the name order, "Hats" included.
     EXPECT_EQ (keysOf (ue["sample_extractor"]["custom_v1_times"]).joinIntoString (","), "Hats,Hi-Hats,Kick");
     // The current pattern is the step grid (hits counted per 240-tick step);
@@ -184,14 +184,14 @@ TEST (SessionDocument, KeysInTheirOrderAndShape)
     {
         std::map<int, int> steps;
         for (auto& t : *ticks.getArray())
-            ++steps[(int) t / 240];
+            ++steps[(int)t / 240];
         return steps;
     };
-    EXPECT_EQ (stepsOf (current["kick"]), (std::map<int, int> { { 0, 1 } }));
-    EXPECT_EQ (stepsOf (current["snare"]), (std::map<int, int> { { 4, 2 } }));
-    EXPECT_EQ (stepsOf (current["toms"]), (std::map<int, int> { { 31, 3 } }));
+    EXPECT_EQ (stepsOf (current["kick"]), (std::map<int, int>{{0, 1}}));
+    EXPECT_EQ (stepsOf (current["snare"]), (std::map<int, int>{{4, 2}}));
+    EXPECT_EQ (stepsOf (current["toms"]), (std::map<int, int>{{31, 3}}));
     EXPECT_FALSE (current.hasProperty ("shaker"));
-    EXPECT_EQ ((int) ue["best_patterns"]["time_sig_bars"], 2);
+    EXPECT_EQ ((int)ue["best_patterns"]["time_sig_bars"], 2);
 
     // Building again with nothing changed gives the same document.
     EXPECT_EQ (jsonText (e.buildSessionEditsVar()), jsonText (doc));
@@ -204,7 +204,7 @@ TEST (SessionDocument, EmptyStateDocument)
     const auto ue = e.buildSessionEditsVar()["user_edits"];
     EXPECT_FALSE (ue["best_patterns"].hasProperty ("patterns_4_4"));
     EXPECT_FALSE (ue["best_patterns"].hasProperty ("patterns_8_4"));
-    EXPECT_EQ ((int) ue["best_patterns"]["time_sig_bars"], 1);
+    EXPECT_EQ ((int)ue["best_patterns"]["time_sig_bars"], 1);
     EXPECT_EQ (jsonText (e.buildSessionEditsVar()["user_secondary_anchors"]), "[]");
     EXPECT_EQ (keysOf (ue["sample_extractor"]["custom_v1_times"]).size(), 0);
     EXPECT_EQ (ue["editor_lanes"][0]["peaks"].size(), 0);
@@ -260,7 +260,7 @@ TEST (SessionDocument, RootKeysAndTempo)
     EXPECT_DOUBLE_EQ (rig.processor->bpm, 300.0);
 
     // A tempo no grid can be built from leaves the session's own.
-    for (auto* bad : { R"({"user_bpm": 1e300})", R"({"user_bpm": -5})", R"({"user_bpm": "nan"})" })
+    for (auto* bad : {R"({"user_bpm": 1e300})", R"({"user_bpm": -5})", R"({"user_bpm": "nan"})"})
     {
         e.applySessionEditsFromVar (parse (bad), false);
         EXPECT_DOUBLE_EQ (e.sessionBpm, 300.0) << bad;
@@ -268,9 +268,10 @@ TEST (SessionDocument, RootKeysAndTempo)
     }
 
     e.applySessionEditsFromVar (parse (R"({"user_matched_bpm_state": true, "user_secondary_anchors": [1, "2.5", "x"],
-                                            "user_pivot_time": null, "user_grid_offset": 0.5})"), false);
+                                            "user_pivot_time": null, "user_grid_offset": 0.5})"),
+                                false);
     EXPECT_EQ (e.matchBpmButton.getButtonText(), "Matched");
-    EXPECT_EQ (e.secondaryAnchors, (juce::Array<double> { 1.0, 2.5, 0.0 }));
+    EXPECT_EQ (e.secondaryAnchors, (juce::Array<double>{1.0, 2.5, 0.0}));
     EXPECT_DOUBLE_EQ (e.gridOffset, 0.5);
     EXPECT_DOUBLE_EQ (e.gridPivotTime, -1.0); // null is absent
 
@@ -321,14 +322,15 @@ TEST (SessionDocument, LanesAndTheDrumEditor)
     auto& toms = *e.drumEditor.lanes[laneToms];
     toms.muteButton.setToggleState (true, juce::dontSendNotification);
     toms.attackKnob.setValue (7.0, juce::dontSendNotification);
-    toms.notes = { { 9.0, 0, 0.0 } };
+    toms.notes = {{9.0, 0, 0.0}};
 
     e.applySessionEditsFromVar (edits (R"({"editor_lanes": [
         {}, {}, {},
         {"threshold": 0.3},
         "not a lane", {}, {}, {},
         {"mute": false, "solo": true, "peaks": [5, {"user": true, "grid": 0.5}, {"time": 2.5}]}
-    ], "editor_magnet": false, "editor_range_id": 99, "editor_snap_id": 3, "editor_beat_idx": -4})"), false);
+    ], "editor_magnet": false, "editor_range_id": 99, "editor_snap_id": 3, "editor_beat_idx": -4})"),
+                                false);
 
     // Only the threshold changes; the processor still gets the lane's own state.
     EXPECT_FLOAT_EQ (toms.threshold, 0.3f);
@@ -343,8 +345,8 @@ TEST (SessionDocument, LanesAndTheDrumEditor)
     EXPECT_FALSE (shaker.soloButton.getToggleState());
     EXPECT_TRUE (p.laneMute[analysisShaker]);
     ASSERT_EQ (shaker.notes.size(), 2u);
-    EXPECT_EQ (shaker.notes[0], (DrumNote { 0.0, 1, 0.5 }));
-    EXPECT_EQ (shaker.notes[1], (DrumNote { 2.5, 0, 0.0 }));
+    EXPECT_EQ (shaker.notes[0], (DrumNote{0.0, 1, 0.5}));
+    EXPECT_EQ (shaker.notes[1], (DrumNote{2.5, 0, 0.0}));
 
     EXPECT_FALSE (e.drumEditor.magnetButton.getToggleState());
     for (auto* lane : e.drumEditor.lanes)
@@ -359,14 +361,15 @@ TEST (SessionDocument, PatternsAndSequencer)
     SessionRig rig;
     auto& e = *rig.editor;
     auto& p = *rig.processor;
-    e.patternCache[1] = { makePattern (1, 0) };
+    e.patternCache[1] = {makePattern (1, 0)};
 
     // An empty stored list keeps the cache; 8/4 without "page" shows page 0.
     e.applySessionEditsFromVar (edits (R"({"best_patterns": {"patterns_4_4": [], "time_sig_bars": 2,
-        "patterns_8_4": [{"kick": [0, 240, 99999, -5], "time_sig_bars": 7}, 3, {}, {}]}})"), false);
+        "patterns_8_4": [{"kick": [0, 240, 99999, -5], "time_sig_bars": 7}, 3, {}, {}]}})"),
+                                false);
     EXPECT_EQ (e.patternCache[1].size(), 1u);
     ASSERT_EQ (e.patternCache[2].size(), 3u);
-    EXPECT_EQ (e.patternCache[2][0].lanes[laneKick], (std::vector<int> { 0, 240 })); // ticks beyond 32 steps dropped
+    EXPECT_EQ (e.patternCache[2][0].lanes[laneKick], (std::vector<int>{0, 240})); // ticks beyond 32 steps dropped
     EXPECT_EQ (e.patternCache[2][0].timeSigBars, 2);
     EXPECT_EQ (e.patternCache[2][1].timeSigBars, 1);
     EXPECT_EQ (e.drumEditor.currentPage, 0);
@@ -393,7 +396,8 @@ TEST (SessionDocument, PatternsAndSequencer)
     EXPECT_EQ (e.drumEditor.currentPage, 1); // a page beyond the pattern's two is held to them
 
     // Rows without a sample and the shaker row are muted whatever is stored.
-    e.sampleExtractor.hasSampleForInstrument = [] (const juce::String& name) { return name != "Clap"; };
+    e.sampleExtractor.hasSampleForInstrument = [] (const juce::String& name)
+    { return name != "Clap"; };
     e.applySessionEditsFromVar (edits (R"({"best_patterns": {"channel_mutes": [true, false, false, false, false, false, false, false, false]}})"), false);
     EXPECT_TRUE (e.sequencerLaneMutes[rowKick]);
     EXPECT_FALSE (e.sequencerLaneMutes[rowSnare]);
@@ -412,7 +416,8 @@ TEST (SessionDocument, PadsSelectionAndVersion)
     // Absent keys give 0 and false, then each field is held to its control's
     // range (hold at least 5 ms, gain at most 48 dB).
     e.applySessionEditsFromVar (edits (R"({"sample_extractor": {"pads": [[{"start": 5, "gain": 1e9, "pitch": "nan",
-        "eq_low_freq": 1e6, "reverse": true}], "x", [1, 2]]}})"), false);
+        "eq_low_freq": 1e6, "reverse": true}], "x", [1, 2]]}})"),
+                                false);
     const auto& pad = x.padSettings[0][0];
     EXPECT_DOUBLE_EQ (pad.start, 5.0);
     EXPECT_DOUBLE_EQ (pad.length, 0.0);
@@ -443,10 +448,12 @@ TEST (SessionDocument, PadsSelectionAndVersion)
     EXPECT_EQ (e.summaryInstrument, "Kick");
 
     // Else the first pad with a sample; a version is held to V1..V4.
-    e.sampleExtractor.hasSampleForInstrument = [] (const juce::String& n) { return n == "Toms"; };
+    e.sampleExtractor.hasSampleForInstrument = [] (const juce::String& n)
+    { return n == "Toms"; };
     x.selectedPad = 0;
     e.applySessionEditsFromVar (edits (R"({"sample_extractor": {"selected_pad": 99, "active_version": -3,
-        "thresholds": [5, -1], "last_analyzed_user_notes_count": [-4, 2], "hit_start_pct": 7, "last_extracted_time": -9}})"), false);
+        "thresholds": [5, -1], "last_analyzed_user_notes_count": [-4, 2], "hit_start_pct": 7, "last_extracted_time": -9}})"),
+                                false);
     EXPECT_EQ (x.selectedPad, 4); // 99 is pad 15 (SNARE 2), pad 0 (CRASH) has no sample either: "TOM 1" is first
     EXPECT_EQ (x.getActiveVersion(), 0);
     EXPECT_EQ (x.currentInstrument, "Toms");
@@ -464,10 +471,10 @@ TEST (SessionDocument, RawHitsAreCutAgainOnlyWhenAsked)
     auto& e = *rig.editor;
     auto& p = *rig.processor;
     // A one-second kick stem at the processor's rate, and a hi-hat stem.
-    for (int lane : { 1, 3 })
+    for (int lane : {1, 3})
     {
-        p.memoryBuffers[(size_t) lane].setSize (1, 44100);
-        juce::FloatVectorOperations::fill (p.memoryBuffers[(size_t) lane].getWritePointer (0), 1.0f, 44100);
+        p.memoryBuffers[(size_t)lane].setSize (1, 44100);
+        juce::FloatVectorOperations::fill (p.memoryBuffers[(size_t)lane].getWritePointer (0), 1.0f, 44100);
     }
     p.padVersionBuffers["Kick"].add (juce::AudioBuffer<float> (1, 10));
     p.customV1Times["Snare"] = 0.5;

@@ -34,7 +34,7 @@ public:
     ScopedWriteLimit& operator= (const ScopedWriteLimit&) = delete;
 
 private:
-    rlimit previous {};
+    rlimit previous{};
 };
 
 inline std::unique_ptr<VexlorAudioProcessorEditor> makeEditor (VexlorAudioProcessor& p)
@@ -46,7 +46,8 @@ inline std::unique_ptr<VexlorAudioProcessorEditor> makeEditor (VexlorAudioProces
 // leaves it after a load), so pads and sequencer rows are available.
 inline void pretendEverySampleExists (VexlorAudioProcessorEditor& e)
 {
-    e.sampleExtractor.hasSampleForInstrument = [] (const juce::String&) { return true; };
+    e.sampleExtractor.hasSampleForInstrument = [] (const juce::String&)
+    { return true; };
 }
 
 // One editor in a fresh home, with the scripted desktop installed.

@@ -66,7 +66,7 @@ TEST (Snapshot, ASecondEditorOnTheSameProcessorRestoresTheFirstsState)
     rig.processor->rawSampleBuffers["Kick"] = juce::AudioBuffer<float> (1, 100);
 
     e->bpmBox.setValue (131.25, juce::sendNotification);
-    e->drumEditor.lanes[laneSnare]->notes.push_back ({ 3.9, 1, 0.5 });
+    e->drumEditor.lanes[laneSnare]->notes.push_back ({3.9, 1, 0.5});
     e->activeTab = VexlorAudioProcessorEditor::sampleExtractorTab;
     e->activeSubTab = 1;
     e->visibleStart = 0.5;
@@ -156,17 +156,16 @@ TEST (Snapshot, TheTailClampsWhatItRestores)
         int expectedTab;
         bool drumLaneMode;
     };
-    for (auto c : { Case { 5, 2, false }, Case { -1, 0, false }, Case { 1, 1, true } })
+    for (auto c : {Case{5, 2, false}, Case{-1, 0, false}, Case{1, 1, true}})
     {
         SCOPED_TRACE (c.tab);
         auto snap = withKeys (juce::JSON::parse (juce::JSON::toString (base)),
-                              { { "active_tab", c.tab }, { "sample_extractor_peak_idx", -4 }, { "visible_start", 3.0 },
-                                { "visible_end", 3.0 }, { "active_sub_tab", 7 } });
+                              {{"active_tab", c.tab}, {"sample_extractor_peak_idx", -4}, {"visible_start", 3.0}, {"visible_end", 3.0}, {"active_sub_tab", 7}});
         setSnapshot (*rig.processor, snap);
         rig.editor->visibleStart = 0.25;
         rig.editor->visibleEnd = 1.25;
         rig.editor->restoreSnapshotFromProcessor();
-        EXPECT_EQ ((int) rig.editor->activeTab, c.expectedTab);
+        EXPECT_EQ ((int)rig.editor->activeTab, c.expectedTab);
         EXPECT_EQ (rig.processor->drumLaneMode.load(), c.drumLaneMode);
         EXPECT_EQ (rig.editor->sampleExtractor.currentPeakIndex, 0);
         EXPECT_EQ (rig.editor->activeSubTab, 1);
@@ -184,19 +183,18 @@ TEST (Snapshot, OtherStatesRestoreLittle)
     writeAudioFile (song, makeSine (220.0, 1.0, 44100.0, 1), 44100.0, 16);
 
     // State 3: only "metronome_vol_top"; an analysis is never resumed.
-    setSnapshot (p, juce::JSON::parse (R"({"app_state": 3, "metronome_vol_top": 0.4, "loaded_file_path": )"
-                                       + juce::JSON::toString (song.getFullPathName()) + R"(, "active_tab": 2})"));
+    setSnapshot (p, juce::JSON::parse (R"({"app_state": 3, "metronome_vol_top": 0.4, "loaded_file_path": )" + juce::JSON::toString (song.getFullPathName()) + R"(, "active_tab": 2})"));
     e.restoreSnapshotFromProcessor();
     EXPECT_EQ (e.appState, AppState::empty);
     EXPECT_DOUBLE_EQ (e.metronomeVolumeSlider.getValue(), 0.4);
     EXPECT_FLOAT_EQ (p.metronomeVolume, 0.4f);
     EXPECT_TRUE (e.loadedFilePath.isEmpty());
-    EXPECT_EQ ((int) e.activeTab, 0);
+    EXPECT_EQ ((int)e.activeTab, 0);
 
     // State 2: the imported file, its mode, trim and view.
     setSnapshot (p, juce::JSON::parse (R"({"app_state": 2, "selected_audio_type": "DRUMS_ONLY", "trim_start_top": 0.2,
-        "trim_end_top": 0.1, "visible_start": 0, "visible_end": 1, "loaded_file_path": )"
-                                       + juce::JSON::toString (song.getFullPathName()) + "}"));
+        "trim_end_top": 0.1, "visible_start": 0, "visible_end": 1, "loaded_file_path": )" +
+                                       juce::JSON::toString (song.getFullPathName()) + "}"));
     e.restoreSnapshotFromProcessor();
     EXPECT_EQ (e.appState, AppState::modeChosen);
     EXPECT_EQ (e.loadedFilePath, song.getFullPathName());
@@ -207,7 +205,7 @@ TEST (Snapshot, OtherStatesRestoreLittle)
     EXPECT_GT (p.memoryBuffers[0].getNumSamples(), 0);
 
     // Text that is no object changes nothing, and the flag is cleared all the same.
-    for (auto* text : { "", "[1]", "{ broken" })
+    for (auto* text : {"", "[1]", "{ broken"})
     {
         {
             const juce::ScopedLock sl (p.sessionLock);

@@ -10,10 +10,10 @@ namespace
 {
 // Stem file names as the service writes them; the drum stems mix FLAC and WAV
 // and use both spellings the program knows.
-const char* const kDrumStemNames[] = { "kick.flac", "snares.wav", "hihat.flac", "toms.wav",  "openhat.flac",
-                                       "ride.wav",  "clap.flac",  "crashes.wav", "shaker.flac" };
-const double kBurstFrequencies[] = { 60.0, 200.0, 8000.0, 120.0, 6000.0, 4000.0, 1500.0, 5000.0, 7000.0 };
-const char* const kKeyStems[] = { "kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker" };
+const char* const kDrumStemNames[] = {"kick.flac", "snares.wav", "hihat.flac", "toms.wav", "openhat.flac",
+                                      "ride.wav", "clap.flac", "crashes.wav", "shaker.flac"};
+const double kBurstFrequencies[] = {60.0, 200.0, 8000.0, 120.0, 6000.0, 4000.0, 1500.0, 5000.0, 7000.0};
+const char* const kKeyStems[] = {"kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker"};
 
 juce::var numbers (const std::vector<double>& values)
 {
@@ -26,12 +26,12 @@ juce::var numbers (const std::vector<double>& values)
 // An onset envelope at 187.5 frames per second with a decaying spike at each hit.
 std::vector<double> envelopeFor (const std::vector<double>& hits, double seconds)
 {
-    std::vector<double> e ((size_t) std::lround (seconds * 96000.0 / 512.0), 0.0);
+    std::vector<double> e ((size_t)std::lround (seconds * 96000.0 / 512.0), 0.0);
     for (double t : hits)
     {
-        const auto k = (size_t) std::lround (t * 96000.0 / 512.0);
+        const auto k = (size_t)std::lround (t * 96000.0 / 512.0);
         for (size_t j = 0; j < 6 && k + j < e.size(); ++j)
-            e[k + j] = juce::jmax (e[k + j], std::pow (0.5, (double) j));
+            e[k + j] = juce::jmax (e[k + j], std::pow (0.5, (double)j));
     }
     return e;
 }
@@ -40,18 +40,18 @@ std::vector<double> envelopeFor (const std::vector<double>& hits, double seconds
 juce::AudioBuffer<float> makeBurstStem (const std::vector<double>& hitTimes, double seconds, double sampleRate,
                                         double frequency, float amplitude)
 {
-    const int n = (int) std::lround (seconds * sampleRate);
+    const int n = (int)std::lround (seconds * sampleRate);
     juce::AudioBuffer<float> b (1, n);
     b.clear();
     auto* d = b.getWritePointer (0);
-    const int burst = (int) (0.08 * sampleRate);
+    const int burst = (int)(0.08 * sampleRate);
     for (double t : hitTimes)
     {
-        const int start = (int) std::lround (t * sampleRate);
+        const int start = (int)std::lround (t * sampleRate);
         for (int i = 0; i < burst && start + i < n; ++i)
         {
-            const double x = (double) i / sampleRate;
-            d[start + i] += amplitude * (float) (std::exp (-x * 40.0) * std::sin (juce::MathConstants<double>::twoPi * frequency * x));
+            const double x = (double)i / sampleRate;
+            d[start + i] += amplitude * (float)(std::exp (-x * 40.0) * std::sin (juce::MathConstants<double>::twoPi * frequency * x));
         }
     }
     return b;
@@ -67,7 +67,7 @@ ProjectFixture writeProjectFixture (const juce::File& libraryRoot, const Project
 
     // The stems: the drums stem is every burst together, the others quiet tones.
     {
-        juce::AudioBuffer<float> drums (1, (int) std::lround (o.seconds * o.sampleRate));
+        juce::AudioBuffer<float> drums (1, (int)std::lround (o.seconds * o.sampleRate));
         drums.clear();
         for (size_t i = 0; i < 9; ++i)
         {
@@ -79,8 +79,8 @@ ProjectFixture writeProjectFixture (const juce::File& libraryRoot, const Project
     }
     if (o.fullMix)
     {
-        const char* names[] = { "bass.flac", "other.wav", "vocals.wav" };
-        const double freqs[] = { 55.0, 440.0, 880.0 };
+        const char* names[] = {"bass.flac", "other.wav", "vocals.wav"};
+        const double freqs[] = {55.0, 440.0, 880.0};
         for (size_t i = 0; i < 3; ++i)
         {
             f.stems[i + 1] = f.projectFolder.getChildFile (names[i]);
@@ -121,7 +121,7 @@ ProjectFixture writeProjectFixture (const juce::File& libraryRoot, const Project
     root->setProperty ("anchor_time", 0.0);
 
     auto* stems = new juce::DynamicObject();
-    const char* stemKeys[] = { "drums", "bass", "other", "vocals" };
+    const char* stemKeys[] = {"drums", "bass", "other", "vocals"};
     for (size_t i = 0; i < 4; ++i)
         stems->setProperty (stemKeys[i], f.stems[i] == juce::File() ? juce::String() : f.stems[i].getRelativePathFrom (libraryRoot));
     root->setProperty ("stems", juce::var (stems));

@@ -21,32 +21,32 @@ struct ProjectFixtureOptions
     juce::String project = "Whole_Song";
     double seconds = 4.0;
     double sampleRate = 44100.0;
-    bool fullMix = true;       // bass, other and vocals stems too
-    bool drumStems = true;     // the nine files in "separated_drums"
+    bool fullMix = true;   // bass, other and vocals stems too
+    bool drumStems = true; // the nine files in "separated_drums"
     double bpm = 120.0;
     // Hit times (seconds) per instrument, AnalysisInstrument order: the bursts
     // written into each drum stem. The analysis file lists the first four
     // instruments' hits and envelopes; the five rarer ones are left for the
     // program to derive from the stems.
-    std::array<std::vector<double>, 9> hits { {
-        { 0.0, 1.0, 2.0, 3.0 },                          // kick
-        { 0.5, 1.5, 2.5, 3.5 },                          // snare
-        { 0.0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75 },  // hi-hats
-        { 3.25 },                                        // toms
-        { 2.25 },                                        // open hat
-        { 1.1, 2.6 },                                    // ride
-        { 1.5, 3.5 },                                    // claps
-        { 0.02 },                                        // crash
-        {},                                              // shaker (a silent stem)
-    } };
+    std::array<std::vector<double>, 9> hits{{
+        {0.0, 1.0, 2.0, 3.0},                         // kick
+        {0.5, 1.5, 2.5, 3.5},                         // snare
+        {0.0, 0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 1.75}, // hi-hats
+        {3.25},                                       // toms
+        {2.25},                                       // open hat
+        {1.1, 2.6},                                   // ride
+        {1.5, 3.5},                                   // claps
+        {0.02},                                       // crash
+        {},                                           // shaker (a silent stem)
+    }};
 };
 
 struct ProjectFixture
 {
     juce::File libraryRoot, projectFolder, analysisFile;
-    std::array<juce::File, 4> stems;      // drums, bass, other, vocals (missing ones empty)
-    std::array<juce::File, 9> drumStems;  // AnalysisInstrument order
-    juce::var analysis;                   // what analysis_data.json holds
+    std::array<juce::File, 4> stems;     // drums, bass, other, vocals (missing ones empty)
+    std::array<juce::File, 9> drumStems; // AnalysisInstrument order
+    juce::var analysis;                  // what analysis_data.json holds
 };
 
 // Writes the project below libraryRoot/<category>/<song>/<project>.
