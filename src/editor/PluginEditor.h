@@ -2,6 +2,7 @@
 
 #include "drums/DrumEditorComponent.h"
 #include "editor/AppState.h"
+#include "editor/ThreeBandPoint.h"
 #include "extractor/SampleExtractorComponent.h"
 #include "grid/BpmValueBox.h"
 #include "grid/DynamicBpmDebugWindow.h"
@@ -74,12 +75,6 @@ struct CardGlowState
 struct Star
 {
     float x, y, size, speed, brightness, dirX, dirY;
-};
-
-// One point of the three-band waveform: band peaks of a 256-sample block.
-struct ThreeBandPoint
-{
-    float low = 0.0f, mid = 0.0f, high = 0.0f, full = 0.0f;
 };
 
 // The whole user interface. The processor builds one whenever the host asks
@@ -309,6 +304,11 @@ public:
     void showSettingsOverlay();
     void showHelpMenu();
     void showAboutOverlay();
+
+    // Three-band waveform (src/editor/EditorThreeBand.cpp): starts the
+    // analysis of the loaded track on a worker; the points arrive later on
+    // the message thread.
+    void analyzeTrackThreeBand (const juce::File& file);
 
     //==========================================================================
     // 1. Processor and header art

@@ -11,7 +11,7 @@ using namespace tamril;
 // ending while the process tore down its statics crashed the exit.
 TEST (Workers, ShutdownWaitsForRunningWorkers)
 {
-    juce::WaitableEvent release;
+    juce::WaitableEvent release (true);
     std::atomic<int> ran { 0 };
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE (platform::launchWorker ([&] { release.wait (5000); ++ran; }));
