@@ -204,7 +204,6 @@ public:
     // Operations of neighbouring subsystems that the session calls. Until
     // their own subsystems define them, src/session/EditorSessionNeighbours.cpp
     // holds minimal versions of them.
-    void analyzeTrackThreeBand (const juce::File& audioFile);
     void addRecentTrack (const juce::File& projectFolder);
     void extractTrackMetadataAndArtwork (const juce::File& audioFile);
     void runFullAIAnalysisForAllInstruments();

@@ -1,9 +1,8 @@
 // Editor operations of neighbouring subsystems that loading, restoring and
-// applying a session call: the main window's three-band analysis, the
-// library's recent tracks and track metadata, the hit analysis and the
-// pattern panel's row availability. Each is kept to what the session relies
-// on; the subsystem that owns an operation replaces its version here with the
-// full one.
+// applying a session call: the library's recent tracks and track metadata,
+// the hit analysis and the pattern panel's row availability. Each is kept to
+// what the session relies on; the subsystem that owns an operation replaces
+// its version here with the full one.
 
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
@@ -12,16 +11,6 @@
 #include "session/SessionGlue.h"
 
 using namespace tamril;
-
-//==============================================================================
-// Main window
-
-void VexlorAudioProcessorEditor::analyzeTrackThreeBand (const juce::File&)
-{
-    // A new request: whatever an earlier one still computes is dropped.
-    threeBandRequestId->fetch_add (1);
-    threeBandReady = false;
-}
 
 //==============================================================================
 // Track library and metadata
