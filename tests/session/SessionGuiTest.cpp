@@ -16,7 +16,7 @@ TEST (SessionGui, ALoadedSongShowsItsLanesAndMixer)
     ASSERT_EQ (e.appState, AppState::results);
 
     // The thumbnails load in the background.
-    pumpUntil ([&] { return e.trackThumbnail.isFullyLoaded() && e.laneThumbnails[0]->isFullyLoaded(); }, 5000);
+    pumpUntil ([&] { return e.trackThumbnail.isFullyLoaded() && e.laneThumbnails[0]->isFullyLoaded() && e.threeBandReady; }, 5000);
 
     for (auto tab : { VexlorAudioProcessorEditor::aiSummaryTab, VexlorAudioProcessorEditor::editorExportTab })
     {
