@@ -51,8 +51,12 @@ DrumEditorComponent::DrumEditorComponent()
         notifyPeaksEdited();
     };
 
-    rangeCombo.addItem ("All Bars", 1);
-    rangeCombo.setSelectedId (1, juce::dontSendNotification);
+    rangeCombo.addItemList ({ "4/4 (1 Measure)", "8/4 (2 Measures)", "16/4 (4 Measures)", "32/4 (8 Measures)",
+                              "Free (Entire Track)" }, 1);
+    rangeCombo.setSelectedId (2, juce::dontSendNotification);
+    snapCombo.addItemList ({ "(none)", "1/6 Step", "1/4 Step", "1/3 Step", "1/2 Step", "Step", "1/6 Beat", "1/4 Beat",
+                             "1/3 Beat", "1/2 Beat", "Beat", "Bar" }, 1);
+    snapCombo.setSelectedId (6, juce::dontSendNotification);
     offsetLabel.setText ("1/4 Offset", juce::dontSendNotification);
     measureLabel.setText ("All Bars", juce::dontSendNotification);
 

@@ -65,6 +65,7 @@ public:
     juce::Slider volumeFader, panKnob, attackKnob, releaseKnob;
     juce::TextButton muteButton { "M" }, soloButton { "S" };
     juce::ComboBox snapBox;
+    juce::ComboBox& snapCombo = snapBox; // the name the session document uses
 
     //==========================================================================
     std::function<void()> onEditStarted;

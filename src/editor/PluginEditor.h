@@ -209,6 +209,20 @@ public:
     void resetAllSessionChanges();
     void loadProjectFromFolder (const juce::File& songOrProjectFolder);
     juce::var buildSessionEditsVar();
+    void applySessionEditsFromVar (const juce::var& edits, bool recutV1Hits);
+    void persistLibraryBpm();
+    // Completes the analysis model from the drum stems the processor holds
+    // (both analysis loaders run it after reading an analysis).
+    void completeLaneAnalysis();
+
+    // Operations of neighbouring subsystems that the session calls. Until
+    // their own subsystems define them, src/session/EditorSessionNeighbours.cpp
+    // holds minimal versions of them.
+    void addRecentTrack (const juce::File& projectFolder);
+    void extractTrackMetadataAndArtwork (const juce::File& audioFile);
+    void runFullAIAnalysisForAllInstruments();
+    void syncRawVersionsToSequencer (int padIndex);
+    void updatePatternChannelAvailability (bool resetAvailable);
 
     // Cloud analysis (src/cloud).
     void sendToAIEngine();

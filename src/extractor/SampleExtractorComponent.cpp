@@ -225,11 +225,31 @@ SampleExtractorComponent::~SampleExtractorComponent()
 SampleExtractorComponent::PadSettings SampleExtractorComponent::getDefaultForPad (int padIndex)
 {
     PadSettings s;
-    // Cymbals ring longer than drums.
-    if (padIndex == 0 || padIndex == 1 || padIndex == 2 || padIndex == 11)
+    if (! juce::isPositiveAndBelow (padIndex, numPads))
+        return s;
+
+    // The envelope follows the pad's instrument: drums hold briefly, toms
+    // longer, cymbals ring on.
+    const juce::String label (tamril::drums::kPadNames[(size_t) padIndex]);
+    if (label.contains ("KICK") || label.contains ("SNARE"))
     {
-        s.decay = 800.0;
-        s.release = 300.0;
+        s.hold = 180.0;
+    }
+    else if (label.contains ("TOM"))
+    {
+        s.hold = 250.0;
+    }
+    else if (padIndex == 0 || label.contains ("CRASH"))
+    {
+        s.hold = 584.5;
+        s.sustain = 85.0;
+        s.release = 50.0;
+    }
+    else if (label.contains ("RIDE") || label.contains ("O HAT") || label.contains ("OPEN") || padIndex == 11 || padIndex == 1)
+    {
+        s.hold = 574.5;
+        s.sustain = 85.0;
+        s.release = 50.0;
     }
     return s;
 }

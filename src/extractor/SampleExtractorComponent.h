@@ -22,9 +22,9 @@ public:
     // The settings of one pad version.
     struct PadSettings
     {
-        double start = 0.0, length = 100.0, gain = 0.0, pan = 0.0, delay = 0.0, attack = 0.0, hold = 0.0,
-               decay = 200.0, sustain = 1.0, release = 50.0, pitch = 0.0, fine = 0.0, drive = 0.0, punch = 0.0,
-               tone = 0.0, width = 1.0;
+        double start = 0.0, length = 100.0, gain = 0.0, pan = 0.0, delay = 0.0, attack = 0.5, hold = 100.0,
+               decay = 5.0, sustain = 70.0, release = 10.0, pitch = 0.0, fine = 0.0, drive = 0.0, punch = 0.0,
+               tone = 0.0, width = 50.0;
         float eqLowFreq = 100.0f, eqLowGain = 0.0f, eqMidFreq = 1000.0f, eqMidGain = 0.0f,
               eqHighFreq = 8000.0f, eqHighGain = 0.0f;
         bool reverse = false, normalize = false;
@@ -89,6 +89,7 @@ public:
     float currentThreshold = 0.4f;
 
     std::array<std::array<PadSettings, numVersions>, numPads> padSettings;
+    std::vector<ExtractorHistoryState> undoHistory, redoHistory; // pad edits; the buttons follow them
     int selectedPad = 0;
     juce::OwnedArray<juce::TextButton> padButtons;
     juce::OwnedArray<juce::TextButton> versionButtons;

@@ -2,54 +2,88 @@
 // saving edits into the song's analysis file, and leaving, clearing and
 // resetting a session.
 
-#include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
+#include "drums/DrumInstruments.h"
+#include "session/AnalysisFile.h"
+#include "session/AnalysisFileWrite.h"
 #include "session/AnalysisJsonWriteLock.h"
+#include "session/SessionGlue.h"
+
+using namespace tamril;
+using namespace tamril::session::glue;
 
 namespace
 {
-// Keys of "analysis_data.json" that belong to the session edits.
-const char* const kSessionKeys[] = { "user_bpm", "user_base_grid_bpm", "user_matched_bpm_state", "user_grid_shift",
-                                     "user_grid_offset", "user_pivot_time", "user_primary_anchor",
-                                     "user_secondary_anchors", "user_dynamic_mode", "user_edits" };
 
-using Services = tamril::platform::PlatformServices;
-
-// Remembers suppressEditTracking, sets it, and puts it back.
-struct ScopedEditTrackingSuppressor
+template <size_t N>
+juce::var pathsToVar (const std::array<juce::String, N>& paths)
 {
-    explicit ScopedEditTrackingSuppressor (bool& f) : flag (f), previous (f) { flag = true; }
-    ~ScopedEditTrackingSuppressor() { flag = previous; }
-    bool& flag;
-    const bool previous;
-};
+    juce::Array<juce::var> a;
+    for (auto& p : paths)
+        a.add (p);
+    return a;
+}
+
+template <size_t N>
+void pathsFromVar (const juce::var& v, std::array<juce::String, N>& paths)
+{
+    paths.fill ({});
+    if (auto* a = v.getArray())
+        for (int i = 0; i < juce::jmin ((int)N, a->size()); ++i)
+            paths[(size_t)i] = a->getReference (i).toString();
+}
+
+void setSourceIfFile (juce::AudioThumbnail& thumbnail, const juce::String& path)
+{
+    thumbnail.clear();
+    if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+        thumbnail.setSource (new juce::FileInputSource (juce::File (path)));
+}
 } // namespace
 
 //==============================================================================
+//==============================================================================
 void VexlorAudioProcessorEditor::exportSnapshotToProcessor()
 {
-    auto* obj = new juce::DynamicObject();
-    if (appState == AppState::results)
-    {
-        const auto edits = buildSessionEditsVar();
-        if (auto* e = edits.getDynamicObject())
-            for (auto& p : e->getProperties())
-                obj->setProperty (p.name, p.value);
-    }
+    // 1. The current tab's view, as a tab switch keeps it.
+    if (activeTab == aiSummaryTab || activeTab == sampleExtractorTab)
+        tabViewStates[activeTab == aiSummaryTab ? 0 : 1] = {visibleStart, visibleEnd, sampleExtractor.currentPeakIndex, true};
 
+    // 2. In the results state the session edits come first.
+    juce::var root = appState == AppState::results ? buildSessionEditsVar() : juce::var (new juce::DynamicObject());
+    auto* obj = root.getDynamicObject();
+
+    // 3. The twenty view keys.
     obj->setProperty ("app_state", appState);
-    obj->setProperty ("active_tab", (int) activeTab);
+    obj->setProperty ("active_tab", (int)activeTab);
+    obj->setProperty ("active_sub_tab", activeSubTab);
     obj->setProperty ("project_folder", projectFolder.getFullPathName());
     obj->setProperty ("loaded_file_path", loadedFilePath);
+    obj->setProperty ("selected_audio_type", analysisMode);
+    obj->setProperty ("active_song_name", activeSongName);
+    obj->setProperty ("has_unsaved_edits", hasUnsavedEdits);
+    obj->setProperty ("visible_start", visibleStart);
+    obj->setProperty ("visible_end", visibleEnd);
+    obj->setProperty ("trim_start_top", trimStart);
+    obj->setProperty ("trim_end_top", trimEnd);
+    obj->setProperty ("playhead_pos", playheadSeconds);
+    obj->setProperty ("repeat_on", repeatButton.activeState);
     obj->setProperty ("metronome_vol_top", metronomeVolumeSlider.getValue());
+    obj->setProperty ("summary_instrument", summaryInstrument);
+    obj->setProperty ("sample_extractor_mode", sampleExtractor.extractorMode);
+    obj->setProperty ("sample_extractor_peak_idx", sampleExtractor.currentPeakIndex);
+    obj->setProperty ("stem_paths", pathsToVar (stemPaths));
+    obj->setProperty ("drum_paths", pathsToVar (drumPaths));
 
-    const auto text = juce::JSON::toString (juce::var (obj), true);
+    // 4, 5.
+    const auto text = juce::JSON::toString (root, false);
     const juce::ScopedLock sl (audioProcessor.sessionLock);
     audioProcessor.sessionJson = text;
 }
 
 void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
 {
+    // 1.
     juce::String text;
     {
         const juce::ScopedLock sl (audioProcessor.sessionLock);
@@ -57,66 +91,230 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
     }
     audioProcessor.pendingSessionRestore = false;
 
-    const auto parsed = juce::JSON::parse (text);
-    auto* obj = parsed.getDynamicObject();
-    if (obj == nullptr)
+    // 2.
+    if (text.isEmpty())
+        return;
+    juce::var snap;
+    if (!juce::JSON::parse (text, snap).wasOk() || snap.getDynamicObject() == nullptr)
         return;
 
-    {
-        const ScopedEditTrackingSuppressor suppress (suppressEditTracking);
+    // 3, 4.
+    const int state = integer (snap, "app_state");
+    const auto folderPath = snap.getProperty ("project_folder", {}).toString();
+    const juce::File folder = juce::File::isAbsolutePath (folderPath) ? juce::File (folderPath) : juce::File();
+    const auto filePath = snap.getProperty ("loaded_file_path", {}).toString();
+    auto& p = audioProcessor;
+    const bool holdsMaterial = p.memoryBuffers[0].getNumSamples() > 0 || !p.rawSampleBuffers.empty();
 
-        if (obj->hasProperty ("app_state"))
-            appState = juce::jlimit (0, 4, (int) obj->getProperty ("app_state"));
-        if (obj->hasProperty ("active_tab"))
-            activeTab = (ActiveTab) juce::jlimit (0, 2, (int) obj->getProperty ("active_tab"));
-        if (obj->hasProperty ("loaded_file_path"))
-            loadedFilePath = obj->getProperty ("loaded_file_path").toString();
-        if (obj->hasProperty ("project_folder"))
-        {
-            const auto path = obj->getProperty ("project_folder").toString();
-            projectFolder = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
-        }
-        if (obj->hasProperty ("metronome_vol_top") && ! obj->getProperty ("metronome_vol_top").isVoid())
-            metronomeVolumeSlider.setValue ((double) obj->getProperty ("metronome_vol_top"), juce::dontSendNotification);
+    // 5.
+    const ScopedEditTrackingSuppressor suppress (suppressEditTracking);
+
+    // 6. The metronome volume, in every state.
+    {
+        const double v = isPresent (snap, "metronome_vol_top") ? number (snap, "metronome_vol_top") : metronomeVolumeSlider.getValue();
+        metronomeVolumeSlider.setValue (v, juce::dontSendNotification);
+        settingsOverlay.metronomeVolumeSlider.setValue (metronomeVolumeSlider.getValue(), juce::dontSendNotification);
+        p.metronomeVolume = (float)metronomeVolumeSlider.getValue();
     }
 
-    updateUIState();
-    exportSnapshotToProcessor();
-}
+    auto restoreVisibleRange = [this, &snap]
+    {
+        if (isPresent (snap, "visible_start") && isPresent (snap, "visible_end"))
+        {
+            const double start = number (snap, "visible_start"), end = number (snap, "visible_end");
+            if (end > start)
+            {
+                visibleStart = start;
+                visibleEnd = end;
+            }
+        }
+    };
 
-juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
-{
-    // The session edits document arrives with the session code; until then
-    // it carries nothing.
-    return juce::var (new juce::DynamicObject());
+    // 7.
+    if (state == AppState::results && holdsMaterial)
+    {
+        // A. In place: the processor still holds the session's audio and samples.
+        projectFolder = folder;
+        activeSongName = snap.getProperty ("active_song_name", {}).toString();
+        analysisMode = snap.getProperty ("selected_audio_type", {}).toString();
+        if (activeSongName.isEmpty() && projectFolder != juce::File() && projectFolder.isDirectory())
+            activeSongName = projectFolder.getParentDirectory().getFileName();
+
+        songTitleLabel.setText (cleanSongTitle (activeSongName), juce::dontSendNotification);
+        drumEditor.setSongName (activeSongName);
+
+        const auto read = projectFolder != juce::File()
+                              ? session::readAnalysisFile (projectFolder.getChildFile (session::kAnalysisFileName))
+                              : session::AnalysisFileRead{};
+        if (read.status == session::AnalysisFileRead::Status::ok)
+        {
+            const auto& json = read.root;
+            session::readAnalysisArray (json, "raw_peaks", rawPeaks);
+            session::readAnalysisArray (json, "onset_env", onsetEnvelope);
+            for (size_t i = 0; i < instrumentAnalysis.size(); ++i)
+                session::readAnalysisArray (json, juce::String (drums::kAnalysisKeyStems[i]) + "_peaks", instrumentAnalysis[i].peaks);
+            for (size_t i = 0; i < instrumentAnalysis.size(); ++i)
+                session::readAnalysisArray (json, juce::String (drums::kAnalysisKeyStems[i]) + "_onset", instrumentAnalysis[i].onset);
+            const auto analysis = session::readAnalysisData (json);
+            if (analysis.hasBpm)
+                analysedBpm = analysis.bpm;
+            if (analysis.gridKey == session::AnalysisData::GridKey::array)
+                analysedGrid = analysis.grid;
+            anchorTime = analysis.anchorTime;
+        }
+
+        pathsFromVar (snap.getProperty ("stem_paths", {}), stemPaths);
+        pathsFromVar (snap.getProperty ("drum_paths", {}), drumPaths);
+
+        for (size_t i = 0; i < stemVolumeSliders.size(); ++i)
+            stemVolumeSliders[i].setRange (-60.0, p.stemHeadroomDb[i], 0.1);
+
+        setSourceIfFile (trackThumbnail, stemPaths[0]);
+        if (juce::File::isAbsolutePath (stemPaths[0]) && juce::File (stemPaths[0]).existsAsFile())
+        {
+            analyzeTrackThreeBand (juce::File (stemPaths[0]));
+            extractTrackMetadataAndArtwork (juce::File (stemPaths[0]));
+        }
+        for (int i = 0; i < 3; ++i)
+            setSourceIfFile (*stemThumbnails[i], stemPaths[(size_t)i + 1]);
+        for (int i = 0; i < drums::numInstruments; ++i)
+            setSourceIfFile (*laneThumbnails[i], drumPaths[(size_t)i]);
+
+        for (int i = 0; i < drums::numInstruments; ++i)
+        {
+            auto& lane = laneOfInstrument (*this, i);
+            lane.thumbnail = laneThumbnails[i];
+            lane.repaint();
+        }
+        for (int i = 0; i < 4; ++i)
+            sampleExtractor.otherPeakLists[(size_t)i] = &instrumentAnalysis[(size_t)i].peaks;
+        for (int i = 0; i < drums::numInstruments; ++i)
+            laneOfInstrument (*this, i).setPeaks (instrumentAnalysis[(size_t)i].peaks);
+        for (int i = 0; i < drums::numInstruments; ++i)
+            laneOfInstrument (*this, i).setOnsetEnvelope (instrumentAnalysis[(size_t)i].onset);
+
+        appState = AppState::results;
+        sampleExtractor.rebuildBrowser ("TAMRIL_Analysis", sampleExtractor.getActiveVersion(), {});
+        applySessionEditsFromVar (snap, false);
+
+        songPlaying = p.stemTransports[0].isPlaying() || p.laneTransports[0].isPlaying();
+        playButton.activeState = songPlaying;
+        sequencerPreviewPlaying = p.sequencerPlaying.load();
+        sequencerPlayButton.activeState = sequencerPreviewPlaying;
+        playButton.repaint();
+        sequencerPlayButton.repaint();
+    }
+    else if (state == AppState::results)
+    {
+        // B. The processor holds nothing: the song is opened again.
+        if (folder == juce::File() || !folder.isDirectory())
+            return;
+        if (!folder.getChildFile (session::kAnalysisFileName).existsAsFile())
+            return;
+        loadProjectFromFolder (folder);
+        // A file that no longer loads has shown its notice; nothing to restore into.
+        if (appState != AppState::results || projectFolder != folder)
+            return;
+        applySessionEditsFromVar (snap, true);
+    }
+    else if (state == AppState::fileLoaded || state == AppState::modeChosen)
+    {
+        // C. The imported file, before an analysis.
+        if (filePath.isEmpty() || !juce::File::isAbsolutePath (filePath) || !juce::File (filePath).existsAsFile())
+            return;
+        const juce::File file (filePath);
+        loadedFilePath = filePath;
+        analysisMode = snap.getProperty ("selected_audio_type", {}).toString();
+        songTitleLabel.setText (cleanSongTitle (file.getFileNameWithoutExtension()), juce::dontSendNotification);
+        trackThumbnail.setSource (new juce::FileInputSource (file));
+        if (!holdsMaterial)
+            p.loadAudioFile (loadedFilePath);
+        analyzeTrackThreeBand (file);
+        extractTrackMetadataAndArtwork (file);
+
+        if (isPresent (snap, "trim_start_top"))
+            trimStart = juce::jmax (0.0, number (snap, "trim_start_top"));
+        if (isPresent (snap, "trim_end_top") && number (snap, "trim_end_top") > trimStart)
+        {
+            trimEnd = number (snap, "trim_end_top");
+            trimRestoredFromSnapshot = true;
+        }
+        restoreVisibleRange();
+
+        appState = state;
+        updateUIState();
+        repaint();
+        return;
+    }
+    else
+    {
+        // Nothing else is resumed: an analysis in particular never is.
+        return;
+    }
+
+    // T. The tail of both results paths.
+    appState = AppState::results;
+    if (isPresent (snap, "active_tab"))
+    {
+        const int tab = integer (snap, "active_tab");
+        activeTab = (ActiveTab)juce::jlimit (0, 2, tab);
+        p.drumLaneMode = tab == 1;
+    }
+    if (isPresent (snap, "active_sub_tab"))
+        activeSubTab = integer (snap, "active_sub_tab") > 0 ? 1 : 0;
+    if (const auto name = snap.getProperty ("summary_instrument", {}).toString(); name.isNotEmpty())
+        summaryInstrument = name;
+    restoreVisibleRange();
+    if (isPresent (snap, "playhead_pos"))
+    {
+        if (songPlaying)
+            playheadSeconds = p.stemTransports[0].getCurrentPosition();
+        else
+        {
+            playheadSeconds = juce::jmax (0.0, number (snap, "playhead_pos"));
+        }
+    }
+    if (isPresent (snap, "repeat_on"))
+    {
+        repeatButton.activeState = (bool)snap.getProperty ("repeat_on", false);
+        repeatButton.repaint();
+    }
+    if (isPresent (snap, "sample_extractor_mode"))
+    {
+        sampleExtractor.extractorMode = integer (snap, "sample_extractor_mode") > 0 ? 1 : 0;
+        sampleExtractor.updateMode();
+    }
+    if (isPresent (snap, "sample_extractor_peak_idx"))
+    {
+        sampleExtractor.currentPeakIndex = juce::jmax (0, integer (snap, "sample_extractor_peak_idx"));
+        sampleExtractor.updateHitInfoLabel();
+    }
+    hasUnsavedEdits = (bool)snap.getProperty ("has_unsaved_edits", false);
+    updateUIState();
+    repaint();
+    exportSnapshotToProcessor();
 }
 
 //==============================================================================
 bool VexlorAudioProcessorEditor::saveEditsToLibrary()
 {
-    if (projectFolder == juce::File() || ! projectFolder.isDirectory())
+    if (projectFolder == juce::File() || !projectFolder.isDirectory())
         return false;
 
-    const juce::ScopedLock fileLock (tamril::session::getAnalysisJsonWriteLock());
+    const juce::ScopedLock fileLock (session::getAnalysisJsonWriteLock());
 
-    const auto analysisFile = projectFolder.getChildFile ("analysis_data.json");
-    if (! analysisFile.existsAsFile())
+    const auto analysisFile = projectFolder.getChildFile (session::kAnalysisFileName);
+    auto read = session::readAnalysisFile (analysisFile);
+    if (read.status != session::AnalysisFileRead::Status::ok)
         return false;
 
-    auto root = juce::JSON::parse (analysisFile.loadFileAsString());
-    auto* rootObj = root.getDynamicObject();
-    if (rootObj == nullptr)
-        return false;
-
+    auto* root = read.root.getDynamicObject();
     const auto edits = buildSessionEditsVar();
-    if (auto* e = edits.getDynamicObject())
-        for (auto& p : e->getProperties())
-            rootObj->setProperty (p.name, p.value);
+    for (auto& property : edits.getDynamicObject()->getProperties())
+        root->setProperty (property.name, property.value);
+    root->setProperty ("library_bpm", session::roundLibraryBpm (bpmBox.getValue()));
 
-    const auto tempo = bpmBox.getValue();
-    rootObj->setProperty ("library_bpm", (tempo >= 0.0 ? std::floor (tempo * 10.0 + 0.5) : std::ceil (tempo * 10.0 - 0.5)) / 10.0);
-
-    if (! analysisFile.replaceWithText (juce::JSON::toString (root)))
+    if (!session::writeJsonFile (analysisFile, read.root))
     {
         Services::get().showNotice (Services::Icon::warning, "Save Failed",
                                     "Could not write changes to:\n" + analysisFile.getFullPathName());
@@ -142,7 +340,7 @@ void VexlorAudioProcessorEditor::confirmLeaveCurrentSession (std::function<void(
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
 
     juce::MessageManager::callAsync ([safe, unsaved, continuation]
-    {
+                                     {
         if (safe == nullptr)
             return;
 
@@ -177,122 +375,192 @@ void VexlorAudioProcessorEditor::confirmLeaveCurrentSession (std::function<void(
                                              if (choice == 0 && safe != nullptr && continuation)
                                                  continuation();
                                          });
-        }
-    });
+        } });
 }
 
+//==============================================================================
 void VexlorAudioProcessorEditor::clearCurrentSession()
 {
+    // 1.
+    hasUnsavedEdits = false;
     const ScopedEditTrackingSuppressor suppress (suppressEditTracking);
 
-    songPlaying = false;
-    audioProcessor.stopAllPlayback();
-    audioProcessor.clearAllAudioSources();
+    // A job still running would otherwise land its result on the empty page.
+    endRunningJob (*this);
 
-    // Only an upload this program made in its cache folder is deleted.
-    if (tempAudioFile != juce::File())
+    // 2.
+    trimRestoredFromSnapshot = false;
+    trimUserSet = false;
+    regionPlayActive = false;
+    gridDragged = false;
+    regionPlayPeakIndex = -1;
+    for (int i : {0, 1, 4, 5})
+        timelineMouseState[(size_t)i] = false;
+
+    // 3, 4.
+    discardTemporaryUpload (*this);
+    loadedFilePath.clear();
+    activeSongName.clear();
+    projectFolder = juce::File();
+    stemPaths.fill ({});
+    drumPaths.fill ({});
+
+    // 5.
+    for (auto& t : tabViewStates)
+        t = TabViewState();
+
+    // 6. The processor to silence, without material.
+    auto& p = audioProcessor;
+    p.stopPreview();
+    p.setPlaybackState (false);
     {
-        if (tempAudioFile.existsAsFile() && tempAudioFile.getParentDirectory().getFileName() == "TAMRIL_Cache")
-            tempAudioFile.deleteFile();
-        tempAudioFile = juce::File();
+        const juce::SpinLock::ScopedLockType sl (p.sequencerLock);
+        p.sequencerPlaying = false;
     }
+    p.materialSampleRate = 0.0;
+    p.adoptDeviceRate = false;
+    p.sampleRateChangePending = false;
+    p.memoryBuffers[0].setSize (0, 0);
+    p.clearAllAudioSources();
 
+    // 7.
+    trackThumbnail.clear();
+    for (auto* t : stemThumbnails)
+        t->clear();
+
+    // 8.
     threeBandRequestId->fetch_add (1);
     threeBandReady = false;
     threeBandPoints.clear();
     timelineLayerCache = juce::Image();
     paintCache = juce::Image();
 
+    // 9.
     patternCache.clear();
     patternUndoStacks.clear();
     patternUndoPositions.clear();
-    currentPatterns.clear();
-    currentPatternIndex = 0;
-    patternsUserEdited = false;
 
-    loadedFilePath.clear();
-    projectFolder = juce::File();
-    activeSongName.clear();
-    hasUnsavedEdits = false;
-    for (auto& t : tabViewStates)
-        t = TabViewState();
+    // 10.
+    stopTransportDisplay (*this);
+    activePlayButton = &playButton;
 
+    // 11.
+    trackTitle.clear();
+    trackArtist.clear();
+    trackArtwork = juce::Image();
+    songTitleLabel.setText ({}, juce::dontSendNotification);
+
+    // 12.
+    visibleStart = visibleEnd = playheadSeconds = trimStart = trimEnd = 0.0;
+
+    // 13.
+    auto& bar = extractorOverviewBar;
+    auto near = [] (double a, double b)
+    { return std::abs (a - b) <= 0.000001; };
+    if (!(near (bar.totalStart, 0.0) && near (bar.totalEnd, 10.0) && near (bar.viewStart, 0.0) && near (bar.viewEnd, 10.0)))
+    {
+        bar.totalStart = bar.viewStart = 0.0;
+        bar.totalEnd = bar.viewEnd = 10.0;
+        bar.repaint();
+    }
+
+    // 14.
+    rawPeaks.clearQuick();
+    for (auto& g : gridBeatTimes)
+        g.clearQuick();
+    analysedGrid.clearQuick();
+    gridPivotTime = anchorTime = primaryAnchor = -1.0;
+    secondaryAnchors.clearQuick();
+
+    // 15.
     appState = AppState::empty;
+    activeTab = aiSummaryTab;
+    applyGridModeState (defaultDynamicGrid, false);
     updateUIState();
+    repaint();
 }
 
 void VexlorAudioProcessorEditor::resetAllSessionChanges()
 {
-    if (appState != AppState::results || projectFolder == juce::File() || ! projectFolder.isDirectory())
+    if (appState != AppState::results || projectFolder == juce::File() || !projectFolder.isDirectory())
         return;
 
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
     juce::MessageManager::callAsync ([safe]
-    {
+                                     {
         if (safe == nullptr)
             return;
-        Services::get().askQuestion (Services::Icon::warning, "Reset All Changes?",
-                                     "This will discard all changes (BPM, Grid, Mixer, Best Patterns, Editor MIDI & Thresholds, "
-                                     "and Sample Extractor tweaks) and restore the original analysis. Continue?",
-                                     { "Reset", "Cancel" },
-                                     [safe] (int choice)
-                                     {
-                                         if (choice != 0 || safe == nullptr)
-                                             return;
-                                         auto& ed = *safe;
-                                         const ScopedEditTrackingSuppressor suppress (ed.suppressEditTracking);
-                                         {
-                                             const juce::ScopedLock fileLock (tamril::session::getAnalysisJsonWriteLock());
-                                             const auto file = ed.projectFolder.getChildFile ("analysis_data.json");
-                                             if (file.existsAsFile())
-                                             {
-                                                 auto root = juce::JSON::parse (file.loadFileAsString());
-                                                 if (auto* obj = root.getDynamicObject())
-                                                 {
-                                                     for (auto* key : kSessionKeys)
-                                                         obj->removeProperty (key);
-                                                     file.replaceWithText (juce::JSON::toString (root));
-                                                 }
-                                             }
-                                         }
-                                         ed.drumEditor.undoStack.clear();
-                                         ed.drumEditor.redoStack.clear();
-                                         ed.drumEditor.undoButton.setEnabled (false);
-                                         ed.drumEditor.redoButton.setEnabled (false);
-                                         if (ed.drumEditor.onUndoRedoStateChanged)
-                                             ed.drumEditor.onUndoRedoStateChanged (false, false);
-                                         ed.hasUnsavedEdits = false;
-                                         ed.exportSnapshotToProcessor();
-                                     });
-    });
-}
+        Services::get().askQuestion (
+            Services::Icon::warning, "Reset All Changes?",
+            "This will discard all changes (BPM, Grid, Mixer, Best Patterns, Editor MIDI & Thresholds, "
+            "and Sample Extractor tweaks) and restore the original analysis. Continue?",
+            { "Reset", "Cancel" },
+            [safe] (int choice)
+            {
+                if (choice != 0 || safe == nullptr)
+                    return;
+                auto& ed = *safe;
+                const ScopedEditTrackingSuppressor suppress (ed.suppressEditTracking);
 
-void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder)
-{
-    // Loading the analysis, its stems and the stored edits arrives with the
-    // session code; this takes the folder as the session's project folder.
-    const auto analysisFile = folder.getChildFile ("analysis_data.json");
-    if (! analysisFile.existsAsFile() || juce::JSON::parse (analysisFile.loadFileAsString()).getDynamicObject() == nullptr)
-        return;
+                // 2. The saved edits leave the file; a failed rewrite is silent
+                //    (the reload then brings them back).
+                session::removeSessionKeys (ed.projectFolder);
 
-    const ScopedEditTrackingSuppressor suppress (suppressEditTracking);
-    threeBandRequestId->fetch_add (1);
-    threeBandReady = false;
-    threeBandPoints.clear();
-    timelineLayerCache = juce::Image();
-    paintCache = juce::Image();
+                // 3. Stem mixer.
+                for (size_t i = 0; i < 4; ++i)
+                {
+                    ed.stemVolumeSliders[i].setValue (0.0, juce::dontSendNotification);
+                    ed.stemPanSliders[i].setValue (0.0, juce::dontSendNotification);
+                    ed.stemButtons[i].setToggleState (i == 0, juce::dontSendNotification);
+                }
+                ed.notifyProcessorOfMixerState();
 
-    projectFolder = folder;
-    activeSongName = folder.getParentDirectory().getFileName();
-    drumEditor.undoStack.clear();
-    drumEditor.redoStack.clear();
-    drumEditor.undoButton.setEnabled (false);
-    drumEditor.redoButton.setEnabled (false);
-    if (drumEditor.onUndoRedoStateChanged)
-        drumEditor.onUndoRedoStateChanged (false, false);
+                // 4, 5. Lanes and drum editor.
+                resetLanesToDefaults (ed);
+                ed.drumEditor.magnetButton.setToggleState (true, juce::dontSendNotification);
+                ed.drumEditor.snapCombo.setSelectedId (6, juce::dontSendNotification);
+                ed.drumEditor.rangeCombo.setSelectedId (1, juce::dontSendNotification);
+                ed.drumEditor.rangeBeatIndex = 0;
+                clearDrumEditorHistory (ed);
 
-    appState = AppState::results;
-    hasUnsavedEdits = false;
-    updateUIState();
-    exportSnapshotToProcessor();
+                // 6. Sample extractor.
+                resetExtractorState (ed);
+                ed.sampleExtractor.resetAllToDefaultState (false);
+
+                // 7. Playback.
+                stopTransportDisplay (ed);
+
+                // 8-10. Patterns and sequencer.
+                ed.patternCache.clear();
+                ed.patternUndoStacks.clear();
+                ed.patternUndoPositions.clear();
+                ed.patternsUserEdited = false;
+                ed.drumEditor.patternBars = 1;
+                ed.timeSignatureCombo.setSelectedId (1, juce::dontSendNotification);
+                ed.patternPage1Button.setEnabled (false);
+                ed.patternPage2Button.setEnabled (false);
+                ed.patternPage1Button.setToggleState (true, juce::dontSendNotification);
+                ed.patternPage2Button.setToggleState (false, juce::dontSendNotification);
+                ed.drumEditor.setCurrentPage (0);
+                {
+                    auto& p = ed.audioProcessor;
+                    const juce::SpinLock::ScopedLockType sl (p.sequencerLock);
+                    p.sequencerLength = 16;
+                    if (p.sequencerPosition.load() >= 16.0)
+                        p.sequencerPosition = std::fmod (p.sequencerPosition.load(), 16.0);
+                }
+                for (int r = 0; r < drums::numInstruments; ++r)
+                {
+                    const bool shaker = r == drums::rowShaker;
+                    ed.sequencerLaneMutes[(size_t) r] = shaker;
+                    ed.sequencerLaneButtons[(size_t) r].setToggleState (! shaker, juce::dontSendNotification);
+                }
+
+                // 11, 12. The unedited analysis, loaded again.
+                ed.trimRestoredFromSnapshot = false;
+                ed.pendingViewReset = true;
+                ed.hasUnsavedEdits = false;
+                const auto folder = ed.projectFolder;
+                ed.loadProjectFromFolder (folder);
+            }); });
 }

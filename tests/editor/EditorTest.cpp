@@ -170,12 +170,15 @@ TEST (Editor, TimerFirstTicksAfterTheConstructorReturns)
 TEST (Editor, SecondEditorRestoresWhatTheFirstLeft)
 {
     tamril::test::ScopedTestHome home;
+    // A loaded file is restored only while it exists.
+    const auto song = home.music().getChildFile ("song.wav");
+    ASSERT_TRUE (tamril::test::writeAudioFile (song, tamril::test::makeSine (440.0, 0.5, 44100.0), 44100.0));
     VexlorAudioProcessor p;
     const auto* blob = &DropItAnimData::getContiguousBlob();
     {
         auto first = makeEditor (p);
         first->appState = AppState::modeChosen;
-        first->loadedFilePath = "/music/song.wav";
+        first->loadedFilePath = song.getFullPathName();
         first->metronomeVolumeSlider.setValue (0.8, juce::dontSendNotification);
     }
     EXPECT_TRUE (p.sessionJson.isNotEmpty());
@@ -183,7 +186,7 @@ TEST (Editor, SecondEditorRestoresWhatTheFirstLeft)
 
     auto second = makeEditor (p);
     EXPECT_EQ (second->appState, AppState::modeChosen);
-    EXPECT_EQ (second->loadedFilePath, "/music/song.wav");
+    EXPECT_EQ (second->loadedFilePath, song.getFullPathName());
     EXPECT_DOUBLE_EQ (second->metronomeVolumeSlider.getValue(), 0.8);
     EXPECT_EQ (second->stars.size(), 750u);
     EXPECT_EQ (&DropItAnimData::getContiguousBlob(), blob);
@@ -193,16 +196,18 @@ TEST (Editor, SecondEditorRestoresWhatTheFirstLeft)
 TEST (Editor, PendingRestoreIsTakenByTheTimer)
 {
     tamril::test::ScopedTestHome home;
+    const auto song = home.music().getChildFile ("a.wav");
+    ASSERT_TRUE (tamril::test::writeAudioFile (song, tamril::test::makeSine (440.0, 0.5, 44100.0), 44100.0));
     VexlorAudioProcessor p;
     auto ed = makeEditor (p);
     {
         const juce::ScopedLock sl (p.sessionLock);
-        p.sessionJson = R"({"app_state": 1, "loaded_file_path": "/x/a.wav"})";
+        p.sessionJson = R"({"app_state": 1, "loaded_file_path": )" + juce::JSON::toString (song.getFullPathName()) + "}";
     }
     p.pendingSessionRestore = true;
     ASSERT_TRUE (pumpUntil ([&] { return ! p.pendingSessionRestore; }, 2000));
     EXPECT_EQ (ed->appState, AppState::fileLoaded);
-    EXPECT_EQ (ed->loadedFilePath, "/x/a.wav");
+    EXPECT_EQ (ed->loadedFilePath, song.getFullPathName());
 }
 
 // A settings file that cannot be read leaves the defaults and is not rewritten.

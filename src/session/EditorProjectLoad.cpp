@@ -1,0 +1,335 @@
+// Opening a song's project folder from the library: the analysis file into
+// the model, the stems into the processor, every view of the previous session
+// back to its defaults, the lanes filled, the grid built, the saved edits
+// applied; and the library tempo written after it.
+
+#include "app/PluginProcessor.h"
+#include "drums/DrumInstruments.h"
+#include "session/AnalysisFile.h"
+#include "session/AnalysisFileWrite.h"
+#include "session/LaneAnalysis.h"
+#include "platform/Workers.h"
+#include "session/SessionGlue.h"
+#include "grid/BeatGrid.h"
+
+using namespace tamril;
+using namespace tamril::session::glue;
+
+void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder)
+{
+    // 1. Validate before anything changes.
+    const auto read = folder.isDirectory() ? session::readAnalysisFile (folder.getChildFile (session::kAnalysisFileName))
+                                           : session::AnalysisFileRead{};
+    if (read.status == session::AnalysisFileRead::Status::missing)
+    {
+        Services::get().showNotice (Services::Icon::warning, "Cannot Load Track",
+                                    "The selected folder does not contain an TAMRIL analysis file.");
+        return;
+    }
+    if (read.status != session::AnalysisFileRead::Status::ok)
+    {
+        Services::get().showNotice (Services::Icon::warning, "Cannot Load Track",
+                                    "The analysis data file in this folder is corrupted or invalid.");
+        return;
+    }
+    const auto& root = read.root;
+    const auto analysis = session::readAnalysisData (root);
+
+    // 2.
+    const ScopedEditTrackingSuppressor suppress (suppressEditTracking);
+
+    // A job still running belongs to the session being left: its late result
+    // must not land on this one.
+    endRunningJob (*this);
+
+    // 3. View, playback and caches of the previous session.
+    auto& p = audioProcessor;
+    trimRestoredFromSnapshot = false;
+    trimUserSet = false;
+    visibleStart = visibleEnd = trimStart = trimEnd = 0.0;
+    libraryPreviewBusy = false;
+
+    p.stopPreview();
+    for (auto* model : {fullMixesModel.get(), isolatedDrumsModel.get()})
+        if (model != nullptr)
+        {
+            model->previewRow = -1;
+            model->previewPlaying = false;
+        }
+    fullMixesTable.repaint();
+    isolatedDrumsTable.repaint();
+
+    projectFolder = folder;
+    stemPaths.fill ({});
+    drumPaths.fill ({});
+    loadedFilePath.clear();
+    trackTitle.clear();
+    trackArtist.clear();
+    trackArtwork = juce::Image();
+
+    threeBandRequestId->fetch_add (1);
+    threeBandReady = false;
+    threeBandPoints.clear();
+    timelineLayerCache = juce::Image();
+    paintCache = juce::Image();
+
+    for (auto& t : tabViewStates)
+        t = TabViewState();
+
+    patternCache.clear();
+    patternUndoStacks.clear();
+    patternUndoPositions.clear();
+    patternsUserEdited = false;
+    currentPatterns.clear();
+    patternUndoStack.clear();
+    patternUndoIndex = -1;
+
+    trackThumbnail.clear();
+    for (auto* t : stemThumbnails)
+        t->clear();
+    for (auto* t : laneThumbnails)
+        t->clear();
+
+    addRecentTrack (folder);
+
+    stopTransportDisplay (*this);
+    playheadSeconds = 0.0;
+    pendingViewReset = true;
+
+    // The previous song's sources go first: an analysis without "stems" must
+    // neither play the old audio nor derive its lanes from the old drum stems.
+    p.clearAllAudioSources();
+
+    // 4. Arrays.
+    rawPeaks = analysis.rawPeaks;
+    onsetEnvelope = analysis.onsetEnvelope;
+    for (size_t i = 0; i < instrumentAnalysis.size(); ++i)
+    {
+        instrumentAnalysis[i].peaks = analysis.peaks[i];
+        instrumentAnalysis[i].onset = analysis.onsets[i];
+    }
+
+    // 5. Tempo, only when the file has a usable one.
+    if (analysis.hasBpm)
+    {
+        analysedBpm = sessionBpm = baseGridBpm = analysis.bpm;
+        bpmBox.value = juce::jlimit (30.0, 240.0, analysis.bpm);
+        bpmBox.repaint();
+        if (sessionBpm > 0.0)
+            p.bpm = sessionBpm;
+    }
+
+    // 6, 7. Grid and anchor.
+    if (analysis.gridKey != session::AnalysisData::GridKey::absent)
+        analysedGrid = analysis.grid;
+    anchorTime = analysis.anchorTime;
+
+    // 8. Stems, only with "stems"; a path outside the library counts as missing.
+    if (analysis.hasStems)
+    {
+        std::array<juce::String, 4> paths;
+        for (int i = 0; i < 4; ++i)
+            paths[(size_t)i] = analysis.stemFileInLibrary (libraryFolder, i).getFullPathName();
+
+        p.loadStemFiles (paths[0], paths[1], paths[2], paths[3]);
+
+        for (size_t i = 0; i < 4; ++i)
+        {
+            stemVolumeSliders[i].setRange (-60.0, p.stemHeadroomDb[i], 0.1);
+            stemVolumeSliders[i].setValue (0.0, juce::dontSendNotification);
+            stemPanSliders[i].setValue (0.0, juce::dontSendNotification);
+        }
+
+        const juce::File drums (paths[0]);
+        if (paths[0].isNotEmpty() && drums.existsAsFile())
+        {
+            trackThumbnail.setSource (new juce::FileInputSource (drums));
+            analyzeTrackThreeBand (drums);
+            extractTrackMetadataAndArtwork (drums);
+        }
+        for (int i = 1; i < 4; ++i)
+            if (paths[(size_t)i].isNotEmpty() && juce::File (paths[(size_t)i]).existsAsFile())
+                stemThumbnails[i - 1]->setSource (new juce::FileInputSource (juce::File (paths[(size_t)i])));
+
+        const double length = songLengthSeconds (*this);
+        if (length > 0.0)
+        {
+            visibleStart = 0.0;
+            visibleEnd = juce::jmin (length, 25.0);
+            trimStart = 0.0;
+            trimEnd = length;
+        }
+
+        analysisMode = paths[1].isNotEmpty() || paths[2].isNotEmpty() || paths[3].isNotEmpty() ? "FULL_MIX" : "DRUMS_ONLY";
+
+        drums::Table<juce::String> drumStems;
+        if (paths[0].isNotEmpty())
+            drumStems = session::findDrumStems (drums.getParentDirectory(), libraryFolder);
+        for (size_t i = 0; i < drumStems.size(); ++i)
+            if (drumStems[i].isNotEmpty())
+                laneThumbnails[(int)i]->setSource (new juce::FileInputSource (juce::File (drumStems[i])));
+
+        juce::StringArray drumList;
+        for (auto& d : drumStems)
+            drumList.add (d);
+        p.loadDrumStems (drumList);
+
+        stemPaths = paths;
+        drumPaths = drumStems;
+
+        for (int i = 0; i < drums::numInstruments; ++i)
+            p.loadDrumStemIntoMemory (i, drumStems[(size_t)i]);
+    }
+
+    // 9. Lanes.
+    resetLanesToDefaults (*this);
+
+    // 10. Drum editor.
+    drumEditor.magnetButton.setToggleState (true, juce::dontSendNotification);
+    drumEditor.snapCombo.setSelectedId (6, juce::dontSendNotification);
+    drumEditor.rangeCombo.setSelectedId (2, juce::dontSendNotification);
+    drumEditor.rangeBeatIndex = 0;
+    drumEditor.patternBars = 1;
+    drumEditor.setCurrentPage (0);
+    clearDrumEditorHistory (*this);
+
+    // 11. Pattern panel.
+    timeSignatureCombo.setSelectedId (1, juce::dontSendNotification);
+    patternPage1Button.setEnabled (false);
+    patternPage2Button.setEnabled (false);
+    patternPage1Button.setToggleState (true, juce::dontSendNotification);
+    patternPage2Button.setToggleState (false, juce::dontSendNotification);
+    {
+        const juce::SpinLock::ScopedLockType sl (p.sequencerLock);
+        p.sequencerLength = 16;
+        if (p.sequencerPosition.load() >= 16.0)
+            p.sequencerPosition = std::fmod (p.sequencerPosition.load(), 16.0);
+    }
+
+    // 12. Sample extractor.
+    resetExtractorState (*this);
+    for (int pad = 0; pad < SampleExtractorComponent::numPads; ++pad)
+        for (auto& v : sampleExtractor.padSettings[(size_t)pad])
+            v = SampleExtractorComponent::getDefaultForPad (pad);
+
+    // 13. What the file left empty, from the drum stems.
+    completeLaneAnalysis();
+
+    // 14. Lanes filled.
+    for (int i = 0; i < drums::numInstruments; ++i)
+    {
+        auto& lane = laneOfInstrument (*this, i);
+        lane.thumbnail = laneThumbnails[i];
+        lane.repaint();
+    }
+    for (int i = 0; i < drums::numInstruments; ++i)
+        laneOfInstrument (*this, i).setPeaks (instrumentAnalysis[(size_t)i].peaks);
+    for (int i = 0; i < 4; ++i)
+        sampleExtractor.otherPeakLists[(size_t)i] = &instrumentAnalysis[(size_t)i].peaks;
+    for (int i = 0; i < drums::numInstruments; ++i)
+        laneOfInstrument (*this, i).setOnsetEnvelope (instrumentAnalysis[(size_t)i].onset);
+
+    // 15. Grid state; three session keys are read here directly.
+    gridOffset = gridShift = 0.0;
+    gridPivotTime = primaryAnchor = -1.0;
+    secondaryAnchors.clearQuick();
+    metronomeEnabled = true;
+    metronomeButton.activeState = true;
+    metronomeButton.repaint();
+    bpmMatchedToDynamic = false;
+    if (matchBpmButton.getButtonText() != "Match")
+    {
+        matchBpmButton.setButtonText ("Match");
+        matchBpmButton.repaint();
+    }
+    if (root.hasProperty ("user_bpm") && isUsableTempo (session::analysisNumber (root["user_bpm"])))
+    {
+        sessionBpm = session::analysisNumber (root["user_bpm"]);
+        bpmBox.value = juce::jlimit (30.0, 240.0, sessionBpm);
+        bpmBox.repaint();
+        if (sessionBpm > 0.0)
+            p.bpm = sessionBpm;
+    }
+    if (root.hasProperty ("user_grid_shift"))
+        gridShift = session::analysisNumber (root["user_grid_shift"]);
+    if (root.hasProperty ("user_pivot_time"))
+        gridPivotTime = session::analysisNumber (root["user_pivot_time"]);
+    applyGridModeState (defaultDynamicGrid, false);
+    pendingViewReset = true;
+    recalculateGrid();
+
+    // 16. All four stems on, through their handlers.
+    for (auto& b : stemButtons)
+        b.setToggleState (true, juce::sendNotificationSync);
+    notifyProcessorOfMixerState();
+
+    // 17. Names: the song folder names the song.
+    const auto songName = folder.getParentDirectory().getFileName();
+    songTitleLabel.setText (cleanSongTitle (songName), juce::dontSendNotification);
+    drumEditor.setSongName (songName);
+    activeSongName = songName;
+
+    // 18.
+    appState = AppState::results;
+    runFullAIAnalysisForAllInstruments();
+    applySessionEditsFromVar (root, true);
+    activeTab = aiSummaryTab;
+    hasUnsavedEdits = false;
+    updateUIState();
+    repaint();
+    exportSnapshotToProcessor();
+    persistLibraryBpm();
+}
+
+void VexlorAudioProcessorEditor::completeLaneAnalysis()
+{
+    session::LaneStems stems;
+    for (int i = 0; i < drums::numInstruments; ++i)
+    {
+        stems.samples[(size_t)i] = &audioProcessor.memoryBuffers[(size_t)i + 1];
+        stems.laneThumbnailSeconds[(size_t)i] = laneThumbnails[i]->getTotalLength();
+    }
+    stems.trackThumbnailSeconds = trackThumbnail.getTotalLength();
+    session::completeLaneAnalysis (rawPeaks, onsetEnvelope, instrumentAnalysis, stems);
+}
+
+//==============================================================================
+void VexlorAudioProcessorEditor::persistLibraryBpm()
+{
+    if (projectFolder == juce::File() || !projectFolder.isDirectory())
+        return;
+
+    const double tempo = session::roundLibraryBpm (bpmBox.getValue());
+    const auto folder = projectFolder;
+    juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
+
+    // The worker touches only the file; the rows change back on the message
+    // thread, and only while this editor exists.
+    tamril::platform::launchWorker ([safe, folder, tempo]
+                          {
+        if (session::storeLibraryBpm (folder, tempo) == session::LibraryBpmWrite::notStored)
+            return;
+        juce::MessageManager::callAsync ([safe, path = folder.getFullPathName(), tempo]
+        {
+            if (safe == nullptr)
+                return;
+            const juce::String text (tempo, 1);
+            bool changed = false;
+            for (auto* model : { safe->fullMixesModel.get(), safe->isolatedDrumsModel.get() })
+            {
+                if (model == nullptr)
+                    continue;
+                for (auto& row : model->entries)
+                    if (row.folderPath.equalsIgnoreCase (path) && row.bpm != text)
+                    {
+                        row.bpm = text;
+                        changed = true;
+                    }
+            }
+            if (changed)
+            {
+                safe->fullMixesTable.repaint();
+                safe->isolatedDrumsTable.repaint();
+            }
+        }); });
+}

@@ -1,0 +1,143 @@
+#include "session/SessionGlue.h"
+#include "app/PluginProcessor.h"
+#include "drums/DrumInstruments.h"
+#include "session/AnalysisFile.h"
+
+#include <cmath>
+
+namespace tamril::session::glue
+{
+TrackLaneComponent& laneOfInstrument (VexlorAudioProcessorEditor& e, int analysisIndex)
+{
+    return *e.drumEditor.lanes[drums::analysisToLane[(size_t)analysisIndex]];
+}
+
+bool hasSampleFor (VexlorAudioProcessorEditor& e, const juce::String& instrument)
+{
+    auto& ask = e.sampleExtractor.hasSampleForInstrument;
+    return ask != nullptr && ask (instrument);
+}
+
+void discardTemporaryUpload (VexlorAudioProcessorEditor& e)
+{
+    if (e.tempAudioFile == juce::File())
+        return;
+    if (e.tempAudioFile.existsAsFile() && e.tempAudioFile.getParentDirectory().getFileName() == "TAMRIL_Cache")
+        e.tempAudioFile.deleteFile();
+    e.tempAudioFile = juce::File();
+}
+
+void endRunningJob (VexlorAudioProcessorEditor& e)
+{
+    const bool wasRunning = e.appState == AppState::analysing || e.statusPollingActive.load();
+    e.analysisGeneration->fetch_add (1);
+    e.statusPollingActive = false;
+    e.statusRequestInFlight = false;
+    e.statusPollFailureCount = 0;
+    e.pollingStartMs = 0;
+    if (wasRunning)
+        discardTemporaryUpload (e);
+}
+
+void resetLanesToDefaults (VexlorAudioProcessorEditor& e)
+{
+    auto& p = e.audioProcessor;
+    for (int i = 0; i < drums::numInstruments; ++i)
+    {
+        auto& lane = laneOfInstrument (e, i);
+        const bool hats = lane.laneName == "HI-HATS";
+        const bool shaker = lane.laneName == "SHAKER";
+
+        lane.threshold = hats ? 0.04f : 0.05f;
+        p.laneThreshold[(size_t)i] = lane.threshold;
+        lane.volumeFader.setValue (1.0, juce::dontSendNotification);
+        p.laneGain[(size_t)i] = (float)lane.volumeFader.getValue();
+        lane.panKnob.setValue (0.0, juce::dontSendNotification);
+        p.lanePan[(size_t)i] = (float)lane.panKnob.getValue();
+        lane.muteButton.setToggleState (shaker, juce::dontSendNotification);
+        p.laneMute[(size_t)i] = lane.muteButton.getToggleState();
+        lane.soloButton.setToggleState (false, juce::dontSendNotification);
+        p.laneSolo[(size_t)i] = false;
+        lane.attackKnob.setValue (2.0, juce::dontSendNotification);
+        p.laneAttackMs[(size_t)i] = (float)lane.attackKnob.getValue();
+        lane.releaseKnob.setValue (50.0, juce::dontSendNotification);
+        p.laneReleaseMs[(size_t)i] = (float)lane.releaseKnob.getValue();
+        lane.snapCombo.setSelectedId (hats ? 3 : 6, juce::dontSendNotification);
+        lane.snapEnabled = true;
+        lane.repaint();
+    }
+}
+
+void clearDrumEditorHistory (VexlorAudioProcessorEditor& e)
+{
+    auto& d = e.drumEditor;
+    d.undoStack.clear();
+    d.redoStack.clear();
+    d.undoButton.setEnabled (!d.undoStack.empty());
+    d.redoButton.setEnabled (!d.redoStack.empty());
+    d.undoButton.repaint();
+    d.redoButton.repaint();
+    if (d.onUndoRedoStateChanged)
+        d.onUndoRedoStateChanged (false, false);
+}
+
+void resetExtractorState (VexlorAudioProcessorEditor& e)
+{
+    auto& x = e.sampleExtractor;
+    x.thresholds = {0.4f, 0.4f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f, 0.4f};
+    x.lastAnalyzedThresholds = x.thresholds;
+    x.lastAnalyzedUserNotesCount.fill (0);
+    x.hitStartPct = 0.0;
+    x.hitEndPct = 1.0;
+    x.hitInspectorBuffer.setSize (1, 0);
+    x.lastExtractedTime = -1.0;
+    x.undoHistory.clear();
+    x.redoHistory.clear();
+    x.undoButton.setEnabled (false);
+    x.redoButton.setEnabled (false);
+    if (x.onUndoRedoStateChanged)
+        x.onUndoRedoStateChanged (false, false);
+}
+
+void stopTransportDisplay (VexlorAudioProcessorEditor& e)
+{
+    e.audioProcessor.setPlaybackState (false);
+    {
+        const juce::SpinLock::ScopedLockType sl (e.audioProcessor.sequencerLock);
+        e.audioProcessor.sequencerPlaying = false;
+    }
+    e.songPlaying = false;
+    e.sequencerPreviewPlaying = false;
+    e.sequencerCurrentStep = -1;
+    for (auto* b : {&e.playButton, &e.sequencerPlayButton, &e.repeatButton})
+    {
+        b->activeState = false;
+        b->repaint();
+    }
+}
+
+double songLengthSeconds (VexlorAudioProcessorEditor& e)
+{
+    // The file behind the first stem transport: its length does not depend on
+    // whether an audio device has prepared the transport yet.
+    if (auto& source = e.audioProcessor.stemReaderSources[0])
+        if (auto* reader = source->getAudioFormatReader(); reader != nullptr && reader->sampleRate > 0.0)
+            return (double)reader->lengthInSamples / reader->sampleRate;
+    return juce::jmax (0.0, e.trackThumbnail.getTotalLength());
+}
+
+bool isPresent (const juce::var& object, const juce::Identifier& key)
+{
+    return ! object.getProperty (key, {}).isVoid();
+}
+
+double number (const juce::var& object, const juce::Identifier& key)
+{
+    return session::analysisNumber (object.getProperty (key, {}));
+}
+
+int integer (const juce::var& object, const juce::Identifier& key)
+{
+    return (int) juce::jlimit (-2147483647.0, 2147483647.0, number (object, key));
+}
+} // namespace tamril::session::glue

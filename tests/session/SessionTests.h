@@ -1,0 +1,81 @@
+#pragma once
+
+// Shared set-up of the session tests: an editor on its own processor with a
+// private home, the scripted desktop, and the golden project folder in that
+// editor's library.
+
+#include "app/PluginProcessor.h"
+#include "editor/PluginEditor.h"
+#include "support/FakePlatformServices.h"
+#include "support/ProjectFixture.h"
+#include "support/TestSupport.h"
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace tamril::test
+{
+// Lowers the largest file this process may write, as a full disk stops
+// writes, for the lifetime of this object.
+class ScopedWriteLimit
+{
+public:
+    explicit ScopedWriteLimit (rlim_t bytes)
+    {
+        std::signal (SIGXFSZ, SIG_IGN);
+        getrlimit (RLIMIT_FSIZE, &previous);
+        auto limit = previous;
+        limit.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limit);
+    }
+    ~ScopedWriteLimit() { setrlimit (RLIMIT_FSIZE, &previous); }
+    ScopedWriteLimit (const ScopedWriteLimit&) = delete;
+    ScopedWriteLimit& operator= (const ScopedWriteLimit&) = delete;
+
+private:
+    rlimit previous{};
+};
+
+inline std::unique_ptr<VexlorAudioProcessorEditor> makeEditor (VexlorAudioProcessor& p)
+{
+    return std::unique_ptr<VexlorAudioProcessorEditor> (dynamic_cast<VexlorAudioProcessorEditor*> (p.createEditor()));
+}
+
+// The processor holds a sample for every instrument (as the hit analysis
+// leaves it after a load), so pads and sequencer rows are available.
+inline void pretendEverySampleExists (VexlorAudioProcessorEditor& e)
+{
+    e.sampleExtractor.hasSampleForInstrument = [] (const juce::String&)
+    { return true; };
+}
+
+// One editor in a fresh home, with the scripted desktop installed.
+struct SessionRig
+{
+    ScopedTestHome home;
+    ScopedFakePlatformServices services;
+    std::unique_ptr<VexlorAudioProcessor> processor = std::make_unique<VexlorAudioProcessor>();
+    std::unique_ptr<VexlorAudioProcessorEditor> editor = makeEditor (*processor);
+
+    ProjectFixture addProject (const ProjectFixtureOptions& options = {}) const
+    {
+        return writeProjectFixture (editor->libraryFolder, options);
+    }
+
+    // A second editor on the same processor, after the first has gone.
+    void replaceEditor()
+    {
+        editor.reset();
+        editor = makeEditor (*processor);
+    }
+
+    FakePlatformServices& desktop() { return services.get(); }
+};
+
+// The JSON text of a value, for whole-document comparisons.
+inline juce::String jsonText (const juce::var& v)
+{
+    return juce::JSON::toString (v, false);
+}
+} // namespace tamril::test
