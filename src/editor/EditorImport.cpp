@@ -195,13 +195,3 @@ void VexlorAudioProcessorEditor::openFileBrowser()
             editor.clearCurrentSession();
         editor.filesDropped (juce::StringArray (file.getFullPathName()), 0, 0); });
 }
-
-//==============================================================================
-void VexlorAudioProcessorEditor::extractTrackMetadataAndArtwork (const juce::File& file)
-{
-    // Until the library's tag reader fills them, a track is known by its
-    // file name alone.
-    trackTitle = cleanSongTitle (file.getFileNameWithoutExtension());
-    trackArtist = "Unknown Artist";
-    trackArtwork = juce::Image();
-}

@@ -315,8 +315,6 @@ public:
     void showLibraryMenu();
     // The display title of a song file or folder name.
     static juce::String cleanSongTitle (const juce::String& name);
-    // Title, artist and artwork of an imported file.
-    void extractTrackMetadataAndArtwork (const juce::File& file);
 
     // Overlays, settings and updates (src/overlays).
     void checkForUpdates (bool automatic);

@@ -174,17 +174,17 @@ TEST (EditorImport, ChooserInResultsClearsTheSessionFirstAndIsIgnoredWhileAnalys
     EXPECT_EQ (ed.appState, AppState::analysing);
     EXPECT_TRUE (ed.loadedFilePath.isEmpty());
 
-    // Results with patterns and a saved tab view: only clearing the session
+    // Results with a restored trim and a saved tab view: only clearing the session
     // forgets those; the import alone would keep them.
     rig.setState (AppState::results);
-    ed.currentPatterns.resize (2);
+    ed.trimRestoredFromSnapshot = true;
     ed.tabViewStates[0].valid = true;
     ed.projectFolder = rig.dir.get();
     rig.fake().scriptChooserResult ({song});
     ed.openFileBrowser();
     ASSERT_TRUE (pumpUntil ([&]
                             { return ed.appState == AppState::fileLoaded; }));
-    EXPECT_TRUE (ed.currentPatterns.empty());
+    EXPECT_FALSE (ed.trimRestoredFromSnapshot);
     EXPECT_FALSE (ed.tabViewStates[0].valid);
     EXPECT_EQ (ed.projectFolder, juce::File());
     EXPECT_EQ (ed.loadedFilePath, song.getFullPathName());
