@@ -388,10 +388,12 @@ void VexlorAudioProcessorEditor::clearCurrentSession()
     // A job still running would otherwise land its result on the empty page.
     endRunningJob (*this);
 
-    // 2.
+    // A region play ends the one way every region play ends, so what it
+    // switched off for its duration (the metronome among it) comes back.
+    if (regionPlayActive)
+        finishRegionPlay();
     trimRestoredFromSnapshot = false;
     trimUserSet = false;
-    regionPlayActive = false;
     gridDragged = false;
     regionPlayPeakIndex = -1;
     for (int i : {0, 1, 4, 5})
