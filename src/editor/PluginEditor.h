@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/CloudHttp.h"
 #include "drums/DrumEditorComponent.h"
 #include "editor/AppState.h"
 #include "editor/ThreeBandPoint.h"
@@ -54,6 +55,12 @@
 #include <vector>
 
 class VexlorAudioProcessor;
+
+namespace tamril::cloud
+{
+struct StatusPollOutcome;
+struct AnalysisJobStep;
+}
 
 // A saved view of the AI SUMMARY or SAMPLE EXTRACTOR tab.
 struct TabViewState
@@ -215,6 +222,14 @@ public:
     void beginAIEngineProcessing();
     void showAnalysisError (const juce::String& code, const juce::String& title, const juce::String& message);
     void armErrorPreview();
+    // Launches one status poll of the running job (src/cloud/EditorStatusPoll.cpp);
+    // the editor timer calls it after setting statusRequestInFlight.
+    void startStatusPoll();
+    // One poll's outcome, on the message thread, for the current job only.
+    void handleStatusResult (tamril::cloud::StatusPollOutcome outcome);
+    // One step of the running analysis job, on the message thread; a step of
+    // an earlier job is dropped.
+    void handleAnalysisJobStep (const tamril::cloud::AnalysisJobStep& step);
 
     // Beat grid (src/grid).
     void recalculateGrid();
@@ -334,6 +349,8 @@ public:
     std::atomic<juce::int64> pollingStartMs { 0 };
     std::atomic<bool> trimUserSet { false };
     juce::File tempAudioFile;
+    // Connection time-outs of the service's requests (tests shorten them).
+    tamril::cloud::CloudTimeouts cloudTimeouts;
     ActiveTab activeTab = aiSummaryTab;
     int activeSubTab = 0;
 
