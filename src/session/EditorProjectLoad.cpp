@@ -10,6 +10,7 @@
 #include "session/LaneAnalysis.h"
 #include "platform/Workers.h"
 #include "session/SessionGlue.h"
+#include "grid/BeatGrid.h"
 
 using namespace tamril;
 using namespace tamril::session::glue;

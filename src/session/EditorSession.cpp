@@ -14,20 +14,6 @@ using namespace tamril::session::glue;
 
 namespace
 {
-bool isPresent (const juce::var& object, const juce::Identifier& key)
-{
-    return !object.getProperty (key, {}).isVoid();
-}
-
-double number (const juce::var& object, const juce::Identifier& key)
-{
-    return session::analysisNumber (object.getProperty (key, {}));
-}
-
-int integer (const juce::var& object, const juce::Identifier& key)
-{
-    return (int)juce::jlimit (-2147483647.0, 2147483647.0, number (object, key));
-}
 
 template <size_t N>
 juce::var pathsToVar (const std::array<juce::String, N>& paths)

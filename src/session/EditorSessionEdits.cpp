@@ -11,6 +11,7 @@
 #include "session/AnalysisFile.h"
 #include "session/RawHitCut.h"
 #include "session/SessionGlue.h"
+#include "grid/BeatGrid.h"
 
 #include <cmath>
 
@@ -27,20 +28,6 @@ constexpr int kMaxPatternTicks = 32 * 240;
 // The largest beat index a stored range may start at.
 constexpr int kMaxBeatIndex = 1000000;
 
-bool isPresent (const juce::var& object, const juce::Identifier& key)
-{
-    return !object.getProperty (key, {}).isVoid();
-}
-
-double number (const juce::var& object, const juce::Identifier& key)
-{
-    return session::analysisNumber (object.getProperty (key, {}));
-}
-
-int integer (const juce::var& object, const juce::Identifier& key)
-{
-    return (int)juce::jlimit (-2147483647.0, 2147483647.0, number (object, key));
-}
 
 int toInt (const juce::var& v)
 {

@@ -126,8 +126,18 @@ double songLengthSeconds (VexlorAudioProcessorEditor& e)
     return juce::jmax (0.0, e.trackThumbnail.getTotalLength());
 }
 
-bool isUsableTempo (double bpm) noexcept
+bool isPresent (const juce::var& object, const juce::Identifier& key)
 {
-    return std::isfinite (bpm) && bpm > 0.0 && bpm <= kMaxAnalysisBpm;
+    return ! object.getProperty (key, {}).isVoid();
+}
+
+double number (const juce::var& object, const juce::Identifier& key)
+{
+    return session::analysisNumber (object.getProperty (key, {}));
+}
+
+int integer (const juce::var& object, const juce::Identifier& key)
+{
+    return (int) juce::jlimit (-2147483647.0, 2147483647.0, number (object, key));
 }
 } // namespace tamril::session::glue

@@ -58,7 +58,10 @@ void stopTransportDisplay (VexlorAudioProcessorEditor& e);
 // thumbnail's; 0 when neither knows it.
 double songLengthSeconds (VexlorAudioProcessorEditor& e);
 
-// A tempo read from a stored session or snapshot is used only when it is a
-// number, positive and not absurd.
-bool isUsableTempo (double bpm) noexcept;
+// A stored session's values, read by key: present means neither absent nor
+// null; numbers go through the analysis reader's conversion (anything that is
+// not a finite number reads as 0).
+bool isPresent (const juce::var& object, const juce::Identifier& key);
+double number (const juce::var& object, const juce::Identifier& key);
+int integer (const juce::var& object, const juce::Identifier& key);
 } // namespace tamril::session::glue
