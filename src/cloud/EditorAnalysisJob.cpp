@@ -109,14 +109,11 @@ void VexlorAudioProcessorEditor::beginAIEngineProcessing()
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
     auto cell = analysisGeneration;
     tamril::cloud::AnalysisJob::launch (std::move (record), [safe, cell] (const tamril::cloud::AnalysisJobStep& step)
-    {
-        juce::MessageManager::callAsync ([safe, cell, step]
-        {
+                                        { juce::MessageManager::callAsync ([safe, cell, step]
+                                                                           {
             if (safe == nullptr || ! tamril::cloud::isGenerationCurrent (cell, step.generation))
                 return;
-            safe->handleAnalysisJobStep (step);
-        });
-    });
+            safe->handleAnalysisJobStep (step); }); });
 }
 
 void VexlorAudioProcessorEditor::handleAnalysisJobStep (const tamril::cloud::AnalysisJobStep& step)
@@ -125,7 +122,7 @@ void VexlorAudioProcessorEditor::handleAnalysisJobStep (const tamril::cloud::Ana
 
     // A step of an earlier job (a Retry started a new one, an error or the
     // session's end advanced the generation) changes nothing.
-    if (! tamril::cloud::isGenerationCurrent (analysisGeneration, step.generation))
+    if (!tamril::cloud::isGenerationCurrent (analysisGeneration, step.generation))
         return;
 
     switch (step.kind)
@@ -197,25 +194,25 @@ void VexlorAudioProcessorEditor::armErrorPreview()
 {
     // A developer aid: exactly "1" shows three sample errors, the first
     // 600 ms after start, the next ones each time the overlay is closed.
-    if (! tamril::cloud::isErrorPreviewRequested (juce::SystemStats::getEnvironmentVariable ("TAMRIL_PREVIEW_ERROR", {})))
+    if (!tamril::cloud::isErrorPreviewRequested (juce::SystemStats::getEnvironmentVariable ("TAMRIL_PREVIEW_ERROR", {})))
         return;
 
     auto counter = std::make_shared<int> (0);
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
     auto step = std::make_shared<std::function<void()>> ([safe, counter]
-    {
+                                                         {
         if (safe == nullptr)
             return;
         const int c = (*counter)++;
         const auto samples = tamril::cloud::errorPreviewSamples();
         if (c >= 0 && c < (int) samples.size())
-            safe->showAnalysisError (samples[(size_t) c].code, samples[(size_t) c].title, samples[(size_t) c].message);
-    });
+            safe->showAnalysisError (samples[(size_t) c].code, samples[(size_t) c].title, samples[(size_t) c].message); });
 
     analysisErrorOverlay.onDismiss = [step, counter]
     {
         if (*counter < 3)
             (*step)();
     };
-    juce::Timer::callAfterDelay (600, [step] { (*step)(); });
+    juce::Timer::callAfterDelay (600, [step]
+                                 { (*step)(); });
 }

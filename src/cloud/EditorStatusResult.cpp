@@ -16,7 +16,7 @@ using namespace tamril;
 
 TrackLaneComponent& laneOfInstrument (Editor& e, int analysisIndex)
 {
-    return *e.drumEditor.lanes[drums::analysisToLane[(size_t) analysisIndex]];
+    return *e.drumEditor.lanes[drums::analysisToLane[(size_t)analysisIndex]];
 }
 
 // Loading stems clears the processor's lane settings, while the lanes keep
@@ -26,10 +26,10 @@ void pushLaneControlsToProcessor (Editor& e)
     for (int lane = 0; lane < drums::numInstruments && lane < e.drumEditor.lanes.size(); ++lane)
     {
         auto& l = *e.drumEditor.lanes[lane];
-        e.setLaneGain (lane, (float) l.volumeFader.getValue());
-        e.setLanePan (lane, (float) l.panKnob.getValue());
+        e.setLaneGain (lane, (float)l.volumeFader.getValue());
+        e.setLanePan (lane, (float)l.panKnob.getValue());
         e.setLaneThreshold (lane, l.threshold);
-        e.setLaneEnvelope (lane, (float) l.attackKnob.getValue(), (float) l.releaseKnob.getValue());
+        e.setLaneEnvelope (lane, (float)l.attackKnob.getValue(), (float)l.releaseKnob.getValue());
     }
     e.copyLaneMuteSoloToProcessor();
 }
@@ -42,7 +42,7 @@ void loadResultAudio (Editor& e, const cloud::StatusReply& reply)
 
     std::array<juce::String, 4> paths;
     for (int i = 0; i < 4; ++i)
-        paths[(size_t) i] = reply.stemFileInLibrary (e.libraryFolder, i).getFullPathName();
+        paths[(size_t)i] = reply.stemFileInLibrary (e.libraryFolder, i).getFullPathName();
 
     p.loadStemFiles (paths[0], paths[1], paths[2], paths[3]);
     for (size_t i = 0; i < 4; ++i)
@@ -52,8 +52,8 @@ void loadResultAudio (Editor& e, const cloud::StatusReply& reply)
     if (paths[0].isNotEmpty() && drumsStem.existsAsFile())
         e.trackThumbnail.setSource (new juce::FileInputSource (drumsStem));
     for (int i = 1; i < 4; ++i)
-        if (paths[(size_t) i].isNotEmpty() && juce::File (paths[(size_t) i]).existsAsFile())
-            e.stemThumbnails[i - 1]->setSource (new juce::FileInputSource (juce::File (paths[(size_t) i])));
+        if (paths[(size_t)i].isNotEmpty() && juce::File (paths[(size_t)i]).existsAsFile())
+            e.stemThumbnails[i - 1]->setSource (new juce::FileInputSource (juce::File (paths[(size_t)i])));
 
     e.analysisMode = paths[1].isNotEmpty() || paths[2].isNotEmpty() || paths[3].isNotEmpty() ? "FULL_MIX" : "DRUMS_ONLY";
 
@@ -72,7 +72,7 @@ void loadResultAudio (Editor& e, const cloud::StatusReply& reply)
     for (size_t i = 0; i < drumStems.size(); ++i)
     {
         if (drumStems[i].isNotEmpty())
-            e.laneThumbnails[(int) i]->setSource (new juce::FileInputSource (juce::File (drumStems[i])));
+            e.laneThumbnails[(int)i]->setSource (new juce::FileInputSource (juce::File (drumStems[i])));
         drumList.add (drumStems[i]);
     }
     p.loadDrumStems (drumList);
@@ -83,8 +83,8 @@ void loadResultAudio (Editor& e, const cloud::StatusReply& reply)
     e.addRecentTrack (project);
 
     for (int i = 0; i < drums::numInstruments; ++i)
-        if (drumStems[(size_t) i].isNotEmpty())
-            p.loadDrumStemIntoMemory (i, drumStems[(size_t) i]);
+        if (drumStems[(size_t)i].isNotEmpty())
+            p.loadDrumStemIntoMemory (i, drumStems[(size_t)i]);
 }
 
 // The finished job into the editor, by the folder loader's building blocks
@@ -138,11 +138,11 @@ void loadResult (Editor& e, const cloud::StatusPollOutcome& outcome)
         lane.repaint();
     }
     for (int i = 0; i < drums::numInstruments; ++i)
-        laneOfInstrument (e, i).setPeaks (e.instrumentAnalysis[(size_t) i].peaks);
+        laneOfInstrument (e, i).setPeaks (e.instrumentAnalysis[(size_t)i].peaks);
     for (int i = 0; i < 4; ++i)
-        e.sampleExtractor.otherPeakLists[(size_t) i] = &e.instrumentAnalysis[(size_t) i].peaks;
+        e.sampleExtractor.otherPeakLists[(size_t)i] = &e.instrumentAnalysis[(size_t)i].peaks;
     for (int i = 0; i < drums::numInstruments; ++i)
-        laneOfInstrument (e, i).setOnsetEnvelope (e.instrumentAnalysis[(size_t) i].onset);
+        laneOfInstrument (e, i).setOnsetEnvelope (e.instrumentAnalysis[(size_t)i].onset);
 
     // 6. Grid (pivot and anchors stay; no session keys).
     e.gridOffset = e.gridShift = 0.0;

@@ -6,7 +6,7 @@ namespace
 {
 juce::uint8 alphaByte (float fraction)
 {
-    return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (fraction * 255.0f));
+    return (juce::uint8)juce::jlimit (0, 255, juce::roundToInt (fraction * 255.0f));
 }
 
 juce::Colour withAlphaFraction (juce::Colour c, float fraction)
@@ -22,10 +22,10 @@ double nowSeconds()
 
 ShimmerButtonPalette ShimmerButtonPalette::vividGreen()
 {
-    return { juce::Colour (0xff0a2b16), juce::Colour (0xff134d28), juce::Colour (0xff05180c),
-             juce::Colour (0xff18c952).withAlpha ((juce::uint8) 0x8c), juce::Colour (0xff39ff7a),
-             juce::Colour (0xff5bff91), juce::Colour (0xff9cffbe), juce::Colour (0xffe8fff0),
-             juce::Colour (0xff66ff99), juce::Colour (0xff12d958), juce::Colour (0xff5bff91) };
+    return {juce::Colour (0xff0a2b16), juce::Colour (0xff134d28), juce::Colour (0xff05180c),
+            juce::Colour (0xff18c952).withAlpha ((juce::uint8)0x8c), juce::Colour (0xff39ff7a),
+            juce::Colour (0xff5bff91), juce::Colour (0xff9cffbe), juce::Colour (0xffe8fff0),
+            juce::Colour (0xff66ff99), juce::Colour (0xff12d958), juce::Colour (0xff5bff91)};
 }
 
 ShimmerTintButton::ShimmerTintButton (const juce::String& name, const ShimmerButtonPalette& p, float height)
@@ -48,7 +48,7 @@ void ShimmerTintButton::repaintWithParent()
 void ShimmerTintButton::mouseEnter (const juce::MouseEvent& e)
 {
     juce::TextButton::mouseEnter (e);
-    if (! hovered)
+    if (!hovered)
         shimmerPhase = 0.0f;
     hovered = true;
     lastTickSeconds = 0.0;
@@ -85,7 +85,7 @@ void ShimmerTintButton::timerCallback()
 
     const bool over = isMouseOver (false);
     const float target = over ? 1.0f : 0.0f;
-    const float dtc = juce::jlimit (0.001f, 0.05f, (float) dt);
+    const float dtc = juce::jlimit (0.001f, 0.05f, (float)dt);
     const float step = dtc / (over ? 0.18f : 0.22f);
     if (hoverAmount < target)
         hoverAmount = juce::jmin (target, hoverAmount + step);
@@ -110,10 +110,11 @@ void ShimmerTintButton::timerCallback()
 
 void ShimmerTintButton::paintButton (juce::Graphics& g, bool, bool down)
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
+    const float w = (float)getWidth(), h = (float)getHeight();
     const float dy = down ? 1.0f : 0.0f;
     const juce::Rectangle<float> face (0.0f, dy, w, h);
-    auto lerp = [this] (juce::Colour a, juce::Colour b) { return a.interpolatedWith (b, hoverAmount); };
+    auto lerp = [this] (juce::Colour a, juce::Colour b)
+    { return a.interpolatedWith (b, hoverAmount); };
 
     g.setColour (lerp (palette.face, down ? palette.facePressed : palette.faceHover));
     g.fillRect (face);
@@ -170,7 +171,7 @@ void drawShimmerOuterGlow (juce::Graphics& g, const ShimmerTintButton& button)
     const auto bounds = button.getBounds().toFloat();
     for (int i = 1; i <= 5; ++i)
     {
-        const float t = (float) i / 6.0f;
+        const float t = (float)i / 6.0f;
         const float expansion = 14.4f * (1.0f - t);
         g.setColour (withAlphaFraction (colour, button.hoverAmount * 0.18f * t * t));
         g.drawRect (bounds.expanded (expansion), 1.5f);

@@ -30,8 +30,8 @@ public:
 
     ShimmerButtonPalette palette;
     float fontHeight;
-    float hoverAmount = 0.0f;    // 0..1, the animated hover blend
-    float shimmerPhase = -1.0f;  // 0..1 while the light band sweeps; -1 none
+    float hoverAmount = 0.0f;   // 0..1, the animated hover blend
+    float shimmerPhase = -1.0f; // 0..1 while the light band sweeps; -1 none
     bool hovered = false;
     double lastTickSeconds = 0.0; // 0 = no previous tick
 

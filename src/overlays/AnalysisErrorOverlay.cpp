@@ -15,8 +15,8 @@ AnalysisErrorOverlay::AnalysisErrorOverlay()
 {
     wordmark = EmbeddedAssets::createDrawableFromSvgString (EmbeddedAssets::getWordmarkSvg());
 
-    buttonLookAndFeel.setColour (juce::TextButton::buttonColourId, juce::Colours::black.withAlpha ((juce::uint8) 0x66));
-    buttonLookAndFeel.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha ((juce::uint8) 0x80));
+    buttonLookAndFeel.setColour (juce::TextButton::buttonColourId, juce::Colours::black.withAlpha ((juce::uint8)0x66));
+    buttonLookAndFeel.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha ((juce::uint8)0x80));
     buttonLookAndFeel.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
 
     copyButton.onClick = [this]
@@ -38,14 +38,15 @@ AnalysisErrorOverlay::AnalysisErrorOverlay()
             onRetry();
     };
     // Close, Escape and a click outside the panel all end in onClose.
-    closeErrorButton.onClick = [this] { dismiss(); };
+    closeErrorButton.onClick = [this]
+    { dismiss(); };
     onClose = [this]
     {
         if (onDismiss)
             onDismiss();
     };
 
-    for (auto* b : { &copyButton, &retryButton, &closeErrorButton })
+    for (auto* b : {&copyButton, &retryButton, &closeErrorButton})
     {
         b->setLookAndFeel (&buttonLookAndFeel);
         addAndMakeVisible (b);
@@ -55,7 +56,7 @@ AnalysisErrorOverlay::AnalysisErrorOverlay()
 
 AnalysisErrorOverlay::~AnalysisErrorOverlay()
 {
-    for (auto* b : { &copyButton, &retryButton, &closeErrorButton })
+    for (auto* b : {&copyButton, &retryButton, &closeErrorButton})
         b->setLookAndFeel (nullptr);
 }
 
@@ -100,7 +101,7 @@ void AnalysisErrorOverlay::paintContent (juce::Graphics& g, juce::Rectangle<int>
     const auto geo = geometryFor (panel);
 
     if (wordmark != nullptr)
-        wordmark->drawWithin (g, juce::Rectangle<float> ((float) panel.getX() + 18.0f, (float) panel.getY() + 11.0f, 96.0f, 16.0f),
+        wordmark->drawWithin (g, juce::Rectangle<float> ((float)panel.getX() + 18.0f, (float)panel.getY() + 11.0f, 96.0f, 16.0f),
                               juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, 1.0f);
 
     g.setColour (juce::Colours::white);
@@ -118,7 +119,7 @@ void AnalysisErrorOverlay::paintContent (juce::Graphics& g, juce::Rectangle<int>
     const auto box = geo.codeBox.toFloat();
     g.setColour (juce::Colour (0xff07090d));
     g.fillRoundedRectangle (box, 6.0f);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x24));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x24));
     g.drawRoundedRectangle (box.getX() + 0.5f, box.getY() + 0.5f, box.getWidth() - 1.0f, box.getHeight() - 1.0f, 6.0f, 1.0f);
 
     g.setColour (juce::Colour (0xffb5bec8));

@@ -16,9 +16,9 @@ public:
     // the Copy caption back and shows it in front with keyboard focus.
     void showError (const juce::String& code, const juce::String& title, const juce::String& message);
 
-    juce::String errorTitle { "Analysis interrupted" };
-    juce::String errorMessage { "An unexpected error occurred during analysis." };
-    juce::String errorCode { "TAMRIL-500-GPU" };
+    juce::String errorTitle{"Analysis interrupted"};
+    juce::String errorMessage{"An unexpected error occurred during analysis."};
+    juce::String errorCode{"TAMRIL-500-GPU"};
     std::unique_ptr<juce::Drawable> wordmark;
 
     std::function<void (const juce::String& code)> onContactSupport;
@@ -26,8 +26,8 @@ public:
     std::function<void()> onDismiss; // set only by the developer error preview
 
     SiliconeTabLF buttonLookAndFeel;
-    ShimmerTintButton contactSupportButton { "Contact Support", ShimmerButtonPalette::vividGreen(), 14.0f };
-    juce::TextButton copyButton { "Copy" }, retryButton { "Retry" }, closeErrorButton { "Close" };
+    ShimmerTintButton contactSupportButton{"Contact Support", ShimmerButtonPalette::vividGreen(), 14.0f};
+    juce::TextButton copyButton{"Copy"}, retryButton{"Retry"}, closeErrorButton{"Close"};
 
     // The code box and the content area for a panel (used by painting and
     // layout alike).

@@ -68,7 +68,7 @@ struct CloudEditorRig
 // selection covers the whole track.
 inline bool importAudio (Editor& e, const juce::File& file)
 {
-    e.filesDropped ({ file.getFullPathName() }, 10, 10);
+    e.filesDropped ({file.getFullPathName()}, 10, 10);
     if (e.appState != AppState::fileLoaded)
     {
         // Until the editor's own import exists: what an accepted drop leaves.
@@ -78,7 +78,9 @@ inline bool importAudio (Editor& e, const juce::File& file)
         e.appState = AppState::fileLoaded;
         e.updateUIState();
     }
-    if (! pumpUntil ([&] { return e.trackThumbnail.getTotalLength() > 0.0; }, 10000))
+    if (!pumpUntil ([&]
+                    { return e.trackThumbnail.getTotalLength() > 0.0; },
+                    10000))
         return false;
     e.trimStart = 0.0;
     e.trimEnd = e.trackThumbnail.getTotalLength();
@@ -91,13 +93,14 @@ inline bool importAudio (Editor& e, const juce::File& file)
 class PollDriver : private juce::Timer
 {
 public:
-    explicit PollDriver (Editor& ed) : e (ed) { startTimer (10); }
+    explicit PollDriver (Editor& ed)
+        : e (ed) { startTimer (10); }
     ~PollDriver() override { stopTimer(); }
 
 private:
     void timerCallback() override
     {
-        if (e.appState != AppState::analysing || ! e.statusPollingActive.load() || e.statusRequestInFlight)
+        if (e.appState != AppState::analysing || !e.statusPollingActive.load() || e.statusRequestInFlight)
             return;
 
         e.statusRequestInFlight = true;
@@ -114,13 +117,10 @@ private:
         juce::Component::SafePointer<Editor> safe (&e);
         auto cell = e.analysisGeneration;
         cloud::StatusPoll::launch (std::move (request), cloud::songFolderHooks(), [safe, cell] (cloud::StatusPollOutcome outcome)
-        {
-            juce::MessageManager::callAsync ([safe, cell, outcome = std::move (outcome)]() mutable
-            {
+                                   { juce::MessageManager::callAsync ([safe, cell, outcome = std::move (outcome)]() mutable
+                                                                      {
                 if (safe != nullptr && cloud::isGenerationCurrent (cell, outcome.generation))
-                    safe->handleStatusResult (std::move (outcome));
-            });
-        });
+                    safe->handleStatusResult (std::move (outcome)); }); });
     }
 
     Editor& e;
@@ -131,7 +131,9 @@ private:
 inline bool waitForJobEnd (Editor& e, int timeoutMs = 15000)
 {
     PollDriver polls (e);
-    return pumpUntil ([&] { return e.appState != AppState::analysing; }, timeoutMs);
+    return pumpUntil ([&]
+                      { return e.appState != AppState::analysing; },
+                      timeoutMs);
 }
 
 // Every file below a folder, as sorted relative paths (none for a missing folder).

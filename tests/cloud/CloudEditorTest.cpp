@@ -66,7 +66,7 @@ TEST (CloudEditor, SelectionIsCheckedBeforeAJobStarts)
     e.metronomeEnabled = true;
     e.metronomeButton.activeState = true;
     p.metronomeOn = true;
-    e.gridBeatTimes[0] = { 0.5, 1.0 };
+    e.gridBeatTimes[0] = {0.5, 1.0};
 
     e.trimStart = 1.0;
     e.trimEnd = 1.0 + 9.9989;
@@ -80,7 +80,7 @@ TEST (CloudEditor, SelectionIsCheckedBeforeAJobStarts)
     EXPECT_FALSE (e.metronomeEnabled);
     EXPECT_FALSE (e.metronomeButton.activeState);
     EXPECT_FALSE (p.metronomeOn.load());
-    EXPECT_EQ (p.metronomeBeatTimes, juce::Array<double> ({ 0.5, 1.0 }));
+    EXPECT_EQ (p.metronomeBeatTimes, juce::Array<double> ({0.5, 1.0}));
 
     ASSERT_EQ (rig.desktop().count (Kind::notice), 1);
     const auto* box = rig.desktop().lastOf (Kind::notice);
@@ -88,7 +88,8 @@ TEST (CloudEditor, SelectionIsCheckedBeforeAJobStarts)
     EXPECT_EQ (box->title, "TAMRIL - Analysis Error");
     EXPECT_EQ (box->message, "Selection too short\nSelected audio is 10.0s. Minimum required duration is 10 seconds.\n"
                              "Error Code: TAMRIL-400-MINLEN");
-    ASSERT_TRUE (pumpUntil ([&] { return e.analysisErrorOverlay.isVisible(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return e.analysisErrorOverlay.isVisible(); }));
     EXPECT_EQ (e.analysisErrorOverlay.errorCode, "TAMRIL-400-MINLEN");
     EXPECT_EQ (e.analysisErrorOverlay.errorTitle, "Selection too short");
 
@@ -135,10 +136,10 @@ TEST (CloudEditor, StepsOfAnEarlierJobChangeNothing)
     const auto upload = makeCacheFile ("earlier.flac");
 
     auto failed = step (StepKind::failed, earlier);
-    failed.error = { "TAMRIL-503-BUSY", "Servers are currently busy", "busy" };
-    for (const auto& s : { step (StepKind::statusText, earlier, "Waking up GPU..."), step (StepKind::songName, earlier, "old"),
-                           step (StepKind::uploadStarted, earlier, "Uploading...", upload), failed,
-                           step (StepKind::accepted, earlier, "old_song") })
+    failed.error = {"TAMRIL-503-BUSY", "Servers are currently busy", "busy"};
+    for (const auto& s : {step (StepKind::statusText, earlier, "Waking up GPU..."), step (StepKind::songName, earlier, "old"),
+                          step (StepKind::uploadStarted, earlier, "Uploading...", upload), failed,
+                          step (StepKind::accepted, earlier, "old_song")})
         e.handleAnalysisJobStep (s);
 
     EXPECT_EQ (e.appState, AppState::analysing);
@@ -191,7 +192,8 @@ TEST (CloudEditor, AnErrorEndsTheJobAndShowsTheBoxThenTheOverlay)
     // The box shows the texts as they are, the overlay (after the box) fills them in.
     EXPECT_EQ (rig.desktop().lastOf (Kind::notice)->message, "\n\nError Code: ");
     EXPECT_FALSE (e.analysisErrorOverlay.isVisible());
-    ASSERT_TRUE (pumpUntil ([&] { return e.analysisErrorOverlay.isVisible(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return e.analysisErrorOverlay.isVisible(); }));
     EXPECT_EQ (e.analysisErrorOverlay.errorTitle, "Analysis interrupted");
     EXPECT_EQ (e.analysisErrorOverlay.errorMessage, "An unexpected error occurred during analysis.");
     EXPECT_EQ (e.analysisErrorOverlay.errorCode, "TAMRIL-500-GPU");
@@ -214,16 +216,19 @@ TEST (CloudEditor, OverlayButtonsCopyContactRetryAndClose)
     auto& overlay = e.analysisErrorOverlay;
 
     e.showAnalysisError ("TAMRIL-000-NET", "Connection failed", "Could not reach the server. Check your internet connection.");
-    ASSERT_TRUE (pumpUntil ([&] { return overlay.isVisible(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return overlay.isVisible(); }));
 
     overlay.copyButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return overlay.copyButton.getButtonText() == "Copied"; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return overlay.copyButton.getButtonText() == "Copied"; }));
     EXPECT_EQ (rig.desktop().clipboard, "TAMRIL-000-NET");
     EXPECT_TRUE (overlay.isVisible());
 
     rig.desktop().clipboard.clear();
     overlay.contactSupportButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return rig.desktop().count (Kind::openUrl) == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.desktop().count (Kind::openUrl) == 1; }));
     EXPECT_EQ (rig.desktop().clipboard, "TAMRIL-000-NET");
     EXPECT_TRUE (rig.desktop().lastOf (Kind::openUrl)->text.endsWith ("code=TAMRIL-000-NET"));
     EXPECT_TRUE (overlay.isVisible());
@@ -233,12 +238,14 @@ TEST (CloudEditor, OverlayButtonsCopyContactRetryAndClose)
     overlay.retryButton.onClick();
     EXPECT_EQ (rig.desktop().count (Kind::notice), 2);
     EXPECT_FALSE (overlay.isVisible());
-    ASSERT_TRUE (pumpUntil ([&] { return overlay.isVisible(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return overlay.isVisible(); }));
     EXPECT_EQ (overlay.errorCode, "TAMRIL-400-MINLEN");
     EXPECT_EQ (overlay.copyButton.getButtonText(), "Copy");
 
     overlay.closeErrorButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ! overlay.isVisible(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return !overlay.isVisible(); }));
     pumpFor (100);
     EXPECT_EQ (rig.desktop().count (Kind::notice), 2);
 
@@ -263,10 +270,12 @@ TEST (CloudEditor, ErrorPreviewShowsThreeSamplesOneAfterEachClose)
     CloudEditorRig rig;
     auto& e = rig.e();
     auto& overlay = e.analysisErrorOverlay;
-    const juce::StringArray expected { "TAMRIL-503-BUSY", "TAMRIL-408-TIMEOUT", "TAMRIL-502-UPLOAD" };
+    const juce::StringArray expected{"TAMRIL-503-BUSY", "TAMRIL-408-TIMEOUT", "TAMRIL-502-UPLOAD"};
     for (int i = 0; i < expected.size(); ++i)
     {
-        ASSERT_TRUE (pumpUntil ([&] { return overlay.isVisible() && overlay.errorCode == expected[i]; })) << i;
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return overlay.isVisible() && overlay.errorCode == expected[i]; }))
+            << i;
         EXPECT_EQ (rig.desktop().count (Kind::notice), i + 1);
         EXPECT_EQ (e.appState, AppState::modeChosen); // even with no file loaded
         overlay.closeErrorButton.onClick();
@@ -280,7 +289,8 @@ TEST (CloudEditor, ErrorPreviewShowsThreeSamplesOneAfterEachClose)
     pumpFor (300);
     EXPECT_EQ (rig.desktop().count (Kind::notice), 3);
     e.showAnalysisError ("TAMRIL-000-NET", "Connection failed", "x");
-    ASSERT_TRUE (pumpUntil ([&] { return overlay.isVisible(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return overlay.isVisible(); }));
     overlay.closeErrorButton.triggerClick();
     pumpFor (300);
     EXPECT_EQ (rig.desktop().count (Kind::notice), 4);

@@ -24,7 +24,7 @@ class CloudEndToEnd : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        service = std::make_unique<ServiceProcess> (ServiceProcess::Options { true, {} });
+        service = std::make_unique<ServiceProcess> (ServiceProcess::Options{true, {}});
         ASSERT_TRUE (service->start());
     }
 
@@ -46,7 +46,6 @@ protected:
 
 std::unique_ptr<ServiceProcess> CloudEndToEnd::service;
 
-
 // A 20 s loop at 120 BPM in which all nine instruments play, each where the
 // analysis can hear it: kick and snare on the beats throughout, closed
 // hats on the eighths of the first bars, then a bar each of toms, claps and
@@ -61,7 +60,7 @@ struct NineInstrumentLoop
 // Band-limited noise with an exponential decay; a band edge of 0 leaves that side open.
 std::vector<float> noiseHit (double sr, juce::Random& rng, double lowHz, double highHz, double tau, double seconds, float gain)
 {
-    std::vector<float> s ((size_t) (seconds * sr));
+    std::vector<float> s ((size_t)(seconds * sr));
     juce::IIRFilter hp1, hp2, lp1, lp2;
     if (lowHz > 0)
     {
@@ -80,7 +79,7 @@ std::vector<float> noiseHit (double sr, juce::Random& rng, double lowHz, double 
             v = hp2.processSingleSampleRaw (hp1.processSingleSampleRaw (v));
         if (highHz > 0)
             v = lp2.processSingleSampleRaw (lp1.processSingleSampleRaw (v));
-        s[i] = gain * v * (float) std::exp (-(double) i / sr / tau);
+        s[i] = gain * v * (float)std::exp (-(double)i / sr / tau);
     }
     return s;
 }
@@ -88,23 +87,23 @@ std::vector<float> noiseHit (double sr, juce::Random& rng, double lowHz, double 
 // A sine gliding from `fromHz` to `toHz` with an exponential decay.
 std::vector<float> toneHit (double sr, double fromHz, double toHz, double tau, double seconds, float gain)
 {
-    std::vector<float> s ((size_t) (seconds * sr));
+    std::vector<float> s ((size_t)(seconds * sr));
     double phase = 0;
     for (size_t i = 0; i < s.size(); ++i)
     {
-        const double t = (double) i / sr;
+        const double t = (double)i / sr;
         phase += juce::MathConstants<double>::twoPi * (toHz + (fromHz - toHz) * std::exp (-t / 0.03)) / sr;
-        s[i] = gain * (float) (std::sin (phase) * std::exp (-t / tau));
+        s[i] = gain * (float)(std::sin (phase) * std::exp (-t / tau));
     }
     return s;
 }
 
 void mixIn (juce::AudioBuffer<float>& buffer, const std::vector<float>& sound, double time, double sr)
 {
-    const auto start = (int) std::llround (time * sr);
+    const auto start = (int)std::llround (time * sr);
     for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (size_t i = 0; i < sound.size() && start + (int) i < buffer.getNumSamples(); ++i)
-            buffer.addSample (c, start + (int) i, sound[i]);
+        for (size_t i = 0; i < sound.size() && start + (int)i < buffer.getNumSamples(); ++i)
+            buffer.addSample (c, start + (int)i, sound[i]);
 }
 
 NineInstrumentLoop synthesiseNineInstrumentLoop (bool fullMix)
@@ -112,14 +111,14 @@ NineInstrumentLoop synthesiseNineInstrumentLoop (bool fullMix)
     using namespace tamril::drums;
     NineInstrumentLoop loop;
     const double sr = loop.sampleRate, seconds = 20.0, beat = 60.0 / loop.bpm, bar = 4 * beat;
-    loop.drums.setSize (2, (int) (seconds * sr));
+    loop.drums.setSize (2, (int)(seconds * sr));
     loop.drums.clear();
     juce::Random rng (1234);
 
     auto play = [&] (int instrument, double time, const std::vector<float>& sound)
     {
         mixIn (loop.drums, sound, time, sr);
-        loop.hits[(size_t) instrument].push_back (time);
+        loop.hits[(size_t)instrument].push_back (time);
     };
 
     for (int b = 0; b < 10; ++b)
@@ -142,10 +141,12 @@ NineInstrumentLoop synthesiseNineInstrumentLoop (bool fullMix)
             }
         }
 
-        const double off[4] = { t0 + 0.5 * beat, t0 + 1.5 * beat, t0 + 2.5 * beat, t0 + 3.5 * beat };
+        const double off[4] = {t0 + 0.5 * beat, t0 + 1.5 * beat, t0 + 2.5 * beat, t0 + 3.5 * beat};
         switch (b)
         {
-            case 0: case 1: case 2:
+            case 0:
+            case 1:
+            case 2:
                 for (int k = 0; k < 8; ++k)
                     play (analysisHiHats, t0 + k * beat / 2, noiseHit (sr, rng, 8000.0, 16000.0, 0.012, 0.08, 0.5f));
                 break;
@@ -156,11 +157,11 @@ NineInstrumentLoop synthesiseNineInstrumentLoop (bool fullMix)
             case 4:
                 for (auto t : off)
                 {
-                    std::vector<float> clap ((size_t) (0.25 * sr), 0.0f);
+                    std::vector<float> clap ((size_t)(0.25 * sr), 0.0f);
                     for (int burst = 0; burst < 3; ++burst)
                     {
                         const auto part = noiseHit (sr, rng, 900.0, 4000.0, burst < 2 ? 0.004 : 0.04, 0.2, 0.7f);
-                        const auto at = (size_t) (burst * 0.008 * sr);
+                        const auto at = (size_t)(burst * 0.008 * sr);
                         for (size_t i = 0; i < part.size() && at + i < clap.size(); ++i)
                             clap[at + i] += part[i];
                     }
@@ -168,10 +169,11 @@ NineInstrumentLoop synthesiseNineInstrumentLoop (bool fullMix)
                 }
                 break;
             case 5:
-                for (auto t : { off[0], off[2] })
+                for (auto t : {off[0], off[2]})
                     play (analysisOpenHats, t, noiseHit (sr, rng, 8000.0, 16000.0, 0.1, 0.6, 0.5f));
                 break;
-            case 6: case 7:
+            case 6:
+            case 7:
                 play (analysisRide, off[0], noiseHit (sr, rng, 9000.0, 0.0, 1.0, 1.8, 0.5f));
                 break;
             case 8:
@@ -216,14 +218,16 @@ void expectJobFails (CloudEditorRig& rig, const Expected& want, const juce::Stri
     const auto songsBefore = [&]
     {
         juce::StringArray out;
-        for (auto* category : { "Full_Mixes", "Isolated_Drums" })
+        for (auto* category : {"Full_Mixes", "Isolated_Drums"})
             out.addArray (relativeFilesBelow (e.libraryFolder.getChildFile (category)));
         return out;
     }();
     const int notices = rig.desktop().count (Kind::notice);
 
     e.startAnalysisButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return e.appState == AppState::analysing; })) << label;
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return e.appState == AppState::analysing; }))
+        << label;
     ASSERT_TRUE (waitForJobEnd (e)) << label;
 
     EXPECT_EQ (e.appState, AppState::modeChosen) << label;
@@ -233,7 +237,9 @@ void expectJobFails (CloudEditorRig& rig, const Expected& want, const juce::Stri
     EXPECT_TRUE (box->message.endsWith ("\nError Code: " + want.code)) << label << ": " << box->message;
 
     auto& overlay = e.analysisErrorOverlay;
-    ASSERT_TRUE (pumpUntil ([&] { return overlay.isVisible(); })) << label;
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return overlay.isVisible(); }))
+        << label;
     EXPECT_EQ (overlay.errorCode, want.code) << label;
     EXPECT_EQ (overlay.errorTitle, want.title) << label;
     // A message ending in a blank is followed by a detail that varies.
@@ -243,12 +249,14 @@ void expectJobFails (CloudEditorRig& rig, const Expected& want, const juce::Stri
         EXPECT_EQ (overlay.errorMessage, want.message) << label;
 
     overlay.closeErrorButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ! overlay.isVisible(); })) << label;
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return !overlay.isVisible(); }))
+        << label;
 
     EXPECT_TRUE (cacheFiles().isEmpty()) << label;
     EXPECT_EQ (e.tempAudioFile, juce::File()) << label;
     juce::StringArray songsAfter;
-    for (auto* category : { "Full_Mixes", "Isolated_Drums" })
+    for (auto* category : {"Full_Mixes", "Isolated_Drums"})
         songsAfter.addArray (relativeFilesBelow (e.libraryFolder.getChildFile (category)));
     EXPECT_EQ (songsAfter, songsBefore) << label;
 }
@@ -304,7 +312,8 @@ struct ServiceRig
 
         auto& card = juce::String (mode) == "FULL_MIX" ? rig.e().fullMixCardButton : rig.e().drumOnlyCardButton;
         card.triggerClick();
-        EXPECT_TRUE (pumpUntil ([&] { return rig.e().appState == AppState::modeChosen; }));
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return rig.e().appState == AppState::modeChosen; }));
         EXPECT_EQ (rig.e().analysisMode, mode);
     }
 
@@ -338,7 +347,8 @@ juce::File analyseAndCheck (ServiceRig& s, const NineInstrumentLoop& loop, const
     auto& p = *s.rig.processor;
 
     e.startAnalysisButton.triggerClick();
-    EXPECT_TRUE (pumpUntil ([&] { return e.appState == AppState::analysing; }));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return e.appState == AppState::analysing; }));
     EXPECT_TRUE (waitForJobEnd (e, 20000));
     EXPECT_EQ (e.appState, AppState::results);
     EXPECT_EQ (s.rig.desktop().count (Kind::notice), 0);
@@ -351,8 +361,8 @@ juce::File analyseAndCheck (ServiceRig& s, const NineInstrumentLoop& loop, const
     EXPECT_TRUE (project.getChildFile ("analysis_data.json").existsAsFile());
     for (int i = 0; i < stems.size(); ++i)
     {
-        EXPECT_TRUE (juce::File (e.stemPaths[(size_t) i]).existsAsFile()) << stems[i];
-        EXPECT_EQ (juce::File (e.stemPaths[(size_t) i]).getParentDirectory(), project) << stems[i];
+        EXPECT_TRUE (juce::File (e.stemPaths[(size_t)i]).existsAsFile()) << stems[i];
+        EXPECT_EQ (juce::File (e.stemPaths[(size_t)i]).getParentDirectory(), project) << stems[i];
     }
     const auto separated = project.getChildFile ("separated_drums").findChildFiles (juce::File::findFiles, false);
     EXPECT_EQ (separated.size(), 9);
@@ -370,13 +380,13 @@ juce::File analyseAndCheck (ServiceRig& s, const NineInstrumentLoop& loop, const
     using namespace tamril::drums;
     for (int a = 0; a < numInstruments; ++a)
     {
-        const auto& notes = e.drumEditor.lanes[analysisToLane[(size_t) a]]->notes;
-        const auto& want = loop.hits[(size_t) a];
-        EXPECT_EQ ((int) notes.size(), e.instrumentAnalysis[(size_t) a].peaks.size()) << kAnalysisKeyStems[(size_t) a];
+        const auto& notes = e.drumEditor.lanes[analysisToLane[(size_t)a]]->notes;
+        const auto& want = loop.hits[(size_t)a];
+        EXPECT_EQ ((int)notes.size(), e.instrumentAnalysis[(size_t)a].peaks.size()) << kAnalysisKeyStems[(size_t)a];
         // Kick, snare and hats are heard almost every time, the rarer ones at
         // least half the time.
-        const int needed = a <= analysisHiHats ? (int) want.size() * 9 / 10 : juce::jmax (1, ((int) want.size() + 1) / 2);
-        EXPECT_GE (countMatched (want, notes, 0.03), needed) << kAnalysisKeyStems[(size_t) a];
+        const int needed = a <= analysisHiHats ? (int)want.size() * 9 / 10 : juce::jmax (1, ((int)want.size() + 1) / 2);
+        EXPECT_GE (countMatched (want, notes, 0.03), needed) << kAnalysisKeyStems[(size_t)a];
     }
 
     // Tempo and grid reach the processor: 120 BPM, beats half a second apart
@@ -400,7 +410,7 @@ juce::File analyseAndCheck (ServiceRig& s, const NineInstrumentLoop& loop, const
     // The processor plays the stems and holds the drum stems.
     EXPECT_NE (p.stemReaderSources[0], nullptr);
     for (int i = 0; i < numInstruments; ++i)
-        EXPECT_NE (p.laneReaderSources[(size_t) i], nullptr) << i;
+        EXPECT_NE (p.laneReaderSources[(size_t)i], nullptr) << i;
     EXPECT_GT (p.memoryBuffers[1 + analysisKick].getNumSamples(), 0);
     return project;
 }
@@ -411,10 +421,10 @@ TEST_F (CloudEndToEnd, DrumLoopDrumsOnly)
     ScopedEnv url ("TAMRIL_SERVER_URL", service->getBaseUrl().toRawUTF8());
     const auto loop = synthesiseNineInstrumentLoop (false);
     ServiceRig s (*service, "DRUMS_ONLY", loop);
-    analyseAndCheck (s, loop, "Isolated_Drums", { "drums" });
+    analyseAndCheck (s, loop, "Isolated_Drums", {"drums"});
     EXPECT_EQ (s.rig.e().analysisMode, "DRUMS_ONLY");
     for (int i = 1; i < 4; ++i)
-        EXPECT_EQ (s.rig.e().stemPaths[(size_t) i], "") << i;
+        EXPECT_EQ (s.rig.e().stemPaths[(size_t)i], "") << i;
 }
 
 TEST_F (CloudEndToEnd, FullMix)
@@ -422,7 +432,7 @@ TEST_F (CloudEndToEnd, FullMix)
     ScopedEnv url ("TAMRIL_SERVER_URL", service->getBaseUrl().toRawUTF8());
     const auto loop = synthesiseNineInstrumentLoop (true);
     ServiceRig s (*service, "FULL_MIX", loop);
-    analyseAndCheck (s, loop, "Full_Mixes", { "drums", "bass", "other", "vocals" });
+    analyseAndCheck (s, loop, "Full_Mixes", {"drums", "bass", "other", "vocals"});
     EXPECT_EQ (s.rig.e().analysisMode, "FULL_MIX");
     EXPECT_NE (s.rig.processor->stemReaderSources[1], nullptr);
 }
@@ -432,27 +442,22 @@ TEST_F (CloudEndToEnd, TicketUploadAndProcessingFailures)
     ScopedEnv url ("TAMRIL_SERVER_URL", service->getBaseUrl().toRawUTF8());
     ServiceRig s (*service, "DRUMS_ONLY", 10.5);
 
-    const std::vector<FaultCase> cases {
-        { "ticket no answer", { rule ({ { "route", "/get_upload_url" }, { "hang", true } }) },
-          { "TAMRIL-000-NET", "Connection failed", "Could not reach the server. Check your internet connection." } },
-        { "ticket 503", { rule ({ { "route", "/get_upload_url" }, { "status", 503 } }) },
-          { "TAMRIL-503-BUSY", "Servers are currently busy", "All analysis servers are busy. Please try again in a moment." } },
-        { "ticket 404", { rule ({ { "route", "/get_upload_url" }, { "status", 404 } }) },
-          { "TAMRIL-404-TICKET", "Upload ticket failed", "Could not initialize upload with the server." } },
-        { "ticket 200 without body", { rule ({ { "route", "/get_upload_url" }, { "status", 200 }, { "reply", "empty" } }) },
-          { "TAMRIL-502-TICKET", "Invalid upload ticket", "The server returned an incomplete upload ticket." } },
-        { "upload 408", { rule ({ { "route", "/upload" }, { "status", 408 } }) },
-          { "TAMRIL-408-UPLOAD", "Upload timed out", "Uploading the audio file timed out. Please try again." } },
-        { "upload no answer", { rule ({ { "route", "/upload" }, { "hang", true } }) },
-          { "TAMRIL-408-UPLOAD", "Upload timed out", "Uploading the audio file timed out. Please try again." } },
-        { "upload 201", { rule ({ { "route", "/upload" }, { "status", 201 } }) },
-          { "TAMRIL-201-UPLOAD", "Audio upload failed", "Could not upload the audio file to storage." } },
-        { "process 504", { rule ({ { "route", "/process" }, { "status", 504 } }) },
-          { "TAMRIL-504-TIMEOUT", "Request timed out", "The GPU server took too long to respond." } },
-        { "process 500", { rule ({ { "route", "/process" }, { "status", 500 } }) },
-          { "TAMRIL-500-GPU", "Analysis rejected", "The GPU server could not start processing this track." } },
+    const std::vector<FaultCase> cases{
+        {"ticket no answer", {rule ({{"route", "/get_upload_url"}, {"hang", true}})}, {"TAMRIL-000-NET", "Connection failed", "Could not reach the server. Check your internet connection."}},
+        {"ticket 503", {rule ({{"route", "/get_upload_url"}, {"status", 503}})}, {"TAMRIL-503-BUSY", "Servers are currently busy", "All analysis servers are busy. Please try again in a moment."}},
+        {"ticket 404", {rule ({{"route", "/get_upload_url"}, {"status", 404}})}, {"TAMRIL-404-TICKET", "Upload ticket failed", "Could not initialize upload with the server."}},
+        {"ticket 200 without body", {rule ({{"route", "/get_upload_url"}, {"status", 200}, {"reply", "empty"}})}, {"TAMRIL-502-TICKET", "Invalid upload ticket", "The server returned an incomplete upload ticket."}},
+        {"upload 408", {rule ({{"route", "/upload"}, {"status", 408}})}, {"TAMRIL-408-UPLOAD", "Upload timed out", "Uploading the audio file timed out. Please try again."}},
+        {"upload no answer", {rule ({{"route", "/upload"}, {"hang", true}})}, {"TAMRIL-408-UPLOAD", "Upload timed out", "Uploading the audio file timed out. Please try again."}},
+        {"upload 201", {rule ({{"route", "/upload"}, {"status", 201}})}, {"TAMRIL-201-UPLOAD", "Audio upload failed", "Could not upload the audio file to storage."}},
+        {"process 504", {rule ({{"route", "/process"}, {"status", 504}})}, {"TAMRIL-504-TIMEOUT", "Request timed out", "The GPU server took too long to respond."}},
+        {"process 500", {rule ({{"route", "/process"}, {"status", 500}})}, {"TAMRIL-500-GPU", "Analysis rejected", "The GPU server could not start processing this track."}},
     };
-    runFaultCases (s.rig, cases, [] (const juce::var& r) { addRule (r); }, [] { clearFaults(); });
+    runFaultCases (
+        s.rig, cases, [] (const juce::var& r)
+        { addRule (r); },
+        []
+        { clearFaults(); });
 }
 
 TEST_F (CloudEndToEnd, PollFailures)
@@ -460,14 +465,17 @@ TEST_F (CloudEndToEnd, PollFailures)
     ScopedEnv url ("TAMRIL_SERVER_URL", service->getBaseUrl().toRawUTF8());
     ServiceRig s (*service, "DRUMS_ONLY", 10.5);
 
-    const std::vector<FaultCase> cases {
-        { "five failed polls", { rule ({ { "route", "/status" }, { "method", "POST" }, { "status", 502 } }) },
-          { "TAMRIL-502-POLL", "Status check failed", "Lost connection to the server while checking analysis progress." } },
-        { "progress -1 with 429",
-          { rule ({ { "route", "/status" }, { "method", "POST" }, { "reply", "fail_job" }, { "message", "All GPU slots taken (429)" } }) },
-          { "TAMRIL-503-BUSY", "Servers are currently busy", "All GPU slots taken (429)" } },
+    const std::vector<FaultCase> cases{
+        {"five failed polls", {rule ({{"route", "/status"}, {"method", "POST"}, {"status", 502}})}, {"TAMRIL-502-POLL", "Status check failed", "Lost connection to the server while checking analysis progress."}},
+        {"progress -1 with 429",
+         {rule ({{"route", "/status"}, {"method", "POST"}, {"reply", "fail_job"}, {"message", "All GPU slots taken (429)"}})},
+         {"TAMRIL-503-BUSY", "Servers are currently busy", "All GPU slots taken (429)"}},
     };
-    runFaultCases (s.rig, cases, [] (const juce::var& r) { addRule (r); }, [] { clearFaults(); });
+    runFaultCases (
+        s.rig, cases, [] (const juce::var& r)
+        { addRule (r); },
+        []
+        { clearFaults(); });
 }
 
 TEST_F (CloudEndToEnd, DownloadFailuresLeaveTheLibraryUntouched)
@@ -476,17 +484,17 @@ TEST_F (CloudEndToEnd, DownloadFailuresLeaveTheLibraryUntouched)
     ServiceRig s (*service, "DRUMS_ONLY", 10.5);
     const auto outside = s.rig.e().libraryFolder.getParentDirectory();
 
-    const std::vector<FaultCase> cases {
-        { "download 404", { rule ({ { "route", "/download" }, { "status", 404 } }) },
-          { "TAMRIL-404-DOWNLOAD", "Result download failed", "Could not download or extract the analysis results." } },
-        { "download 200 empty", { rule ({ { "route", "/download" }, { "status", 200 }, { "reply", "empty" } }) },
-          { "TAMRIL-200-DOWNLOAD", "Result download failed", "Could not download or extract the analysis results." } },
-        { "download not a ZIP", { rule ({ { "route", "/download" }, { "reply", "not_zip" } }) },
-          { "TAMRIL-502-ZIP", "Result download failed", "Could not extract analysis archive: " } },
-        { "download hostile ZIP", { rule ({ { "route", "/download" }, { "reply", "hostile_zip" } }) },
-          { "TAMRIL-502-ZIP", "Result download failed", "Could not extract analysis archive: " } },
+    const std::vector<FaultCase> cases{
+        {"download 404", {rule ({{"route", "/download"}, {"status", 404}})}, {"TAMRIL-404-DOWNLOAD", "Result download failed", "Could not download or extract the analysis results."}},
+        {"download 200 empty", {rule ({{"route", "/download"}, {"status", 200}, {"reply", "empty"}})}, {"TAMRIL-200-DOWNLOAD", "Result download failed", "Could not download or extract the analysis results."}},
+        {"download not a ZIP", {rule ({{"route", "/download"}, {"reply", "not_zip"}})}, {"TAMRIL-502-ZIP", "Result download failed", "Could not extract analysis archive: "}},
+        {"download hostile ZIP", {rule ({{"route", "/download"}, {"reply", "hostile_zip"}})}, {"TAMRIL-502-ZIP", "Result download failed", "Could not extract analysis archive: "}},
     };
-    runFaultCases (s.rig, cases, [] (const juce::var& r) { addRule (r); }, [] { clearFaults(); });
+    runFaultCases (
+        s.rig, cases, [] (const juce::var& r)
+        { addRule (r); },
+        []
+        { clearFaults(); });
 
     // Nothing of the hostile archive landed beside the library.
     EXPECT_FALSE (outside.getChildFile ("TAMRIL_escaped.txt").exists());
@@ -503,18 +511,21 @@ TEST_F (CloudEndToEnd, RetryStartsANewJobAndTheOldJobsLateStepIsDropped)
 
     // The first job's processing request answers late; the second job's
     // waits until the faults are cleared.
-    addRule (rule ({ { "route", "/process" }, { "delay_ms", 1500 }, { "times", 1 } }));
-    addRule (rule ({ { "route", "/process" }, { "hang", true } }));
+    addRule (rule ({{"route", "/process"}, {"delay_ms", 1500}, {"times", 1}}));
+    addRule (rule ({{"route", "/process"}, {"hang", true}}));
 
     e.startAnalysisButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return e.analysisStatusText == "Waking up GPU..."; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return e.analysisStatusText == "Waking up GPU..."; }));
     const auto firstSong = e.activeSongName;
 
     // A failure ends the first job while its request is still out; the user retries.
     e.showAnalysisError ("TAMRIL-408-TIMEOUT", "Analysis timed out", "The server took too long to finish analysis. Please try again.");
-    ASSERT_TRUE (pumpUntil ([&] { return overlay.isVisible(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return overlay.isVisible(); }));
     overlay.retryButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return e.appState == AppState::analysing && e.analysisStatusText == "Waking up GPU..."; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return e.appState == AppState::analysing && e.analysisStatusText == "Waking up GPU..."; }));
     EXPECT_FALSE (overlay.isVisible());
     const auto secondSong = e.activeSongName;
     const auto secondUpload = e.tempAudioFile;
@@ -526,7 +537,7 @@ TEST_F (CloudEndToEnd, RetryStartsANewJobAndTheOldJobsLateStepIsDropped)
     EXPECT_FALSE (e.statusPollingActive.load());
     EXPECT_EQ (e.activeSongName, secondSong);
     EXPECT_EQ (e.tempAudioFile, secondUpload);
-    EXPECT_EQ (cacheFiles(), juce::Array<juce::File> ({ secondUpload }));
+    EXPECT_EQ (cacheFiles(), juce::Array<juce::File> ({secondUpload}));
 
     // Released, the second job runs to its result.
     clearFaults();

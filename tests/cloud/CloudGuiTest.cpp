@@ -12,7 +12,8 @@ TEST (CloudGui, AnalysisErrorOverlayScreenshot)
     auto& e = rig.e();
     e.showAnalysisError ("TAMRIL-503-BUSY", "Servers are currently busy",
                          "All GPU analysis slots are busy. Please try again shortly.");
-    ASSERT_TRUE (pumpUntil ([&] { return e.analysisErrorOverlay.isVisible(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return e.analysisErrorOverlay.isVisible(); }));
 
     // The support button as the pointer leaves it lit.
     e.analysisErrorOverlay.contactSupportButton.hoverAmount = 1.0f;
