@@ -1,4 +1,4 @@
-// Mouse, keyboard and file drops on the main window.
+// Mouse and keyboard on the main window (file drops: EditorImport.cpp).
 
 #include "editor/PluginEditor.h"
 
@@ -12,16 +12,3 @@ bool VexlorAudioProcessorEditor::keyPressed (const juce::KeyPress&)
 {
     return false;
 }
-
-// Imports by drop arrive with the main window's import code.
-bool VexlorAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
-{
-    return false;
-}
-
-void VexlorAudioProcessorEditor::filesDropped (const juce::StringArray&, int, int) {}
-void VexlorAudioProcessorEditor::fileDragEnter (const juce::StringArray&, int, int) {}
-void VexlorAudioProcessorEditor::fileDragExit (const juce::StringArray&) {}
-
-// The start page's import card opens the chooser; completed with the import.
-void VexlorAudioProcessorEditor::openFileBrowser() {}

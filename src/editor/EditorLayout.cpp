@@ -402,6 +402,11 @@ void VexlorAudioProcessorEditor::paint (juce::Graphics& g)
         g.drawText ("MASTER TRACKS", headings.removeFromLeft (headings.getWidth() / 2).reduced (8, 0), juce::Justification::centredLeft);
         g.drawText ("ISOLATED DRUMS", headings.reduced (8, 0), juce::Justification::centredLeft);
     }
+
+    // The timeline of the loaded track.
+    const bool preAnalysis = appState == AppState::fileLoaded || appState == AppState::modeChosen;
+    if ((preAnalysis && activeTab != sampleExtractorTab) || (appState == AppState::results && activeTab == aiSummaryTab))
+        drawFullTrackTimeline (g, extractorOverviewArea, zoomedWaveformArea, fullTrackTimelineArea);
 }
 
 void VexlorAudioProcessorEditor::paintOverChildren (juce::Graphics&) {}

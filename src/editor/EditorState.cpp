@@ -324,6 +324,11 @@ void VexlorAudioProcessorEditor::selectSubTab (int subTab)
 
 void VexlorAudioProcessorEditor::selectResultTab (ActiveTab tab)
 {
+    // A region play ends the one way every stop does, so the lanes and
+    // stems it silenced get their settings back.
+    if (regionPlayActive)
+        finishRegionPlay();
+
     // 1. Space plays the song again.
     activePlayButton = &playButton;
 

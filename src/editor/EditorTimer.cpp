@@ -1,36 +1,557 @@
 // The editor's 16 ms heartbeat and the thumbnails' change messages.
+//
+// The tick is where the editor polls the processor: it takes the processor's
+// flags, mirrors the transport into the interface, advances what painting
+// animates, refreshes the read-outs and, while analysing, drives the progress
+// display, the job's time-out and the status polls.
 
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
 #include "app/StandaloneHost.h"
+#include "cloud/StatusPoll.h"
+#include "drums/DrumInstruments.h"
+#include "editor/TimerReadouts.h"
+#include "platform/Clock.h"
 
-void VexlorAudioProcessorEditor::timerCallback()
+namespace
 {
-    // A snapshot handed over by a plug-in host.
-    if (audioProcessor.pendingSessionRestore.exchange (false))
-        restoreSnapshotFromProcessor();
+using namespace tamril::drums;
+using Editor = VexlorAudioProcessorEditor;
 
-    // The host never mutes the input.
-    if (isStandalone())
-        if (auto* holder = juce::StandalonePluginHolder::getInstance())
-            if ((bool) holder->getMuteInputValue().getValue())
-                holder->getMuteInputValue().setValue (false);
+// Moves a card's hover glow one tick: a linear ramp toward the hover target
+// (0.18 s up, 0.22 s down) and a 0.5 s pulse that every hover entry restarts.
+void stepCardGlow (CardGlowState& state, bool hovered, float dt)
+{
+    const float target = hovered ? 1.0f : 0.0f;
+    const float rampSeconds = hovered ? 0.18f : 0.22f;
+    if (hovered && !state.hovered)
+        state.pulse = 0.0f;
+    state.hovered = hovered;
 
-    // CPU read-out, every 15th tick; no recent audio callback reads as 0.
-    if (cpuTick++ >= 14)
+    const float step = dt / rampSeconds;
+    if (state.glow < target)
+        state.glow = juce::jmin (target, state.glow + step);
+    else if (state.glow > target)
+        state.glow = juce::jmax (target, state.glow - step);
+
+    if (state.pulse >= 0.0f)
     {
-        cpuTick = 0;
-        int n = 0;
-        const auto last = audioProcessor.lastBlockTicks.load();
-        const auto now = juce::Time::getHighResolutionTicks();
-        if (last > 0 && juce::Time::highResolutionTicksToSeconds (now - last) < 0.5)
-            n = juce::jlimit (0, 100, (int) std::nearbyint (audioProcessor.cpuLoadPercent.load()));
-        cpuValueLabel.setText (juce::String (n) + "%", juce::dontSendNotification);
-        const auto colour = n < 51 ? juce::Colours::white : (n <= 80 ? juce::Colour (0xffffff00) : juce::Colour (0xffff0000));
-        const auto outline = n < 51 ? juce::Colour (0xff45a29e) : colour;
-        cpuValueLabel.setColour (juce::Label::textColourId, colour);
-        cpuValueLabel.setColour (juce::Label::outlineColourId, outline);
+        state.pulse += 2.0f * dt;
+        if (state.pulse > 1.0f)
+            state.pulse = -1.0f;
     }
 }
 
-void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*) {}
+// Seconds since the previous glow step of a state (0.016 for the first one),
+// kept within 0.001..0.05 so a stalled message loop never jumps the glow.
+float glowDeltaSeconds (double& previousSeconds)
+{
+    const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+    const double dt = previousSeconds > 0.0 ? now - previousSeconds : 0.016;
+    previousSeconds = now;
+    return (float)juce::jlimit (0.001, 0.05, dt);
+}
+
+bool glowWantsRepaint (const CardGlowState& s)
+{
+    return s.hovered || s.glow > 0.001f || s.pulse >= 0.0f;
+}
+
+// The overview bar of the extractor page shows the whole song and the
+// visible window; it is touched only when a value really moved.
+void syncOverviewBar (OverviewBar& bar, double length, double viewStart, double viewEnd)
+{
+    if (std::abs (bar.totalStart) >= 1e-6 || std::abs (bar.totalEnd - length) >= 1e-6 || std::abs (bar.viewStart - viewStart) >= 1e-6 || std::abs (bar.viewEnd - viewEnd) >= 1e-6)
+    {
+        bar.totalStart = 0.0;
+        bar.totalEnd = length;
+        bar.viewStart = viewStart;
+        bar.viewEnd = viewEnd;
+        bar.repaint();
+    }
+}
+
+void repaintClipped (Editor& e, juce::Rectangle<int> area)
+{
+    const auto clipped = area.getIntersection (e.getLocalBounds());
+    if (!clipped.isEmpty())
+        e.repaint (clipped);
+}
+
+DynamicBpmDebugWindow::ContentComponent* visibleDebugContent (Editor& e)
+{
+    if (e.bpmDebugWindow == nullptr || e.bpmDebugWindow->content == nullptr || !e.bpmDebugWindow->isVisible())
+        return nullptr;
+    return e.bpmDebugWindow->content;
+}
+
+//==============================================================================
+void showSampleRateChange (Editor& e)
+{
+    auto& p = e.audioProcessor;
+    if (!p.sampleRateChangePending.exchange (false))
+        return;
+    // Without material nothing depends on the rate; the flag is just taken.
+    if (e.appState != AppState::results && e.loadedFilePath.isEmpty())
+        return;
+
+    e.settingsOverlay.setVisible (false);
+
+    // The host's audio settings dialog would sit over the question.
+    if (e.isStandalone())
+        for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+            if (i < juce::TopLevelWindow::getNumTopLevelWindows())
+                if (auto* dialog = dynamic_cast<juce::DialogWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                    if (dialog->getName().containsIgnoreCase ("Audio") || dialog->getName().containsIgnoreCase ("Settings"))
+                        dialog->userTriedToCloseWindow();
+
+    auto& overlay = e.sampleRateChangeOverlay;
+    overlay.previousRate = p.previousSampleRate.load();
+    overlay.newRate = p.newSampleRate.load();
+    overlay.repaint();
+    overlay.setVisible (true);
+    overlay.toFront (true);
+}
+
+void clearFinishedLibraryPreviews (Editor& e)
+{
+    if (e.libraryPreviewBusy)
+        return;
+    const std::array<LibraryTableModel*, 2> models{e.fullMixesModel.get(), e.isolatedDrumsModel.get()};
+    const bool marked = std::any_of (models.begin(), models.end(), [] (auto* m)
+                                     { return m != nullptr && m->previewPlaying; });
+    if (!marked || e.audioProcessor.previewTransport.isPlaying())
+        return;
+    for (auto* m : models)
+        if (m != nullptr)
+        {
+            m->previewPlaying = false;
+            m->previewRow = -1;
+        }
+    e.fullMixesTable.repaint();
+    e.isolatedDrumsTable.repaint();
+}
+
+void updateExtractorReadouts (Editor& e)
+{
+    const auto instrument = e.summaryInstrument.toUpperCase();
+    if (e.instrumentLedBox.text != instrument)
+    {
+        e.instrumentLedBox.text = instrument;
+        e.instrumentLedBox.repaint();
+    }
+
+    // The extractor's current one-shot is the hit it inspects; it carries no
+    // rate of its own, so it counts at 44100 Hz.
+    const auto& ex = e.sampleExtractor;
+    const double n = (double)ex.hitInspectorBuffer.getNumSamples();
+    const double rate = 44100.0;
+    const double ms = juce::jmax (0.0, (ex.endSlider.getValue() - ex.startSlider.getValue()) / 100.0 * juce::jmax (1.0, n / rate * 1000.0));
+    const auto length = juce::String (ms, 1) + " ms";
+    if (e.lengthLedBox.text != length)
+    {
+        e.lengthLedBox.text = length;
+        e.lengthLedBox.repaint();
+    }
+}
+
+void followSequencer (Editor& e)
+{
+    if (!e.sequencerPreviewPlaying)
+        return;
+    const double p = e.audioProcessor.sequencerPosition.load();
+    const double whole = std::trunc (p);
+    e.sequencerCurrentStep = (int)whole;
+    e.sequencerStepFraction = p - whole;
+
+    if (e.timeSignatureCombo.getSelectedId() == 2)
+    {
+        const int page = e.sequencerCurrentStep >= 16 ? 1 : 0;
+        if (page != e.drumEditor.currentPage)
+        {
+            e.drumEditor.setCurrentPage (page);
+            (page == 1 ? e.patternPage2Button : e.patternPage1Button).setToggleState (true, juce::dontSendNotification);
+        }
+    }
+    e.repaint();
+}
+
+void stepCardGlows (Editor& e)
+{
+    const int S = e.appState;
+    if (S != AppState::empty)
+        e.importCardGlowTime = 0.0;
+    if (S != AppState::fileLoaded && S != AppState::modeChosen)
+        e.modeCardsGlowTime = 0.0;
+
+    if (S == AppState::empty)
+    {
+        // The whole editor repaints every tick in this state anyway.
+        const float dt = glowDeltaSeconds (e.importCardGlowTime);
+        stepCardGlow (e.importCardGlow, e.importCardButton.isMouseOver (false), dt);
+    }
+    else if (S == AppState::fileLoaded)
+    {
+        const float dt = glowDeltaSeconds (e.modeCardsGlowTime);
+        stepCardGlow (e.fullMixCardGlow, e.fullMixCardButton.isMouseOver (false), dt);
+        stepCardGlow (e.drumOnlyCardGlow, e.drumOnlyCardButton.isMouseOver (false), dt);
+        if (glowWantsRepaint (e.fullMixCardGlow) || glowWantsRepaint (e.drumOnlyCardGlow))
+            e.repaint();
+    }
+    else if (S == AppState::modeChosen)
+    {
+        const float dt = glowDeltaSeconds (e.modeCardsGlowTime);
+        stepCardGlow (e.startCardGlow, e.startAnalysisButton.isMouseOver (false), dt);
+        if (glowWantsRepaint (e.startCardGlow))
+            e.repaint();
+    }
+}
+
+// Returns false when a region play ended on this tick (the rest of the tick
+// is skipped then).
+bool followPlayback (Editor& e)
+{
+    if (!e.songPlaying || e.timelineMouseState[4])
+        return true;
+
+    auto& p = e.audioProcessor;
+    const double pos = e.getMasterPositionSeconds();
+    const double trackLength = e.trackThumbnail.getTotalLength();
+    const bool seeking = p.seekPending.load();
+
+    bool loopAllowed = true;
+    if (e.regionPlayActive)
+    {
+        // Until a pending seek to the region has happened the position still
+        // belongs to what played before, so it says nothing about the end.
+        const int lane = e.regionPlayLaneIndex;
+        const bool laneStopped = juce::isPositiveAndBelow (lane, numInstruments) && !p.laneTransports[(size_t)lane].isPlaying();
+        const bool ended = laneStopped || (!seeking && (pos >= e.regionPlayEnd || (trackLength > 0.0 && pos >= trackLength - 0.01)));
+        if (ended)
+        {
+            e.finishRegionPlay();
+            return false;
+        }
+        loopAllowed = false;
+    }
+
+    if (e.activeTab == Editor::editorExportTab)
+    {
+        const double start = e.drumEditor.rangeStartSeconds, end = e.drumEditor.rangeEndSeconds;
+        p.loopStartSeconds = start;
+        p.loopEndSeconds = end;
+        p.loopEnabled = loopAllowed && end > start + 0.05;
+        if (!seeking)
+        {
+            if (pos >= end || (trackLength > 0.0 && pos >= trackLength))
+            {
+                p.setPlaybackPosition (start);
+                e.drumEditor.setPlayheadPosition (start);
+            }
+            else
+            {
+                e.drumEditor.setPlayheadPosition (pos);
+            }
+        }
+    }
+    else if (e.activeTab == Editor::aiSummaryTab)
+    {
+        double length = trackLength;
+        if (!(length > 0.0))
+            length = p.stemTransports[0].getLengthInSeconds();
+        const bool selection = e.trimEnd > e.trimStart + 0.05;
+        p.loopStartSeconds = e.trimStart;
+        p.loopEndSeconds = e.trimEnd;
+        p.loopEnabled = length > 0.0 && selection;
+        if (!seeking)
+        {
+            e.playheadSeconds = pos;
+            const bool atEnd = length > 0.0 && pos >= length;
+            if (atEnd || (selection && pos >= e.trimEnd))
+            {
+                p.setPlaybackPosition (e.trimStart);
+                e.playheadSeconds = e.trimStart;
+            }
+        }
+        if (auto* content = visibleDebugContent (e))
+            content->setPlayheadTime (e.playheadSeconds);
+    }
+    else
+    {
+        p.loopStartSeconds = 0.0;
+        p.loopEndSeconds = 0.0;
+        p.loopEnabled = false;
+    }
+    return true;
+}
+
+void animateBackgroundAndStemMeters (Editor& e)
+{
+    if (e.appState == AppState::analysing)
+    {
+        e.analysisEnergy += (juce::jlimit (0.0f, 1.0f, e.shownProgress) - e.analysisEnergy) * 0.025f;
+        return;
+    }
+
+    e.analysisEnergy += (0.0f - e.analysisEnergy) * 0.025f;
+    if (e.appState != AppState::results)
+    {
+        e.ambientClock += 0.008f;
+        e.repaint();
+        return;
+    }
+    if (e.activeTab != Editor::aiSummaryTab)
+        return;
+
+    float sum = 0.0f;
+    for (size_t i = 0; i < e.stemMeters.size(); ++i)
+    {
+        const float m = e.audioProcessor.stemMeter[i].load();
+        sum += m;
+        auto& meter = e.stemMeters[i];
+        meter.level = meter.level < m ? m : 0.97f * meter.level;
+        if (meter.level < 0.001f)
+            meter.level = 0.0f;
+        meter.sparklePhase += 0.1f * meter.level + 0.0075f;
+        meter.repaint();
+    }
+    e.ambientClock += 0.008f + 0.1f * (sum / 4.0f);
+    e.repaint();
+}
+
+void updateOutputMeter (Editor& e)
+{
+    auto& m = e.outputMeter;
+    const float l = e.audioProcessor.outputPeakLeft.load();
+    const float r = e.audioProcessor.outputPeakRight.load();
+    // Silent and settled: nothing moves, nothing is repainted.
+    if (m.levelLeft == 0.0f && m.levelRight == 0.0f && m.peakLeft < 0.001f && m.peakRight < 0.001f && l <= 0.0001f && r <= 0.0001f)
+        return;
+
+    auto side = [] (float x, float& level, float& peak, int& hold)
+    {
+        level = level < x ? x : 0.65f * level;
+        if (level < 0.001f)
+            level = 0.0f;
+        if (x >= peak)
+        {
+            peak = x;
+            hold = 50;
+        }
+        else if (hold > 0)
+        {
+            --hold;
+        }
+        else
+        {
+            peak *= 0.85f;
+        }
+    };
+    side (l, m.levelLeft, m.peakLeft, m.holdLeft);
+    side (r, m.levelRight, m.peakRight, m.holdRight);
+    m.repaint();
+}
+
+void updateCpuReadout (Editor& e)
+{
+    if (Editor::cpuTick++ < 14)
+        return;
+    Editor::cpuTick = 0;
+
+    const int n = tamril::editor::cpuReadoutPercent (e.audioProcessor.cpuLoadPercent.load(), e.audioProcessor.lastBlockTicks.load(),
+                                                     juce::Time::getHighResolutionTicks(),
+                                                     juce::Time::getHighResolutionTicksPerSecond());
+    e.cpuValueLabel.setText (juce::String (n) + "%", juce::dontSendNotification);
+    const auto colour = n < 51 ? juce::Colours::white : (n <= 80 ? juce::Colour (0xffffff00) : juce::Colour (0xffff0000));
+    const auto outline = n < 51 ? juce::Colour (0xff45a29e) : colour;
+    e.cpuValueLabel.setColour (juce::Label::textColourId, colour);
+    e.cpuValueLabel.setColour (juce::Label::outlineColourId, outline);
+}
+
+void advanceAnalysis (Editor& e)
+{
+    const float u = e.analysisStartMs > 0 ? (float)((double)(juce::Time::currentTimeMillis() - e.analysisStartMs) / 1000.0) : 0.0f;
+    const float v = tamril::editor::analysisProgressCurve (e.analysisProgress, u);
+    const float k = juce::jlimit (0.0f, 1.0f, e.analysisProgress) < 1.0f ? 0.045f : 0.15f;
+    e.shownProgress += (v - e.shownProgress) * k;
+    // The running animation of the progress display: one cycle a second.
+    e.displayedProgress += 0.016f;
+    if (e.displayedProgress >= 1.0f)
+        e.displayedProgress -= 1.0f;
+    e.ambientClock += 0.009f * (1.0f + 1.4f * e.analysisEnergy);
+    e.repaint();
+
+    using tamril::cloud::PollingTick;
+    const auto tick = tamril::cloud::pollingTick (e.statusPollingActive.load(), e.statusRequestInFlight, e.pollingStartMs.load(),
+                                                  tamril::platform::Clock::get().nowMs(), e.statusPollTickCounter);
+    if (tick == PollingTick::timedOut)
+    {
+        e.showAnalysisError ("TAMRIL-408-TIMEOUT", "Analysis timed out",
+                             "The server took too long to finish analysis. Please try again.");
+    }
+    else if (tick == PollingTick::startPoll)
+    {
+        e.statusRequestInFlight = true;
+        e.startStatusPoll();
+    }
+}
+} // namespace
+
+//==============================================================================
+void VexlorAudioProcessorEditor::timerCallback()
+{
+    // 1. A snapshot handed over by a plug-in host.
+    if (audioProcessor.pendingSessionRestore.exchange (false))
+        restoreSnapshotFromProcessor();
+
+    // 2. A new device rate while material is loaded.
+    showSampleRateChange (*this);
+
+    // 3. The title's sparkles run at the tick rate.
+    if (songTitleLabel.isVisible() && titleLabelLF.sparklesEnabled)
+        songTitleLabel.repaint();
+
+    // 4.
+    clearFinishedLibraryPreviews (*this);
+
+    // 5.
+    if (appState == AppState::results)
+        updateExtractorReadouts (*this);
+
+    // 6, 7.
+    followSequencer (*this);
+    stepCardGlows (*this);
+
+    // 8. The host never mutes the input.
+    if (isStandalone())
+        if (auto* holder = juce::StandalonePluginHolder::getInstance())
+            if ((bool)holder->getMuteInputValue().getValue())
+                holder->getMuteInputValue().setValue (false);
+
+    // 9.
+    if (settingsOverlay.isVisible())
+        refreshAudioEnvironmentLabel();
+
+    // 10. The end of a region play ends the tick.
+    if (!followPlayback (*this))
+        return;
+
+    // 11.
+    animateBackgroundAndStemMeters (*this);
+
+    // 12.
+    if (appState == AppState::fileLoaded || appState == AppState::modeChosen || appState == AppState::results)
+        if (const auto length = trackThumbnail.getTotalLength(); length > 0.0)
+            syncOverviewBar (extractorOverviewBar, length, visibleStart, visibleEnd);
+
+    // 13.
+    const bool following = songPlaying && !timelineMouseState[4];
+    timeDisplayLabel.setText (tamril::editor::formatTimeReadout (following ? getMasterPositionSeconds() : playheadSeconds),
+                              juce::dontSendNotification);
+
+    // 14, 15.
+    updateOutputMeter (*this);
+    updateCpuReadout (*this);
+
+    // 16.
+    if (appState == AppState::analysing)
+        advanceAnalysis (*this);
+}
+
+//==============================================================================
+void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &trackThumbnail)
+    {
+        const double length = trackThumbnail.getTotalLength();
+
+        // 1. The first length of a newly loaded track resets view, trim and
+        //    playhead once, unless the user already moved the trim.
+        if (pendingViewReset && !trimUserSet && length > 0.0)
+        {
+            if (!sequencerPlayButton.activeState)
+            {
+                visibleStart = 0.0;
+                visibleEnd = appState == AppState::fileLoaded ? length : juce::jmin (length, 25.0);
+                if (!trimRestoredFromSnapshot)
+                {
+                    trimStart = 0.0;
+                    trimEnd = length;
+                }
+                playheadSeconds = 0.0;
+            }
+            pendingViewReset = false;
+        }
+
+        // 2. The grid follows the length; shown patterns stay as they are.
+        if (appState == AppState::results && !patternCache.empty())
+        {
+            const int remembered = currentPatternIndex;
+            {
+                const juce::ScopedValueSetter<bool> guard (patternRecalcGuard, true);
+                recalculateGrid();
+            }
+            if (!currentPatterns.empty())
+            {
+                currentPatternIndex = juce::jlimit (0, (int)currentPatterns.size() - 1, remembered);
+                updatePatternUI();
+                applySequencerPatternWithMutes();
+            }
+        }
+        else
+        {
+            recalculateGrid();
+        }
+
+        // 3. The drum editor's grid starts at the first bar at or after 0 s.
+        const auto& beats = gridBeatTimes[dynamicGridMode ? 1 : 0];
+        double firstBar = 0.0;
+        for (int i = 0; i < beats.size(); i += 4)
+            if (beats.getUnchecked (i) >= 0.0)
+            {
+                firstBar = beats.getUnchecked (i);
+                break;
+            }
+        drumEditor.setGridInfo (bpmBox.getValue(), length, firstBar, &beats);
+
+        // 4.
+        if (length > 0.0)
+        {
+            sampleExtractor.songLengthSeconds = length;
+            syncOverviewBar (extractorOverviewBar, length, visibleStart, visibleEnd);
+        }
+
+        // 5.
+        repaintClipped (*this, fullTrackTimelineArea);
+        repaintClipped (*this, zoomedWaveformArea);
+        return;
+    }
+
+    const int index = laneThumbnails.indexOf (static_cast<juce::AudioThumbnail*> (source));
+    if (index < 0)
+        return; // the bass, instrumental and vocals stems change nothing here
+
+    // Patterns hang on kick, snare and toms: their lanes redraw, and once all
+    // three stems are complete the patterns are extracted again.
+    if (index == analysisKick || index == analysisSnare || index == analysisToms)
+    {
+        for (int lane : {(int)laneKick, (int)laneSnare, (int)laneToms})
+            if (lane < drumEditor.lanes.size())
+                drumEditor.lanes[lane]->layerCache = juce::Image();
+
+        auto loading = [] (const juce::AudioThumbnail* t)
+        { return t->getTotalLength() > 0.0 && !t->isFullyLoaded(); };
+        const bool anyLoading = loading (laneThumbnails[analysisKick]) || loading (laneThumbnails[analysisSnare]) || loading (laneThumbnails[analysisToms]);
+        if (!anyLoading && appState == AppState::results && !patternsUserEdited && !patternRecalcGuard)
+            drumEditor.updateArchetypes (drumEditor.patternBars);
+    }
+
+    drumEditor.updateViewRange (drumEditor.rangeStartSeconds, drumEditor.rangeEndSeconds);
+    drumEditor.repaint();
+}
+
+//==============================================================================
+void VexlorAudioProcessorEditor::refreshAudioEnvironmentLabel()
+{
+    // The settings overlay shows no device caption yet; its code fills this.
+}

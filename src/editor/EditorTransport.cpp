@@ -1,27 +1,301 @@
-// The transport row and the playback the sample extractor asks for. Play,
-// stop, repeat, the AUDIO pattern preview and the extractor's region play are
-// completed with the transport; the rest is already what it will stay.
+// The transport row and the playback the sample extractor asks for: play,
+// stop, repeat, the metronome and its volume, the AUDIO pattern preview and
+// the extractor's region play. Every handler talks to the processor through
+// its calls and atomics; the editor timer keeps the loop region in step with
+// the tab and ends region plays.
 
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
+#include "drums/DrumInstruments.h"
 
-void VexlorAudioProcessorEditor::handlePlayClicked() {}
-void VexlorAudioProcessorEditor::handleStopClicked() {}
-void VexlorAudioProcessorEditor::handleRepeatClicked() {}
-void VexlorAudioProcessorEditor::handleAudioPreviewClicked() {}
-void VexlorAudioProcessorEditor::playExtractorRegion (double, double) {}
+namespace
+{
+using namespace tamril::drums;
+using Editor = VexlorAudioProcessorEditor;
+
+// The processor loops a region only when it is longer than 0.05 s.
+void setLoop (VexlorAudioProcessor& p, double start, double end)
+{
+    p.loopStartSeconds = start;
+    p.loopEndSeconds = end;
+    p.loopEnabled = end > start + 0.05;
+}
+
+void stopSequencer (Editor& e)
+{
+    {
+        const juce::SpinLock::ScopedLockType sl (e.audioProcessor.sequencerLock);
+        e.audioProcessor.sequencerPlaying = false;
+    }
+    e.sequencerCurrentStep = -1;
+}
+
+void repaintClipped (Editor& e, juce::Rectangle<int> area)
+{
+    const auto clipped = area.getIntersection (e.getLocalBounds());
+    if (!clipped.isEmpty())
+        e.repaint (clipped);
+}
+
+// The metronome's beats: the grid of the current mode (or the one given).
+void handMetronomeBeats (Editor& e, bool on, const juce::Array<double>& grid)
+{
+    auto beats = grid; // copied before the lock, so the audio thread waits for a swap only
+    const juce::SpinLock::ScopedLockType sl (e.audioProcessor.beatTimesLock);
+    e.audioProcessor.metronomeOn = on;
+    e.audioProcessor.metronomeBeatTimes.swapWith (beats);
+    e.audioProcessor.beatTimesOffset = 0.0;
+}
+} // namespace
+
+double VexlorAudioProcessorEditor::getMasterPositionSeconds() const
+{
+    return audioProcessor.stemTransports[0].getCurrentPosition();
+}
+
+//==============================================================================
+void VexlorAudioProcessorEditor::handlePlayClicked()
+{
+    // 1, 2. The song transport takes over from a pattern preview.
+    activePlayButton = &playButton;
+    if (sequencerPlayButton.activeState)
+    {
+        sequencerPlayButton.activeState = false;
+        sequencerPlayButton.repaint();
+    }
+    if (sequencerPreviewPlaying)
+    {
+        sequencerPreviewPlaying = false;
+        stopSequencer (*this);
+        repaint();
+    }
+
+    // A region play runs with the play button lit: this click stops it.
+    if (regionPlayActive)
+    {
+        const bool wasPlaying = songPlaying;
+        finishRegionPlay();
+        if (wasPlaying)
+            return;
+    }
+
+    // 3.
+    songPlaying = !songPlaying;
+    playButton.activeState = songPlaying;
+
+    // 4.
+    if (songPlaying)
+    {
+        double position = playheadSeconds;
+        if (activeTab == editorExportTab || activeTab == sampleExtractorTab)
+        {
+            setLoop (audioProcessor, drumEditor.rangeStartSeconds, drumEditor.rangeEndSeconds);
+            position = drumEditor.rangeStartSeconds;
+        }
+        else
+        {
+            double length = getSongLengthSeconds();
+            if (!(length > 0.0))
+                length = audioProcessor.stemTransports[0].getLengthInSeconds();
+
+            if (length > 0.0)
+            {
+                if (trimEnd <= trimStart + 0.05)
+                {
+                    trimStart = 0.0;
+                    trimEnd = length;
+                }
+                else if ((trimStart > 0.0 || trimEnd < length - 0.05) && repeatButton.activeState && (playheadSeconds < trimStart || playheadSeconds >= trimEnd))
+                {
+                    playheadSeconds = trimStart;
+                }
+                setLoop (audioProcessor, trimStart, trimEnd);
+            }
+            else
+            {
+                audioProcessor.loopStartSeconds = trimStart;
+                audioProcessor.loopEndSeconds = trimEnd;
+                audioProcessor.loopEnabled = false;
+            }
+            position = playheadSeconds;
+        }
+        audioProcessor.setPlaybackPosition (position);
+    }
+
+    // 5.
+    audioProcessor.setPlaybackState (songPlaying);
+    playButton.repaint();
+}
+
+void VexlorAudioProcessorEditor::handleStopClicked()
+{
+    // Stop returns the playhead; the play button is what stops playback.
+    if (activeTab == editorExportTab || activeTab == sampleExtractorTab)
+    {
+        audioProcessor.setPlaybackPosition (drumEditor.rangeStartSeconds);
+        drumEditor.setPlayheadPosition (drumEditor.rangeStartSeconds);
+        return;
+    }
+
+    playheadSeconds = trimStart;
+    audioProcessor.setPlaybackPosition (trimStart);
+    if (bpmDebugWindow != nullptr && bpmDebugWindow->content != nullptr && bpmDebugWindow->isVisible())
+        bpmDebugWindow->content->setPlayheadTime (playheadSeconds);
+    repaintClipped (*this, fullTrackTimelineArea);
+    repaintClipped (*this, zoomedWaveformArea);
+}
+
+void VexlorAudioProcessorEditor::handleRepeatClicked()
+{
+    repeatButton.activeState = !repeatButton.activeState;
+    if (!repeatButton.activeState)
+    {
+        if (!sequencerPreviewPlaying)
+        {
+            sequencerPlayButton.activeState = false;
+            sequencerPlayButton.repaint();
+            activePlayButton = &playButton;
+        }
+        if (const auto length = getSongLengthSeconds(); length > 0.0)
+        {
+            trimStart = 0.0;
+            trimEnd = length;
+            setLoop (audioProcessor, 0.0, length);
+            repaintClipped (*this, fullTrackTimelineArea);
+        }
+    }
+    repeatButton.repaint();
+}
+
+void VexlorAudioProcessorEditor::handleAudioPreviewClicked()
+{
+    // 1, 2.
+    activePlayButton = &sequencerPlayButton;
+    stopSequencer (*this);
+    sequencerPreviewPlaying = false;
+
+    // 3. A running pattern preview goes on through the song's own audio,
+    //    looping the pattern's first bar.
+    if (sequencerPlayButton.activeState)
+    {
+        songPlaying = true;
+        playButton.activeState = true;
+        repeatButton.activeState = true;
+        repeatButton.repaint();
+        if (!currentPatterns.empty())
+        {
+            const auto& pattern = currentPatterns[(size_t)juce::jlimit (0, (int)currentPatterns.size() - 1, currentPatternIndex)];
+            visibleStart = trimStart = pattern.firstBarStart;
+            visibleEnd = trimEnd = pattern.firstBarEnd;
+            setLoop (audioProcessor, pattern.firstBarStart, pattern.firstBarEnd);
+            audioProcessor.setPlaybackPosition (pattern.firstBarStart);
+        }
+        audioProcessor.setPlaybackState (true);
+    }
+    else
+    {
+        audioProcessor.setPlaybackState (false);
+        songPlaying = false;
+    }
+
+    // 4.
+    sequencerPlayButton.repaint();
+    repaint();
+}
+
+//==============================================================================
+void VexlorAudioProcessorEditor::playExtractorRegion (double startSeconds, double endSeconds)
+{
+    if (activeTab != sampleExtractorTab)
+        return;
+
+    // 1, 2. Only the auditioned lane sounds: no stems, no clicks.
+    audioProcessor.drumLaneMode = true;
+    handMetronomeBeats (*this, false, gridBeatTimes[0]);
+
+    // 3.
+    for (size_t i = 0; i < (size_t)VexlorAudioProcessor::numStems; ++i)
+    {
+        audioProcessor.stemOn[i] = false;
+        audioProcessor.stemGain[i] = 0.0f;
+        audioProcessor.stemPan[i] = 0.0f;
+    }
+
+    // 4. The extractor's instrument combo counts in AnalysisInstrument order.
+    const int k = sampleExtractor.instrumentCombo.getSelectedId() - 1;
+    regionPlayLaneIndex = k;
+    if (juce::isPositiveAndBelow (k, numInstruments))
+        audioProcessor.laneThreshold[(size_t)k] = 0.0f;
+    for (int i = 0; i < numInstruments; ++i)
+    {
+        audioProcessor.laneMute[(size_t)i] = i != k;
+        audioProcessor.laneSolo[(size_t)i] = i == k;
+    }
+
+    // 5. A second region play keeps the place the first one started from.
+    if (!regionPlayActive)
+        regionReturnPosition = playheadSeconds;
+
+    // 6.
+    playheadSeconds = startSeconds;
+    regionPlayEnd = endSeconds;
+    regionPlayActive = true;
+    songPlaying = true;
+    playButton.activeState = true;
+    playButton.repaint();
+    audioProcessor.setPlaybackPosition (startSeconds);
+    audioProcessor.setPlaybackState (true);
+}
+
+void VexlorAudioProcessorEditor::finishRegionPlay()
+{
+    // 1. Stop.
+    audioProcessor.setPlaybackState (false);
+    songPlaying = false;
+    regionPlayActive = false;
+    regionPlayLaneIndex = -1;
+
+    // 2.
+    playButton.activeState = false;
+    playButton.repaint();
+    sequencerPlayButton.activeState = false;
+    sequencerPlayButton.repaint();
+    sequencerCurrentStep = -1;
+
+    // 3. Back to where the song was before the region play.
+    playheadSeconds = regionReturnPosition;
+    audioProcessor.setPlaybackPosition (regionReturnPosition);
+    repaint();
+
+    // 4, 6. Gates, mute and solo from the drum editor's lanes, matched by
+    //       instrument (the processor counts in AnalysisInstrument order).
+    auto& lanes = drumEditor.lanes;
+    for (int l = 0; l < lanes.size() && l < numInstruments; ++l)
+    {
+        const auto a = (size_t)laneToAnalysis[(size_t)l];
+        audioProcessor.laneThreshold[a] = lanes[l]->threshold;
+    }
+
+    // 5. The stems as the mixer says; drum lanes only on EDITOR & EXPORT.
+    audioProcessor.drumLaneMode = activeTab == editorExportTab;
+    notifyProcessorOfMixerState();
+
+    for (int l = 0; l < lanes.size() && l < numInstruments; ++l)
+    {
+        const auto a = (size_t)laneToAnalysis[(size_t)l];
+        audioProcessor.laneMute[a] = lanes[l]->muteButton.getToggleState();
+        audioProcessor.laneSolo[a] = lanes[l]->soloButton.getToggleState();
+    }
+
+    // 7. The metronome as its button says, on the grid of the current mode.
+    handMetronomeBeats (*this, metronomeEnabled, gridBeatTimes[dynamicGridMode ? 1 : 0]);
+}
 
 void VexlorAudioProcessorEditor::handleMetronomeClicked()
 {
-    metronomeEnabled = ! metronomeEnabled;
+    metronomeEnabled = !metronomeEnabled;
     metronomeButton.activeState = metronomeEnabled;
-    auto beats = gridBeatTimes[dynamicGridMode ? 1 : 0]; // copied before the lock
-    {
-        const juce::SpinLock::ScopedLockType sl (audioProcessor.beatTimesLock);
-        audioProcessor.metronomeOn = metronomeEnabled;
-        audioProcessor.metronomeBeatTimes.swapWith (beats);
-        audioProcessor.beatTimesOffset = 0.0;
-    }
+    handMetronomeBeats (*this, metronomeEnabled, gridBeatTimes[dynamicGridMode ? 1 : 0]);
     if (metronomeEnabled)
         audioProcessor.clickRestartRequest = true;
     markSessionEdited();
@@ -31,7 +305,7 @@ void VexlorAudioProcessorEditor::handleMetronomeClicked()
 void VexlorAudioProcessorEditor::handleMetronomeVolumeChanged()
 {
     const auto volume = metronomeVolumeSlider.getValue();
-    audioProcessor.metronomeVolume = (float) volume;
+    audioProcessor.metronomeVolume = (float)volume;
     settingsOverlay.metronomeVolumeSlider.setValue (volume, juce::dontSendNotification);
 }
 
@@ -59,8 +333,7 @@ void VexlorAudioProcessorEditor::centreExtractorViewOn (double seconds)
     visibleEnd = end;
 
     auto& bar = extractorOverviewBar;
-    if (std::abs (bar.totalStart) >= 1e-6 || std::abs (bar.totalEnd - length) >= 1e-6
-        || std::abs (bar.viewStart - start) >= 1e-6 || std::abs (bar.viewEnd - end) >= 1e-6)
+    if (std::abs (bar.totalStart) >= 1e-6 || std::abs (bar.totalEnd - length) >= 1e-6 || std::abs (bar.viewStart - start) >= 1e-6 || std::abs (bar.viewEnd - end) >= 1e-6)
     {
         bar.totalStart = 0.0;
         bar.totalEnd = length;

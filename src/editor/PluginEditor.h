@@ -3,6 +3,7 @@
 #include "cloud/CloudHttp.h"
 #include "drums/DrumEditorComponent.h"
 #include "editor/AppState.h"
+#include "editor/ImportTimelinePainter.h"
 #include "editor/ThreeBandPoint.h"
 #include "extractor/SampleExtractorComponent.h"
 #include "grid/BpmValueBox.h"
@@ -172,7 +173,7 @@ public:
     void markSessionEdited();
     void showFileMenu();
 
-    // Import (src/editor/EditorInput.cpp).
+    // Import (src/editor/EditorImport.cpp).
     void openFileBrowser();
 
     // Transport and the extractor's playback (src/editor/EditorTransport.cpp).
@@ -185,6 +186,14 @@ public:
     void playExtractorRegion (double startSeconds, double endSeconds);
     void centreExtractorViewOn (double seconds);
     void paintExtractorTimeline (juce::Graphics&, juce::Rectangle<int> area);
+    // Ends a running extractor region play: the song stops, the playhead goes
+    // back to where it was before the region play, and the lanes, the
+    // drum-lane mode and the metronome get back what their controls say.
+    // Every way of stopping a region play goes through here.
+    void finishRegionPlay();
+    // The song position: the position-master stem transport's read position,
+    // in seconds (0 without a source).
+    double getMasterPositionSeconds() const;
 
     // Timeline painting (src/editor/EditorTimeline.cpp).
     void drawFullTrackTimeline (juce::Graphics&, juce::Rectangle<int> timeLabelStrip, juce::Rectangle<int> barStrip,
@@ -318,6 +327,8 @@ public:
     void showSettingsOverlay();
     void showHelpMenu();
     void showAboutOverlay();
+    // The settings overlay's caption of the audio device in use.
+    void refreshAudioEnvironmentLabel();
 
     // Three-band waveform (src/editor/EditorThreeBand.cpp): starts the
     // analysis of the loaded track on a worker; the points arrive later on
@@ -364,6 +375,7 @@ public:
     std::vector<juce::Image> orbImages;
     juce::Image timelineLayerCache, threeBandLayerCache, paintCache;
     juce::int64 vignetteCacheKey = -1, timelineCacheStamp = -1, threeBandCacheKey = -1, paintCacheKey = -999;
+    ImportTimelinePainter importTimelinePainter; // keeps the key of threeBandLayerCache
     juce::Rectangle<int> contentArea, headerRowArea, controlsStripArea, lowerStripArea, editorToolsArea,
         fullTrackTimelineArea, zoomedWaveformArea, mixerArea, summaryTimelineArea, patternGridArea, samplePanelArea;
 

@@ -6,8 +6,6 @@
 
 #include "app/PluginProcessor.h"
 #include "cloud/CloudHttp.h"
-#include "cloud/SongFolderCompletion.h"
-#include "cloud/StatusPoll.h"
 #include "editor/PluginEditor.h"
 #include "support/FakePlatformServices.h"
 #include "support/TestSupport.h"
@@ -64,73 +62,24 @@ struct CloudEditorRig
     }
 };
 
-// Imports an audio file as a drop on the start page does and waits until the
+// Imports an audio file by dropping it on the start page and waits until the
 // selection covers the whole track.
 inline bool importAudio (Editor& e, const juce::File& file)
 {
     e.filesDropped ({file.getFullPathName()}, 10, 10);
     if (e.appState != AppState::fileLoaded)
-    {
-        // Until the editor's own import exists: what an accepted drop leaves.
-        e.audioProcessor.loadAudioFile (file.getFullPathName());
-        e.loadedFilePath = file.getFullPathName();
-        e.trackThumbnail.setSource (new juce::FileInputSource (file));
-        e.appState = AppState::fileLoaded;
-        e.updateUIState();
-    }
-    if (!pumpUntil ([&]
-                    { return e.trackThumbnail.getTotalLength() > 0.0; },
-                    10000))
         return false;
-    e.trimStart = 0.0;
-    e.trimEnd = e.trackThumbnail.getTotalLength();
-    return true;
+    return pumpUntil ([&]
+                      {
+                          const double length = e.trackThumbnail.getTotalLength();
+                          return length > 0.0 && e.trimStart == 0.0 && e.trimEnd == length; },
+                      10000);
 }
 
-// Drives the status polls of a running job as the editor timer does: one
-// poll at a time, launched on a worker, its outcome handled on the message
-// thread while the job is still the same.
-class PollDriver : private juce::Timer
-{
-public:
-    explicit PollDriver (Editor& ed)
-        : e (ed) { startTimer (10); }
-    ~PollDriver() override { stopTimer(); }
-
-private:
-    void timerCallback() override
-    {
-        if (e.appState != AppState::analysing || !e.statusPollingActive.load() || e.statusRequestInFlight)
-            return;
-
-        e.statusRequestInFlight = true;
-        cloud::StatusPollRequest request;
-        request.generationCell = e.analysisGeneration;
-        request.generation = e.analysisGeneration->load();
-        request.baseUrl = e.serverBaseUrl;
-        request.songName = e.activeSongName;
-        request.libraryFolder = e.libraryFolder;
-        request.loadedFilePath = e.loadedFilePath;
-        request.tempAudioFile = e.tempAudioFile;
-        request.timeouts = e.cloudTimeouts;
-
-        juce::Component::SafePointer<Editor> safe (&e);
-        auto cell = e.analysisGeneration;
-        cloud::StatusPoll::launch (std::move (request), cloud::songFolderHooks(), [safe, cell] (cloud::StatusPollOutcome outcome)
-                                   { juce::MessageManager::callAsync ([safe, cell, outcome = std::move (outcome)]() mutable
-                                                                      {
-                if (safe != nullptr && cloud::isGenerationCurrent (cell, outcome.generation))
-                    safe->handleStatusResult (std::move (outcome)); }); });
-    }
-
-    Editor& e;
-};
-
-// Waits until the running job has ended (results or an error); true when it
-// did within the time-out.
+// Waits until the running job has ended (results or an error), while the
+// editor timer polls the job; true when it did within the time-out.
 inline bool waitForJobEnd (Editor& e, int timeoutMs = 15000)
 {
-    PollDriver polls (e);
     return pumpUntil ([&]
                       { return e.appState != AppState::analysing; },
                       timeoutMs);

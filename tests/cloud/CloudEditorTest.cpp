@@ -6,6 +6,7 @@
 #include "cloud/CloudEditorRig.h"
 #include "cloud/CloudFixtures.h"
 #include "cloud/FakeCloudServer.h"
+#include "cloud/StatusPoll.h"
 #include "cloud/StatusReply.h"
 #include "drums/DrumInstruments.h"
 #include "platform/Clock.h"

@@ -21,7 +21,7 @@ namespace
 {
 class CloudEndToEnd : public testing::Test
 {
-protected:
+public:
     static void SetUpTestSuite()
     {
         service = std::make_unique<ServiceProcess> (ServiceProcess::Options{true, {}});
@@ -268,14 +268,14 @@ struct FaultCase
     Expected expected;
 };
 
-void runFaultCases (CloudEditorRig& rig, const std::vector<FaultCase>& cases,
-                    const std::function<void (const juce::var&)>& addRule, const std::function<void()>& clearFaults)
+// One job per case, each with the service made to fail one way.
+void runFaultCases (CloudEditorRig& rig, const std::vector<FaultCase>& cases)
 {
     for (const auto& c : cases)
     {
-        clearFaults();
+        CloudEndToEnd::clearFaults();
         for (const auto& rule : c.rules)
-            addRule (rule);
+            CloudEndToEnd::addRule (rule);
         expectJobFails (rig, c.expected, c.label);
     }
 }
@@ -437,45 +437,52 @@ TEST_F (CloudEndToEnd, FullMix)
     EXPECT_NE (s.rig.processor->stemReaderSources[1], nullptr);
 }
 
-TEST_F (CloudEndToEnd, TicketUploadAndProcessingFailures)
+// clang-format off
+TEST_F (CloudEndToEnd, TicketFailures)
 {
     ScopedEnv url ("TAMRIL_SERVER_URL", service->getBaseUrl().toRawUTF8());
     ServiceRig s (*service, "DRUMS_ONLY", 10.5);
+    runFaultCases (s.rig, {
+        { "ticket no answer", { rule ({ { "route", "/get_upload_url" }, { "hang", true } }) },
+          { "TAMRIL-000-NET", "Connection failed", "Could not reach the server. Check your internet connection." } },
+        { "ticket 503", { rule ({ { "route", "/get_upload_url" }, { "status", 503 } }) },
+          { "TAMRIL-503-BUSY", "Servers are currently busy", "All analysis servers are busy. Please try again in a moment." } },
+        { "ticket 404", { rule ({ { "route", "/get_upload_url" }, { "status", 404 } }) },
+          { "TAMRIL-404-TICKET", "Upload ticket failed", "Could not initialize upload with the server." } },
+        { "ticket 200 without body", { rule ({ { "route", "/get_upload_url" }, { "status", 200 }, { "reply", "empty" } }) },
+          { "TAMRIL-502-TICKET", "Invalid upload ticket", "The server returned an incomplete upload ticket." } },
+    });
+}
 
-    const std::vector<FaultCase> cases{
-        {"ticket no answer", {rule ({{"route", "/get_upload_url"}, {"hang", true}})}, {"TAMRIL-000-NET", "Connection failed", "Could not reach the server. Check your internet connection."}},
-        {"ticket 503", {rule ({{"route", "/get_upload_url"}, {"status", 503}})}, {"TAMRIL-503-BUSY", "Servers are currently busy", "All analysis servers are busy. Please try again in a moment."}},
-        {"ticket 404", {rule ({{"route", "/get_upload_url"}, {"status", 404}})}, {"TAMRIL-404-TICKET", "Upload ticket failed", "Could not initialize upload with the server."}},
-        {"ticket 200 without body", {rule ({{"route", "/get_upload_url"}, {"status", 200}, {"reply", "empty"}})}, {"TAMRIL-502-TICKET", "Invalid upload ticket", "The server returned an incomplete upload ticket."}},
-        {"upload 408", {rule ({{"route", "/upload"}, {"status", 408}})}, {"TAMRIL-408-UPLOAD", "Upload timed out", "Uploading the audio file timed out. Please try again."}},
-        {"upload no answer", {rule ({{"route", "/upload"}, {"hang", true}})}, {"TAMRIL-408-UPLOAD", "Upload timed out", "Uploading the audio file timed out. Please try again."}},
-        {"upload 201", {rule ({{"route", "/upload"}, {"status", 201}})}, {"TAMRIL-201-UPLOAD", "Audio upload failed", "Could not upload the audio file to storage."}},
-        {"process 504", {rule ({{"route", "/process"}, {"status", 504}})}, {"TAMRIL-504-TIMEOUT", "Request timed out", "The GPU server took too long to respond."}},
-        {"process 500", {rule ({{"route", "/process"}, {"status", 500}})}, {"TAMRIL-500-GPU", "Analysis rejected", "The GPU server could not start processing this track."}},
-    };
-    runFaultCases (
-        s.rig, cases, [] (const juce::var& r)
-        { addRule (r); },
-        []
-        { clearFaults(); });
+TEST_F (CloudEndToEnd, UploadAndProcessingFailures)
+{
+    ScopedEnv url ("TAMRIL_SERVER_URL", service->getBaseUrl().toRawUTF8());
+    ServiceRig s (*service, "DRUMS_ONLY", 10.5);
+    runFaultCases (s.rig, {
+        { "upload 408", { rule ({ { "route", "/upload" }, { "status", 408 } }) },
+          { "TAMRIL-408-UPLOAD", "Upload timed out", "Uploading the audio file timed out. Please try again." } },
+        { "upload no answer", { rule ({ { "route", "/upload" }, { "hang", true } }) },
+          { "TAMRIL-408-UPLOAD", "Upload timed out", "Uploading the audio file timed out. Please try again." } },
+        { "upload 201", { rule ({ { "route", "/upload" }, { "status", 201 } }) },
+          { "TAMRIL-201-UPLOAD", "Audio upload failed", "Could not upload the audio file to storage." } },
+        { "process 504", { rule ({ { "route", "/process" }, { "status", 504 } }) },
+          { "TAMRIL-504-TIMEOUT", "Request timed out", "The GPU server took too long to respond." } },
+        { "process 500", { rule ({ { "route", "/process" }, { "status", 500 } }) },
+          { "TAMRIL-500-GPU", "Analysis rejected", "The GPU server could not start processing this track." } },
+    });
 }
 
 TEST_F (CloudEndToEnd, PollFailures)
 {
     ScopedEnv url ("TAMRIL_SERVER_URL", service->getBaseUrl().toRawUTF8());
     ServiceRig s (*service, "DRUMS_ONLY", 10.5);
-
-    const std::vector<FaultCase> cases{
-        {"five failed polls", {rule ({{"route", "/status"}, {"method", "POST"}, {"status", 502}})}, {"TAMRIL-502-POLL", "Status check failed", "Lost connection to the server while checking analysis progress."}},
-        {"progress -1 with 429",
-         {rule ({{"route", "/status"}, {"method", "POST"}, {"reply", "fail_job"}, {"message", "All GPU slots taken (429)"}})},
-         {"TAMRIL-503-BUSY", "Servers are currently busy", "All GPU slots taken (429)"}},
-    };
-    runFaultCases (
-        s.rig, cases, [] (const juce::var& r)
-        { addRule (r); },
-        []
-        { clearFaults(); });
+    runFaultCases (s.rig, {
+        { "five failed polls", { rule ({ { "route", "/status" }, { "method", "POST" }, { "status", 502 } }) },
+          { "TAMRIL-502-POLL", "Status check failed", "Lost connection to the server while checking analysis progress." } },
+        { "progress -1 with 429", { rule ({ { "route", "/status" }, { "method", "POST" }, { "reply", "fail_job" },
+                                            { "message", "All GPU slots taken (429)" } }) },
+          { "TAMRIL-503-BUSY", "Servers are currently busy", "All GPU slots taken (429)" } },
+    });
 }
 
 TEST_F (CloudEndToEnd, DownloadFailuresLeaveTheLibraryUntouched)
@@ -483,24 +490,23 @@ TEST_F (CloudEndToEnd, DownloadFailuresLeaveTheLibraryUntouched)
     ScopedEnv url ("TAMRIL_SERVER_URL", service->getBaseUrl().toRawUTF8());
     ServiceRig s (*service, "DRUMS_ONLY", 10.5);
     const auto outside = s.rig.e().libraryFolder.getParentDirectory();
-
-    const std::vector<FaultCase> cases{
-        {"download 404", {rule ({{"route", "/download"}, {"status", 404}})}, {"TAMRIL-404-DOWNLOAD", "Result download failed", "Could not download or extract the analysis results."}},
-        {"download 200 empty", {rule ({{"route", "/download"}, {"status", 200}, {"reply", "empty"}})}, {"TAMRIL-200-DOWNLOAD", "Result download failed", "Could not download or extract the analysis results."}},
-        {"download not a ZIP", {rule ({{"route", "/download"}, {"reply", "not_zip"}})}, {"TAMRIL-502-ZIP", "Result download failed", "Could not extract analysis archive: "}},
-        {"download hostile ZIP", {rule ({{"route", "/download"}, {"reply", "hostile_zip"}})}, {"TAMRIL-502-ZIP", "Result download failed", "Could not extract analysis archive: "}},
-    };
-    runFaultCases (
-        s.rig, cases, [] (const juce::var& r)
-        { addRule (r); },
-        []
-        { clearFaults(); });
+    runFaultCases (s.rig, {
+        { "download 404", { rule ({ { "route", "/download" }, { "status", 404 } }) },
+          { "TAMRIL-404-DOWNLOAD", "Result download failed", "Could not download or extract the analysis results." } },
+        { "download 200 empty", { rule ({ { "route", "/download" }, { "status", 200 }, { "reply", "empty" } }) },
+          { "TAMRIL-200-DOWNLOAD", "Result download failed", "Could not download or extract the analysis results." } },
+        { "download not a ZIP", { rule ({ { "route", "/download" }, { "reply", "not_zip" } }) },
+          { "TAMRIL-502-ZIP", "Result download failed", "Could not extract analysis archive: " } },
+        { "download hostile ZIP", { rule ({ { "route", "/download" }, { "reply", "hostile_zip" } }) },
+          { "TAMRIL-502-ZIP", "Result download failed", "Could not extract analysis archive: " } },
+    });
 
     // Nothing of the hostile archive landed beside the library.
     EXPECT_FALSE (outside.getChildFile ("TAMRIL_escaped.txt").exists());
     EXPECT_FALSE (outside.getParentDirectory().getChildFile ("TAMRIL_escaped_deeper.txt").exists());
     EXPECT_FALSE (s.rig.e().libraryFolder.getChildFile ("TAMRIL_escaped_deeper.txt").exists());
 }
+// clang-format on
 
 TEST_F (CloudEndToEnd, RetryStartsANewJobAndTheOldJobsLateStepIsDropped)
 {
