@@ -108,12 +108,16 @@ void VexlorAudioProcessorEditor::beginAIEngineProcessing()
     // only while the editor exists and the job is still the current one.
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
     auto cell = analysisGeneration;
-    tamril::cloud::AnalysisJob::launch (std::move (record), [safe, cell] (const tamril::cloud::AnalysisJobStep& step)
-                                        { juce::MessageManager::callAsync ([safe, cell, step]
-                                                                           {
-            if (safe == nullptr || ! tamril::cloud::isGenerationCurrent (cell, step.generation))
-                return;
-            safe->handleAnalysisJobStep (step); }); });
+    auto forward = [safe, cell] (const tamril::cloud::AnalysisJobStep& step)
+    {
+        auto deliver = [safe, cell, step]
+        {
+            if (safe != nullptr && tamril::cloud::isGenerationCurrent (cell, step.generation))
+                safe->handleAnalysisJobStep (step);
+        };
+        juce::MessageManager::callAsync (std::move (deliver));
+    };
+    tamril::cloud::AnalysisJob::launch (std::move (record), std::move (forward));
 }
 
 void VexlorAudioProcessorEditor::handleAnalysisJobStep (const tamril::cloud::AnalysisJobStep& step)
@@ -199,14 +203,19 @@ void VexlorAudioProcessorEditor::armErrorPreview()
 
     auto counter = std::make_shared<int> (0);
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
-    auto step = std::make_shared<std::function<void()>> ([safe, counter]
-                                                         {
+    auto showNextSample = [safe, counter]
+    {
         if (safe == nullptr)
             return;
         const int c = (*counter)++;
         const auto samples = tamril::cloud::errorPreviewSamples();
-        if (c >= 0 && c < (int) samples.size())
-            safe->showAnalysisError (samples[(size_t) c].code, samples[(size_t) c].title, samples[(size_t) c].message); });
+        if (c >= 0 && c < (int)samples.size())
+        {
+            const auto& sample = samples[(size_t)c];
+            safe->showAnalysisError (sample.code, sample.title, sample.message);
+        }
+    };
+    auto step = std::make_shared<std::function<void()>> (std::move (showNextSample));
 
     analysisErrorOverlay.onDismiss = [step, counter]
     {
