@@ -1,7 +1,9 @@
 // The editor's side of status polling: one poll of the running job, launched
-// by the editor timer, and the hand-back of its outcome to the message thread.
+// by the editor timer, and the hand-back of its outcome to the message thread
+// (handled in EditorStatusResult.cpp).
 
 #include "editor/PluginEditor.h"
+#include "cloud/SongFolderCompletion.h"
 #include "cloud/StatusPoll.h"
 
 void VexlorAudioProcessorEditor::startStatusPoll()
@@ -14,6 +16,7 @@ void VexlorAudioProcessorEditor::startStatusPoll()
     request.libraryFolder = libraryFolder;
     request.loadedFilePath = loadedFilePath;
     request.tempAudioFile = tempAudioFile;
+    request.timeouts = cloudTimeouts;
 
     // The worker never touches the editor: it reads the shared generation
     // cell, and its outcome reaches the editor only on the message thread,
@@ -21,7 +24,7 @@ void VexlorAudioProcessorEditor::startStatusPoll()
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
     auto cell = analysisGeneration;
     const bool started = tamril::cloud::StatusPoll::launch (
-        std::move (request), {},
+        std::move (request), tamril::cloud::songFolderHooks(),
         [safe, cell] (tamril::cloud::StatusPollOutcome outcome)
         {
             juce::MessageManager::callAsync ([safe, cell, outcome = std::move (outcome)]() mutable
@@ -36,11 +39,4 @@ void VexlorAudioProcessorEditor::startStatusPoll()
     // time-out alive.
     if (!started)
         statusRequestInFlight = false;
-}
-
-void VexlorAudioProcessorEditor::handleStatusResult (tamril::cloud::StatusPollOutcome)
-{
-    // The reply is handled: the next poll follows 60 ticks from now.
-    statusRequestInFlight = false;
-    statusPollTickCounter = 0;
 }

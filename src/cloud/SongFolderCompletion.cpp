@@ -21,6 +21,18 @@ juce::File copyUploadedAudio (const juce::File& projectFolder, const juce::Strin
     return target;
 }
 
+void completeSongFolder (const SongFolderInfo& info)
+{
+    copyUploadedAudio (info.projectFolder, info.sourcePath, info.uploadedAudio);
+}
+
+StatusPollHooks songFolderHooks()
+{
+    StatusPollHooks hooks;
+    hooks.completeSongFolder = completeSongFolder;
+    return hooks;
+}
+
 bool replaceFileWithTextSafely (const juce::File& file, const juce::String& text)
 {
     juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);

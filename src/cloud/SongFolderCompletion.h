@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cloud/StatusPoll.h"
+
 #include <juce_core/juce_core.h>
 
 namespace tamril::cloud
@@ -22,6 +24,15 @@ juce::File copyUploadedAudio (const juce::File& projectFolder, const juce::Strin
 // Returns whether it was rewritten.
 bool writeTrackTags (const juce::File& projectFolder, const juce::String& artist, const juce::String& album,
                      const juce::String& year);
+
+// What the status poll adds to a freshly unpacked project folder, on the
+// poll's worker (file work only, never the editor): the uploaded audio. The
+// cover, the tags and the waveform thumbnail join here once the library can
+// read tags and render thumbnails.
+void completeSongFolder (const SongFolderInfo& info);
+
+// The hooks the editor's status polls run with.
+StatusPollHooks songFolderHooks();
 
 // Replaces a file's content in one step: the text goes to a temporary file
 // next to it, which replaces the file only when it was written whole.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/CloudHttp.h"
 #include "drums/DrumEditorComponent.h"
 #include "editor/AppState.h"
 #include "editor/ImportTimelinePainter.h"
@@ -59,6 +60,7 @@ class VexlorAudioProcessor;
 namespace tamril::cloud
 {
 struct StatusPollOutcome;
+struct AnalysisJobStep;
 }
 
 // A saved view of the AI SUMMARY or SAMPLE EXTRACTOR tab.
@@ -234,6 +236,9 @@ public:
     void startStatusPoll();
     // One poll's outcome, on the message thread, for the current job only.
     void handleStatusResult (tamril::cloud::StatusPollOutcome outcome);
+    // One step of the running analysis job, on the message thread; a step of
+    // an earlier job is dropped.
+    void handleAnalysisJobStep (const tamril::cloud::AnalysisJobStep& step);
 
     // Beat grid (src/grid).
     void recalculateGrid();
@@ -355,6 +360,8 @@ public:
     std::atomic<juce::int64> pollingStartMs { 0 };
     std::atomic<bool> trimUserSet { false };
     juce::File tempAudioFile;
+    // Connection time-outs of the service's requests (tests shorten them).
+    tamril::cloud::CloudTimeouts cloudTimeouts;
     ActiveTab activeTab = aiSummaryTab;
     int activeSubTab = 0;
 
