@@ -55,18 +55,17 @@ void VexlorAudioProcessorEditor::sendToAIEngine()
 
 void VexlorAudioProcessorEditor::beginAIEngineProcessing()
 {
-    // 1, 2. A new job: everything an older one may still post is stale.
+    // A new job: everything an older one may still post is stale.
     const int generation = analysisGeneration->fetch_add (1) + 1;
     statusPollingActive = false;
     statusRequestInFlight = false;
     statusPollFailureCount = 0;
     pollingStartMs = 0;
 
-    // 3. The previous job's upload, when it is ours.
+    // The previous job's upload, when it is ours.
     tamril::cloud::deleteTemporaryUpload (tempAudioFile);
     tempAudioFile = juce::File();
 
-    // 4, 5.
     appState = AppState::analysing;
     startTimer (16);
     analysisProgress = 0.0f;
@@ -75,13 +74,12 @@ void VexlorAudioProcessorEditor::beginAIEngineProcessing()
     analysisStartMs = juce::Time::currentTimeMillis();
     analysisStatusText = tamril::cloud::kStatusConnecting;
 
-    // 6, 7, 8.
     stopPlaybackForAnalysis (*this);
     updateUIState();
     activeSongName = juce::File::isAbsolutePath (loadedFilePath) ? juce::File (loadedFilePath).getFileNameWithoutExtension()
                                                                  : loadedFilePath.upToLastOccurrenceOf (".", false, false);
 
-    // 9. The job works on copies; later edits of the selection do not reach it.
+    // The job works on copies; later edits of the selection do not reach it.
     tamril::cloud::AnalysisJobRecord record;
     record.generationCell = analysisGeneration;
     record.generation = generation;
@@ -92,7 +90,7 @@ void VexlorAudioProcessorEditor::beginAIEngineProcessing()
     record.trimEnd = trimEnd;
     record.timeouts = cloudTimeouts;
 
-    // 10. The previous result's grid.
+    // The previous result's grid.
     sessionBpm = 0.0;
     baseGridBpm = 0.0;
     gridPivotTime = -1.0;
@@ -103,7 +101,7 @@ void VexlorAudioProcessorEditor::beginAIEngineProcessing()
     gridBeatTimes[1] = {};
     rawPeaks = {};
 
-    // 11. The worker never touches the editor: it checks the shared
+    // The worker never touches the editor: it checks the shared
     // generation cell, and each step reaches the editor on the message thread
     // only while the editor exists and the job is still the current one.
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
@@ -164,7 +162,7 @@ void VexlorAudioProcessorEditor::handleAnalysisJobStep (const tamril::cloud::Ana
 void VexlorAudioProcessorEditor::showAnalysisError (const juce::String& code, const juce::String& title,
                                                     const juce::String& message)
 {
-    // 1, 2. The job ends: whatever its workers still post is dropped.
+    // The job ends: whatever its workers still post is dropped.
     analysisGeneration->fetch_add (1);
     statusPollingActive = false;
     statusPollFailureCount = 0;
@@ -175,15 +173,14 @@ void VexlorAudioProcessorEditor::showAnalysisError (const juce::String& code, co
     appState = AppState::modeChosen;
     statusRequestInFlight = false;
 
-    // 3. The uploaded audio goes only when it is our temporary copy.
+    // The uploaded audio goes only when it is our temporary copy.
     tamril::cloud::deleteTemporaryUpload (tempAudioFile);
     tempAudioFile = juce::File();
 
-    // 4.
     updateUIState();
     repaint();
 
-    // 5, 6. The native box first; the overlay once it is dismissed.
+    // The native box first; the overlay once it is dismissed.
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
     Services::get().showNotice (Services::Icon::warning, "TAMRIL - Analysis Error",
                                 title + "\n" + message + "\nError Code: " + code,

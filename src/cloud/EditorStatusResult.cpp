@@ -96,10 +96,10 @@ void loadResult (Editor& e, const cloud::StatusPollOutcome& outcome)
     auto& p = e.audioProcessor;
     const auto& reply = outcome.reply;
 
-    // 1. The upload is no longer ours to track (the poll has removed it).
+    // The upload is no longer ours to track (the poll has removed it).
     e.tempAudioFile = juce::File();
 
-    // 2. Arrays, tempo, grid and anchor.
+    // Arrays, tempo, grid and anchor.
     e.rawPeaks = reply.rawPeaks;
     e.onsetEnvelope = reply.onsetEnvelope;
     for (size_t i = 0; i < e.instrumentAnalysis.size(); ++i)
@@ -119,17 +119,17 @@ void loadResult (Editor& e, const cloud::StatusPollOutcome& outcome)
         e.analysedGrid = reply.grid;
     e.anchorTime = reply.anchorTime;
 
-    // 3. The library tables pick up the new song.
+    // The library tables pick up the new song.
     e.scanLibrary (false);
 
-    // 4. Audio.
+    // Audio.
     if (reply.hasStems)
     {
         loadResultAudio (e, reply);
         pushLaneControlsToProcessor (e);
     }
 
-    // 5. What the reply left empty, from the drum stems; then the lanes.
+    // What the reply left empty, from the drum stems; then the lanes.
     e.completeLaneAnalysis();
     for (int i = 0; i < drums::numInstruments; ++i)
     {
@@ -144,7 +144,7 @@ void loadResult (Editor& e, const cloud::StatusPollOutcome& outcome)
     for (int i = 0; i < drums::numInstruments; ++i)
         laneOfInstrument (e, i).setOnsetEnvelope (e.instrumentAnalysis[(size_t)i].onset);
 
-    // 6. Grid (pivot and anchors stay; no session keys).
+    // Grid (pivot and anchors stay; no session keys).
     e.gridOffset = e.gridShift = 0.0;
     e.metronomeEnabled = true;
     e.metronomeButton.activeState = true;
@@ -160,17 +160,17 @@ void loadResult (Editor& e, const cloud::StatusPollOutcome& outcome)
     e.pendingViewReset = true;
     e.recalculateGrid();
 
-    // 7. All four stems on, through their handlers.
+    // All four stems on, through their handlers.
     for (auto& b : e.stemButtons)
         b.setToggleState (true, juce::sendNotificationSync);
     e.notifyProcessorOfMixerState();
 
-    // 8. The song folder names the song.
+    // The song folder names the song.
     e.activeSongName = cloud::resultSongName (e.projectFolder, e.activeSongName);
     e.drumEditor.setSongName (e.activeSongName);
     e.songTitleLabel.setText (Editor::cleanSongTitle (e.activeSongName), juce::dontSendNotification);
 
-    // 9. Results.
+    // Results.
     e.appState = AppState::results;
     e.statusPollingActive = false;
     {

@@ -107,7 +107,7 @@ constexpr int topBottom = juce::Button::ConnectedOnTop | juce::Button::Connected
 //==============================================================================
 void VexlorAudioProcessorEditor::configureControls()
 {
-    // 1. The drum editor's patterns, the pattern page's three transport-like
+    // The drum editor's patterns, the pattern page's three transport-like
     //    buttons, the knob bubbles, the panel titles and the overview bar.
     drumEditor.onPatternsExtracted = [this] (const std::vector<DrumEditorComponent::ArchetypePattern>& patterns)
     { handlePatternsExtracted (patterns); };
@@ -141,7 +141,7 @@ void VexlorAudioProcessorEditor::configureControls()
         snapExtractorHitToOverviewCentre();
     };
 
-    // 2. Song title, tempo and grid controls and the tab-dependent tools.
+    // Song title, tempo and grid controls and the tab-dependent tools.
     songTitleLabel.setLookAndFeel (&titleLabelLF);
     songTitleLabel.setFont (OldLondonFont::getFont (27.0f, 0.08f));
     songTitleLabel.setJustificationType (juce::Justification::centred);
@@ -202,7 +202,7 @@ void VexlorAudioProcessorEditor::configureControls()
     bpmBox.onRightClick = [this] { showTempoTapper (bpmBox); };
     metronomeButton.onRightClick = [this] { showTempoTapper (metronomeButton); };
 
-    // 3. Start-page buttons: transparent, over the cards the editor paints.
+    // Start-page buttons: transparent, over the cards the editor paints.
     //    Hovering or pressing one repaints the card's glow.
     for (auto* card : { &importCardButton, &fullMixCardButton, &drumOnlyCardButton, &startAnalysisButton })
     {
@@ -216,20 +216,20 @@ void VexlorAudioProcessorEditor::configureControls()
     drumOnlyCardButton.onClick = [this] { chooseAnalysisMode ("DRUMS_ONLY"); };
     startAnalysisButton.onClick = [this] { sendToAIEngine(); };
 
-    // 4. Header menu bar (its click handlers come last, after the overlays).
+    // Header menu bar (its click handlers come last, after the overlays).
     for (auto* b : { &fileMenuButton, &settingsMenuButton, &libraryMenuButton, &helpMenuButton, &aboutMenuButton })
     {
         b->setLookAndFeel (&menuBarButtonLF);
         addAndMakeVisible (b);
     }
 
-    // 5. Result tabs and panels, the drum editor's wiring and the child
+    // Result tabs and panels, the drum editor's wiring and the child
     //    controls the editor hosts.
     configureResultPanels();
     wireDrumEditor();
     adoptChildControls();
 
-    // 6. Transport.
+    // Transport.
     playButton.onClick = [this] { handlePlayClicked(); };
     stopButton.onClick = [this] { handleStopClicked(); };
     repeatButton.onClick = [this] { handleRepeatClicked(); };
@@ -237,7 +237,7 @@ void VexlorAudioProcessorEditor::configureControls()
     for (auto* b : { &playButton, &stopButton, &repeatButton, &metronomeButton })
         addChildComponent (b);
 
-    // 7. Metronome volume: its start value is set before its handler exists,
+    // Metronome volume: its start value is set before its handler exists,
     //    so building the editor never changes the processor's click volume.
     metronomeVolumeSlider.setSliderStyle (juce::Slider::LinearBar);
     metronomeVolumeSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -248,7 +248,7 @@ void VexlorAudioProcessorEditor::configureControls()
     metronomeVolumeSlider.onValueChange = [this] { handleMetronomeVolumeChanged(); };
     addChildComponent (metronomeVolumeSlider);
 
-    // 8. Read-outs.
+    // Read-outs.
     styleCaption (timeCaptionLabel, "TIME");
     styleScreen (timeDisplayLabel, "00:00.00", digitalScreenLF, 16.0f);
     styleCaption (outCaptionLabel, "OUT");
@@ -258,7 +258,7 @@ void VexlorAudioProcessorEditor::configureControls()
                                                              &outputMeter, &cpuCaptionLabel, &cpuValueLabel })
         addChildComponent (c);
 
-    // 9. Stem mixer, DRUMS, BASS, INSTRUMENTAL, VOCALS; then the first half
+    // Stem mixer, DRUMS, BASS, INSTRUMENTAL, VOCALS; then the first half
     //    of the sample extractor's callbacks.
     const juce::uint32 stemColours[] = { 0xff00e5ff, 0xff1a5bff, 0xffff8c00, 0xffff1493 };
     const char* stemNames[] = { "DRUMS", "BASS", "INSTRUMENTAL", "VOCALS" };

@@ -36,14 +36,14 @@ void VexlorAudioProcessorEditor::fileDragExit (const juce::StringArray&)
 
 void VexlorAudioProcessorEditor::filesDropped (const juce::StringArray& files, int, int)
 {
-    // 1. Neither an analysis nor shown results are replaced by a drop.
+    // Neither an analysis nor shown results are replaced by a drop.
     if (files.isEmpty() || appState == AppState::analysing || appState == AppState::results)
     {
         repaint();
         return;
     }
 
-    // 2. Only the first file; a missing one or a folder is ignored silently.
+    // Only the first file; a missing one or a folder is ignored silently.
     const auto& path = files[0];
     if (path.isEmpty())
     {
@@ -58,7 +58,7 @@ void VexlorAudioProcessorEditor::filesDropped (const juce::StringArray& files, i
         return;
     }
 
-    // 3. A file counts as audio when a reader can be made for it and it holds
+    // A file counts as audio when a reader can be made for it and it holds
     //    at least one sample at a real rate.
     double length = 0.0;
     {
@@ -73,7 +73,7 @@ void VexlorAudioProcessorEditor::filesDropped (const juce::StringArray& files, i
         length = (double)reader->lengthInSamples / reader->sampleRate;
     }
 
-    // 4. The previous track is forgotten.
+    // The previous track is forgotten.
     if (regionPlayActive)
         finishRegionPlay();
     hasUnsavedEdits = false;
@@ -91,7 +91,7 @@ void VexlorAudioProcessorEditor::filesDropped (const juce::StringArray& files, i
     for (auto& s : drumPaths)
         s.clear();
 
-    // 5. Library previews.
+    // Library previews.
     libraryPreviewBusy = false;
     for (auto* model : {fullMixesModel.get(), isolatedDrumsModel.get()})
         if (model != nullptr)
@@ -102,7 +102,7 @@ void VexlorAudioProcessorEditor::filesDropped (const juce::StringArray& files, i
     fullMixesTable.repaint();
     isolatedDrumsTable.repaint();
 
-    // 6. Silence.
+    // Silence.
     audioProcessor.stopPreview();
     audioProcessor.setPlaybackState (false);
     {
@@ -111,14 +111,13 @@ void VexlorAudioProcessorEditor::filesDropped (const juce::StringArray& files, i
     }
     audioProcessor.clearAllAudioSources();
 
-    // 7.
     trackThumbnail.clear();
     for (auto* t : stemThumbnails)
         t->clear();
     for (auto* t : laneThumbnails)
         t->clear();
 
-    // 8. A running three-band analysis of the previous track becomes stale.
+    // A running three-band analysis of the previous track becomes stale.
     threeBandRequestId->fetch_add (1);
     threeBandReady = false;
     threeBandPoints.clear();
@@ -126,39 +125,34 @@ void VexlorAudioProcessorEditor::filesDropped (const juce::StringArray& files, i
     threeBandLayerCache = juce::Image();
     paintCache = juce::Image();
 
-    // 9.
     patternCache.clear();
     patternUndoStacks.clear();
     patternUndoPositions.clear();
     patternsUserEdited = false;
     pendingViewReset = true;
 
-    // 10.
     loadedFilePath = file.getFullPathName();
     trimStart = 0.0;
     trimEnd = length;
     visibleStart = 0.0;
     visibleEnd = length;
 
-    // 11.
     songTitleLabel.setText (cleanSongTitle (file.getFileNameWithoutExtension()), juce::dontSendNotification);
 
-    // 12. Playback, display and the background work of the new track.
+    // Playback, display and the background work of the new track.
     trackThumbnail.setSource (new juce::FileInputSource (file));
     audioProcessor.loadAudioFile (loadedFilePath);
     analyzeTrackThreeBand (file);
     extractTrackMetadataAndArtwork (file);
 
-    // 13.
     playheadSeconds = 0.0;
     songPlaying = false;
     playButton.activeState = false;
     playButton.repaint();
 
-    // 14. The grid mode returns to the settings' default.
+    // The grid mode returns to the settings' default.
     applyGridModeState (defaultDynamicGrid, false);
 
-    // 15.
     appState = AppState::fileLoaded;
     updateUIState();
     resized();

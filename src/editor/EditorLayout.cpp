@@ -28,7 +28,7 @@ void VexlorAudioProcessorEditor::resized()
     const int U = activeSubTab;
     auto area = getLocalBounds();
 
-    // 1. Menu bar.
+    // Menu bar.
     auto bar = area.removeFromTop (25);
     fileMenuButton.setBounds (bar.removeFromLeft (60));
     settingsMenuButton.setBounds (bar.removeFromLeft (80));
@@ -41,7 +41,7 @@ void VexlorAudioProcessorEditor::resized()
     libraryMenuButton.setEnabled (S != AppState::analysing);
     notificationsIconArea = { W - 34, 1, 24, 24 };
 
-    // 2. Content.
+    // Content.
     area.removeFromBottom (15);
     area.removeFromTop (2);
     area.removeFromLeft (15);
@@ -49,7 +49,7 @@ void VexlorAudioProcessorEditor::resized()
     contentArea = area;
     auto content = area;
 
-    // 3. Library panel, below everything but the results.
+    // Library panel, below everything but the results.
     if (S == AppState::results)
     {
         libraryPanelArea = {};
@@ -71,7 +71,7 @@ void VexlorAudioProcessorEditor::resized()
     }
     const int libraryTop = content.getBottom();
 
-    // 4. Top row: brand, song title, tabs.
+    // Top row: brand, song title, tabs.
     auto row = content.removeFromTop (40);
     const auto brand = row.removeFromLeft (185);
     wordmarkArea = Rect (brand.getX(), brand.getY() + (brand.getHeight() - 26) / 2, 165, 26).toFloat();
@@ -83,7 +83,7 @@ void VexlorAudioProcessorEditor::resized()
     headerRowArea = row;
     songTitleLabel.setBounds (row.reduced (10, 0));
 
-    // 5. Transport strip: fixed-size controls left to right, the tab's tools
+    // Transport strip: fixed-size controls left to right, the tab's tools
     //    at the right end.
     controlsStripArea = content.removeFromTop (50).expanded (5, 0);
     lowerStripArea = {};
@@ -138,14 +138,14 @@ void VexlorAudioProcessorEditor::resized()
     }
     const auto freeStrip = strip; // between the CPU read-out and the tools
 
-    // 6. What lies below the strip.
+    // What lies below the strip.
     content.removeFromTop (10);
     auto rest = content;
     const int x = rest.getX(), y = rest.getY(), w = rest.getWidth(), h = rest.getHeight();
     fullTrackTimelineArea = zoomedWaveformArea = mixerArea = summaryTimelineArea = {};
     extractorOverviewArea = extractorWaveformArea = patternGridArea = samplePanelArea = {};
 
-    // 7. By state.
+    // By state.
     if (S == AppState::empty)
     {
         fullTrackTimelineArea = rest;
@@ -172,7 +172,7 @@ void VexlorAudioProcessorEditor::resized()
     }
     else if (S == AppState::results)
     {
-        // 8. Results, by tab.
+        // Results, by tab.
         if (T == sampleExtractorTab)
         {
             for (auto* c : std::initializer_list<juce::Component*> { &drumsMidiTabButton, &instrumentalMidiTabButton, &drumEditor })
@@ -262,7 +262,7 @@ void VexlorAudioProcessorEditor::resized()
             patternGridArea = Rect (px, py, juce::jmax (0, half - 5), ph);
             samplePanelArea = Rect (px + half + 5, py, juce::jmax (0, pw - half - 5), ph);
 
-            // 9. Pattern panel: header row, then the preview row.
+            // Pattern panel: header row, then the preview row.
             {
                 const int L = half - 5;
                 auto header = Rect (px, py, juce::jmax (0, L), 30);
@@ -292,7 +292,7 @@ void VexlorAudioProcessorEditor::resized()
                 place (patternInfoLabel, g + 32, py + 36, 160, 22);
                 place (patternNextButton, g + 192, py + 36, 22, 22);
 
-                // 10. One row button per step-grid row, in the shown order.
+                // One row button per step-grid row, in the shown order.
                 const int gy = py + 65, gh = juce::jmax (0, ph - 65);
                 const int q = gh / 9;
                 const auto order = getPatternRowDisplayOrder();
@@ -306,7 +306,7 @@ void VexlorAudioProcessorEditor::resized()
                 }
             }
 
-            // 11. Sample panel: header row, the read-out row, the extractor.
+            // Sample panel: header row, the read-out row, the extractor.
             {
                 const int x0 = px + half + 5, R = pw - half - 5;
                 auto header = Rect (x0, py, juce::jmax (0, R), 30);
@@ -337,7 +337,7 @@ void VexlorAudioProcessorEditor::resized()
                 place (sampleExtractor, x0, py + 65, R, ph - 65);
             }
 
-            // 12. Stem mixer: four strips, meter behind toggle and knobs.
+            // Stem mixer: four strips, meter behind toggle and knobs.
             {
                 const int mx = mixerArea.getX(), my = mixerArea.getY(), mw = mixerArea.getWidth(), mh = mixerArea.getHeight();
                 const int s = juce::jmax (0, (mw - 16) / 4);
@@ -354,7 +354,7 @@ void VexlorAudioProcessorEditor::resized()
         }
     }
 
-    // 13. What the state shows in the header and strip.
+    // What the state shows in the header and strip.
     const bool notEmpty = S != AppState::empty;
     for (auto* c : std::initializer_list<juce::Component*> { &summaryTabButton, &editorTabButton, &extractorTabButton, &songTitleLabel,
                                                              &playButton, &stopButton, &repeatButton, &bpmCaptionLabel, &bpmBox,
@@ -368,7 +368,7 @@ void VexlorAudioProcessorEditor::resized()
     resetAllButton.setVisible (results && T == sampleExtractorTab);
     reanalyzeSamplesButton.setVisible (results && T == sampleExtractorTab);
 
-    // 14. Overlays cover the whole editor; the flyout hangs under the menu bar.
+    // Overlays cover the whole editor; the flyout hangs under the menu bar.
     for (auto* overlay : std::initializer_list<juce::Component*> { &settingsOverlay, &aboutOverlay, &sampleRateChangeOverlay,
                                                                    &analysisErrorOverlay, &quickStartOverlay, &whatsNewOverlay,
                                                                    &updateAvailableOverlay })

@@ -63,10 +63,9 @@ void VexlorAudioProcessorEditor::markSessionEdited()
 //==============================================================================
 void VexlorAudioProcessorEditor::updateUIState()
 {
-    // 1.
     resized();
 
-    // 2. Visibility and enabling.
+    // Visibility and enabling.
     const int S = appState;
     const int T = (int) activeTab;
     const int U = activeSubTab;
@@ -164,14 +163,14 @@ void VexlorAudioProcessorEditor::updateUIState()
             &drumEditor.exportDragButton },
           editorTab && U == 0);
 
-    // 3. The DYNAMIC GRID toggle follows the grid mode.
+    // The DYNAMIC GRID toggle follows the grid mode.
     if (dynamicGridButton.getToggleState() != dynamicGridMode)
     {
         dynamicGridButton.setToggleState (dynamicGridMode, juce::dontSendNotification);
         dynamicGridButton.repaint();
     }
 
-    // 4, 5. The extractor's presentation and data.
+    // The extractor's presentation and data.
     if (sampleExtractor.summaryPresentation != summaryTab)
         applyExtractorPresentation (summaryTab);
     if (summaryTab || extractorTab)
@@ -185,18 +184,17 @@ void VexlorAudioProcessorEditor::updateUIState()
     else
         show ({ &sampleExtractor.instrumentCaptionLabel, &sampleExtractor.instrumentCombo }, false);
 
-    // 6. The start page by state.
+    // The start page by state.
     if (S == AppState::fileLoaded)
         songTitleLabel.setText (cleanSongTitle (juce::File::createFileWithoutCheckingPath (loadedFilePath).getFileNameWithoutExtension()),
                                 juce::dontSendNotification);
 
-    // 7. The heartbeat keeps running; restarting it here would push its next
+    // The heartbeat keeps running; restarting it here would push its next
     //    tick back on every call, and grid drags call this on every mouse
     //    move. While analysing the job owns the timer.
     if (S != AppState::analysing && ! isTimerRunning())
         startTimer (16);
 
-    // 8.
     resized();
     repaint();
 }
@@ -229,7 +227,7 @@ void VexlorAudioProcessorEditor::applyExtractorPresentation (bool summary)
     ex.summaryPresentation = summary;
     const bool full = ! summary;
 
-    // 1. What only the full view shows.
+    // What only the full view shows.
     show ({ &ex.resetButton, &ex.undoButton, &ex.redoButton, &ex.downloadAllButton, &ex.exportAllButton,
             &ex.timelineUndoButton, &ex.timelineRedoButton, &ex.prevHitButton, &ex.nextHitButton, &ex.browseCaption,
             &ex.browseFilterCombo, &ex.hitCounterLabel, &ex.validCaption, &ex.validValueLabel, &ex.totalCaption,
@@ -242,13 +240,13 @@ void VexlorAudioProcessorEditor::applyExtractorPresentation (bool summary)
     for (auto* b : ex.versionButtons)
         b->setVisible (full);
 
-    // 2. The instrument chooser belongs to the hit inspection.
+    // The instrument chooser belongs to the hit inspection.
     show ({ &ex.instrumentCaptionLabel, &ex.instrumentCombo }, full && ex.extractorMode == 1);
 
-    // 3. Both presentations can reverse and normalise.
+    // Both presentations can reverse and normalise.
     show ({ &ex.reverseButton, &ex.normalizeButton }, true);
 
-    // 4. GAIN and PAN: knobs in the compact view, faders in the full one.
+    // GAIN and PAN: knobs in the compact view, faders in the full one.
     for (auto* s : { &ex.gainSlider, &ex.panSlider })
     {
         if (summary)
@@ -267,7 +265,7 @@ void VexlorAudioProcessorEditor::applyExtractorPresentation (bool summary)
     }
     show ({ &ex.gainSlider, &ex.gainLabel, &ex.panSlider, &ex.panLabel }, true);
 
-    // 5. Pads: looks, availability and which of them show.
+    // Pads: looks, availability and which of them show.
     ex.updatePadAvailability();
     for (int p = 0; p < ex.padButtons.size(); ++p)
     {
@@ -277,21 +275,20 @@ void VexlorAudioProcessorEditor::applyExtractorPresentation (bool summary)
         pad->setVisible (summary ? inSummary : ex.extractorMode == 0);
     }
 
-    // 6.
     ex.resized();
 }
 
 void VexlorAudioProcessorEditor::refreshExtractorData()
 {
-    // 1. The lanes' current hits become the analysis peaks the extractor reads.
+    // The lanes' current hits become the analysis peaks the extractor reads.
     copyLaneHitsToAnalysis();
 
-    // 2. The instrument chosen in the extractor (AnalysisInstrument order).
+    // The instrument chosen in the extractor (AnalysisInstrument order).
     int k = sampleExtractor.instrumentCombo.getSelectedId() - 1;
     if (! juce::isPositiveAndBelow (k, numInstruments))
         k = 0;
 
-    // 3. The first bar of the static grid that does not lie before the song.
+    // The first bar of the static grid that does not lie before the song.
     double firstBar = 0.0;
     const auto& grid = gridBeatTimes[0];
     for (int i = 0; i < grid.size(); i += 4)
@@ -301,7 +298,6 @@ void VexlorAudioProcessorEditor::refreshExtractorData()
             break;
         }
 
-    // 4.
     auto& analysis = instrumentAnalysis[(size_t) k];
     sampleExtractor.setInstrumentData (laneThumbnails[k], &analysis.peaks, &analysis.onset, getSongLengthSeconds(),
                                        bpmBox.getValue(), firstBar, sampleExtractor.thresholds[(size_t) k]);
@@ -329,10 +325,10 @@ void VexlorAudioProcessorEditor::selectResultTab (ActiveTab tab)
     if (regionPlayActive)
         finishRegionPlay();
 
-    // 1. Space plays the song again.
+    // Space plays the song again.
     activePlayButton = &playButton;
 
-    // 2. The view of the tab being left is kept for the return.
+    // The view of the tab being left is kept for the return.
     auto saveView = [this] (TabViewState& state)
     {
         state.visibleStart = visibleStart;
@@ -345,12 +341,11 @@ void VexlorAudioProcessorEditor::selectResultTab (ActiveTab tab)
     else if (activeTab == sampleExtractorTab)
         saveView (tabViewStates[1]);
 
-    // 3, 4.
     activeTab = tab;
     if (tab == aiSummaryTab || tab == sampleExtractorTab)
         restoreTabState (tab);
 
-    // 5. Leaving the summary ends a pattern preview, however it played.
+    // Leaving the summary ends a pattern preview, however it played.
     if (tab == editorExportTab || tab == sampleExtractorTab)
     {
         if (sequencerPlayButton.activeState)
@@ -378,7 +373,7 @@ void VexlorAudioProcessorEditor::selectResultTab (ActiveTab tab)
         }
     }
 
-    // 6. The first visit of the extractor shows at most five seconds around
+    // The first visit of the extractor shows at most five seconds around
     //    the current hit.
     if (tab == sampleExtractorTab && ! tabViewStates[1].valid)
     {
@@ -424,23 +419,21 @@ void VexlorAudioProcessorEditor::selectResultTab (ActiveTab tab)
         }
     }
 
-    // 7. The drum lanes play only on EDITOR & EXPORT; the stems elsewhere.
+    // The drum lanes play only on EDITOR & EXPORT; the stems elsewhere.
     audioProcessor.drumLaneMode = tab == editorExportTab;
 
-    // 8. A tab switch always stops the song.
+    // A tab switch always stops the song.
     songPlaying = false;
     playButton.activeState = false;
     audioProcessor.setPlaybackState (false);
     playButton.repaint();
 
-    // 9.
     updateUIState();
     repaint();
 }
 
 void VexlorAudioProcessorEditor::restoreTabState (ActiveTab tab)
 {
-    // 1.
     TabViewState* state = nullptr;
     if (tab == sampleExtractorTab && tabViewStates[1].valid)
     {
@@ -455,13 +448,12 @@ void VexlorAudioProcessorEditor::restoreTabState (ActiveTab tab)
     if (state == nullptr)
         return;
 
-    // 2.
     sampleExtractor.currentPeakIndex = state->hitIndex;
     sampleExtractor.updateHitInfoLabel();
     visibleStart = state->visibleStart;
     visibleEnd = state->visibleEnd;
 
-    // 3. The extractor centres on its saved hit and loads it.
+    // The extractor centres on its saved hit and loads it.
     const auto* peaks = sampleExtractor.currentPeaks;
     if (tab == sampleExtractorTab && peaks != nullptr && juce::isPositiveAndBelow (state->hitIndex, peaks->size()))
     {
@@ -473,7 +465,7 @@ void VexlorAudioProcessorEditor::restoreTabState (ActiveTab tab)
         return;
     }
 
-    // 4. Otherwise the overview bar shows the saved range.
+    // Otherwise the overview bar shows the saved range.
     const auto length = getSongLengthSeconds();
     auto& bar = extractorOverviewBar;
     if (length > 0.0

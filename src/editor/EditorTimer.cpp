@@ -400,60 +400,51 @@ void advanceAnalysis (Editor& e)
 //==============================================================================
 void VexlorAudioProcessorEditor::timerCallback()
 {
-    // 1. A snapshot handed over by a plug-in host.
+    // A snapshot handed over by a plug-in host.
     if (audioProcessor.pendingSessionRestore.exchange (false))
         restoreSnapshotFromProcessor();
 
-    // 2. A new device rate while material is loaded.
+    // A new device rate while material is loaded.
     showSampleRateChange (*this);
 
-    // 3. The title's sparkles run at the tick rate.
+    // The title's sparkles run at the tick rate.
     if (songTitleLabel.isVisible() && titleLabelLF.sparklesEnabled)
         songTitleLabel.repaint();
 
-    // 4.
     clearFinishedLibraryPreviews (*this);
 
-    // 5.
     if (appState == AppState::results)
         updateExtractorReadouts (*this);
 
-    // 6, 7.
     followSequencer (*this);
     stepCardGlows (*this);
 
-    // 8. The host never mutes the input.
+    // The host never mutes the input.
     if (isStandalone())
         if (auto* holder = juce::StandalonePluginHolder::getInstance())
             if ((bool)holder->getMuteInputValue().getValue())
                 holder->getMuteInputValue().setValue (false);
 
-    // 9.
     if (settingsOverlay.isVisible())
         refreshAudioEnvironmentLabel();
 
-    // 10. The end of a region play ends the tick.
+    // The end of a region play ends the tick.
     if (!followPlayback (*this))
         return;
 
-    // 11.
     animateBackgroundAndStemMeters (*this);
 
-    // 12.
     if (appState == AppState::fileLoaded || appState == AppState::modeChosen || appState == AppState::results)
         if (const auto length = trackThumbnail.getTotalLength(); length > 0.0)
             syncOverviewBar (extractorOverviewBar, length, visibleStart, visibleEnd);
 
-    // 13.
     const bool following = songPlaying && !timelineMouseState[4];
     timeDisplayLabel.setText (tamril::editor::formatTimeReadout (following ? getMasterPositionSeconds() : playheadSeconds),
                               juce::dontSendNotification);
 
-    // 14, 15.
     updateOutputMeter (*this);
     updateCpuReadout (*this);
 
-    // 16.
     if (appState == AppState::analysing)
         advanceAnalysis (*this);
 }
@@ -465,7 +456,7 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
     {
         const double length = trackThumbnail.getTotalLength();
 
-        // 1. The first length of a newly loaded track resets view, trim and
+        // The first length of a newly loaded track resets view, trim and
         //    playhead once, unless the user already moved the trim.
         if (pendingViewReset && !trimUserSet && length > 0.0)
         {
@@ -483,7 +474,7 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
             pendingViewReset = false;
         }
 
-        // 2. The grid follows the length; shown patterns stay as they are.
+        // The grid follows the length; shown patterns stay as they are.
         if (appState == AppState::results && !patternCache.empty())
         {
             const int remembered = currentPatternIndex;
@@ -503,7 +494,7 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
             recalculateGrid();
         }
 
-        // 3. The drum editor's grid starts at the first bar at or after 0 s.
+        // The drum editor's grid starts at the first bar at or after 0 s.
         const auto& beats = gridBeatTimes[dynamicGridMode ? 1 : 0];
         double firstBar = 0.0;
         for (int i = 0; i < beats.size(); i += 4)
@@ -514,14 +505,12 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
             }
         drumEditor.setGridInfo (bpmBox.getValue(), length, firstBar, &beats);
 
-        // 4.
         if (length > 0.0)
         {
             sampleExtractor.songLengthSeconds = length;
             syncOverviewBar (extractorOverviewBar, length, visibleStart, visibleEnd);
         }
 
-        // 5.
         repaintClipped (*this, fullTrackTimelineArea);
         repaintClipped (*this, zoomedWaveformArea);
         return;

@@ -56,7 +56,7 @@ double VexlorAudioProcessorEditor::getMasterPositionSeconds() const
 //==============================================================================
 void VexlorAudioProcessorEditor::handlePlayClicked()
 {
-    // 1, 2. The song transport takes over from a pattern preview.
+    // The song transport takes over from a pattern preview.
     activePlayButton = &playButton;
     if (sequencerPlayButton.activeState)
     {
@@ -79,11 +79,9 @@ void VexlorAudioProcessorEditor::handlePlayClicked()
             return;
     }
 
-    // 3.
     songPlaying = !songPlaying;
     playButton.activeState = songPlaying;
 
-    // 4.
     if (songPlaying)
     {
         double position = playheadSeconds;
@@ -122,7 +120,6 @@ void VexlorAudioProcessorEditor::handlePlayClicked()
         audioProcessor.setPlaybackPosition (position);
     }
 
-    // 5.
     audioProcessor.setPlaybackState (songPlaying);
     playButton.repaint();
 }
@@ -169,12 +166,11 @@ void VexlorAudioProcessorEditor::handleRepeatClicked()
 
 void VexlorAudioProcessorEditor::handleAudioPreviewClicked()
 {
-    // 1, 2.
     activePlayButton = &sequencerPlayButton;
     stopSequencer (*this);
     sequencerPreviewPlaying = false;
 
-    // 3. A running pattern preview goes on through the song's own audio,
+    // A running pattern preview goes on through the song's own audio,
     //    looping the pattern's first bar.
     if (sequencerPlayButton.activeState)
     {
@@ -198,7 +194,6 @@ void VexlorAudioProcessorEditor::handleAudioPreviewClicked()
         songPlaying = false;
     }
 
-    // 4.
     sequencerPlayButton.repaint();
     repaint();
 }
@@ -209,11 +204,10 @@ void VexlorAudioProcessorEditor::playExtractorRegion (double startSeconds, doubl
     if (activeTab != sampleExtractorTab)
         return;
 
-    // 1, 2. Only the auditioned lane sounds: no stems, no clicks.
+    // Only the auditioned lane sounds: no stems, no clicks.
     audioProcessor.drumLaneMode = true;
     handMetronomeBeats (*this, false, gridBeatTimes[0]);
 
-    // 3.
     for (size_t i = 0; i < (size_t)VexlorAudioProcessor::numStems; ++i)
     {
         audioProcessor.stemOn[i] = false;
@@ -221,7 +215,7 @@ void VexlorAudioProcessorEditor::playExtractorRegion (double startSeconds, doubl
         audioProcessor.stemPan[i] = 0.0f;
     }
 
-    // 4. The extractor's instrument combo counts in AnalysisInstrument order.
+    // The extractor's instrument combo counts in AnalysisInstrument order.
     const int k = sampleExtractor.instrumentCombo.getSelectedId() - 1;
     regionPlayLaneIndex = k;
     if (juce::isPositiveAndBelow (k, numInstruments))
@@ -232,11 +226,10 @@ void VexlorAudioProcessorEditor::playExtractorRegion (double startSeconds, doubl
         audioProcessor.laneSolo[(size_t)i] = i == k;
     }
 
-    // 5. A second region play keeps the place the first one started from.
+    // A second region play keeps the place the first one started from.
     if (!regionPlayActive)
         regionReturnPosition = playheadSeconds;
 
-    // 6.
     playheadSeconds = startSeconds;
     regionPlayEnd = endSeconds;
     regionPlayActive = true;
@@ -249,25 +242,24 @@ void VexlorAudioProcessorEditor::playExtractorRegion (double startSeconds, doubl
 
 void VexlorAudioProcessorEditor::finishRegionPlay()
 {
-    // 1. Stop.
+    // Stop.
     audioProcessor.setPlaybackState (false);
     songPlaying = false;
     regionPlayActive = false;
     regionPlayLaneIndex = -1;
 
-    // 2.
     playButton.activeState = false;
     playButton.repaint();
     sequencerPlayButton.activeState = false;
     sequencerPlayButton.repaint();
     sequencerCurrentStep = -1;
 
-    // 3. Back to where the song was before the region play.
+    // Back to where the song was before the region play.
     playheadSeconds = regionReturnPosition;
     audioProcessor.setPlaybackPosition (regionReturnPosition);
     repaint();
 
-    // 4, 6. Gates, mute and solo from the drum editor's lanes, matched by
+    // Gates, mute and solo from the drum editor's lanes, matched by
     //       instrument (the processor counts in AnalysisInstrument order).
     auto& lanes = drumEditor.lanes;
     for (int l = 0; l < lanes.size() && l < numInstruments; ++l)
@@ -276,7 +268,7 @@ void VexlorAudioProcessorEditor::finishRegionPlay()
         audioProcessor.laneThreshold[a] = lanes[l]->threshold;
     }
 
-    // 5. The stems as the mixer says; drum lanes only on EDITOR & EXPORT.
+    // The stems as the mixer says; drum lanes only on EDITOR & EXPORT.
     audioProcessor.drumLaneMode = activeTab == editorExportTab;
     notifyProcessorOfMixerState();
 
@@ -287,7 +279,7 @@ void VexlorAudioProcessorEditor::finishRegionPlay()
         audioProcessor.laneSolo[a] = lanes[l]->soloButton.getToggleState();
     }
 
-    // 7. The metronome as its button says, on the grid of the current mode.
+    // The metronome as its button says, on the grid of the current mode.
     handMetronomeBeats (*this, metronomeEnabled, gridBeatTimes[dynamicGridMode ? 1 : 0]);
 }
 

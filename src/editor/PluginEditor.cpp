@@ -30,24 +30,24 @@ VexlorAudioProcessorEditor::VexlorAudioProcessorEditor (VexlorAudioProcessor& p)
       releaseNotesUrl (tamril::pages::updates),
       updateDownloadUrl (tamril::pages::downloads)
 {
-    // 1. Bases and members are built (the thumbnail cache's thread is running,
+    // Bases and members are built (the thumbnail cache's thread is running,
     //    the tooltip window sits on the editor).
 
-    // 2. The extractor's equaliser reads the processor's analyser snapshot.
+    // The extractor's equaliser reads the processor's analyser snapshot.
     sampleExtractor.eqComponent.analyserBuffer = audioProcessor.analyserFftBuffer.data();
     sampleExtractor.eqComponent.analyserReady = &audioProcessor.analyserReady;
 
-    // 3. Resizable by the host, with a corner, within limits.
+    // Resizable by the host, with a corner, within limits.
     setResizable (true, true);
     setResizeLimits (1000, 650, 2500, 1500);
 
-    // 4. Header art.
+    // Header art.
     createHeaderArt();
 
-    // 5. Drop-animation frames.
+    // Drop-animation frames.
     decodeDropAnimationFrames();
 
-    // 6. Audio formats and the 13 thumbnails.
+    // Audio formats and the 13 thumbnails.
     tamril::platform::registerAudioFormats (formatManager);
     trackThumbnail.addChangeListener (this);
     for (auto* t : stemThumbnails)
@@ -55,95 +55,93 @@ VexlorAudioProcessorEditor::VexlorAudioProcessorEditor (VexlorAudioProcessor& p)
     for (auto* t : laneThumbnails)
         t->addChangeListener (this);
 
-    // 7. Starfield.
+    // Starfield.
     seedStarfield();
 
-    // 8. Library folder.
+    // Library folder.
     setupLibraryFolder();
 
-    // 9. Library tables and the drum editor's scroll bars.
+    // Library tables and the drum editor's scroll bars.
     createLibraryTables();
 
-    // 10. Library scan, allowed to use the index.
+    // Library scan, allowed to use the index.
     scanLibrary (false);
 
-    // 11. Controls and callbacks; the timer starts in the middle of this.
+    // Controls and callbacks; the timer starts in the middle of this.
     configureControls();
     updateUIState();
     startTimer (16);
     setWantsKeyboardFocus (true);
     configureControlsAfterTimerStart();
 
-    // 12. One silent update check per editor.
+    // One silent update check per editor.
     updateCheckStarted = true;
     checkForUpdates (true);
 
-    // 13. Overlays and flyout, hidden.
+    // Overlays and flyout, hidden.
     addOverlays();
 
-    // 14. Developer error preview.
+    // Developer error preview.
     armErrorPreview();
 
-    // 15. Settings overlay callbacks.
+    // Settings overlay callbacks.
     wireSettingsOverlay();
 
-    // 16. Default colours of the standalone application.
+    // Default colours of the standalone application.
     if (isStandalone())
         applyDefaultColourScheme();
 
-    // 17. About overlay's update check and the header menus.
+    // About overlay's update check and the header menus.
     wireHeaderMenuButtons();
 
-    // 18. Size, keeping the position.
+    // Size, keeping the position.
     setSize (1000, 650);
 
-    // 19. Settings file.
+    // Settings file.
     applySavedSettings();
 
-    // 20. The default grid mode, without a recalculation.
+    // The default grid mode, without a recalculation.
     applyGridModeState (defaultDynamicGrid, false);
 
-    // 21. The session an earlier editor left behind.
+    // The session an earlier editor left behind.
     restoreSnapshotFromProcessor();
 
-    // 22. Clicks anywhere may dismiss the flyout.
+    // Clicks anywhere may dismiss the flyout.
     addMouseListener (&flyoutDismissListener, true);
 }
 
 VexlorAudioProcessorEditor::~VexlorAudioProcessorEditor()
 {
-    // 1. Workers stop at their next check and posted results are dropped.
+    // Workers stop at their next check and posted results are dropped.
     analysisGeneration->fetch_add (1);
     statusPollingActive = false;
     libraryScanGeneration->fetch_add (1);
     threeBandRequestId->fetch_add (1);
     notifyShutdownStep (ShutdownStep::generationsAdvanced);
 
-    // 2. An open chooser goes without calling back.
+    // An open chooser goes without calling back.
     fileChooser.reset();
     notifyShutdownStep (ShutdownStep::fileChooserClosed);
 
-    // 3. What the next editor restores.
+    // What the next editor restores.
     exportSnapshotToProcessor();
     notifyShutdownStep (ShutdownStep::snapshotWritten);
 
-    // 4. Silence.
+    // Silence.
     audioProcessor.stopAllPlayback();
     notifyShutdownStep (ShutdownStep::playbackStopped);
 
-    // 5, 6.
     removeMouseListener (&flyoutDismissListener);
     stopTimer();
     notifyShutdownStep (ShutdownStep::timerStopped);
 
-    // 7.
     if (bpmDebugWindow != nullptr)
     {
         bpmDebugWindow->setVisible (false);
         bpmDebugWindow.reset();
     }
 
-    // 8. No control may outlive the look-and-feel it uses.
+    // No control may outlive the look-and-feel it uses.
     detachLookAndFeels();
     notifyShutdownStep (ShutdownStep::lookAndFeelsDetached);
 
@@ -366,7 +364,7 @@ void VexlorAudioProcessorEditor::detachLookAndFeels()
 // made to look like the rest of the program.
 void VexlorAudioProcessorEditor::parentHierarchyChanged()
 {
-    // 1. Lay out again once the window has settled on its size.
+    // Lay out again once the window has settled on its size.
     if (getPeer() != nullptr || isShowing())
     {
         juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
@@ -380,16 +378,16 @@ void VexlorAudioProcessorEditor::parentHierarchyChanged()
                                          });
     }
 
-    // 2. A plug-in host's window is left alone.
+    // A plug-in host's window is left alone.
     if (! isStandalone())
         return;
 
-    // 3. The host never mutes the input.
+    // The host never mutes the input.
     if (auto* holder = juce::StandalonePluginHolder::getInstance())
         if ((bool) holder->getMuteInputValue().getValue())
             holder->getMuteInputValue().setValue (false);
 
-    // 4. The first document window up the parent chain.
+    // The first document window up the parent chain.
     juce::DocumentWindow* window = nullptr;
     for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
         if ((window = dynamic_cast<juce::DocumentWindow*> (c)) != nullptr)
@@ -397,7 +395,7 @@ void VexlorAudioProcessorEditor::parentHierarchyChanged()
     if (window == nullptr)
         return;
 
-    // 5. Native title bar with all three buttons on the right.
+    // Native title bar with all three buttons on the right.
     if (! window->isUsingNativeTitleBar())
     {
         window->setUsingNativeTitleBar (true);
@@ -405,13 +403,12 @@ void VexlorAudioProcessorEditor::parentHierarchyChanged()
         window->lookAndFeelChanged();
     }
 
-    // 6, 7.
     window->setName ("TAMRIL");
     window->setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff030406));
     window->setOpaque (true);
     window->repaint();
 
-    // 8. The host's own options button goes away for good.
+    // The host's own options button goes away for good.
     for (auto* child : window->getChildren())
         if (auto* button = dynamic_cast<juce::TextButton*> (child))
             if (button->getButtonText() == "Options")

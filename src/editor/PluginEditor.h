@@ -336,20 +336,20 @@ public:
     void analyzeTrackThreeBand (const juce::File& file);
 
     //==========================================================================
-    // 1. Processor and header art
+    // Processor and header art
     VexlorAudioProcessor& audioProcessor;
     std::unique_ptr<juce::Drawable> bellIcon, trashIcon, wordmarkDrawable;
     juce::Rectangle<int> notificationsIconArea;
     std::array<juce::Rectangle<float>, 2> libraryTrashAreas;
     juce::Rectangle<float> wordmarkArea;
 
-    // 2. Drop animation
+    // Drop animation
     std::vector<juce::Image> dropAnimFrames;
     int dropAnimFrameIndex = 0;
     float dropAnimPosition = 0.0f;
     double dropAnimLastTime = 0.0;
 
-    // 3. Application and job state. The generation counters are shared cells
+    // Application and job state. The generation counters are shared cells
     // so that workers can check them after the editor has gone.
     int appState = AppState::empty;
     juce::String serverBaseUrl;
@@ -365,10 +365,10 @@ public:
     ActiveTab activeTab = aiSummaryTab;
     int activeSubTab = 0;
 
-    // 4. Tab views: [0] AI SUMMARY, [1] SAMPLE EXTRACTOR
+    // Tab views: [0] AI SUMMARY, [1] SAMPLE EXTRACTOR
     std::array<TabViewState, 2> tabViewStates;
 
-    // 5. Paint caches and layout. Every key starts where no layout lands, so
+    // Paint caches and layout. Every key starts where no layout lands, so
     // the first paint builds every cache.
     juce::Image vignetteCache;
     std::vector<juce::uint32> orbColourKeys;
@@ -379,7 +379,7 @@ public:
     juce::Rectangle<int> contentArea, headerRowArea, controlsStripArea, lowerStripArea, editorToolsArea,
         fullTrackTimelineArea, zoomedWaveformArea, mixerArea, summaryTimelineArea, patternGridArea, samplePanelArea;
 
-    // 6. Header, grid and pattern-page controls
+    // Header, grid and pattern-page controls
     juce::Label songTitleLabel, bpmCaptionLabel;
     BpmValueBox bpmBox;
     juce::Label averageBpmLabel;
@@ -395,11 +395,11 @@ public:
         extractorTabButton { "SAMPLE EXTRACTOR" };
     juce::TextButton drumsMidiTabButton { "DRUMS & MIDI" }, instrumentalMidiTabButton { "INSTRUMENTAL MIDI" };
 
-    // 7. Views
+    // Views
     DrumEditorComponent drumEditor;
     SampleExtractorComponent sampleExtractor;
 
-    // 8. Transport and pattern panel
+    // Transport and pattern panel
     juce::String summaryInstrument { "Kick" };
     MediaButton playButton { MediaButton::Type::Play }, stopButton { MediaButton::Type::Stop },
         repeatButton { MediaButton::Type::Repeat }, metronomeButton { MediaButton::Type::Metronome };
@@ -427,7 +427,7 @@ public:
     juce::Label versionsCaptionLabel;
     std::array<juce::TextButton, 4> versionButtons;
 
-    // 9. Pattern model
+    // Pattern model
     std::vector<SequencerGrid> patternUndoStack;
     int patternUndoIndex = -1;
     bool patternRecalcGuard = false;
@@ -443,14 +443,14 @@ public:
     SequencerGrid sequencerGrid = makeStartupStepPattern();
     std::array<std::array<juce::Rectangle<int>, 16>, 9> sequencerCellAreas;
 
-    // 10. Mixer (DRUMS, BASS, INSTRUMENTAL, VOCALS)
+    // Mixer (DRUMS, BASS, INSTRUMENTAL, VOCALS)
     MixerFaderLookAndFeel mixerFaderLF;
     std::array<juce::TextButton, 4> stemButtons;
     std::array<juce::Slider, 4> stemVolumeSliders;
     std::array<VolumeMeter, 4> stemMeters;
     TamrilScrollbarLF libraryScrollbarLF;
 
-    // 11. Library and session flags
+    // Library and session flags
     std::unique_ptr<tamril::platform::PlatformServices::PendingChooser> fileChooser;
     juce::TableListBox fullMixesTable;
     std::unique_ptr<LibraryTableModel> fullMixesModel;
@@ -462,7 +462,7 @@ public:
     bool suppressEditTracking = false;
     bool trimRestoredFromSnapshot = false;
 
-    // 12. Loaded track
+    // Loaded track
     juce::String loadedFilePath, analysisMode;
     juce::File libraryFolder;
     float analysisProgress = 0.0f, shownProgress = 0.0f, displayedProgress = 0.0f;
@@ -471,14 +471,14 @@ public:
     juce::String trackArtist { "Unknown Artist" };
     juce::Image trackArtwork;
 
-    // 13. Audio files and thumbnails
+    // Audio files and thumbnails
     juce::AudioFormatManager formatManager;
     juce::AudioThumbnailCache thumbnailCache { 20 };
     juce::AudioThumbnail trackThumbnail { 512, formatManager, thumbnailCache };
     juce::OwnedArray<juce::AudioThumbnail> stemThumbnails = makeThumbnails (3); // bass, other, vocals
     juce::OwnedArray<juce::AudioThumbnail> laneThumbnails = makeThumbnails (9); // AnalysisInstrument order
 
-    // 14. View and playback
+    // View and playback
     double visibleStart = 0.0, visibleEnd = 0.0, playheadSeconds = 0.0, trimStart = 0.0, trimEnd = 0.0;
     bool songPlaying = false;
     std::array<bool, 6> timelineMouseState {};
@@ -491,7 +491,7 @@ public:
     std::atomic<bool> threeBandReady { false };
     std::shared_ptr<std::atomic<int>> threeBandRequestId = std::make_shared<std::atomic<int>> (0);
 
-    // 15. Analysis and grid model
+    // Analysis and grid model
     juce::Array<double> rawPeaks, onsetEnvelope;
     std::array<InstrumentAnalysis, 9> instrumentAnalysis; // AnalysisInstrument order
     std::array<juce::Array<double>, 2> gridBeatTimes;     // [0] static, [1] dynamic
@@ -516,14 +516,14 @@ public:
     std::array<juce::String, 4> stemPaths; // drums, bass, other, vocals
     std::array<juce::String, 9> drumPaths; // AnalysisInstrument order
 
-    // 16. Read-outs and tooltips
+    // Read-outs and tooltips
     juce::Label timeDisplayLabel, timeCaptionLabel, cpuValueLabel, cpuCaptionLabel;
     CustomTooltipLF tooltipLF;
     juce::TooltipWindow tooltipWindow { this, 400 };
     juce::Label outCaptionLabel;
     HorizontalMeter outputMeter;
 
-    // 17. Look-and-feel objects (and three controls between them)
+    // Look-and-feel objects (and three controls between them)
     SquareButtonLookAndFeel squareButtonLF;
     GridChannelButtonLF gridChannelButtonLF;
     ResetGridButtonLF resetGridButtonLF;
@@ -544,11 +544,11 @@ public:
     TabButtonStyleLF tabButtonLF;
     CustomMenuLF menuLF;
 
-    // 18. Header menu buttons
+    // Header menu buttons
     juce::TextButton fileMenuButton { "File" }, settingsMenuButton { "Settings" }, libraryMenuButton { "Library" },
         helpMenuButton { "Help" }, aboutMenuButton { "About" };
 
-    // 19. Overlays and flyout
+    // Overlays and flyout
     SettingsOverlay settingsOverlay;
     AboutOverlay aboutOverlay;
     SampleRateChangeOverlay sampleRateChangeOverlay;
@@ -573,7 +573,7 @@ public:
     AnalysisErrorOverlay analysisErrorOverlay;
     UpdateAvailableOverlay updateAvailableOverlay;
 
-    // 20. Update check and library scan
+    // Update check and library scan
     bool updateCheckStarted = false;
     juce::String latestVersion { "1.0.0" };
     juce::String updateSummary;

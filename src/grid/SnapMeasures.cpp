@@ -99,7 +99,7 @@ SnapMeasuresResult snapMeasures (const BarTrackerParams& p, const SortedGridHits
     const double len = p.songLength;
     auto clampBar = [&p] (double x) { return juce::jlimit (p.minBar, p.maxBar, x); };
 
-    // 1. Anchor.
+    // Anchor.
     double hit = 0.0;
     bool found = findNearestHit (p.start, kLockedTolerance, { &hits.kick, &hits.snare }, hit);
     if (! found)
@@ -118,7 +118,7 @@ SnapMeasuresResult snapMeasures (const BarTrackerParams& p, const SortedGridHits
             r.secondaryAnchors.add (h);
     };
 
-    // 2. Forward pass.
+    // Forward pass.
     auto& bars = r.bars;
     auto& metas = r.metas;
     {
@@ -187,7 +187,7 @@ SnapMeasuresResult snapMeasures (const BarTrackerParams& p, const SortedGridHits
         }
     }
 
-    // 3. Backward pass, down to the first bar start below 0.
+    // Backward pass, down to the first bar start below 0.
     if (A >= 0.0)
     {
         juce::Array<double> backBars;
@@ -253,7 +253,7 @@ SnapMeasuresResult snapMeasures (const BarTrackerParams& p, const SortedGridHits
                 break;
         }
 
-        // 4. Backward bars, reversed, before the forward ones.
+        // Backward bars, reversed, before the forward ones.
         if (! backBars.isEmpty())
         {
             juce::Array<double> allBars;

@@ -17,7 +17,7 @@ using namespace tamril::session::glue;
 
 void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder)
 {
-    // 1. Validate before anything changes.
+    // Validate before anything changes.
     const auto read = folder.isDirectory() ? session::readAnalysisFile (folder.getChildFile (session::kAnalysisFileName))
                                            : session::AnalysisFileRead{};
     if (read.status == session::AnalysisFileRead::Status::missing)
@@ -35,14 +35,13 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     const auto& root = read.root;
     const auto analysis = session::readAnalysisData (root);
 
-    // 2.
     const ScopedEditTrackingSuppressor suppress (suppressEditTracking);
 
     // A job still running belongs to the session being left: its late result
     // must not land on this one.
     endRunningJob (*this);
 
-    // 3. View, playback and caches of the previous session.
+    // View, playback and caches of the previous session.
     auto& p = audioProcessor;
     trimRestoredFromSnapshot = false;
     trimUserSet = false;
@@ -100,7 +99,7 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     // neither play the old audio nor derive its lanes from the old drum stems.
     p.clearAllAudioSources();
 
-    // 4. Arrays.
+    // Arrays.
     rawPeaks = analysis.rawPeaks;
     onsetEnvelope = analysis.onsetEnvelope;
     for (size_t i = 0; i < instrumentAnalysis.size(); ++i)
@@ -109,7 +108,7 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
         instrumentAnalysis[i].onset = analysis.onsets[i];
     }
 
-    // 5. Tempo, only when the file has a usable one.
+    // Tempo, only when the file has a usable one.
     if (analysis.hasBpm)
     {
         analysedBpm = sessionBpm = baseGridBpm = analysis.bpm;
@@ -119,12 +118,12 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
             p.bpm = sessionBpm;
     }
 
-    // 6, 7. Grid and anchor.
+    // Grid and anchor.
     if (analysis.gridKey != session::AnalysisData::GridKey::absent)
         analysedGrid = analysis.grid;
     anchorTime = analysis.anchorTime;
 
-    // 8. Stems, only with "stems"; a path outside the library counts as missing.
+    // Stems, only with "stems"; a path outside the library counts as missing.
     if (analysis.hasStems)
     {
         std::array<juce::String, 4> paths;
@@ -181,10 +180,10 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
             p.loadDrumStemIntoMemory (i, drumStems[(size_t)i]);
     }
 
-    // 9. Lanes.
+    // Lanes.
     resetLanesToDefaults (*this);
 
-    // 10. Drum editor.
+    // Drum editor.
     drumEditor.magnetButton.setToggleState (true, juce::dontSendNotification);
     drumEditor.snapCombo.setSelectedId (6, juce::dontSendNotification);
     drumEditor.rangeCombo.setSelectedId (2, juce::dontSendNotification);
@@ -193,7 +192,7 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     drumEditor.setCurrentPage (0);
     clearDrumEditorHistory (*this);
 
-    // 11. Pattern panel.
+    // Pattern panel.
     timeSignatureCombo.setSelectedId (1, juce::dontSendNotification);
     patternPage1Button.setEnabled (false);
     patternPage2Button.setEnabled (false);
@@ -206,16 +205,16 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
             p.sequencerPosition = std::fmod (p.sequencerPosition.load(), 16.0);
     }
 
-    // 12. Sample extractor.
+    // Sample extractor.
     resetExtractorState (*this);
     for (int pad = 0; pad < SampleExtractorComponent::numPads; ++pad)
         for (auto& v : sampleExtractor.padSettings[(size_t)pad])
             v = SampleExtractorComponent::getDefaultForPad (pad);
 
-    // 13. What the file left empty, from the drum stems.
+    // What the file left empty, from the drum stems.
     completeLaneAnalysis();
 
-    // 14. Lanes filled.
+    // Lanes filled.
     for (int i = 0; i < drums::numInstruments; ++i)
     {
         auto& lane = laneOfInstrument (*this, i);
@@ -229,7 +228,7 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     for (int i = 0; i < drums::numInstruments; ++i)
         laneOfInstrument (*this, i).setOnsetEnvelope (instrumentAnalysis[(size_t)i].onset);
 
-    // 15. Grid state; three session keys are read here directly.
+    // Grid state; three session keys are read here directly.
     gridOffset = gridShift = 0.0;
     gridPivotTime = primaryAnchor = -1.0;
     secondaryAnchors.clearQuick();
@@ -258,18 +257,17 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     pendingViewReset = true;
     recalculateGrid();
 
-    // 16. All four stems on, through their handlers.
+    // All four stems on, through their handlers.
     for (auto& b : stemButtons)
         b.setToggleState (true, juce::sendNotificationSync);
     notifyProcessorOfMixerState();
 
-    // 17. Names: the song folder names the song.
+    // Names: the song folder names the song.
     const auto songName = folder.getParentDirectory().getFileName();
     songTitleLabel.setText (cleanSongTitle (songName), juce::dontSendNotification);
     drumEditor.setSongName (songName);
     activeSongName = songName;
 
-    // 18.
     appState = AppState::results;
     runFullAIAnalysisForAllInstruments();
     applySessionEditsFromVar (root, true);

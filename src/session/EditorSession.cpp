@@ -45,15 +45,15 @@ void setSourceIfFile (juce::AudioThumbnail& thumbnail, const juce::String& path)
 //==============================================================================
 void VexlorAudioProcessorEditor::exportSnapshotToProcessor()
 {
-    // 1. The current tab's view, as a tab switch keeps it.
+    // The current tab's view, as a tab switch keeps it.
     if (activeTab == aiSummaryTab || activeTab == sampleExtractorTab)
         tabViewStates[activeTab == aiSummaryTab ? 0 : 1] = {visibleStart, visibleEnd, sampleExtractor.currentPeakIndex, true};
 
-    // 2. In the results state the session edits come first.
+    // In the results state the session edits come first.
     juce::var root = appState == AppState::results ? buildSessionEditsVar() : juce::var (new juce::DynamicObject());
     auto* obj = root.getDynamicObject();
 
-    // 3. The twenty view keys.
+    // The twenty view keys.
     obj->setProperty ("app_state", appState);
     obj->setProperty ("active_tab", (int)activeTab);
     obj->setProperty ("active_sub_tab", activeSubTab);
@@ -75,7 +75,6 @@ void VexlorAudioProcessorEditor::exportSnapshotToProcessor()
     obj->setProperty ("stem_paths", pathsToVar (stemPaths));
     obj->setProperty ("drum_paths", pathsToVar (drumPaths));
 
-    // 4, 5.
     const auto text = juce::JSON::toString (root, false);
     const juce::ScopedLock sl (audioProcessor.sessionLock);
     audioProcessor.sessionJson = text;
@@ -83,7 +82,6 @@ void VexlorAudioProcessorEditor::exportSnapshotToProcessor()
 
 void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
 {
-    // 1.
     juce::String text;
     {
         const juce::ScopedLock sl (audioProcessor.sessionLock);
@@ -91,14 +89,12 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
     }
     audioProcessor.pendingSessionRestore = false;
 
-    // 2.
     if (text.isEmpty())
         return;
     juce::var snap;
     if (!juce::JSON::parse (text, snap).wasOk() || snap.getDynamicObject() == nullptr)
         return;
 
-    // 3, 4.
     const int state = integer (snap, "app_state");
     const auto folderPath = snap.getProperty ("project_folder", {}).toString();
     const juce::File folder = juce::File::isAbsolutePath (folderPath) ? juce::File (folderPath) : juce::File();
@@ -106,10 +102,9 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
     auto& p = audioProcessor;
     const bool holdsMaterial = p.memoryBuffers[0].getNumSamples() > 0 || !p.rawSampleBuffers.empty();
 
-    // 5.
     const ScopedEditTrackingSuppressor suppress (suppressEditTracking);
 
-    // 6. The metronome volume, in every state.
+    // The metronome volume, in every state.
     {
         const double v = isPresent (snap, "metronome_vol_top") ? number (snap, "metronome_vol_top") : metronomeVolumeSlider.getValue();
         metronomeVolumeSlider.setValue (v, juce::dontSendNotification);
@@ -130,7 +125,6 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
         }
     };
 
-    // 7.
     if (state == AppState::results && holdsMaterial)
     {
         // A. In place: the processor still holds the session's audio and samples.
@@ -381,7 +375,6 @@ void VexlorAudioProcessorEditor::confirmLeaveCurrentSession (std::function<void(
 //==============================================================================
 void VexlorAudioProcessorEditor::clearCurrentSession()
 {
-    // 1.
     hasUnsavedEdits = false;
     const ScopedEditTrackingSuppressor suppress (suppressEditTracking);
 
@@ -399,7 +392,6 @@ void VexlorAudioProcessorEditor::clearCurrentSession()
     for (int i : {0, 1, 4, 5})
         timelineMouseState[(size_t)i] = false;
 
-    // 3, 4.
     discardTemporaryUpload (*this);
     loadedFilePath.clear();
     activeSongName.clear();
@@ -407,11 +399,10 @@ void VexlorAudioProcessorEditor::clearCurrentSession()
     stemPaths.fill ({});
     drumPaths.fill ({});
 
-    // 5.
     for (auto& t : tabViewStates)
         t = TabViewState();
 
-    // 6. The processor to silence, without material.
+    // The processor to silence, without material.
     auto& p = audioProcessor;
     p.stopPreview();
     p.setPlaybackState (false);
@@ -425,37 +416,30 @@ void VexlorAudioProcessorEditor::clearCurrentSession()
     p.memoryBuffers[0].setSize (0, 0);
     p.clearAllAudioSources();
 
-    // 7.
     trackThumbnail.clear();
     for (auto* t : stemThumbnails)
         t->clear();
 
-    // 8.
     threeBandRequestId->fetch_add (1);
     threeBandReady = false;
     threeBandPoints.clear();
     timelineLayerCache = juce::Image();
     paintCache = juce::Image();
 
-    // 9.
     patternCache.clear();
     patternUndoStacks.clear();
     patternUndoPositions.clear();
 
-    // 10.
     stopTransportDisplay (*this);
     activePlayButton = &playButton;
 
-    // 11.
     trackTitle.clear();
     trackArtist.clear();
     trackArtwork = juce::Image();
     songTitleLabel.setText ({}, juce::dontSendNotification);
 
-    // 12.
     visibleStart = visibleEnd = playheadSeconds = trimStart = trimEnd = 0.0;
 
-    // 13.
     auto& bar = extractorOverviewBar;
     auto near = [] (double a, double b)
     { return std::abs (a - b) <= 0.000001; };
@@ -466,7 +450,6 @@ void VexlorAudioProcessorEditor::clearCurrentSession()
         bar.repaint();
     }
 
-    // 14.
     rawPeaks.clearQuick();
     for (auto& g : gridBeatTimes)
         g.clearQuick();
@@ -474,7 +457,6 @@ void VexlorAudioProcessorEditor::clearCurrentSession()
     gridPivotTime = anchorTime = primaryAnchor = -1.0;
     secondaryAnchors.clearQuick();
 
-    // 15.
     appState = AppState::empty;
     activeTab = aiSummaryTab;
     applyGridModeState (defaultDynamicGrid, false);
@@ -504,11 +486,11 @@ void VexlorAudioProcessorEditor::resetAllSessionChanges()
                 auto& ed = *safe;
                 const ScopedEditTrackingSuppressor suppress (ed.suppressEditTracking);
 
-                // 2. The saved edits leave the file; a failed rewrite is silent
+                // The saved edits leave the file; a failed rewrite is silent
                 //    (the reload then brings them back).
                 session::removeSessionKeys (ed.projectFolder);
 
-                // 3. Stem mixer.
+                // Stem mixer.
                 for (size_t i = 0; i < 4; ++i)
                 {
                     ed.stemVolumeSliders[i].setValue (0.0, juce::dontSendNotification);
@@ -517,7 +499,7 @@ void VexlorAudioProcessorEditor::resetAllSessionChanges()
                 }
                 ed.notifyProcessorOfMixerState();
 
-                // 4, 5. Lanes and drum editor.
+                // Lanes and drum editor.
                 resetLanesToDefaults (ed);
                 ed.drumEditor.magnetButton.setToggleState (true, juce::dontSendNotification);
                 ed.drumEditor.snapCombo.setSelectedId (6, juce::dontSendNotification);
@@ -525,11 +507,11 @@ void VexlorAudioProcessorEditor::resetAllSessionChanges()
                 ed.drumEditor.rangeBeatIndex = 0;
                 clearDrumEditorHistory (ed);
 
-                // 6. Sample extractor.
+                // Sample extractor.
                 resetExtractorState (ed);
                 ed.sampleExtractor.resetAllToDefaultState (false);
 
-                // 7. Playback.
+                // Playback.
                 stopTransportDisplay (ed);
 
                 // 8-10. Patterns and sequencer.
@@ -558,7 +540,7 @@ void VexlorAudioProcessorEditor::resetAllSessionChanges()
                     ed.sequencerLaneButtons[(size_t) r].setToggleState (! shaker, juce::dontSendNotification);
                 }
 
-                // 11, 12. The unedited analysis, loaded again.
+                // The unedited analysis, loaded again.
                 ed.trimRestoredFromSnapshot = false;
                 ed.pendingViewReset = true;
                 ed.hasUnsavedEdits = false;

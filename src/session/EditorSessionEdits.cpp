@@ -203,11 +203,11 @@ juce::var arrayToVar (const std::array<T, N>& values)
 //==============================================================================
 juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
 {
-    // 1, 2. The step grid into the current pattern, the knobs into the pad.
+    // The step grid into the current pattern, the knobs into the pad.
     saveCurrentPatternToCache();
     sampleExtractor.saveCurrentSettingsToPad (0);
 
-    // 3. Root keys.
+    // Root keys.
     auto* root = new juce::DynamicObject();
     juce::var rootVar (root);
     root->setProperty ("user_bpm", bpmBox.getValue());
@@ -225,7 +225,7 @@ juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
         root->setProperty ("user_secondary_anchors", anchors);
     }
 
-    // 4. Selection and metronome.
+    // Selection and metronome.
     auto* edits = new juce::DynamicObject();
     juce::var editsVar (edits);
     edits->setProperty ("trim_start", trimStart);
@@ -233,7 +233,7 @@ juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
     edits->setProperty ("metronome_on", metronomeEnabled);
     edits->setProperty ("metronome_vol", metronomeVolumeSlider.getValue());
 
-    // 5. Stem mixer.
+    // Stem mixer.
     {
         auto* mixer = new juce::DynamicObject();
         juce::Array<juce::var> toggles, vols, pans;
@@ -249,7 +249,7 @@ juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
         edits->setProperty ("mixer", juce::var (mixer));
     }
 
-    // 6. Patterns and step sequencer.
+    // Patterns and step sequencer.
     {
         auto* best = new juce::DynamicObject();
         best->setProperty ("time_sig_bars", timeSignatureCombo.getSelectedId() == 2 ? 2 : 1);
@@ -267,7 +267,7 @@ juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
         edits->setProperty ("best_patterns", juce::var (best));
     }
 
-    // 7. The nine lanes in AnalysisInstrument order, then the drum editor.
+    // The nine lanes in AnalysisInstrument order, then the drum editor.
     {
         juce::Array<juce::var> lanes;
         for (int i = 0; i < drums::numInstruments; ++i)
@@ -292,7 +292,7 @@ juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
         edits->setProperty ("editor_snap_id", drumEditor.snapCombo.getSelectedId());
     }
 
-    // 8. The sample extractor.
+    // The sample extractor.
     {
         auto& x = sampleExtractor;
         auto* o = new juce::DynamicObject();
@@ -322,7 +322,6 @@ juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
         edits->setProperty ("sample_extractor", juce::var (o));
     }
 
-    // 9.
     root->setProperty ("user_edits", editsVar);
     return rootVar;
 }
@@ -335,7 +334,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
 
     auto& p = audioProcessor;
 
-    // 2. Tempo: held as stored, shown within the box's 30..240.
+    // Tempo: held as stored, shown within the box's 30..240.
     if (isPresent (doc, "user_bpm") && isUsableTempo (number (doc, "user_bpm")))
     {
         sessionBpm = number (doc, "user_bpm");
@@ -346,7 +345,6 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             p.bpm = sessionBpm;
     }
 
-    // 3.
     if (isPresent (doc, "user_base_grid_bpm"))
     {
         // 0 is a real value here (no base tempo of its own); only what no
@@ -359,7 +357,6 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         baseGridBpm = sessionBpm;
     }
 
-    // 4.
     if (isPresent (doc, "user_matched_bpm_state"))
     {
         bpmMatchedToDynamic = (bool)doc.getProperty ("user_matched_bpm_state", false);
@@ -371,7 +368,6 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         }
     }
 
-    // 5, 6.
     if (isPresent (doc, "user_grid_offset"))
         gridOffset = number (doc, "user_grid_offset");
     if (isPresent (doc, "user_grid_shift"))
@@ -387,12 +383,10 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             secondaryAnchors.add (session::analysisNumber (anchors->getReference (i)));
     }
 
-    // 7, 8.
     if (isPresent (doc, "user_dynamic_mode"))
         applyGridModeState ((bool)doc.getProperty ("user_dynamic_mode", false), false);
     recalculateGrid();
 
-    // 9.
     const auto edits = doc.getProperty ("user_edits", {});
     if (edits.getDynamicObject() == nullptr)
         return;
@@ -423,7 +417,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     if (trimEndTaken || (trimStartPresent && trimEnd > trimStart + 0.05))
         trimRestoredFromSnapshot = true;
 
-    // 13. Metronome.
+    // Metronome.
     if (isPresent (edits, "metronome_on"))
     {
         const bool on = (bool)edits.getProperty ("metronome_on", false);
@@ -437,7 +431,6 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         p.beatTimesOffset = 0.0;
     }
 
-    // 14.
     if (isPresent (edits, "metronome_vol"))
     {
         metronomeVolumeSlider.setValue (number (edits, "metronome_vol"), juce::dontSendNotification);
@@ -445,7 +438,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         p.metronomeVolume = (float)metronomeVolumeSlider.getValue();
     }
 
-    // 15. Stem mixer.
+    // Stem mixer.
     const auto mixer = edits.getProperty ("mixer", {});
     if (mixer.getDynamicObject() != nullptr)
     {
@@ -466,7 +459,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         notifyProcessorOfMixerState();
     }
 
-    // 16. Smart snap.
+    // Smart snap.
     if (isPresent (edits, "editor_magnet"))
     {
         const bool on = (bool)edits.getProperty ("editor_magnet", false);
@@ -475,7 +468,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             lane->snapEnabled = on;
     }
 
-    // 17. Lanes, AnalysisInstrument order.
+    // Lanes, AnalysisInstrument order.
     if (auto* lanes = edits.getProperty ("editor_lanes", {}).getArray())
     {
         for (int i = 0; i < juce::jmin (drums::numInstruments, lanes->size()); ++i)
@@ -548,7 +541,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             lane->repaint();
     }
 
-    // 18. Range and snap of the drum editor.
+    // Range and snap of the drum editor.
     if (isPresent (edits, "editor_range_id"))
         drumEditor.rangeCombo.setSelectedId (juce::jlimit (1, 5, integer (edits, "editor_range_id")), juce::dontSendNotification);
     if (isPresent (edits, "editor_snap_id"))
@@ -631,7 +624,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         return;
     auto& x = sampleExtractor;
 
-    // 26. Thresholds within the extractor's 0.01..0.99, counts not negative.
+    // Thresholds within the extractor's 0.01..0.99, counts not negative.
     if (auto* a = extractor.getProperty ("thresholds", {}).getArray())
         for (int i = 0; i < juce::jmin (9, a->size()); ++i)
             x.thresholds[(size_t)i] = juce::jlimit (0.01f, 0.99f, (float)session::analysisNumber (a->getReference (i)));
@@ -642,7 +635,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         for (int i = 0; i < juce::jmin (9, a->size()); ++i)
             x.lastAnalyzedUserNotesCount[(size_t)i] = juce::jmax (0, toInt (a->getReference (i)));
 
-    // 27. The raw V1 hits cut again at their stored source times.
+    // The raw V1 hits cut again at their stored source times.
     const auto v1Times = extractor.getProperty ("custom_v1_times", {});
     if (recutV1Hits && v1Times.getDynamicObject() != nullptr)
     {
@@ -676,7 +669,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         }
     }
 
-    // 28. Pads: every field without a presence test, held to the controls' ranges.
+    // Pads: every field without a presence test, held to the controls' ranges.
     if (auto* pads = extractor.getProperty ("pads", {}).getArray())
     {
         for (int pad = 0; pad < juce::jmin (SampleExtractorComponent::numPads, pads->size()); ++pad)
@@ -690,10 +683,9 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         }
     }
 
-    // 29.
     x.updatePadAvailability();
 
-    // 30. The pad to select: never the shaker pad, only pads with a sample.
+    // The pad to select: never the shaker pad, only pads with a sample.
     auto acceptable = [this, &x] (int pad)
     {
         return pad != 7 && juce::isPositiveAndBelow (pad, SampleExtractorComponent::numPads) && pad < x.padButtons.size() && hasSampleFor (*this, SampleExtractorComponent::getCanonicalInstrumentName (x.padButtons[pad]->getButtonText()));
@@ -712,10 +704,9 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
                 break;
             }
 
-    // 31.
     const int V = isPresent (extractor, "active_version") ? juce::jlimit (0, 3, integer (extractor, "active_version")) : 0;
 
-    // 32. The inspected hit: a time of -1 means none; the window within the hit.
+    // The inspected hit: a time of -1 means none; the window within the hit.
     if (isPresent (extractor, "last_extracted_time"))
         x.lastExtractedTime = juce::jmax (-1.0, number (extractor, "last_extracted_time"));
     if (isPresent (extractor, "hit_start_pct"))
@@ -723,13 +714,11 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     if (isPresent (extractor, "hit_end_pct"))
         x.hitEndPct = juce::jlimit (0.0, 1.0, number (extractor, "hit_end_pct"));
 
-    // 33.
     for (int pad = 0; pad < x.padButtons.size(); ++pad)
         x.padButtons[pad]->setToggleState (pad == S, juce::dontSendNotification);
     for (int v = 0; v < x.versionButtons.size(); ++v)
         x.versionButtons[v]->setToggleState (v == V, juce::dontSendNotification);
 
-    // 34.
     if (S != -1)
     {
         x.selectedPad = S;
@@ -752,7 +741,6 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         }
     }
 
-    // 35, 36.
     for (int v = 0; v < (int)versionButtons.size(); ++v)
         versionButtons[(size_t)v].setToggleState (v == V, juce::dontSendNotification);
     syncRawVersionsToSequencer (-1);
