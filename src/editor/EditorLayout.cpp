@@ -262,20 +262,29 @@ void VexlorAudioProcessorEditor::resized()
             patternGridArea = Rect (px, py, juce::jmax (0, half - 5), ph);
             samplePanelArea = Rect (px + half + 5, py, juce::jmax (0, pw - half - 5), ph);
 
+            // Both panels' header rows: export and download icons and the jump
+            // button on the right, undo and redo on the left, the title between.
+            auto panelHeader = [py] (Rect header, juce::Component& exportButton, juce::Component& downloadButton,
+                                     juce::Component& jumpButton, juce::Component& undoButton,
+                                     juce::Component& redoButton, juce::Component& title)
+            {
+                auto icon = [py] (juce::Component& c, Rect slot, int size)
+                { place (c, slot.getX() + (slot.getWidth() - size) / 2, py + (size == 22 ? 4 : 6), size, size); };
+                icon (exportButton, header.removeFromRight (26), 22);
+                icon (downloadButton, header.removeFromRight (26), 22);
+                header.removeFromRight (5);
+                const auto jump = header.removeFromRight (160);
+                place (jumpButton, jump.getX(), py + 4, 160, 22);
+                icon (undoButton, header.removeFromLeft (22), 18);
+                icon (redoButton, header.removeFromLeft (22), 18);
+                title.setBounds (header);
+            };
+
             // Pattern panel: header row, then the preview row.
             {
                 const int L = half - 5;
-                auto header = Rect (px, py, juce::jmax (0, L), 30);
-                auto icon = [py] (juce::Component& c, Rect slot, int size)
-                { place (c, slot.getX() + (slot.getWidth() - size) / 2, py + (size == 22 ? 4 : 6), size, size); };
-                icon (patternExportButton, header.removeFromRight (26), 22);
-                icon (patternDownloadButton, header.removeFromRight (26), 22);
-                header.removeFromRight (5);
-                const auto jump = header.removeFromRight (160);
-                place (jumpToEditorButton, jump.getX(), py + 4, 160, 22);
-                icon (patternUndoButton, header.removeFromLeft (22), 18);
-                icon (patternRedoButton, header.removeFromLeft (22), 18);
-                patternsTitleLabel.setBounds (header);
+                panelHeader (Rect (px, py, juce::jmax (0, L), 30), patternExportButton, patternDownloadButton,
+                             jumpToEditorButton, patternUndoButton, patternRedoButton, patternsTitleLabel);
 
                 auto second = Rect (px + 10, py + 30, juce::jmax (0, half - 25), 35);
                 auto slot = [py] (juce::Component& c, Rect s) { place (c, s.getX(), py + 36, s.getWidth(), 22); };
@@ -309,17 +318,8 @@ void VexlorAudioProcessorEditor::resized()
             // Sample panel: header row, the read-out row, the extractor.
             {
                 const int x0 = px + half + 5, R = pw - half - 5;
-                auto header = Rect (x0, py, juce::jmax (0, R), 30);
-                auto icon = [py] (juce::Component& c, Rect slot, int size)
-                { place (c, slot.getX() + (slot.getWidth() - size) / 2, py + (size == 22 ? 4 : 6), size, size); };
-                icon (samplesExportButton, header.removeFromRight (26), 22);
-                icon (samplesDownloadButton, header.removeFromRight (26), 22);
-                header.removeFromRight (5);
-                const auto jump = header.removeFromRight (160);
-                place (jumpToExtractorButton, jump.getX(), py + 4, 160, 22);
-                icon (samplesUndoButton, header.removeFromLeft (22), 18);
-                icon (samplesRedoButton, header.removeFromLeft (22), 18);
-                bestSamplesTitleLabel.setBounds (header);
+                panelHeader (Rect (x0, py, juce::jmax (0, R), 30), samplesExportButton, samplesDownloadButton,
+                             jumpToExtractorButton, samplesUndoButton, samplesRedoButton, bestSamplesTitleLabel);
 
                 auto second = Rect (x0, py + 30, juce::jmax (0, R - 10), 35);
                 auto slot = [py] (juce::Component& c, Rect s) { place (c, s.getX(), py + 36, s.getWidth(), 22); };

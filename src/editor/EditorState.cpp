@@ -406,17 +406,8 @@ void VexlorAudioProcessorEditor::selectResultTab (ActiveTab tab)
         visibleStart = start;
         visibleEnd = end;
 
-        auto& bar = extractorOverviewBar;
-        if (length > 0.0
-            && (std::abs (bar.totalStart) >= 1e-6 || std::abs (bar.totalEnd - length) >= 1e-6
-                || std::abs (bar.viewStart - start) >= 1e-6 || std::abs (bar.viewEnd - end) >= 1e-6))
-        {
-            bar.totalStart = 0.0;
-            bar.totalEnd = length;
-            bar.viewStart = start;
-            bar.viewEnd = end;
-            bar.repaint();
-        }
+        if (length > 0.0)
+            extractorOverviewBar.showRange (length, start, end);
     }
 
     // The drum lanes play only on EDITOR & EXPORT; the stems elsewhere.

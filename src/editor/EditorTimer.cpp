@@ -57,20 +57,6 @@ bool glowWantsRepaint (const CardGlowState& s)
     return s.hovered || s.glow > 0.001f || s.pulse >= 0.0f;
 }
 
-// The overview bar of the extractor page shows the whole song and the
-// visible window; it is touched only when a value really moved.
-void syncOverviewBar (OverviewBar& bar, double length, double viewStart, double viewEnd)
-{
-    if (std::abs (bar.totalStart) >= 1e-6 || std::abs (bar.totalEnd - length) >= 1e-6 || std::abs (bar.viewStart - viewStart) >= 1e-6 || std::abs (bar.viewEnd - viewEnd) >= 1e-6)
-    {
-        bar.totalStart = 0.0;
-        bar.totalEnd = length;
-        bar.viewStart = viewStart;
-        bar.viewEnd = viewEnd;
-        bar.repaint();
-    }
-}
-
 void repaintClipped (Editor& e, juce::Rectangle<int> area)
 {
     const auto clipped = area.getIntersection (e.getLocalBounds());
@@ -436,7 +422,7 @@ void VexlorAudioProcessorEditor::timerCallback()
 
     if (appState == AppState::fileLoaded || appState == AppState::modeChosen || appState == AppState::results)
         if (const auto length = trackThumbnail.getTotalLength(); length > 0.0)
-            syncOverviewBar (extractorOverviewBar, length, visibleStart, visibleEnd);
+            extractorOverviewBar.showRange (length, visibleStart, visibleEnd);
 
     const bool following = songPlaying && !timelineMouseState[4];
     timeDisplayLabel.setText (tamril::editor::formatTimeReadout (following ? getMasterPositionSeconds() : playheadSeconds),
@@ -508,7 +494,7 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
         if (length > 0.0)
         {
             sampleExtractor.songLengthSeconds = length;
-            syncOverviewBar (extractorOverviewBar, length, visibleStart, visibleEnd);
+            extractorOverviewBar.showRange (length, visibleStart, visibleEnd);
         }
 
         repaintClipped (*this, fullTrackTimelineArea);

@@ -324,15 +324,7 @@ void VexlorAudioProcessorEditor::centreExtractorViewOn (double seconds)
     visibleStart = start;
     visibleEnd = end;
 
-    auto& bar = extractorOverviewBar;
-    if (std::abs (bar.totalStart) >= 1e-6 || std::abs (bar.totalEnd - length) >= 1e-6 || std::abs (bar.viewStart - start) >= 1e-6 || std::abs (bar.viewEnd - end) >= 1e-6)
-    {
-        bar.totalStart = 0.0;
-        bar.totalEnd = length;
-        bar.viewStart = start;
-        bar.viewEnd = end;
-        bar.repaint();
-    }
+    extractorOverviewBar.showRange (length, start, end);
     repaint();
 }
 

@@ -7,16 +7,6 @@
 
 namespace
 {
-// Filter outputs this small are flushed to zero, both as the measured value
-// and as the filter's stored output, so long silent stretches never run the
-// filters into denormals.
-constexpr float kDenormalFloor = 1.0e-15f;
-
-inline float flushTiny (float y) noexcept
-{
-    return std::abs (y) < kDenormalFloor ? 0.0f : y;
-}
-
 inline float clampLevel (float v) noexcept
 {
     return std::min (v, 1.0f);
@@ -86,34 +76,13 @@ void ThreeBandAnalyser::process (const float* left, const float* right, int numS
     {
         const float x = (left[i] + right[i]) / 2.0f;
 
-        // Stage 1: low-pass and high-pass at the low crossover, on x.
-        float yl = lp1.b0 * x + lp1.b1 * lp1.x1 + lp1.b2 * lp1.x2 - lp1.a1 * lp1.y1 - lp1.a2 * lp1.y2;
-        float yh = hp1.b0 * x + hp1.b1 * hp1.x1 + hp1.b2 * hp1.x2 - hp1.a1 * hp1.y1 - hp1.a2 * hp1.y2;
-        yl = flushTiny (yl);
-        yh = flushTiny (yh);
-        lp1.x2 = lp1.x1;
-        lp1.x1 = x;
-        lp1.y2 = lp1.y1;
-        lp1.y1 = yl;
-        hp1.x2 = hp1.x1;
-        hp1.x1 = x;
-        hp1.y2 = hp1.y1;
-        hp1.y1 = yh;
-
-        // Stage 2: low-pass at the high crossover on the high-passed signal
-        // (the mid band), high-pass at the high crossover on x.
-        float ym = lp2.b0 * yh + lp2.b1 * lp2.x1 + lp2.b2 * lp2.x2 - lp2.a1 * lp2.y1 - lp2.a2 * lp2.y2;
-        float yt = hp2.b0 * x + hp2.b1 * hp2.x1 + hp2.b2 * hp2.x2 - hp2.a1 * hp2.y1 - hp2.a2 * hp2.y2;
-        ym = flushTiny (ym);
-        yt = flushTiny (yt);
-        lp2.x2 = lp2.x1;
-        lp2.x1 = yh;
-        lp2.y2 = lp2.y1;
-        lp2.y1 = ym;
-        hp2.x2 = hp2.x1;
-        hp2.x1 = x;
-        hp2.y2 = hp2.y1;
-        hp2.y1 = yt;
+        // Low and high pass at the low crossover on x; the mid band is the
+        // high-passed signal low-passed at the high crossover, the top band x
+        // high-passed at the high crossover.
+        const float yl = lp1.process (x);
+        const float yh = hp1.process (x);
+        const float ym = lp2.process (yh);
+        const float yt = hp2.process (x);
 
         mLow = std::max (mLow, std::abs (yl));
         mMid = std::max (mMid, std::abs (ym));

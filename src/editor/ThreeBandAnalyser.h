@@ -4,6 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -74,6 +75,20 @@ private:
     {
         float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
         float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+        // One sample through the filter; results too small to matter become
+        // 0 so a decaying tail never drags the filter into denormals.
+        float process (float x) noexcept
+        {
+            float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            if (std::abs (y) < 1.0e-15f)
+                y = 0.0f;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
     };
 
     static Biquad makeLowPass (double frequency, double sampleRate);

@@ -35,6 +35,19 @@ inline bool inContentArea (juce::Point<float> pos, int width, int height)
     return x >= gutterWidth (width) && x < width && y >= 0 && y < height;
 }
 
+// Hands a wheel turn over the content area to the ruler's wheel callback,
+// with the time under the pointer.
+template <typename WheelCallback>
+void forwardWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, int width, int height,
+                   double vs, double ve, const WheelCallback& onMouseWheel)
+{
+    if (! inContentArea (e.position, width, height))
+        return;
+    if (! (ve - vs > 0.0) || ! onMouseWheel)
+        return;
+    onMouseWheel (timeForX ((int) e.position.x, vs, ve, width), wheel.deltaX, wheel.deltaY);
+}
+
 // Fills and outlines the gutter with its caption.
 void paintGutter (juce::Graphics& g, int width, int height, const juce::String& caption);
 

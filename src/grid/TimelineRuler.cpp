@@ -44,12 +44,7 @@ void TimelineRuler::mouseDrag (const juce::MouseEvent& e)
 
 void TimelineRuler::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    const int w = getWidth();
-    if (! RulerGeometry::inContentArea (e.position, w, getHeight()))
-        return;
-    if (! (visibleEnd - visibleStart > 0.0) || ! onMouseWheel)
-        return;
-    onMouseWheel (RulerGeometry::timeForX ((int) e.position.x, visibleStart, visibleEnd, w), wheel.deltaX, wheel.deltaY);
+    RulerGeometry::forwardWheel (e, wheel, getWidth(), getHeight(), visibleStart, visibleEnd, onMouseWheel);
 }
 
 void TimelineRuler::paint (juce::Graphics& g)

@@ -1,5 +1,7 @@
 #include "lookandfeel/OverviewBar.h"
 
+#include <cmath>
+
 double OverviewBar::xToTime (float x) const
 {
     const auto w = (double) juce::jmax (1, getWidth());
@@ -53,4 +55,16 @@ void OverviewBar::mouseUp (const juce::MouseEvent&)
     if (dragging && onDragEnd)
         onDragEnd();
     dragging = false;
+}
+
+void OverviewBar::showRange (double length, double start, double end)
+{
+    const auto moved = [] (double a, double b) { return std::abs (a - b) >= 1e-6; };
+    if (! (moved (totalStart, 0.0) || moved (totalEnd, length) || moved (viewStart, start) || moved (viewEnd, end)))
+        return;
+    totalStart = 0.0;
+    totalEnd = length;
+    viewStart = start;
+    viewEnd = end;
+    repaint();
 }

@@ -17,6 +17,10 @@ public:
     std::function<void()> onDragStart;
     std::function<void()> onDragEnd;
 
+    // Shows 0..length with the view start..end, repainting only when a value
+    // really moved.
+    void showRange (double length, double start, double end);
+
     void paint (juce::Graphics&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
