@@ -33,6 +33,32 @@ void TamrilStandaloneFilterWindow::closeButtonPressed()
         app->systemRequestedQuit();
 }
 
+void TamrilStandaloneFilterWindow::placeOnScreen()
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    if (displays.displays.isEmpty())
+        return;
+
+    auto bounds = getBounds();
+    constexpr int unset = -100; // the host's own marker for "never stored"
+    auto* settings = pluginHolder != nullptr ? pluginHolder->settings.get() : nullptr;
+    const int x = settings != nullptr ? settings->getIntValue ("windowX", unset) : unset;
+    const int y = settings != nullptr ? settings->getIntValue ("windowY", unset) : unset;
+
+    if (x != unset && y != unset)
+    {
+        const auto* display = displays.getDisplayForRect (bounds.withPosition (x, y));
+        const auto area = display != nullptr ? display->userArea : displays.getPrimaryDisplay()->userArea;
+        bounds.setPosition (juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - bounds.getWidth()), x),
+                            juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - bounds.getHeight()), y));
+    }
+    else
+    {
+        bounds.setCentre (displays.getPrimaryDisplay()->userArea.getCentre());
+    }
+    setBounds (bounds);
+}
+
 TamrilStandaloneFilterApp::TamrilStandaloneFilterApp()
 {
     auto options = hostPropertyOptions();
@@ -85,6 +111,7 @@ void TamrilStandaloneFilterApp::initialise (const juce::String&)
             "TAMRIL",
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             std::move (holder));
+        mainWindow->placeOnScreen();
         mainWindow->setVisible (true);
     }
     else

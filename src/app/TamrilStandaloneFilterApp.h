@@ -9,6 +9,12 @@ class TamrilStandaloneFilterWindow : public juce::StandaloneFilterWindow
 public:
     using juce::StandaloneFilterWindow::StandaloneFilterWindow;
     void closeButtonPressed() override;
+
+    // Places the window by the host's rule (the stored position kept on its
+    // display, else centred on the main display) with the window's final
+    // size. The host applies that rule while its content is still being
+    // sized, which left a first window hanging off the bottom-right corner.
+    void placeOnScreen();
 };
 
 // The application object. It owns the host's property file, the main window

@@ -83,6 +83,39 @@ TEST (AppShellGui, StartsRestylesAndQuitsThroughTheCloseButton)
     EXPECT_FALSE (props.loadFileAsString().contains ("filterState"));
 }
 
+// The first window opens centred on the main display; a stored position far
+// off the screen is pulled back so the whole window shows.
+TEST (AppShellGui, WindowOpensOnTheScreen)
+{
+    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    for (const bool stored : { false, true })
+    {
+        SCOPED_TRACE (stored ? "stored far away" : "first launch");
+        tamril::test::ScopedTestHome home;
+        TestApp app;
+        if (stored)
+        {
+            app.appProperties.getUserSettings()->setValue ("windowX", area.getRight() + 5000);
+            app.appProperties.getUserSettings()->setValue ("windowY", area.getBottom() + 5000);
+        }
+        app.initialise ({});
+        ASSERT_NE (app.mainWindow, nullptr);
+        const auto bounds = app.mainWindow->getBounds();
+        EXPECT_EQ (bounds.getWidth(), 1000);
+        if (area.getWidth() >= bounds.getWidth() && area.getHeight() >= bounds.getHeight())
+        {
+            EXPECT_TRUE (area.contains (bounds)) << bounds.toString() << " in " << area.toString();
+        }
+        if (! stored)
+        {
+            EXPECT_LE (std::abs (bounds.getCentreX() - area.getCentreX()), 1);
+            EXPECT_LE (std::abs (bounds.getCentreY() - area.getCentreY()), 1);
+        }
+        app.mainWindow->closeButtonPressed();
+        app.shutdown();
+    }
+}
+
 // A property file that cannot be read: the application starts on defaults
 // and leaves the file as it found it.
 TEST (AppShellGui, UnreadableHostSettingsStartOnDefaultsAndAreNotOverwritten)
