@@ -1,5 +1,6 @@
 #include "session/SessionGlue.h"
 #include "app/PluginProcessor.h"
+#include "cloud/CloudHttp.h"
 #include "drums/DrumInstruments.h"
 #include "session/AnalysisFile.h"
 
@@ -20,10 +21,7 @@ bool hasSampleFor (VexlorAudioProcessorEditor& e, const juce::String& instrument
 
 void discardTemporaryUpload (VexlorAudioProcessorEditor& e)
 {
-    if (e.tempAudioFile == juce::File())
-        return;
-    if (e.tempAudioFile.existsAsFile() && e.tempAudioFile.getParentDirectory().getFileName() == "TAMRIL_Cache")
-        e.tempAudioFile.deleteFile();
+    cloud::deleteTemporaryUpload (e.tempAudioFile);
     e.tempAudioFile = juce::File();
 }
 
