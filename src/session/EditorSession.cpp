@@ -14,16 +14,6 @@ using namespace tamril::session::glue;
 
 namespace
 {
-
-template <size_t N>
-juce::var pathsToVar (const std::array<juce::String, N>& paths)
-{
-    juce::Array<juce::var> a;
-    for (auto& p : paths)
-        a.add (p);
-    return a;
-}
-
 template <size_t N>
 void pathsFromVar (const juce::var& v, std::array<juce::String, N>& paths)
 {
@@ -41,7 +31,6 @@ void setSourceIfFile (juce::AudioThumbnail& thumbnail, const juce::String& path)
 }
 } // namespace
 
-//==============================================================================
 //==============================================================================
 void VexlorAudioProcessorEditor::exportSnapshotToProcessor()
 {
@@ -72,8 +61,8 @@ void VexlorAudioProcessorEditor::exportSnapshotToProcessor()
     obj->setProperty ("summary_instrument", summaryInstrument);
     obj->setProperty ("sample_extractor_mode", sampleExtractor.extractorMode);
     obj->setProperty ("sample_extractor_peak_idx", sampleExtractor.currentPeakIndex);
-    obj->setProperty ("stem_paths", pathsToVar (stemPaths));
-    obj->setProperty ("drum_paths", pathsToVar (drumPaths));
+    obj->setProperty ("stem_paths", toVarArray (stemPaths));
+    obj->setProperty ("drum_paths", toVarArray (drumPaths));
 
     const auto text = juce::JSON::toString (root, false);
     const juce::ScopedLock sl (audioProcessor.sessionLock);

@@ -136,6 +136,11 @@ double number (const juce::var& object, const juce::Identifier& key)
 
 int integer (const juce::var& object, const juce::Identifier& key)
 {
-    return (int) juce::jlimit (-2147483647.0, 2147483647.0, number (object, key));
+    return integer (object.getProperty (key, {}));
+}
+
+int integer (const juce::var& value)
+{
+    return (int) juce::jlimit (-2147483647.0, 2147483647.0, session::analysisNumber (value));
 }
 } // namespace tamril::session::glue

@@ -5,6 +5,8 @@
 
 #include "editor/PluginEditor.h"
 
+#include <type_traits>
+
 namespace tamril::session::glue
 {
 using Services = tamril::platform::PlatformServices;
@@ -64,4 +66,22 @@ double songLengthSeconds (VexlorAudioProcessorEditor& e);
 bool isPresent (const juce::var& object, const juce::Identifier& key);
 double number (const juce::var& object, const juce::Identifier& key);
 int integer (const juce::var& object, const juce::Identifier& key);
+
+// A stored value itself as an int: its number held to the int range.
+int integer (const juce::var& value);
+
+// The values of a container as a JSON array, floating-point ones as doubles.
+template <typename Container>
+juce::var toVarArray (const Container& values)
+{
+    juce::Array<juce::var> a;
+    for (const auto& v : values)
+    {
+        if constexpr (std::is_floating_point_v<std::decay_t<decltype (v)>>)
+            a.add ((double)v);
+        else
+            a.add (v);
+    }
+    return a;
+}
 } // namespace tamril::session::glue
