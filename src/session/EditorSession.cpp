@@ -131,14 +131,14 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
                               : session::AnalysisFileRead{};
         if (read.status == session::AnalysisFileRead::Status::ok)
         {
-            const auto& json = read.root;
-            session::readAnalysisArray (json, "raw_peaks", rawPeaks);
-            session::readAnalysisArray (json, "onset_env", onsetEnvelope);
+            const auto analysis = session::readAnalysisData (read.root);
+            rawPeaks = analysis.rawPeaks;
+            onsetEnvelope = analysis.onsetEnvelope;
             for (size_t i = 0; i < instrumentAnalysis.size(); ++i)
-                session::readAnalysisArray (json, juce::String (drums::kAnalysisKeyStems[i]) + "_peaks", instrumentAnalysis[i].peaks);
-            for (size_t i = 0; i < instrumentAnalysis.size(); ++i)
-                session::readAnalysisArray (json, juce::String (drums::kAnalysisKeyStems[i]) + "_onset", instrumentAnalysis[i].onset);
-            const auto analysis = session::readAnalysisData (json);
+            {
+                instrumentAnalysis[i].peaks = analysis.peaks[i];
+                instrumentAnalysis[i].onset = analysis.onsets[i];
+            }
             if (analysis.hasBpm)
                 analysedBpm = analysis.bpm;
             if (analysis.gridKey == session::AnalysisData::GridKey::array)
@@ -163,18 +163,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
         for (int i = 0; i < drums::numInstruments; ++i)
             setSourceIfFile (*laneThumbnails[i], drumPaths[(size_t)i]);
 
-        for (int i = 0; i < drums::numInstruments; ++i)
-        {
-            auto& lane = laneOfInstrument (*this, i);
-            lane.thumbnail = laneThumbnails[i];
-            lane.repaint();
-        }
-        for (int i = 0; i < 4; ++i)
-            sampleExtractor.otherPeakLists[(size_t)i] = &instrumentAnalysis[(size_t)i].peaks;
-        for (int i = 0; i < drums::numInstruments; ++i)
-            laneOfInstrument (*this, i).setPeaks (instrumentAnalysis[(size_t)i].peaks);
-        for (int i = 0; i < drums::numInstruments; ++i)
-            laneOfInstrument (*this, i).setOnsetEnvelope (instrumentAnalysis[(size_t)i].onset);
+        showAnalysisInLanes (*this);
 
         appState = AppState::results;
         sampleExtractor.rebuildBrowser ("TAMRIL_Analysis", sampleExtractor.getActiveVersion(), {});

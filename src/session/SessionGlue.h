@@ -4,6 +4,7 @@
 // Not part of the editor's interface.
 
 #include "editor/PluginEditor.h"
+#include "session/AnalysisFile.h"
 
 #include <type_traits>
 
@@ -55,6 +56,15 @@ void resetExtractorState (VexlorAudioProcessorEditor& e);
 
 // The transport display and the processor's transports stopped.
 void stopTransportDisplay (VexlorAudioProcessorEditor& e);
+
+// The analysis arrays into the editor's model; the tempo, the grid and the
+// anchor as far as the analysis holds usable ones (a loaded song or a
+// finished job).
+void applyAnalysisData (VexlorAudioProcessorEditor& e, const AnalysisData& analysis);
+
+// The lanes and the extractor shown the model's analysis: the lane
+// thumbnails, hits and onset envelopes, and the extractor's hit lists.
+void showAnalysisInLanes (VexlorAudioProcessorEditor& e);
 
 // The song's length: the first stem's file length, else the track
 // thumbnail's; 0 when neither knows it.
