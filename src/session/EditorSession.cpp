@@ -465,7 +465,7 @@ void VexlorAudioProcessorEditor::resetAllSessionChanges()
                 const ScopedEditTrackingSuppressor suppress (ed.suppressEditTracking);
 
                 // The saved edits leave the file; a failed rewrite is silent
-                //    (the reload then brings them back).
+                // (the reload then brings them back).
                 session::removeSessionKeys (ed.projectFolder);
 
                 // Stem mixer.
@@ -492,7 +492,7 @@ void VexlorAudioProcessorEditor::resetAllSessionChanges()
                 // Playback.
                 stopTransportDisplay (ed);
 
-                // 8-10. Patterns and sequencer.
+                // Patterns and sequencer.
                 ed.patternCache.clear();
                 ed.patternUndoStacks.clear();
                 ed.patternUndoPositions.clear();

@@ -352,7 +352,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     // The song's length, where known, bounds the selection.
     const double songLength = songLengthSeconds (*this);
 
-    // 10-12. Selection.
+    // Selection.
     const bool trimStartPresent = isPresent (edits, "trim_start");
     if (trimStartPresent)
     {
@@ -508,7 +508,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         drumEditor.rangeBeatIndex = juce::jlimit (0, kMaxBeatIndex, integer (edits, "editor_beat_idx"));
     drumEditor.updateMeasureView();
 
-    // 19-25. Patterns and step sequencer.
+    // Patterns and step sequencer.
     const auto best = edits.getProperty ("best_patterns", {});
     if (best.getDynamicObject() != nullptr)
     {
@@ -576,7 +576,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         }
     }
 
-    // 26-36. The sample extractor.
+    // The sample extractor.
     const auto extractor = edits.getProperty ("sample_extractor", {});
     if (extractor.getDynamicObject() == nullptr)
         return;
