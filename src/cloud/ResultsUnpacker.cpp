@@ -47,14 +47,19 @@ bool extractEntry (juce::ZipFile& zip, int index, const juce::File& target, juce
         return false;
     }
 
-    const auto written = out.writeFromInputStream (*in, -1);
+    // No more than the entry declares is written: the free-space check counted
+    // the declared sizes, and an archive that understates them (a ZIP bomb)
+    // must not fill the disk before it is found out.
+    const auto declared = entry->uncompressedSize;
+    const auto written = out.writeFromInputStream (*in, declared);
     out.flush();
     if (out.getStatus().failed())
     {
         error = "could not write " + entryPath (*entry) + " (" + out.getStatus().getErrorMessage() + ")";
         return false;
     }
-    if (written != entry->uncompressedSize)
+    char beyond = 0;
+    if (written != declared || in->read (&beyond, 1) > 0)
     {
         error = "entry " + entryPath (*entry) + " is damaged or could not be written whole";
         return false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <juce_events/juce_events.h>
 
 using namespace tamril;
@@ -284,6 +286,45 @@ TEST_F (StatusPollTest, AFullDiskWhileUnpackingLeavesTheLibraryUntouched)
     }
     EXPECT_EQ (outcome.errorCode, "TAMRIL-502-ZIP");
     EXPECT_TRUE (outcome.errorMessage.startsWith ("Could not extract analysis archive: could not write")) << outcome.errorMessage;
+    EXPECT_TRUE (library.findChildFiles (juce::File::findFilesAndDirectories, true, "*").isEmpty());
+    EXPECT_EQ (test::cacheFiles(), juce::Array<juce::File>{tempAudio});
+}
+
+// Before: an entry was written whole before its size was compared with the
+// archive's, so an archive understating its sizes could fill the disk first.
+TEST_F (StatusPollTest, AnEntryLargerThanItDeclaresIsNotWrittenPastItsSize)
+{
+    auto entries = projectEntries();
+    const juce::String stem = kProject + "/separated_drums/snare.wav";
+    entries[stem] = juce::String::repeatedString ("0", 1 << 20);
+    auto zip = test::makeZip (entries);
+
+    // Every header of the stem's entry now says it unpacks to 1000 bytes.
+    auto* bytes = static_cast<juce::uint8*> (zip.getData());
+    const auto name = stem.toStdString();
+    for (size_t i = 0; i + 46 + name.size() <= zip.getSize(); ++i)
+    {
+        const bool local = bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == 3 && bytes[i + 3] == 4;
+        const bool central = bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == 1 && bytes[i + 3] == 2;
+        const size_t nameAt = local ? i + 30 : i + 46;
+        if ((local || central) && std::memcmp (bytes + nameAt, name.data(), name.size()) == 0)
+        {
+            auto* size = bytes + (local ? i + 22 : i + 24);
+            size[0] = 1000 & 0xff;
+            size[1] = 1000 >> 8;
+            size[2] = size[3] = 0;
+        }
+    }
+    server.on ("GET", "/download/", Reply::bytes (zip));
+
+    StatusPollOutcome outcome;
+    {
+        test::ScopedFileSizeLimit limit (256 * 1024); // the archive fits, the whole stem does not
+        outcome = poll();
+    }
+    EXPECT_EQ (outcome.errorCode, "TAMRIL-502-ZIP");
+    EXPECT_EQ (outcome.errorMessage, "Could not extract analysis archive: entry " + stem
+                                         + " is damaged or could not be written whole");
     EXPECT_TRUE (library.findChildFiles (juce::File::findFilesAndDirectories, true, "*").isEmpty());
     EXPECT_EQ (test::cacheFiles(), juce::Array<juce::File>{tempAudio});
 }

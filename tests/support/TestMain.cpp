@@ -1,15 +1,21 @@
 #include "support/TestSupport.h"
 #include "platform/Workers.h"
 
+#include <csignal>
 #include <cstdlib>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
 #include <juce_events/juce_events.h>
 
 int main (int argc, char** argv)
 {
     testing::InitGoogleMock (&argc, argv);
+    // A peer that hangs up while the process writes to it (a local server a
+    // test started and stopped) must give a failed write, not end the whole
+    // test process.
+    std::signal (SIGPIPE, SIG_IGN);
     tamril::test::isolateProcessHome();
     const int result = [&]
     {
