@@ -57,13 +57,6 @@ bool glowWantsRepaint (const CardGlowState& s)
     return s.hovered || s.glow > 0.001f || s.pulse >= 0.0f;
 }
 
-void repaintClipped (Editor& e, juce::Rectangle<int> area)
-{
-    const auto clipped = area.getIntersection (e.getLocalBounds());
-    if (!clipped.isEmpty())
-        e.repaint (clipped);
-}
-
 DynamicBpmDebugWindow::ContentComponent* visibleDebugContent (Editor& e)
 {
     if (e.bpmDebugWindow == nullptr || e.bpmDebugWindow->content == nullptr || !e.bpmDebugWindow->isVisible())
@@ -497,8 +490,8 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
             extractorOverviewBar.showRange (length, visibleStart, visibleEnd);
         }
 
-        repaintClipped (*this, fullTrackTimelineArea);
-        repaintClipped (*this, zoomedWaveformArea);
+        repaint (fullTrackTimelineArea);
+        repaint (zoomedWaveformArea);
         return;
     }
 
