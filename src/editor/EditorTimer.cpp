@@ -11,6 +11,7 @@
 #include "cloud/StatusPoll.h"
 #include "drums/DrumInstruments.h"
 #include "editor/TimerReadouts.h"
+#include "grid/BeatGrid.h"
 #include "platform/Clock.h"
 
 namespace
@@ -475,14 +476,7 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
 
         // The drum editor's grid starts at the first bar at or after 0 s.
         const auto& beats = gridBeatTimes[dynamicGridMode ? 1 : 0];
-        double firstBar = 0.0;
-        for (int i = 0; i < beats.size(); i += 4)
-            if (beats.getUnchecked (i) >= 0.0)
-            {
-                firstBar = beats.getUnchecked (i);
-                break;
-            }
-        drumEditor.setGridInfo (bpmBox.getValue(), length, firstBar, &beats);
+        drumEditor.setGridInfo (bpmBox.getValue(), length, firstBarStart (beats), &beats);
 
         if (length > 0.0)
         {

@@ -23,10 +23,7 @@ void setLoop (VexlorAudioProcessor& p, double start, double end)
 
 void stopSequencer (Editor& e)
 {
-    {
-        const juce::SpinLock::ScopedLockType sl (e.audioProcessor.sequencerLock);
-        e.audioProcessor.sequencerPlaying = false;
-    }
+    e.audioProcessor.setSequencerPlaying (false);
     e.sequencerCurrentStep = -1;
 }
 
