@@ -20,12 +20,18 @@
 
 namespace tamril::test
 {
+// The processor's editor as the editor class.
+inline std::unique_ptr<VexlorAudioProcessorEditor> makeEditor (VexlorAudioProcessor& p)
+{
+    return std::unique_ptr<VexlorAudioProcessorEditor> (dynamic_cast<VexlorAudioProcessorEditor*> (p.createEditor()));
+}
+
 class EditorRig
 {
 public:
     EditorRig()
     {
-        editor.reset (dynamic_cast<VexlorAudioProcessorEditor*> (audio.processor.createEditor()));
+        editor = makeEditor (audio.processor);
         editor->stopTimer();
     }
 

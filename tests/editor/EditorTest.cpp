@@ -1,4 +1,5 @@
 #include "app/PluginProcessor.h"
+#include "editor/EditorRig.h"
 #include "editor/PluginEditor.h"
 #include "lookandfeel/DropItAnimData.h"
 #include "support/FakePlatformServices.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 
+using tamril::test::makeEditor;
 using tamril::test::pumpFor;
 using tamril::test::pumpUntil;
 
@@ -24,11 +26,6 @@ struct ScopedEnv
     ~ScopedEnv() { ::unsetenv (name); }
     const char* name;
 };
-
-std::unique_ptr<VexlorAudioProcessorEditor> makeEditor (VexlorAudioProcessor& p)
-{
-    return std::unique_ptr<VexlorAudioProcessorEditor> (dynamic_cast<VexlorAudioProcessorEditor*> (p.createEditor()));
-}
 } // namespace
 
 TEST (Editor, StartsEmptyAtItsSizeWithinItsLimits)

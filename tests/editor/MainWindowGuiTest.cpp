@@ -1,6 +1,7 @@
 // Pictures of the main window in its states, for looking at.
 
 #include "app/PluginProcessor.h"
+#include "editor/EditorRig.h"
 #include "editor/PluginEditor.h"
 #include "support/TestSupport.h"
 
@@ -10,7 +11,7 @@ TEST (MainWindowGui, ScreenshotsOfEveryStateAndTab)
 {
     tamril::test::ScopedTestHome home;
     VexlorAudioProcessor p;
-    std::unique_ptr<VexlorAudioProcessorEditor> ed (dynamic_cast<VexlorAudioProcessorEditor*> (p.createEditor()));
+    auto ed = tamril::test::makeEditor (p);
     ASSERT_NE (ed, nullptr);
     juce::DocumentWindow window ("TAMRIL", juce::Colours::black, 0);
     window.setContentNonOwned (ed.get(), true);

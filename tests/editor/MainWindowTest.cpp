@@ -4,6 +4,7 @@
 
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "editor/EditorRig.h"
 #include "editor/PluginEditor.h"
 #include "support/FakePlatformServices.h"
 #include "support/TestSupport.h"
@@ -11,17 +12,13 @@
 #include <gtest/gtest.h>
 #include <set>
 
+using tamril::test::makeEditor;
 using tamril::test::pumpFor;
 using tamril::test::pumpUntil;
 using Rect = juce::Rectangle<int>;
 
 namespace
 {
-std::unique_ptr<VexlorAudioProcessorEditor> makeEditor (VexlorAudioProcessor& p)
-{
-    return std::unique_ptr<VexlorAudioProcessorEditor> (dynamic_cast<VexlorAudioProcessorEditor*> (p.createEditor()));
-}
-
 void setState (VexlorAudioProcessorEditor& ed, int state, int tab = 0, int subTab = 0)
 {
     ed.appState = state;

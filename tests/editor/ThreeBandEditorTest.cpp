@@ -1,4 +1,5 @@
 #include "app/PluginProcessor.h"
+#include "editor/EditorRig.h"
 #include "editor/PluginEditor.h"
 #include "editor/ThreeBandWorker.h"
 #include "support/TestSupport.h"
@@ -8,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+using tamril::test::makeEditor;
 using tamril::test::pumpFor;
 using tamril::test::pumpUntil;
 using tamril::test::TempDir;
@@ -15,11 +17,6 @@ using tamril::test::writeAudioFile;
 
 namespace
 {
-std::unique_ptr<VexlorAudioProcessorEditor> makeEditor (VexlorAudioProcessor& p)
-{
-    return std::unique_ptr<VexlorAudioProcessorEditor> (dynamic_cast<VexlorAudioProcessorEditor*> (p.createEditor()));
-}
-
 juce::File writeNoise (const TempDir& dir, const juce::String& name, int numSamples)
 {
     juce::AudioBuffer<float> b (2, numSamples);
