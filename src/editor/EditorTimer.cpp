@@ -7,7 +7,6 @@
 
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
-#include "app/StandaloneHost.h"
 #include "cloud/StatusPoll.h"
 #include "drums/DrumInstruments.h"
 #include "editor/TimerReadouts.h"
@@ -399,11 +398,7 @@ void VexlorAudioProcessorEditor::timerCallback()
     followSequencer (*this);
     stepCardGlows (*this);
 
-    // The host never mutes the input.
-    if (isStandalone())
-        if (auto* holder = juce::StandalonePluginHolder::getInstance())
-            if ((bool)holder->getMuteInputValue().getValue())
-                holder->getMuteInputValue().setValue (false);
+    keepStandaloneInputUnmuted();
 
     if (settingsOverlay.isVisible())
         refreshAudioEnvironmentLabel();

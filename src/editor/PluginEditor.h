@@ -591,6 +591,8 @@ public:
 
     // How the standalone host is told apart from a plug-in host.
     bool isStandalone() const noexcept;
+    // The standalone host never mutes the input; a plug-in host is left alone.
+    void keepStandaloneInputUnmuted();
 
     // The steps of the destructor, in their order; a test can observe them
     // through onShutdownStep, which is called after each one.
