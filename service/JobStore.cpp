@@ -232,7 +232,6 @@ void JobStore::runJob (Job& job)
         if (outcome.ok)
         {
             // The archive is complete before progress 1.0 is ever reported.
-            job.status.analysis = outcome.analysis;
             job.status.archive = outcome.archive;
             job.status.finalBody = body;
             job.status.message = "Analysis complete";

@@ -44,7 +44,6 @@ public:
         double progress = 0.0;
         juce::String message;
         std::shared_ptr<const juce::String> finalBody; // the analysis keys as JSON object text, when done
-        juce::var analysis;
         juce::File archive;
     };
 

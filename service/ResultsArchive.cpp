@@ -10,14 +10,19 @@ int compressionFor (const juce::File& f)
     return f.hasFileExtension ("json;txt") ? 6 : 0;
 }
 
+juce::MemoryBlock toMemory (const juce::ZipFile::Builder& builder)
+{
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    return out.getMemoryBlock();
+}
+
 juce::MemoryBlock placeholderArchive()
 {
     juce::ZipFile::Builder builder;
     builder.addEntry (new juce::MemoryInputStream (juce::MemoryBlock ("{}", 2), true), 6,
                       "Full_Mixes/Placeholder/Whole_Song/analysis_data.json", juce::Time::getCurrentTime());
-    juce::MemoryOutputStream out;
-    builder.writeToStream (out, nullptr);
-    return out.getMemoryBlock();
+    return toMemory (builder);
 }
 } // namespace
 
@@ -57,10 +62,7 @@ juce::Result ResultsArchive::write (const juce::File& libraryRoot, const juce::F
 
 juce::MemoryBlock ResultsArchive::emptyArchive()
 {
-    juce::ZipFile::Builder builder;
-    juce::MemoryOutputStream out;
-    builder.writeToStream (out, nullptr);
-    return out.getMemoryBlock();
+    return toMemory (juce::ZipFile::Builder());
 }
 
 juce::MemoryBlock ResultsArchive::hostileArchive (const juce::MemoryBlock& original)
@@ -84,9 +86,7 @@ juce::MemoryBlock ResultsArchive::hostileArchive (const juce::MemoryBlock& origi
                       "../TAMRIL_escaped.txt", juce::Time::getCurrentTime());
     builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 0,
                       "Full_Mixes/../../TAMRIL_escaped_deeper.txt", juce::Time::getCurrentTime());
-    juce::MemoryOutputStream out;
-    builder.writeToStream (out, nullptr);
-    return out.getMemoryBlock();
+    return toMemory (builder);
 }
 
 juce::MemoryBlock ResultsArchive::brokenArchive (const juce::MemoryBlock& original)

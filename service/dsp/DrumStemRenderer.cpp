@@ -97,10 +97,6 @@ void DrumStemRenderer::render (const juce::AudioBuffer<float>& drums, double sam
     const juce::int64 n = drums.getNumSamples();
     const int outChannels = numInstruments * numChannels;
 
-    bool any[numInstruments] = {};
-    for (const auto& h : hits)
-        any[h.instrument] = true;
-
     const Stft stft (StemSeparator::fftOrderFor (sampleRate));
     const int size = stft.getSize(), hop = stft.getHop(), bins = stft.getNumBins();
     const auto frames = (int) stft.numFramesFor (n);
@@ -110,7 +106,7 @@ void DrumStemRenderer::render (const juce::AudioBuffer<float>& drums, double sam
         for (int f = 0; f < bins; ++f)
             band[(size_t) i][(size_t) f] = bandWeight (kShapes[i], (float) (f * sampleRate / size));
 
-    // Hits by instrument, for the gates.
+    // Hits in time order, for the gates.
     std::vector<DrumTranscriber::Hit> sorted (hits);
     std::sort (sorted.begin(), sorted.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
 
@@ -142,11 +138,11 @@ void DrumStemRenderer::render (const juce::AudioBuffer<float>& drums, double sam
                 float gates[numInstruments] = {};
                 bool open = false;
                 for (int i = 0; i < numInstruments; ++i)
-                    if (any[i])
-                    {
-                        gates[i] = gateTable[(size_t) i][(size_t) k];
-                        open = open || gates[i] > 0.0f;
-                    }
+                {
+                    // An instrument without hits has a closed gate throughout.
+                    gates[i] = gateTable[(size_t) i][(size_t) k];
+                    open = open || gates[i] > 0.0f;
+                }
                 if (! open)
                     continue;
 

@@ -402,16 +402,15 @@ int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
     const float peakDb = toDb (e[(size_t) peakFrame]);
     const float floorDb = floor == std::numeric_limits<float>::max() ? peakDb - 60.0f : toDb (floor);
     const float drop = std::min (12.0f, 0.5f * (peakDb - floorDb));
-    const int limit = lastFrame;
 
     double decay = -1.0;
-    for (int i = peakFrame + 1; i <= limit; ++i)
+    for (int i = peakFrame + 1; i <= lastFrame; ++i)
         if (toDb (e[(size_t) i]) <= peakDb - drop)
         {
             decay = (i - peakFrame) / DrumTranscriber::frameRate;
             break;
         }
-    const double window = std::max (0, limit - peakFrame) / DrumTranscriber::frameRate;
+    const double window = std::max (0, lastFrame - peakFrame) / DrumTranscriber::frameRate;
 
     const float top = Features::rise (f.fine[10], k) + Features::rise (f.fine[11], k);
     const float low = Features::rise (f.fine[9], k);

@@ -15,7 +15,6 @@ Stft::Stft (int fftOrder)
     window.resize ((size_t) size);
     for (int i = 0; i < size; ++i)
         window[(size_t) i] = (float) std::sqrt (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / size));
-    synthesisScale = 1.0f;
 
     twiddles.resize ((size_t) half + 1);
     for (int k = 0; k <= half; ++k)
@@ -109,6 +108,6 @@ void Stft::synthesise (const Complex* bins, float* frame) const
 {
     inverse (bins, frame);
     for (int i = 0; i < size; ++i)
-        frame[i] *= window[(size_t) i] * synthesisScale;
+        frame[i] *= window[(size_t) i];
 }
 } // namespace tamril::service

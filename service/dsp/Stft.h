@@ -42,9 +42,6 @@ public:
     void forward (const float* samples, Complex* bins) const;
     void inverse (const Complex* bins, float* samples) const;
 
-    // The analysis window (also the synthesis window before scaling).
-    const std::vector<float>& getWindow() const noexcept { return window; }
-
 private:
     // JUCE's portable FFT serialises callers behind a lock; each thread gets its own.
     const juce::dsp::FFT& fftForThisThread() const;
@@ -52,6 +49,5 @@ private:
     int size, hop, half;
     std::vector<float> window;
     std::vector<Complex> twiddles;
-    float synthesisScale = 1.0f;
 };
 } // namespace tamril::service

@@ -184,17 +184,10 @@ TempoEstimator::Result TempoEstimator::estimate (const DrumTranscriber::Result& 
                 kicksOn[(size_t) p] += k;
         }
     }
-    int bestPair = 0;
-    for (int p = 1; p < 2; ++p)
-        if (score[(size_t) p] + score[(size_t) p + 2] > score[(size_t) bestPair] + score[(size_t) bestPair + 2])
-            bestPair = p;
-    int downbeat = bestPair;
+    const int bestPair = score[1] + score[3] > score[0] + score[2] ? 1 : 0;
     const int other = bestPair + 2;
-    const double a = kicksOn[(size_t) bestPair], c = kicksOn[(size_t) other];
-    if (c > a * 1.25)
-        downbeat = other;
-    else if (a <= c * 1.25)
-        downbeat = std::min (bestPair, other); // a tie: the earlier beat
+    // The later phase only when its kicks are clearly stronger; a tie keeps the earlier beat.
+    const int downbeat = kicksOn[(size_t) other] > kicksOn[(size_t) bestPair] * 1.25 ? other : bestPair;
     r.anchorTime = r.grid[(size_t) downbeat < r.grid.size() ? (size_t) downbeat : 0];
     return r;
 }

@@ -84,8 +84,7 @@ float headroomDbForPeak (float peak) noexcept
 {
     if (! (peak > 0.0001f))
         return 6.0f;
-    const float db = juce::jmax (-100.0f, 20.0f * std::log10 (1.0f / peak));
-    return juce::jlimit (0.0f, 48.0f, db);
+    return juce::jlimit (0.0f, 48.0f, 20.0f * std::log10 (1.0f / peak));
 }
 
 float measureHeadroomDb (juce::AudioFormatReader& reader)

@@ -26,11 +26,6 @@ VexlorAudioProcessor::VexlorAudioProcessor()
     resetLaneAndStemSettings();
     tamril::platform::registerAudioFormats (formatManager);
     loadMetronomeFiles (0.0);
-    for (int i = 0; i < numStems; ++i)
-    {
-        stemGain[(size_t) i] = 1.0f;
-        stemOn[(size_t) i] = true;
-    }
 }
 
 VexlorAudioProcessor::~VexlorAudioProcessor()
@@ -501,7 +496,6 @@ void VexlorAudioProcessor::mixClicks (juce::AudioBuffer<float>& out, bool clicks
         cuts[numCuts++] = low;
     if (numCuts == 3 && cuts[1] > cuts[2])
         std::swap (cuts[1], cuts[2]);
-    cuts[numCuts] = n;
 
     for (int s = 0; s < numCuts; ++s)
     {
@@ -759,7 +753,6 @@ bool VexlorAudioProcessor::loadStemFiles (const juce::String& drums, const juce:
     const juce::String paths[numStems] = { drums, bass, other, vocals };
     for (int i = 0; i < numStems; ++i)
     {
-        stemHeadroomDb[(size_t) i] = 6.0;
         if (paths[i].isEmpty())
             continue;
         auto reader = engine::openAudioFile (formatManager, juce::File (paths[i]));
@@ -773,10 +766,9 @@ bool VexlorAudioProcessor::loadStemFiles (const juce::String& drums, const juce:
 
         if (i == 0)
         {
-            const double r = getSampleRate();
-            engine::readAndResampleBuffer (*reader, memoryBuffers[0], r > 0.0 ? r : 44100.0);
-            adoptDeviceRate = ! (r > 0.0);
-            materialSampleRate = r > 0.0 ? r : 44100.0;
+            engine::readAndResampleBuffer (*reader, memoryBuffers[0], loadingSampleRate());
+            adoptDeviceRate = ! (getSampleRate() > 0.0);
+            materialSampleRate = loadingSampleRate();
             sampleRateChangePending = false;
         }
 
@@ -855,11 +847,7 @@ void VexlorAudioProcessor::clearAllAudioSources()
     loopEnabled = false;
     loopStartSeconds = 0.0;
     loopEndSeconds = 0.0;
-    {
-        const juce::SpinLock::ScopedLockType sl (seekLock);
-        seekPending = false;
-        pendingSeekSeconds = -1.0;
-    }
+    cancelPendingSeek();
     seekFadeGain = 1.0f;
 
     {
@@ -899,6 +887,13 @@ void VexlorAudioProcessor::clearAllAudioSources()
     materialSampleRate = 0.0;
     adoptDeviceRate = false;
     sampleRateChangePending = false;
+}
+
+void VexlorAudioProcessor::cancelPendingSeek()
+{
+    const juce::SpinLock::ScopedLockType sl (seekLock);
+    seekPending = false;
+    pendingSeekSeconds = -1.0;
 }
 
 bool VexlorAudioProcessor::anyTransportPlaying() const
@@ -948,11 +943,7 @@ void VexlorAudioProcessor::setPlaybackState (bool play)
         return;
     }
 
-    {
-        const juce::SpinLock::ScopedLockType sl (seekLock);
-        seekPending = false;
-        pendingSeekSeconds = -1.0;
-    }
+    cancelPendingSeek();
     for (auto& t : stemTransports)
         t.stop();
     for (int i = 0; i < numLanes; ++i)
@@ -972,11 +963,7 @@ void VexlorAudioProcessor::setPlaybackPosition (double seconds)
         return;
     }
 
-    {
-        const juce::SpinLock::ScopedLockType sl (seekLock);
-        seekPending = false;
-        pendingSeekSeconds = -1.0;
-    }
+    cancelPendingSeek();
     for (auto& t : stemTransports)
         t.setPosition (seconds);
     for (int i = 0; i < numLanes; ++i)

@@ -192,6 +192,7 @@ private:
                         std::atomic<bool>& loaded);
     double loadingSampleRate() const;
     bool anyTransportPlaying() const;
+    void cancelPendingSeek();
     void startModeTransports();
 
     // Render pipeline (audio thread).

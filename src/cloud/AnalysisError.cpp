@@ -86,6 +86,12 @@ juce::String statusDigits (int httpStatus)
 {
     return httpStatus == 0 ? juce::String ("000") : juce::String (httpStatus);
 }
+
+// The statuses with which a server says it has no free slot right now.
+bool isBusyStatus (int httpStatus)
+{
+    return httpStatus == 429 || httpStatus == 503;
+}
 } // namespace
 
 const std::array<AnalysisErrorRow, (size_t)AnalysisErrorCase::numCases>& analysisErrorTable()
@@ -119,7 +125,7 @@ AnalysisError ticketFailure (int httpStatus)
 {
     if (httpStatus == 0)
         return makeAnalysisError (C::ticketNoResponse);
-    if (httpStatus == 429 || httpStatus == 503)
+    if (isBusyStatus (httpStatus))
         return makeAnalysisError (C::ticketBusy, httpStatus);
     return makeAnalysisError (C::ticketRejected, httpStatus);
 }
@@ -137,7 +143,7 @@ AnalysisError processingFailure (int httpStatus)
         return makeAnalysisError (C::processNoResponse);
     if (httpStatus == 408 || httpStatus == 504)
         return makeAnalysisError (C::processTimedOut, httpStatus);
-    if (httpStatus == 429 || httpStatus == 503)
+    if (isBusyStatus (httpStatus))
         return makeAnalysisError (C::processBusy, httpStatus);
     return makeAnalysisError (C::processRejected, httpStatus);
 }
@@ -182,7 +188,7 @@ bool isErrorPreviewRequested (const juce::String& environmentValue)
 
 std::array<AnalysisError, 3> errorPreviewSamples()
 {
-    return {{{"TAMRIL-503-BUSY", "Servers are currently busy", kGpuBusyMessage},
+    return {{makeAnalysisError (C::serviceBusy),
              {"TAMRIL-408-TIMEOUT", "Analysis timed out", "The server took too long to respond. Please try again."},
              makeAnalysisError (C::previewUpload)}};
 }

@@ -8,16 +8,12 @@
 #include "cloud/StatusResult.h"
 #include "drums/DrumInstruments.h"
 #include "session/AnalysisFile.h"
+#include "session/SessionGlue.h"
 
 namespace
 {
 using Editor = VexlorAudioProcessorEditor;
 using namespace tamril;
-
-TrackLaneComponent& laneOfInstrument (Editor& e, int analysisIndex)
-{
-    return *e.drumEditor.lanes[drums::analysisToLane[(size_t)analysisIndex]];
-}
 
 // Loading stems clears the processor's lane settings, while the lanes keep
 // what the user set: the controls are what counts, so they are sent again.
@@ -93,31 +89,13 @@ void loadResultAudio (Editor& e, const cloud::StatusReply& reply)
 // applied and no snapshot is written.
 void loadResult (Editor& e, const cloud::StatusPollOutcome& outcome)
 {
-    auto& p = e.audioProcessor;
     const auto& reply = outcome.reply;
 
     // The upload is no longer ours to track (the poll has removed it).
     e.tempAudioFile = juce::File();
 
     // Arrays, tempo, grid and anchor.
-    e.rawPeaks = reply.rawPeaks;
-    e.onsetEnvelope = reply.onsetEnvelope;
-    for (size_t i = 0; i < e.instrumentAnalysis.size(); ++i)
-    {
-        e.instrumentAnalysis[i].peaks = reply.peaks[i];
-        e.instrumentAnalysis[i].onset = reply.onsets[i];
-    }
-    if (reply.hasBpm)
-    {
-        e.analysedBpm = e.sessionBpm = e.baseGridBpm = reply.bpm;
-        e.bpmBox.value = juce::jlimit (30.0, 240.0, reply.bpm);
-        e.bpmBox.repaint();
-        if (e.sessionBpm > 0.0)
-            p.bpm = e.sessionBpm;
-    }
-    if (reply.gridKey != session::AnalysisData::GridKey::absent)
-        e.analysedGrid = reply.grid;
-    e.anchorTime = reply.anchorTime;
+    session::glue::applyAnalysisData (e, reply);
 
     // The library tables pick up the new song.
     e.scanLibrary (false);
@@ -131,18 +109,7 @@ void loadResult (Editor& e, const cloud::StatusPollOutcome& outcome)
 
     // What the reply left empty, from the drum stems; then the lanes.
     e.completeLaneAnalysis();
-    for (int i = 0; i < drums::numInstruments; ++i)
-    {
-        auto& lane = laneOfInstrument (e, i);
-        lane.thumbnail = e.laneThumbnails[i];
-        lane.repaint();
-    }
-    for (int i = 0; i < drums::numInstruments; ++i)
-        laneOfInstrument (e, i).setPeaks (e.instrumentAnalysis[(size_t)i].peaks);
-    for (int i = 0; i < 4; ++i)
-        e.sampleExtractor.otherPeakLists[(size_t)i] = &e.instrumentAnalysis[(size_t)i].peaks;
-    for (int i = 0; i < drums::numInstruments; ++i)
-        laneOfInstrument (e, i).setOnsetEnvelope (e.instrumentAnalysis[(size_t)i].onset);
+    session::glue::showAnalysisInLanes (e);
 
     // Grid (pivot and anchors stay; no session keys).
     e.gridOffset = e.gridShift = 0.0;

@@ -1,4 +1,6 @@
 #include "cloud/SongFolderCompletion.h"
+#include "session/AnalysisFile.h"
+#include "session/AnalysisFileWrite.h"
 #include "session/AnalysisJsonWriteLock.h"
 
 namespace tamril::cloud
@@ -33,33 +35,16 @@ StatusPollHooks songFolderHooks()
     return hooks;
 }
 
-bool replaceFileWithTextSafely (const juce::File& file, const juce::String& text)
-{
-    juce::TemporaryFile temp (file, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (out.failedToOpen() || !out.writeText (text, false, false, nullptr))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
-}
-
 bool writeTrackTags (const juce::File& projectFolder, const juce::String& artist, const juce::String& album,
                      const juce::String& year)
 {
-    const auto analysisFile = projectFolder.getChildFile ("analysis_data.json");
+    const auto analysisFile = projectFolder.getChildFile (session::kAnalysisFileName);
 
     const juce::ScopedLock lock (session::getAnalysisJsonWriteLock());
-    if (!analysisFile.existsAsFile())
+    auto read = session::readAnalysisFile (analysisFile);
+    if (read.status != session::AnalysisFileRead::Status::ok)
         return false;
-
-    auto json = juce::JSON::parse (analysisFile.loadFileAsString());
-    auto* object = json.getDynamicObject();
-    if (object == nullptr)
-        return false;
+    auto* object = read.root.getDynamicObject();
 
     bool changed = false;
     if (artist.isNotEmpty())
@@ -74,6 +59,6 @@ bool writeTrackTags (const juce::File& projectFolder, const juce::String& artist
         changed = true;
     }
 
-    return changed && replaceFileWithTextSafely (analysisFile, juce::JSON::toString (json));
+    return changed && session::writeJsonFile (analysisFile, read.root);
 }
 } // namespace tamril::cloud

@@ -33,8 +33,4 @@ void completeSongFolder (const SongFolderInfo& info);
 
 // The hooks the editor's status polls run with.
 StatusPollHooks songFolderHooks();
-
-// Replaces a file's content in one step: the text goes to a temporary file
-// next to it, which replaces the file only when it was written whole.
-bool replaceFileWithTextSafely (const juce::File& file, const juce::String& text);
 } // namespace tamril::cloud

@@ -40,7 +40,8 @@ struct PollRunner
 
     bool isStale() const { return !isGenerationCurrent (request.generationCell, request.generation); }
 
-    // Steps 6 to 14 of a finished job; false when the job went stale.
+    // The results download and unpacking of a finished job; false when the
+    // job went stale.
     bool download (StatusPollOutcome& outcome)
     {
         const auto address = StatusPoll::downloadAddress (request.baseUrl, request.songName, outcome.reply.downloadUrl);

@@ -3,8 +3,6 @@
 
 DrumEditorComponent::DrumEditorComponent()
 {
-    patternBars = 1;
-
     for (auto* name : tamril::drums::kLaneNames)
     {
         auto* lane = lanes.add (new TrackLaneComponent (name));
@@ -54,8 +52,8 @@ DrumEditorComponent::DrumEditorComponent()
     rangeCombo.addItemList ({ "4/4 (1 Measure)", "8/4 (2 Measures)", "16/4 (4 Measures)", "32/4 (8 Measures)",
                               "Free (Entire Track)" }, 1);
     rangeCombo.setSelectedId (2, juce::dontSendNotification);
-    snapCombo.addItemList ({ "(none)", "1/6 Step", "1/4 Step", "1/3 Step", "1/2 Step", "Step", "1/6 Beat", "1/4 Beat",
-                             "1/3 Beat", "1/2 Beat", "Beat", "Bar" }, 1);
+    for (int i = 0; i < (int) TrackLaneComponent::snapChoices.size(); ++i)
+        snapCombo.addItem (TrackLaneComponent::snapChoices[(size_t) i], i + 1);
     snapCombo.setSelectedId (6, juce::dontSendNotification);
     offsetLabel.setText ("1/4 Offset", juce::dontSendNotification);
     measureLabel.setText ("All Bars", juce::dontSendNotification);
@@ -95,9 +93,7 @@ void DrumEditorComponent::setGridInfo (double tempo, double songLengthSeconds, d
         }
     }
 
-    for (auto* lane : lanes)
-        lane->gridMapper = gridMapper;
-
+    // The lanes take the grid with the view range.
     updateMeasureView();
 }
 

@@ -55,10 +55,8 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
         };
     }
 
-    const char* snapItems[] = { "(none)", "1/6 Step", "1/4 Step", "1/3 Step", "1/2 Step", "Step",
-                                "1/6 Beat", "1/4 Beat", "1/3 Beat", "1/2 Beat", "Beat", "Bar" };
-    for (int i = 0; i < 12; ++i)
-        snapBox.addItem (snapItems[i], i + 1);
+    for (int i = 0; i < (int) snapChoices.size(); ++i)
+        snapBox.addItem (snapChoices[(size_t) i], i + 1);
     snapBox.setSelectedId (hats ? 3 : 6, juce::dontSendNotification);
 
     checkBleed = [] (double) { return false; };

@@ -4,6 +4,7 @@
 #include "grid/GridTimeMapper.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     class CustomFaderLookAndFeel : public juce::LookAndFeel_V4
     {
     };
+
+    // The snap choices of a lane's box and of the editor's, item ids from 1.
+    static constexpr std::array<const char*, 12> snapChoices { "(none)",   "1/6 Step", "1/4 Step", "1/3 Step",
+                                                               "1/2 Step", "Step",     "1/6 Beat", "1/4 Beat",
+                                                               "1/3 Beat", "1/2 Beat", "Beat",     "Bar" };
 
     explicit TrackLaneComponent (const juce::String& name);
     ~TrackLaneComponent() override;

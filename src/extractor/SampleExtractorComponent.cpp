@@ -56,9 +56,9 @@ SampleExtractorComponent::SampleExtractorComponent()
     }
 
     instrumentCaptionLabel.setText ("INSTRUMENT:", juce::dontSendNotification);
-    const char* instruments[] = { "KICK", "SNARE", "HI-HATS", "TOMS", "OPEN HAT", "RIDE", "CLAP", "CRASH", "SHAKER" };
-    for (int i = 0; i < 9; ++i)
-        instrumentCombo.addItem (instruments[i], i + 1);
+    // Ids 1..9 in AnalysisInstrument order.
+    for (int a = 0; a < tamril::drums::numInstruments; ++a)
+        instrumentCombo.addItem (tamril::drums::kLaneNames[(size_t) tamril::drums::analysisToLane[(size_t) a]], a + 1);
     instrumentCombo.addItem ("PERC / OTHER", 10);
     instrumentCombo.setSelectedId (1, juce::dontSendNotification);
     instrumentCombo.onChange = [this]
@@ -213,12 +213,6 @@ SampleExtractorComponent::~SampleExtractorComponent()
         for (auto* child : c.getChildren())
             detach (*child);
     };
-    for (auto* b : padButtons)
-        b->setLookAndFeel (nullptr);
-    for (auto* s : { &startSlider, &endSlider, &gainSlider, &panSlider, &delaySlider, &attackKnob, &holdSlider, &decaySlider,
-                     &sustainSlider, &releaseKnob, &pitchSlider, &fineSlider, &driveSlider, &punchSlider, &toneSlider,
-                     &widthSlider })
-        s->setLookAndFeel (nullptr);
     detach (*this);
 }
 
@@ -272,9 +266,12 @@ juce::String SampleExtractorComponent::getCanonicalInstrumentName (const juce::S
 int SampleExtractorComponent::applyInstrumentMetadata (const juce::String& name)
 {
     // AnalysisInstrument order, counted from 1.
-    const juce::StringArray canonical { "Kick", "Snare", "Hi-Hats", "Toms", "Open Hat", "Ride", "Clap", "Crash", "Shaker" };
-    const int index = canonical.indexOf (getCanonicalInstrumentName (name));
-    return index >= 0 ? index + 1 : 10;
+    using namespace tamril::drums;
+    const auto canonical = getCanonicalInstrumentName (name);
+    for (int a = 0; a < numInstruments; ++a)
+        if (canonical == kSeqInstNames[(size_t) laneToRow[(size_t) analysisToLane[(size_t) a]]])
+            return a + 1;
+    return 10;
 }
 
 int SampleExtractorComponent::getActiveVersion() const

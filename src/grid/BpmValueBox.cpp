@@ -1,14 +1,10 @@
 #include "grid/BpmValueBox.h"
+#include "grid/BeatGrid.h"
 
 #include <cmath>
 
 namespace
 {
-double limitTempo (double v)
-{
-    return std::isnan (v) ? 30.0 : juce::jlimit (30.0, 240.0, v);
-}
-
 int boundingWidth (const juce::Font& font, const juce::String& text)
 {
     juce::GlyphArrangement glyphs;
@@ -118,7 +114,7 @@ void BpmValueBox::mouseDrag (const juce::MouseEvent& e)
         return;
 
     const int steps = diff / 4;
-    const double candidate = limitTempo (dragStartValue + steps * dragStep);
+    const double candidate = clampBoxBpm (dragStartValue + steps * dragStep);
     if (std::abs (candidate - value) > 0.0001)
     {
         value = candidate;
@@ -159,7 +155,7 @@ void BpmValueBox::commitTextField()
         return;
 
     // The leading-number rule: text that does not start with a number is 0.
-    value = limitTempo (textField->getText().getDoubleValue());
+    value = clampBoxBpm (textField->getText().getDoubleValue());
     if (onValueChange)
         onValueChange();
     repaint();

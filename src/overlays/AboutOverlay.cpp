@@ -23,18 +23,13 @@ AboutOverlay::AboutOverlay()
 
 void AboutOverlay::paintContent (juce::Graphics& g, juce::Rectangle<int> panel)
 {
-    g.setColour (juce::Colour (0xffe0e6ee));
-    g.setFont (juce::FontOptions (13.0f));
-    auto text = panel.reduced (24).withTrimmedTop (40).withTrimmedBottom (50);
-    if (showLicenses)
-        g.drawFittedText ("TAMRIL uses the JUCE framework (AGPLv3).", text, juce::Justification::topLeft, 6);
-    else
-        g.drawFittedText ("TAMRIL 1.0.0\n" + formatLine, text, juce::Justification::topLeft, 6);
+    drawBodyText (g, panel, showLicenses ? juce::String ("TAMRIL uses the JUCE framework (AGPLv3).") : "TAMRIL 1.0.0\n" + formatLine,
+                  6);
 }
 
 void AboutOverlay::layoutContent (juce::Rectangle<int> panel)
 {
-    auto row = panel.reduced (20).removeFromBottom (30);
+    auto row = buttonRow (panel);
     const int w = row.getWidth() / 3;
     websiteButton.setBounds (row.removeFromLeft (w).reduced (4, 0));
     checkUpdatesButton.setBounds (row.removeFromLeft (w).reduced (4, 0));

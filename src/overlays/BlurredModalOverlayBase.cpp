@@ -36,6 +36,15 @@ void BlurredModalOverlayBase::paint (juce::Graphics& g)
     paintContent (g, panel);
 }
 
+void BlurredModalOverlayBase::drawBodyText (juce::Graphics& g, juce::Rectangle<int> panel, const juce::String& text,
+                                            int maxLines)
+{
+    g.setColour (juce::Colour (0xffe0e6ee));
+    g.setFont (juce::FontOptions (13.0f));
+    g.drawFittedText (text, panel.reduced (24).withTrimmedTop (40).withTrimmedBottom (50), juce::Justification::topLeft,
+                      maxLines);
+}
+
 void BlurredModalOverlayBase::resized()
 {
     const auto panel = panelBounds();

@@ -30,6 +30,11 @@ protected:
     virtual void paintContent (juce::Graphics&, juce::Rectangle<int> panel) { juce::ignoreUnused (panel); }
     virtual void layoutContent (juce::Rectangle<int> panel) { juce::ignoreUnused (panel); }
 
+    // The panel's body text: under the title, above the button row.
+    static void drawBodyText (juce::Graphics&, juce::Rectangle<int> panel, const juce::String& text, int maxLines);
+    // The row of buttons along the panel's bottom edge.
+    static juce::Rectangle<int> buttonRow (juce::Rectangle<int> panel) { return panel.reduced (20).removeFromBottom (30); }
+
     juce::String titleText;
     int preferredWidth, preferredHeight;
     juce::TextButton closeButton { "X" };

@@ -33,15 +33,12 @@ void UpdateAvailableOverlay::showUpdate (const juce::String& current, const juce
 
 void UpdateAvailableOverlay::paintContent (juce::Graphics& g, juce::Rectangle<int> panel)
 {
-    g.setColour (juce::Colour (0xffe0e6ee));
-    g.setFont (juce::FontOptions (13.0f));
-    g.drawFittedText ("Version " + latestVersion + " is available (you have " + currentVersion + ").\n" + summary,
-                      panel.reduced (24).withTrimmedTop (40).withTrimmedBottom (50), juce::Justification::topLeft, 5);
+    drawBodyText (g, panel, "Version " + latestVersion + " is available (you have " + currentVersion + ").\n" + summary, 5);
 }
 
 void UpdateAvailableOverlay::layoutContent (juce::Rectangle<int> panel)
 {
-    auto row = panel.reduced (20).removeFromBottom (30);
+    auto row = buttonRow (panel);
     downloadButton.setBounds (row.removeFromRight (130));
     row.removeFromRight (10);
     notesButton.setBounds (row.removeFromRight (130));

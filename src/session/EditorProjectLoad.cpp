@@ -99,29 +99,8 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     // neither play the old audio nor derive its lanes from the old drum stems.
     p.clearAllAudioSources();
 
-    // Arrays.
-    rawPeaks = analysis.rawPeaks;
-    onsetEnvelope = analysis.onsetEnvelope;
-    for (size_t i = 0; i < instrumentAnalysis.size(); ++i)
-    {
-        instrumentAnalysis[i].peaks = analysis.peaks[i];
-        instrumentAnalysis[i].onset = analysis.onsets[i];
-    }
-
-    // Tempo, only when the file has a usable one.
-    if (analysis.hasBpm)
-    {
-        analysedBpm = sessionBpm = baseGridBpm = analysis.bpm;
-        bpmBox.value = juce::jlimit (30.0, 240.0, analysis.bpm);
-        bpmBox.repaint();
-        if (sessionBpm > 0.0)
-            p.bpm = sessionBpm;
-    }
-
-    // Grid and anchor.
-    if (analysis.gridKey != session::AnalysisData::GridKey::absent)
-        analysedGrid = analysis.grid;
-    anchorTime = analysis.anchorTime;
+    // Arrays; tempo, grid and anchor where the file has usable ones.
+    applyAnalysisData (*this, analysis);
 
     // Stems, only with "stems"; a path outside the library counts as missing.
     if (analysis.hasStems)
@@ -215,18 +194,7 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     completeLaneAnalysis();
 
     // Lanes filled.
-    for (int i = 0; i < drums::numInstruments; ++i)
-    {
-        auto& lane = laneOfInstrument (*this, i);
-        lane.thumbnail = laneThumbnails[i];
-        lane.repaint();
-    }
-    for (int i = 0; i < drums::numInstruments; ++i)
-        laneOfInstrument (*this, i).setPeaks (instrumentAnalysis[(size_t)i].peaks);
-    for (int i = 0; i < 4; ++i)
-        sampleExtractor.otherPeakLists[(size_t)i] = &instrumentAnalysis[(size_t)i].peaks;
-    for (int i = 0; i < drums::numInstruments; ++i)
-        laneOfInstrument (*this, i).setOnsetEnvelope (instrumentAnalysis[(size_t)i].onset);
+    showAnalysisInLanes (*this);
 
     // Grid state; three session keys are read here directly.
     gridOffset = gridShift = 0.0;

@@ -14,16 +14,6 @@ using namespace tamril::session::glue;
 
 namespace
 {
-
-template <size_t N>
-juce::var pathsToVar (const std::array<juce::String, N>& paths)
-{
-    juce::Array<juce::var> a;
-    for (auto& p : paths)
-        a.add (p);
-    return a;
-}
-
 template <size_t N>
 void pathsFromVar (const juce::var& v, std::array<juce::String, N>& paths)
 {
@@ -41,7 +31,6 @@ void setSourceIfFile (juce::AudioThumbnail& thumbnail, const juce::String& path)
 }
 } // namespace
 
-//==============================================================================
 //==============================================================================
 void VexlorAudioProcessorEditor::exportSnapshotToProcessor()
 {
@@ -72,8 +61,8 @@ void VexlorAudioProcessorEditor::exportSnapshotToProcessor()
     obj->setProperty ("summary_instrument", summaryInstrument);
     obj->setProperty ("sample_extractor_mode", sampleExtractor.extractorMode);
     obj->setProperty ("sample_extractor_peak_idx", sampleExtractor.currentPeakIndex);
-    obj->setProperty ("stem_paths", pathsToVar (stemPaths));
-    obj->setProperty ("drum_paths", pathsToVar (drumPaths));
+    obj->setProperty ("stem_paths", toVarArray (stemPaths));
+    obj->setProperty ("drum_paths", toVarArray (drumPaths));
 
     const auto text = juce::JSON::toString (root, false);
     const juce::ScopedLock sl (audioProcessor.sessionLock);
@@ -142,14 +131,14 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
                               : session::AnalysisFileRead{};
         if (read.status == session::AnalysisFileRead::Status::ok)
         {
-            const auto& json = read.root;
-            session::readAnalysisArray (json, "raw_peaks", rawPeaks);
-            session::readAnalysisArray (json, "onset_env", onsetEnvelope);
+            const auto analysis = session::readAnalysisData (read.root);
+            rawPeaks = analysis.rawPeaks;
+            onsetEnvelope = analysis.onsetEnvelope;
             for (size_t i = 0; i < instrumentAnalysis.size(); ++i)
-                session::readAnalysisArray (json, juce::String (drums::kAnalysisKeyStems[i]) + "_peaks", instrumentAnalysis[i].peaks);
-            for (size_t i = 0; i < instrumentAnalysis.size(); ++i)
-                session::readAnalysisArray (json, juce::String (drums::kAnalysisKeyStems[i]) + "_onset", instrumentAnalysis[i].onset);
-            const auto analysis = session::readAnalysisData (json);
+            {
+                instrumentAnalysis[i].peaks = analysis.peaks[i];
+                instrumentAnalysis[i].onset = analysis.onsets[i];
+            }
             if (analysis.hasBpm)
                 analysedBpm = analysis.bpm;
             if (analysis.gridKey == session::AnalysisData::GridKey::array)
@@ -174,18 +163,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
         for (int i = 0; i < drums::numInstruments; ++i)
             setSourceIfFile (*laneThumbnails[i], drumPaths[(size_t)i]);
 
-        for (int i = 0; i < drums::numInstruments; ++i)
-        {
-            auto& lane = laneOfInstrument (*this, i);
-            lane.thumbnail = laneThumbnails[i];
-            lane.repaint();
-        }
-        for (int i = 0; i < 4; ++i)
-            sampleExtractor.otherPeakLists[(size_t)i] = &instrumentAnalysis[(size_t)i].peaks;
-        for (int i = 0; i < drums::numInstruments; ++i)
-            laneOfInstrument (*this, i).setPeaks (instrumentAnalysis[(size_t)i].peaks);
-        for (int i = 0; i < drums::numInstruments; ++i)
-            laneOfInstrument (*this, i).setOnsetEnvelope (instrumentAnalysis[(size_t)i].onset);
+        showAnalysisInLanes (*this);
 
         appState = AppState::results;
         sampleExtractor.rebuildBrowser ("TAMRIL_Analysis", sampleExtractor.getActiveVersion(), {});
@@ -487,7 +465,7 @@ void VexlorAudioProcessorEditor::resetAllSessionChanges()
                 const ScopedEditTrackingSuppressor suppress (ed.suppressEditTracking);
 
                 // The saved edits leave the file; a failed rewrite is silent
-                //    (the reload then brings them back).
+                // (the reload then brings them back).
                 session::removeSessionKeys (ed.projectFolder);
 
                 // Stem mixer.
@@ -514,7 +492,7 @@ void VexlorAudioProcessorEditor::resetAllSessionChanges()
                 // Playback.
                 stopTransportDisplay (ed);
 
-                // 8-10. Patterns and sequencer.
+                // Patterns and sequencer.
                 ed.patternCache.clear();
                 ed.patternUndoStacks.clear();
                 ed.patternUndoPositions.clear();

@@ -28,23 +28,18 @@ constexpr int kMaxPatternTicks = 32 * 240;
 // The largest beat index a stored range may start at.
 constexpr int kMaxBeatIndex = 1000000;
 
-
-int toInt (const juce::var& v)
-{
-    return (int)juce::jlimit (-2147483647.0, 2147483647.0, session::analysisNumber (v));
-}
-
 //==============================================================================
 // Pad objects: the 24 fields of a PadSettings, in field order, with the range
 // of the control that edits each.
+template <typename T>
 struct PadField
 {
     const char* key;
-    double PadSettings::*field;
-    double low, high;
+    T PadSettings::*field;
+    T low, high;
 };
 
-const PadField kPadNumbers[] = {
+const PadField<double> kPadNumbers[] = {
     {"start", &PadSettings::start, 0.0, 100.0},
     {"length", &PadSettings::length, 0.0, 100.0},
     {"gain", &PadSettings::gain, -24.0, 48.0},
@@ -63,14 +58,7 @@ const PadField kPadNumbers[] = {
     {"width", &PadSettings::width, 0.0, 100.0},
 };
 
-struct PadEqField
-{
-    const char* key;
-    float PadSettings::*field;
-    float low, high;
-};
-
-const PadEqField kPadEq[] = {
+const PadField<float> kPadEq[] = {
     {"eq_low_freq", &PadSettings::eqLowFreq, 20.0f, 20000.0f},
     {"eq_low_gain", &PadSettings::eqLowGain, -24.0f, 24.0f},
     {"eq_mid_freq", &PadSettings::eqMidFreq, 20.0f, 20000.0f},
@@ -108,14 +96,6 @@ PadSettings padFromVar (const juce::var& v)
 //==============================================================================
 // Pattern objects: eight tick lists in SequencerRow order (the shaker row has
 // no key and is never stored), then the pattern's bar data.
-juce::var ticksToVar (const std::vector<int>& ticks)
-{
-    juce::Array<juce::var> a;
-    for (int t : ticks)
-        a.add (t);
-    return a;
-}
-
 juce::var patternsToVar (const std::vector<Pattern>& patterns)
 {
     juce::Array<juce::var> list;
@@ -123,7 +103,7 @@ juce::var patternsToVar (const std::vector<Pattern>& patterns)
     {
         auto* o = new juce::DynamicObject();
         for (int row = 0; row < drums::rowShaker; ++row)
-            o->setProperty (drums::kPatternKeys[(size_t)row], ticksToVar (p.lanes[(size_t)drums::rowToLane[(size_t)row]]));
+            o->setProperty (drums::kPatternKeys[(size_t)row], toVarArray (p.lanes[(size_t)drums::rowToLane[(size_t)row]]));
         o->setProperty ("bar_count", p.barCount);
         o->setProperty ("first_bar_index", p.firstBarIndex);
         o->setProperty ("first_bar_start", p.firstBarStart);
@@ -141,7 +121,7 @@ std::vector<int> ticksFromVar (const juce::var& v)
     std::vector<int> ticks;
     if (auto* a = v.getArray())
         for (auto& t : *a)
-            if (const int tick = toInt (t); tick >= 0 && tick < kMaxPatternTicks)
+            if (const int tick = integer (t); tick >= 0 && tick < kMaxPatternTicks)
                 ticks.push_back (tick);
     return ticks;
 }
@@ -184,20 +164,6 @@ juce::var notesToVar (const std::vector<DrumNote>& notes)
     }
     return list;
 }
-
-template <typename T, size_t N>
-juce::var arrayToVar (const std::array<T, N>& values)
-{
-    juce::Array<juce::var> a;
-    for (auto v : values)
-    {
-        if constexpr (std::is_floating_point_v<T>)
-            a.add ((double)v);
-        else
-            a.add (v);
-    }
-    return a;
-}
 } // namespace
 
 //==============================================================================
@@ -218,12 +184,7 @@ juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
     root->setProperty ("user_pivot_time", gridPivotTime);
     root->setProperty ("user_primary_anchor", primaryAnchor);
     root->setProperty ("user_dynamic_mode", dynamicGridMode);
-    {
-        juce::Array<juce::var> anchors;
-        for (auto a : secondaryAnchors)
-            anchors.add (a);
-        root->setProperty ("user_secondary_anchors", anchors);
-    }
+    root->setProperty ("user_secondary_anchors", toVarArray (secondaryAnchors));
 
     // Selection and metronome.
     auto* edits = new juce::DynamicObject();
@@ -256,10 +217,7 @@ juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
         best->setProperty ("archetype_index", currentPatternIndex);
         best->setProperty ("page", drumEditor.currentPage);
         best->setProperty ("midi_mode", midiModeButton.getToggleState());
-        juce::Array<juce::var> mutes;
-        for (auto m : sequencerLaneMutes)
-            mutes.add (m);
-        best->setProperty ("channel_mutes", mutes);
+        best->setProperty ("channel_mutes", toVarArray (sequencerLaneMutes));
         if (auto it = patternCache.find (1); it != patternCache.end())
             best->setProperty ("patterns_4_4", patternsToVar (it->second));
         if (auto it = patternCache.find (2); it != patternCache.end())
@@ -296,9 +254,9 @@ juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
     {
         auto& x = sampleExtractor;
         auto* o = new juce::DynamicObject();
-        o->setProperty ("thresholds", arrayToVar (x.thresholds));
-        o->setProperty ("last_analyzed_thresholds", arrayToVar (x.lastAnalyzedThresholds));
-        o->setProperty ("last_analyzed_user_notes_count", arrayToVar (x.lastAnalyzedUserNotesCount));
+        o->setProperty ("thresholds", toVarArray (x.thresholds));
+        o->setProperty ("last_analyzed_thresholds", toVarArray (x.lastAnalyzedThresholds));
+        o->setProperty ("last_analyzed_user_notes_count", toVarArray (x.lastAnalyzedUserNotesCount));
         o->setProperty ("selected_pad", x.selectedPad);
         o->setProperty ("active_version", x.getActiveVersion());
         o->setProperty ("hit_start_pct", x.hitStartPct);
@@ -394,7 +352,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     // The song's length, where known, bounds the selection.
     const double songLength = songLengthSeconds (*this);
 
-    // 10-12. Selection.
+    // Selection.
     const bool trimStartPresent = isPresent (edits, "trim_start");
     if (trimStartPresent)
     {
@@ -550,7 +508,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         drumEditor.rangeBeatIndex = juce::jlimit (0, kMaxBeatIndex, integer (edits, "editor_beat_idx"));
     drumEditor.updateMeasureView();
 
-    // 19-25. Patterns and step sequencer.
+    // Patterns and step sequencer.
     const auto best = edits.getProperty ("best_patterns", {});
     if (best.getDynamicObject() != nullptr)
     {
@@ -618,31 +576,29 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         }
     }
 
-    // 26-36. The sample extractor.
+    // The sample extractor.
     const auto extractor = edits.getProperty ("sample_extractor", {});
     if (extractor.getDynamicObject() == nullptr)
         return;
     auto& x = sampleExtractor;
 
     // Thresholds within the extractor's 0.01..0.99, counts not negative.
-    if (auto* a = extractor.getProperty ("thresholds", {}).getArray())
-        for (int i = 0; i < juce::jmin (9, a->size()); ++i)
-            x.thresholds[(size_t)i] = juce::jlimit (0.01f, 0.99f, (float)session::analysisNumber (a->getReference (i)));
-    if (auto* a = extractor.getProperty ("last_analyzed_thresholds", {}).getArray())
-        for (int i = 0; i < juce::jmin (9, a->size()); ++i)
-            x.lastAnalyzedThresholds[(size_t)i] = juce::jlimit (0.01f, 0.99f, (float)session::analysisNumber (a->getReference (i)));
+    for (auto [key, thresholds] : {std::pair{"thresholds", &x.thresholds}, {"last_analyzed_thresholds", &x.lastAnalyzedThresholds}})
+        if (auto* a = extractor.getProperty (key, {}).getArray())
+            for (int i = 0; i < juce::jmin (9, a->size()); ++i)
+                (*thresholds)[(size_t)i] = juce::jlimit (0.01f, 0.99f, (float)session::analysisNumber (a->getReference (i)));
     if (auto* a = extractor.getProperty ("last_analyzed_user_notes_count", {}).getArray())
         for (int i = 0; i < juce::jmin (9, a->size()); ++i)
-            x.lastAnalyzedUserNotesCount[(size_t)i] = juce::jmax (0, toInt (a->getReference (i)));
+            x.lastAnalyzedUserNotesCount[(size_t)i] = juce::jmax (0, integer (a->getReference (i)));
 
     // The raw V1 hits cut again at their stored source times.
     const auto v1Times = extractor.getProperty ("custom_v1_times", {});
     if (recutV1Hits && v1Times.getDynamicObject() != nullptr)
     {
-        const juce::StringArray names{"Kick", "Snare", "Hi-Hats", "Toms", "Open Hat", "Ride", "Clap", "Crash", "Shaker"};
-        for (int i = 0; i < names.size(); ++i)
+        for (int i = 0; i < drums::numInstruments; ++i)
         {
-            const auto& name = names[i];
+            // The instrument's canonical name, as the processor's sample caches use it.
+            const juce::String name (drums::kSeqInstNames[(size_t)drums::laneToRow[(size_t)drums::analysisToLane[(size_t)i]]]);
             if (!v1Times.getDynamicObject()->hasProperty (name))
                 continue;
             const double t = number (v1Times, name);

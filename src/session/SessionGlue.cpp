@@ -1,5 +1,6 @@
 #include "session/SessionGlue.h"
 #include "app/PluginProcessor.h"
+#include "cloud/CloudHttp.h"
 #include "drums/DrumInstruments.h"
 #include "session/AnalysisFile.h"
 
@@ -20,10 +21,7 @@ bool hasSampleFor (VexlorAudioProcessorEditor& e, const juce::String& instrument
 
 void discardTemporaryUpload (VexlorAudioProcessorEditor& e)
 {
-    if (e.tempAudioFile == juce::File())
-        return;
-    if (e.tempAudioFile.existsAsFile() && e.tempAudioFile.getParentDirectory().getFileName() == "TAMRIL_Cache")
-        e.tempAudioFile.deleteFile();
+    cloud::deleteTemporaryUpload (e.tempAudioFile);
     e.tempAudioFile = juce::File();
 }
 
@@ -116,6 +114,46 @@ void stopTransportDisplay (VexlorAudioProcessorEditor& e)
     }
 }
 
+void applyAnalysisData (VexlorAudioProcessorEditor& e, const AnalysisData& analysis)
+{
+    e.rawPeaks = analysis.rawPeaks;
+    e.onsetEnvelope = analysis.onsetEnvelope;
+    for (size_t i = 0; i < e.instrumentAnalysis.size(); ++i)
+    {
+        e.instrumentAnalysis[i].peaks = analysis.peaks[i];
+        e.instrumentAnalysis[i].onset = analysis.onsets[i];
+    }
+
+    if (analysis.hasBpm)
+    {
+        e.analysedBpm = e.sessionBpm = e.baseGridBpm = analysis.bpm;
+        e.bpmBox.value = juce::jlimit (30.0, 240.0, analysis.bpm);
+        e.bpmBox.repaint();
+        if (e.sessionBpm > 0.0)
+            e.audioProcessor.bpm = e.sessionBpm;
+    }
+
+    if (analysis.gridKey != AnalysisData::GridKey::absent)
+        e.analysedGrid = analysis.grid;
+    e.anchorTime = analysis.anchorTime;
+}
+
+void showAnalysisInLanes (VexlorAudioProcessorEditor& e)
+{
+    for (int i = 0; i < drums::numInstruments; ++i)
+    {
+        auto& lane = laneOfInstrument (e, i);
+        lane.thumbnail = e.laneThumbnails[i];
+        lane.repaint();
+    }
+    for (int i = 0; i < drums::numInstruments; ++i)
+        laneOfInstrument (e, i).setPeaks (e.instrumentAnalysis[(size_t)i].peaks);
+    for (int i = 0; i < 4; ++i)
+        e.sampleExtractor.otherPeakLists[(size_t)i] = &e.instrumentAnalysis[(size_t)i].peaks;
+    for (int i = 0; i < drums::numInstruments; ++i)
+        laneOfInstrument (e, i).setOnsetEnvelope (e.instrumentAnalysis[(size_t)i].onset);
+}
+
 double songLengthSeconds (VexlorAudioProcessorEditor& e)
 {
     // The file behind the first stem transport: its length does not depend on
@@ -138,6 +176,11 @@ double number (const juce::var& object, const juce::Identifier& key)
 
 int integer (const juce::var& object, const juce::Identifier& key)
 {
-    return (int) juce::jlimit (-2147483647.0, 2147483647.0, number (object, key));
+    return integer (object.getProperty (key, {}));
+}
+
+int integer (const juce::var& value)
+{
+    return (int) juce::jlimit (-2147483647.0, 2147483647.0, session::analysisNumber (value));
 }
 } // namespace tamril::session::glue

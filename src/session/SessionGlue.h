@@ -4,6 +4,9 @@
 // Not part of the editor's interface.
 
 #include "editor/PluginEditor.h"
+#include "session/AnalysisFile.h"
+
+#include <type_traits>
 
 namespace tamril::session::glue
 {
@@ -54,6 +57,15 @@ void resetExtractorState (VexlorAudioProcessorEditor& e);
 // The transport display and the processor's transports stopped.
 void stopTransportDisplay (VexlorAudioProcessorEditor& e);
 
+// The analysis arrays into the editor's model; the tempo, the grid and the
+// anchor as far as the analysis holds usable ones (a loaded song or a
+// finished job).
+void applyAnalysisData (VexlorAudioProcessorEditor& e, const AnalysisData& analysis);
+
+// The lanes and the extractor shown the model's analysis: the lane
+// thumbnails, hits and onset envelopes, and the extractor's hit lists.
+void showAnalysisInLanes (VexlorAudioProcessorEditor& e);
+
 // The song's length: the first stem's file length, else the track
 // thumbnail's; 0 when neither knows it.
 double songLengthSeconds (VexlorAudioProcessorEditor& e);
@@ -64,4 +76,22 @@ double songLengthSeconds (VexlorAudioProcessorEditor& e);
 bool isPresent (const juce::var& object, const juce::Identifier& key);
 double number (const juce::var& object, const juce::Identifier& key);
 int integer (const juce::var& object, const juce::Identifier& key);
+
+// A stored value itself as an int: its number held to the int range.
+int integer (const juce::var& value);
+
+// The values of a container as a JSON array, floating-point ones as doubles.
+template <typename Container>
+juce::var toVarArray (const Container& values)
+{
+    juce::Array<juce::var> a;
+    for (const auto& v : values)
+    {
+        if constexpr (std::is_floating_point_v<std::decay_t<decltype (v)>>)
+            a.add ((double)v);
+        else
+            a.add (v);
+    }
+    return a;
+}
 } // namespace tamril::session::glue

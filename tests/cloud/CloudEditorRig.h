@@ -7,6 +7,7 @@
 #include "app/PluginProcessor.h"
 #include "cloud/CloudHttp.h"
 #include "editor/PluginEditor.h"
+#include "support/EditorSupport.h"
 #include "support/FakePlatformServices.h"
 #include "support/TestSupport.h"
 
@@ -34,18 +35,13 @@ struct ScopedEnv
     const char* name;
 };
 
-inline std::unique_ptr<Editor> makeCloudEditor (VexlorAudioProcessor& p)
-{
-    return std::unique_ptr<Editor> (dynamic_cast<Editor*> (p.createEditor()));
-}
-
 // One editor in a fresh home with the scripted desktop installed.
 struct CloudEditorRig
 {
     ScopedTestHome home;
     ScopedFakePlatformServices services;
     std::unique_ptr<VexlorAudioProcessor> processor = std::make_unique<VexlorAudioProcessor>();
-    std::unique_ptr<Editor> editor = makeCloudEditor (*processor);
+    std::unique_ptr<Editor> editor = makeEditor (*processor);
 
     FakePlatformServices& desktop() { return services.get(); }
     Editor& e() { return *editor; }

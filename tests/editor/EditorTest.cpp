@@ -2,6 +2,7 @@
 #include "editor/EditorRig.h"
 #include "editor/PluginEditor.h"
 #include "lookandfeel/DropItAnimData.h"
+#include "support/EditorSupport.h"
 #include "support/FakePlatformServices.h"
 #include "support/TestSupport.h"
 

@@ -6,6 +6,7 @@
 #include "drums/DrumInstruments.h"
 #include "editor/EditorRig.h"
 #include "editor/PluginEditor.h"
+#include "support/EditorSupport.h"
 #include "support/FakePlatformServices.h"
 #include "support/TestSupport.h"
 

@@ -6,6 +6,7 @@
 
 #include "app/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "support/EditorSupport.h"
 #include "support/FakePlatformServices.h"
 #include "support/ProjectFixture.h"
 #include "support/TestSupport.h"
@@ -36,11 +37,6 @@ public:
 private:
     rlimit previous{};
 };
-
-inline std::unique_ptr<VexlorAudioProcessorEditor> makeEditor (VexlorAudioProcessor& p)
-{
-    return std::unique_ptr<VexlorAudioProcessorEditor> (dynamic_cast<VexlorAudioProcessorEditor*> (p.createEditor()));
-}
 
 // The processor holds a sample for every instrument (as the hit analysis
 // leaves it after a load), so pads and sequencer rows are available.

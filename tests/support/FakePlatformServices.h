@@ -95,8 +95,7 @@ private:
 class ScopedFakePlatformServices
 {
 public:
-    ScopedFakePlatformServices() { platform::PlatformServices::install (&fake); }
-    ~ScopedFakePlatformServices() { platform::PlatformServices::install (nullptr); }
+    ScopedFakePlatformServices() = default;
     ScopedFakePlatformServices (const ScopedFakePlatformServices&) = delete;
     ScopedFakePlatformServices& operator= (const ScopedFakePlatformServices&) = delete;
 
@@ -105,5 +104,6 @@ public:
 
 private:
     FakePlatformServices fake;
+    platform::ScopedPlatformServices installed { fake }; // declared after the fake, so it goes first
 };
 } // namespace tamril::test
