@@ -11,6 +11,7 @@
 #include "app/PluginProcessor.h"
 #include "app/ProcessorRig.h"
 #include "editor/PluginEditor.h"
+#include "support/EditorSupport.h"
 #include "support/FakePlatformServices.h"
 #include "support/TestSupport.h"
 
@@ -20,12 +21,6 @@
 
 namespace tamril::test
 {
-// The processor's editor as the editor class.
-inline std::unique_ptr<VexlorAudioProcessorEditor> makeEditor (VexlorAudioProcessor& p)
-{
-    return std::unique_ptr<VexlorAudioProcessorEditor> (dynamic_cast<VexlorAudioProcessorEditor*> (p.createEditor()));
-}
-
 class EditorRig
 {
 public:

@@ -1,9 +1,9 @@
 #include "app/PluginProcessor.h"
-#include "editor/EditorRig.h"
 #include "editor/PluginEditor.h"
 #include "lookandfeel/DropItAnimData.h"
 #include "support/EditorSupport.h"
 #include "support/FakePlatformServices.h"
+#include "support/EditorSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

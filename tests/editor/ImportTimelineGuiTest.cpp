@@ -1,7 +1,7 @@
 #include "app/PluginProcessor.h"
-#include "editor/EditorRig.h"
 #include "editor/ImportTimelinePainter.h"
 #include "editor/PluginEditor.h"
+#include "support/EditorSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

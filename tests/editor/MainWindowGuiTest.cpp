@@ -1,8 +1,8 @@
 // Pictures of the main window in its states, for looking at.
 
 #include "app/PluginProcessor.h"
-#include "editor/EditorRig.h"
 #include "editor/PluginEditor.h"
+#include "support/EditorSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

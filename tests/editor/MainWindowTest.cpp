@@ -4,10 +4,10 @@
 
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
-#include "editor/EditorRig.h"
 #include "editor/PluginEditor.h"
 #include "support/EditorSupport.h"
 #include "support/FakePlatformServices.h"
+#include "support/EditorSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

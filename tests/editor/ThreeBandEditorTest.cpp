@@ -1,7 +1,7 @@
 #include "app/PluginProcessor.h"
-#include "editor/EditorRig.h"
 #include "editor/PluginEditor.h"
 #include "editor/ThreeBandWorker.h"
+#include "support/EditorSupport.h"
 #include "support/EditorSupport.h"
 #include "support/TestSupport.h"
 
