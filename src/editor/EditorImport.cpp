@@ -105,10 +105,7 @@ void VexlorAudioProcessorEditor::filesDropped (const juce::StringArray& files, i
     // Silence.
     audioProcessor.stopPreview();
     audioProcessor.setPlaybackState (false);
-    {
-        const juce::SpinLock::ScopedLockType sl (audioProcessor.sequencerLock);
-        audioProcessor.sequencerPlaying = false;
-    }
+    audioProcessor.setSequencerPlaying (false);
     audioProcessor.clearAllAudioSources();
 
     trackThumbnail.clear();

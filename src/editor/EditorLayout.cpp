@@ -403,9 +403,10 @@ void VexlorAudioProcessorEditor::paint (juce::Graphics& g)
         g.drawText ("ISOLATED DRUMS", headings.reduced (8, 0), juce::Justification::centredLeft);
     }
 
-    // The timeline of the loaded track.
+    // The import and trim timeline of the loaded track (the results tabs
+    // paint their own timelines).
     const bool preAnalysis = appState == AppState::fileLoaded || appState == AppState::modeChosen;
-    if ((preAnalysis && activeTab != sampleExtractorTab) || (appState == AppState::results && activeTab == aiSummaryTab))
+    if (preAnalysis && activeTab != sampleExtractorTab)
         drawFullTrackTimeline (g, extractorOverviewArea, zoomedWaveformArea, fullTrackTimelineArea);
 }
 

@@ -5,6 +5,7 @@
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "grid/BeatGrid.h"
 
 namespace
 {
@@ -288,19 +289,11 @@ void VexlorAudioProcessorEditor::refreshExtractorData()
     if (! juce::isPositiveAndBelow (k, numInstruments))
         k = 0;
 
-    // The first bar of the static grid that does not lie before the song.
-    double firstBar = 0.0;
-    const auto& grid = gridBeatTimes[0];
-    for (int i = 0; i < grid.size(); i += 4)
-        if (grid.getUnchecked (i) >= 0.0)
-        {
-            firstBar = grid.getUnchecked (i);
-            break;
-        }
-
+    // The grid starts at the first bar of the static grid that does not lie
+    // before the song.
     auto& analysis = instrumentAnalysis[(size_t) k];
     sampleExtractor.setInstrumentData (laneThumbnails[k], &analysis.peaks, &analysis.onset, getSongLengthSeconds(),
-                                       bpmBox.getValue(), firstBar, sampleExtractor.thresholds[(size_t) k]);
+                                       bpmBox.getValue(), firstBarStart (gridBeatTimes[0]), sampleExtractor.thresholds[(size_t) k]);
 }
 
 //==============================================================================
@@ -356,10 +349,7 @@ void VexlorAudioProcessorEditor::selectResultTab (ActiveTab tab)
         if (sequencerPreviewPlaying)
         {
             sequencerPreviewPlaying = false;
-            {
-                const juce::SpinLock::ScopedLockType sl (audioProcessor.sequencerLock);
-                audioProcessor.sequencerPlaying = false;
-            }
+            audioProcessor.setSequencerPlaying (false);
             sequencerCurrentStep = -1;
         }
         else
@@ -457,16 +447,6 @@ void VexlorAudioProcessorEditor::restoreTabState (ActiveTab tab)
     }
 
     // Otherwise the overview bar shows the saved range.
-    const auto length = getSongLengthSeconds();
-    auto& bar = extractorOverviewBar;
-    if (length > 0.0
-        && (std::abs (bar.totalStart) >= 1e-6 || std::abs (bar.totalEnd - length) >= 1e-6
-            || std::abs (bar.viewStart - state->visibleStart) >= 1e-6 || std::abs (bar.viewEnd - state->visibleEnd) >= 1e-6))
-    {
-        bar.totalStart = 0.0;
-        bar.totalEnd = length;
-        bar.viewStart = state->visibleStart;
-        bar.viewEnd = state->visibleEnd;
-        bar.repaint();
-    }
+    if (const auto length = getSongLengthSeconds(); length > 0.0)
+        extractorOverviewBar.showRange (length, state->visibleStart, state->visibleEnd);
 }

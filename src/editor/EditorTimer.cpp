@@ -7,10 +7,10 @@
 
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
-#include "app/StandaloneHost.h"
 #include "cloud/StatusPoll.h"
 #include "drums/DrumInstruments.h"
 #include "editor/TimerReadouts.h"
+#include "grid/BeatGrid.h"
 #include "platform/Clock.h"
 
 namespace
@@ -55,13 +55,6 @@ float glowDeltaSeconds (double& previousSeconds)
 bool glowWantsRepaint (const CardGlowState& s)
 {
     return s.hovered || s.glow > 0.001f || s.pulse >= 0.0f;
-}
-
-void repaintClipped (Editor& e, juce::Rectangle<int> area)
-{
-    const auto clipped = area.getIntersection (e.getLocalBounds());
-    if (!clipped.isEmpty())
-        e.repaint (clipped);
 }
 
 DynamicBpmDebugWindow::ContentComponent* visibleDebugContent (Editor& e)
@@ -405,11 +398,7 @@ void VexlorAudioProcessorEditor::timerCallback()
     followSequencer (*this);
     stepCardGlows (*this);
 
-    // The host never mutes the input.
-    if (isStandalone())
-        if (auto* holder = juce::StandalonePluginHolder::getInstance())
-            if ((bool)holder->getMuteInputValue().getValue())
-                holder->getMuteInputValue().setValue (false);
+    keepStandaloneInputUnmuted();
 
     if (settingsOverlay.isVisible())
         refreshAudioEnvironmentLabel();
@@ -482,14 +471,7 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
 
         // The drum editor's grid starts at the first bar at or after 0 s.
         const auto& beats = gridBeatTimes[dynamicGridMode ? 1 : 0];
-        double firstBar = 0.0;
-        for (int i = 0; i < beats.size(); i += 4)
-            if (beats.getUnchecked (i) >= 0.0)
-            {
-                firstBar = beats.getUnchecked (i);
-                break;
-            }
-        drumEditor.setGridInfo (bpmBox.getValue(), length, firstBar, &beats);
+        drumEditor.setGridInfo (bpmBox.getValue(), length, firstBarStart (beats), &beats);
 
         if (length > 0.0)
         {
@@ -497,8 +479,8 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
             extractorOverviewBar.showRange (length, visibleStart, visibleEnd);
         }
 
-        repaintClipped (*this, fullTrackTimelineArea);
-        repaintClipped (*this, zoomedWaveformArea);
+        repaint (fullTrackTimelineArea);
+        repaint (zoomedWaveformArea);
         return;
     }
 

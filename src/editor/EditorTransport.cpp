@@ -23,18 +23,8 @@ void setLoop (VexlorAudioProcessor& p, double start, double end)
 
 void stopSequencer (Editor& e)
 {
-    {
-        const juce::SpinLock::ScopedLockType sl (e.audioProcessor.sequencerLock);
-        e.audioProcessor.sequencerPlaying = false;
-    }
+    e.audioProcessor.setSequencerPlaying (false);
     e.sequencerCurrentStep = -1;
-}
-
-void repaintClipped (Editor& e, juce::Rectangle<int> area)
-{
-    const auto clipped = area.getIntersection (e.getLocalBounds());
-    if (!clipped.isEmpty())
-        e.repaint (clipped);
 }
 
 // The metronome's beats: the grid of the current mode (or the one given).
@@ -138,8 +128,8 @@ void VexlorAudioProcessorEditor::handleStopClicked()
     audioProcessor.setPlaybackPosition (trimStart);
     if (bpmDebugWindow != nullptr && bpmDebugWindow->content != nullptr && bpmDebugWindow->isVisible())
         bpmDebugWindow->content->setPlayheadTime (playheadSeconds);
-    repaintClipped (*this, fullTrackTimelineArea);
-    repaintClipped (*this, zoomedWaveformArea);
+    repaint (fullTrackTimelineArea);
+    repaint (zoomedWaveformArea);
 }
 
 void VexlorAudioProcessorEditor::handleRepeatClicked()
@@ -158,7 +148,7 @@ void VexlorAudioProcessorEditor::handleRepeatClicked()
             trimStart = 0.0;
             trimEnd = length;
             setLoop (audioProcessor, 0.0, length);
-            repaintClipped (*this, fullTrackTimelineArea);
+            repaint (fullTrackTimelineArea);
         }
     }
     repeatButton.repaint();

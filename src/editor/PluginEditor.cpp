@@ -163,6 +163,15 @@ bool VexlorAudioProcessorEditor::isStandalone() const noexcept
     return audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
 }
 
+void VexlorAudioProcessorEditor::keepStandaloneInputUnmuted()
+{
+    if (! isStandalone())
+        return;
+    if (auto* holder = juce::StandalonePluginHolder::getInstance())
+        if ((bool) holder->getMuteInputValue().getValue())
+            holder->getMuteInputValue().setValue (false);
+}
+
 //==============================================================================
 VexlorAudioProcessorEditor::SequencerGrid VexlorAudioProcessorEditor::makeStartupStepPattern()
 {
@@ -382,10 +391,7 @@ void VexlorAudioProcessorEditor::parentHierarchyChanged()
     if (! isStandalone())
         return;
 
-    // The host never mutes the input.
-    if (auto* holder = juce::StandalonePluginHolder::getInstance())
-        if ((bool) holder->getMuteInputValue().getValue())
-            holder->getMuteInputValue().setValue (false);
+    keepStandaloneInputUnmuted();
 
     // The first document window up the parent chain.
     juce::DocumentWindow* window = nullptr;

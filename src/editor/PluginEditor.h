@@ -345,9 +345,6 @@ public:
 
     // Drop animation
     std::vector<juce::Image> dropAnimFrames;
-    int dropAnimFrameIndex = 0;
-    float dropAnimPosition = 0.0f;
-    double dropAnimLastTime = 0.0;
 
     // Application and job state. The generation counters are shared cells
     // so that workers can check them after the editor has gone.
@@ -370,11 +367,8 @@ public:
 
     // Paint caches and layout. Every key starts where no layout lands, so
     // the first paint builds every cache.
-    juce::Image vignetteCache;
-    std::vector<juce::uint32> orbColourKeys;
-    std::vector<juce::Image> orbImages;
     juce::Image timelineLayerCache, threeBandLayerCache, paintCache;
-    juce::int64 vignetteCacheKey = -1, timelineCacheStamp = -1, threeBandCacheKey = -1, paintCacheKey = -999;
+    juce::int64 timelineCacheStamp = -1;
     ImportTimelinePainter importTimelinePainter; // keeps the key of threeBandLayerCache
     juce::Rectangle<int> contentArea, headerRowArea, controlsStripArea, lowerStripArea, editorToolsArea,
         fullTrackTimelineArea, zoomedWaveformArea, mixerArea, summaryTimelineArea, patternGridArea, samplePanelArea;
@@ -441,7 +435,6 @@ public:
     double sequencerStepFraction = 0.0;
     bool sequencerPreviewPlaying = false;
     SequencerGrid sequencerGrid = makeStartupStepPattern();
-    std::array<std::array<juce::Rectangle<int>, 16>, 9> sequencerCellAreas;
 
     // Mixer (DRUMS, BASS, INSTRUMENTAL, VOCALS)
     MixerFaderLookAndFeel mixerFaderLF;
@@ -482,8 +475,6 @@ public:
     double visibleStart = 0.0, visibleEnd = 0.0, playheadSeconds = 0.0, trimStart = 0.0, trimEnd = 0.0;
     bool songPlaying = false;
     std::array<bool, 6> timelineMouseState {};
-    juce::Range<double> savedVisibleRange;
-    bool savedVisibleRangeValid = false;
     int statusPollTickCounter = 0;
     std::vector<ThreeBandPoint> threeBandPoints;
     double threeBandSampleRate = 44100.0;
@@ -568,8 +559,6 @@ public:
     float ambientClock = 0.0f, analysisEnergy = 0.0f;
     CardGlowState fullMixCardGlow, drumOnlyCardGlow, startCardGlow, importCardGlow;
     double modeCardsGlowTime = 0.0, importCardGlowTime = 0.0;
-    bool hitEditPending = false;
-    double hitEditTime = -1.0;
     AnalysisErrorOverlay analysisErrorOverlay;
     UpdateAvailableOverlay updateAvailableOverlay;
 
@@ -591,6 +580,8 @@ public:
 
     // How the standalone host is told apart from a plug-in host.
     bool isStandalone() const noexcept;
+    // The standalone host never mutes the input; a plug-in host is left alone.
+    void keepStandaloneInputUnmuted();
 
     // The steps of the destructor, in their order; a test can observe them
     // through onShutdownStep, which is called after each one.

@@ -11,6 +11,7 @@
 #include "app/PluginProcessor.h"
 #include "app/ProcessorRig.h"
 #include "editor/PluginEditor.h"
+#include "support/EditorSupport.h"
 #include "support/FakePlatformServices.h"
 #include "support/TestSupport.h"
 
@@ -25,7 +26,7 @@ class EditorRig
 public:
     EditorRig()
     {
-        editor.reset (dynamic_cast<VexlorAudioProcessorEditor*> (audio.processor.createEditor()));
+        editor = makeEditor (audio.processor);
         editor->stopTimer();
     }
 

@@ -3,6 +3,7 @@
 #include "lookandfeel/DropItAnimData.h"
 #include "support/EditorSupport.h"
 #include "support/FakePlatformServices.h"
+#include "support/EditorSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

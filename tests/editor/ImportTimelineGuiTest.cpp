@@ -1,6 +1,7 @@
 #include "app/PluginProcessor.h"
 #include "editor/ImportTimelinePainter.h"
 #include "editor/PluginEditor.h"
+#include "support/EditorSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST (ImportTimelineGui, GeneratedSongWithThreeBandWaveformLabelsAndPlayhead)
     ASSERT_TRUE (tamril::test::writeAudioFile (file, makeSong (44100.0), 44100.0));
 
     VexlorAudioProcessor p;
-    std::unique_ptr<VexlorAudioProcessorEditor> ed (dynamic_cast<VexlorAudioProcessorEditor*> (p.createEditor()));
+    auto ed = tamril::test::makeEditor (p);
     ed->trackThumbnail.setSource (new juce::FileInputSource (file));
     ed->analyzeTrackThreeBand (file);
     ASSERT_TRUE (pumpUntil ([&]

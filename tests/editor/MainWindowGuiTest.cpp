@@ -2,6 +2,7 @@
 
 #include "app/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "support/EditorSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ TEST (MainWindowGui, ScreenshotsOfEveryStateAndTab)
 {
     tamril::test::ScopedTestHome home;
     VexlorAudioProcessor p;
-    std::unique_ptr<VexlorAudioProcessorEditor> ed (dynamic_cast<VexlorAudioProcessorEditor*> (p.createEditor()));
+    auto ed = tamril::test::makeEditor (p);
     ASSERT_NE (ed, nullptr);
     juce::DocumentWindow window ("TAMRIL", juce::Colours::black, 0);
     window.setContentNonOwned (ed.get(), true);

@@ -7,6 +7,7 @@
 #include "editor/PluginEditor.h"
 #include "support/EditorSupport.h"
 #include "support/FakePlatformServices.h"
+#include "support/EditorSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

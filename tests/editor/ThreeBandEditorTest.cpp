@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 #include "editor/ThreeBandWorker.h"
 #include "support/EditorSupport.h"
+#include "support/EditorSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
