@@ -303,8 +303,9 @@ void VexlorAudioProcessorEditor::centreExtractorViewOn (double seconds)
     auto end = start + width;
     if (start < 0.0)
     {
+        // A view wider than the song shows the whole song, as on a tab switch.
         start = 0.0;
-        end = width;
+        end = length > 0.0 ? juce::jmin (length, width) : width;
     }
     else if (end > length)
     {

@@ -732,3 +732,37 @@ TEST (MainWindow, SequencerRowButtons)
     snare.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return ! ed->sequencerLaneMutes[1]; }));
 }
+
+// Centring the extractor's view on a time keeps its width inside the song.
+// Before, a view wider than the song, centred near its start, ran past the end.
+TEST (MainWindow, ExtractorViewCentresInsideTheSong)
+{
+    tamril::test::ScopedTestHome home;
+    VexlorAudioProcessor p;
+    auto ed = makeEditor (p);
+    loadTrackThumbnail (*ed, writeSong (home, 3.0), 3.0);
+    setState (*ed, AppState::results, VexlorAudioProcessorEditor::sampleExtractorTab);
+    ed->sampleExtractor.summaryPresentation = false;
+    const double length = ed->trackThumbnail.getTotalLength();
+
+    struct Case
+    {
+        double width, time, start, end;
+    };
+    const Case cases[] = {
+        { 1.0, 1.5, 1.0, 2.0 },             // centred
+        { 1.0, 0.2, 0.0, 1.0 },             // held at the start
+        { 1.0, 2.9, length - 1.0, length }, // held at the end
+        { 4.0, 1.5, 0.0, length },          // wider than the song: the whole song
+    };
+    for (const auto& c : cases)
+    {
+        ed->visibleStart = 0.0;
+        ed->visibleEnd = c.width;
+        ASSERT_TRUE (ed->sampleExtractor.onCentreOnTime);
+        ed->sampleExtractor.onCentreOnTime (c.time);
+        EXPECT_NEAR (ed->visibleStart, c.start, 1e-9) << c.width << " " << c.time;
+        EXPECT_NEAR (ed->visibleEnd, c.end, 1e-9) << c.width << " " << c.time;
+        EXPECT_NEAR (ed->extractorOverviewBar.viewEnd, c.end, 1e-9);
+    }
+}
