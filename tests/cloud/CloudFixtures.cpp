@@ -2,8 +2,6 @@
 #include "cloud/CloudHttp.h"
 #include "support/TestSupport.h"
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace tamril::test
 {
@@ -28,24 +26,6 @@ juce::MemoryBlock makeZip (const std::map<juce::String, juce::String>& entries)
 juce::Array<juce::File> cacheFiles()
 {
     return cloud::cacheFolder().findChildFiles (juce::File::findFiles, false);
-}
-
-ScopedFileSizeLimit::ScopedFileSizeLimit (juce::int64 bytes)
-{
-    std::signal (SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit (RLIMIT_FSIZE, &limit);
-    previous = limit.rlim_cur;
-    limit.rlim_cur = (rlim_t)bytes;
-    setrlimit (RLIMIT_FSIZE, &limit);
-}
-
-ScopedFileSizeLimit::~ScopedFileSizeLimit()
-{
-    rlimit limit{};
-    getrlimit (RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = (rlim_t)previous;
-    setrlimit (RLIMIT_FSIZE, &limit);
 }
 
 juce::StringArray filesBelow (const juce::File& folder)

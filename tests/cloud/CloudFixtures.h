@@ -15,20 +15,6 @@ juce::MemoryBlock makeZip (const std::map<juce::String, juce::String>& entries);
 // The files in the temporary "TAMRIL_Cache" folder right now.
 juce::Array<juce::File> cacheFiles();
 
-// Lowers the largest file this process may write (as a full disk would stop
-// writes), for the lifetime of this object. Writes beyond it fail.
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (juce::int64 bytes);
-    ~ScopedFileSizeLimit();
-    ScopedFileSizeLimit (const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator= (const ScopedFileSizeLimit&) = delete;
-
-private:
-    unsigned long long previous = 0;
-};
-
 // Every file below a folder, as relative paths, sorted.
 juce::StringArray filesBelow (const juce::File& folder);
 } // namespace tamril::test

@@ -105,7 +105,7 @@ TEST (AnalysisFileWrite, AFailedWriteLeavesTheOldFileWhole)
 
     {
         // As a full disk would: every write beyond 64 bytes fails.
-        const tamril::test::ScopedWriteLimit limit (64);
+        const tamril::test::ScopedFileSizeLimit limit (64);
         EXPECT_FALSE (replaceFileAtomically (file, juce::String::repeatedString ("x", 5000)));
     }
     EXPECT_EQ (file.loadFileAsString(), old);

@@ -165,7 +165,7 @@ TEST (ProjectLoad, SaveFailedKeepsTheOldFile)
     editSession (*rig.editor);
 
     {
-        const ScopedWriteLimit fullDisk (1024);
+        const ScopedFileSizeLimit fullDisk (1024);
         EXPECT_FALSE (rig.editor->saveEditsToLibrary());
     }
     const auto* notice = rig.desktop().lastOf (Kind::notice);

@@ -11,33 +11,10 @@
 #include "support/ProjectFixture.h"
 #include "support/TestSupport.h"
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace tamril::test
 {
-// Lowers the largest file this process may write, as a full disk stops
-// writes, for the lifetime of this object.
-class ScopedWriteLimit
-{
-public:
-    explicit ScopedWriteLimit (rlim_t bytes)
-    {
-        std::signal (SIGXFSZ, SIG_IGN);
-        getrlimit (RLIMIT_FSIZE, &previous);
-        auto limit = previous;
-        limit.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limit);
-    }
-    ~ScopedWriteLimit() { setrlimit (RLIMIT_FSIZE, &previous); }
-    ScopedWriteLimit (const ScopedWriteLimit&) = delete;
-    ScopedWriteLimit& operator= (const ScopedWriteLimit&) = delete;
-
-private:
-    rlimit previous{};
-};
-
 // The processor holds a sample for every instrument (as the hit analysis
 // leaves it after a load), so pads and sequencer rows are available.
 inline void pretendEverySampleExists (VexlorAudioProcessorEditor& e)

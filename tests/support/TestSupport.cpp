@@ -1,7 +1,9 @@
 #include "support/TestSupport.h"
 #include "platform/AudioFormats.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/resource.h>
 
 #if JUCE_LINUX
  #include <dlfcn.h>
@@ -181,5 +183,22 @@ juce::File saveScreenshot (juce::Component& component, const juce::String& name)
     if (out.openedOk())
         png.writeImageToStream (image, out);
     return file;
+}
+ScopedFileSizeLimit::ScopedFileSizeLimit (juce::int64 bytes)
+{
+    std::signal (SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit (RLIMIT_FSIZE, &limit);
+    previous = limit.rlim_cur;
+    limit.rlim_cur = (rlim_t)bytes;
+    setrlimit (RLIMIT_FSIZE, &limit);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit (RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = (rlim_t)previous;
+    setrlimit (RLIMIT_FSIZE, &limit);
 }
 } // namespace tamril::test

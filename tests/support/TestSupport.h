@@ -78,4 +78,18 @@ bool runCommand (const juce::StringArray& args, int timeoutMs = 60000);
 // Paints a component into an image and saves it as PNG in the screenshot
 // folder (TAMRIL_SCREENSHOT_DIR, or "screenshots" in the working folder).
 juce::File saveScreenshot (juce::Component& component, const juce::String& name);
+
+// Lowers the largest file this process may write (as a full disk would stop
+// writes), for the lifetime of this object. Writes beyond it fail.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (juce::int64 bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit (const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator= (const ScopedFileSizeLimit&) = delete;
+
+private:
+    unsigned long long previous = 0;
+};
 } // namespace tamril::test
