@@ -59,9 +59,7 @@ bool glowWantsRepaint (const CardGlowState& s)
 
 DynamicBpmDebugWindow::ContentComponent* visibleDebugContent (Editor& e)
 {
-    if (e.bpmDebugWindow == nullptr || e.bpmDebugWindow->content == nullptr || !e.bpmDebugWindow->isVisible())
-        return nullptr;
-    return e.bpmDebugWindow->content;
+    return e.bpmDebugWindow != nullptr ? e.bpmDebugWindow->visibleContent() : nullptr;
 }
 
 //==============================================================================

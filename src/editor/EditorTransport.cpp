@@ -126,8 +126,8 @@ void VexlorAudioProcessorEditor::handleStopClicked()
 
     playheadSeconds = trimStart;
     audioProcessor.setPlaybackPosition (trimStart);
-    if (bpmDebugWindow != nullptr && bpmDebugWindow->content != nullptr && bpmDebugWindow->isVisible())
-        bpmDebugWindow->content->setPlayheadTime (playheadSeconds);
+    if (auto* debug = bpmDebugWindow != nullptr ? bpmDebugWindow->visibleContent() : nullptr)
+        debug->setPlayheadTime (playheadSeconds);
     repaint (fullTrackTimelineArea);
     repaint (zoomedWaveformArea);
 }

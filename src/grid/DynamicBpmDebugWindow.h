@@ -66,6 +66,9 @@ public:
     void closeButtonPressed() override;
 
     ContentComponent* content = nullptr;   // owned by the window as its content
+
+    // The content while the user can see the window, else nullptr.
+    ContentComponent* visibleContent() const { return isVisible() ? content : nullptr; }
     std::function<void()> onClosed;
 
 private:

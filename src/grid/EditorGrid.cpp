@@ -23,12 +23,8 @@ double songLength (Editor& e)
 
 void repaintGridViews (Editor& e)
 {
-    for (auto area : { e.fullTrackTimelineArea, e.zoomedWaveformArea })
-    {
-        const auto clipped = area.getIntersection (e.getLocalBounds());
-        if (! clipped.isEmpty())
-            e.repaint (clipped);
-    }
+    e.repaint (e.fullTrackTimelineArea);
+    e.repaint (e.zoomedWaveformArea);
 }
 
 DynamicBpmDebugWindow::ContentComponent* debugContent (Editor& e)
@@ -39,8 +35,7 @@ DynamicBpmDebugWindow::ContentComponent* debugContent (Editor& e)
 // The content of a debug window the user can see, else nullptr.
 DynamicBpmDebugWindow::ContentComponent* visibleDebugContent (Editor& e)
 {
-    auto* c = debugContent (e);
-    return c != nullptr && e.bpmDebugWindow->isVisible() ? c : nullptr;
+    return e.bpmDebugWindow != nullptr ? e.bpmDebugWindow->visibleContent() : nullptr;
 }
 
 // The metronome's beat list, its on flag and its offset change together:

@@ -1,5 +1,6 @@
 #include "grid/SecondsRuler.h"
 
+#include "editor/TimelineLabels.h"
 #include "grid/RulerGeometry.h"
 
 #include <cmath>
@@ -13,13 +14,8 @@ constexpr double kLabelEpsilon = 1.0e-6;
 
 double SecondsRuler::tickStepFor (double span)
 {
-    static constexpr double kSteps[] = { 0.05, 0.1, 0.25, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600 };
-    const double wanted = span / 7.0;
-    for (auto s : kSteps)
-        if (s >= wanted)
-            return s;
-    // Beyond 70 minutes on screen: whole multiples of ten minutes.
-    return 600.0 * std::ceil (wanted / 600.0);
+    // The same steps as the import timeline's labels.
+    return timeLabelStep (span);
 }
 
 juce::String SecondsRuler::tickLabel (double t, bool edge, double step)
