@@ -317,6 +317,10 @@ public:
     void setupLibraryFolder();
     void setupLibraryTable (juce::TableListBox& table, LibraryTableModel& model);
     void scanLibrary (bool force);
+    // Lets the user pick another library folder and records it.
+    void changeLibraryFolder();
+    // Where this session's exports go (the song folder beside its analyses).
+    juce::File getSongExportFolder() const;
     void showLibraryMenu();
     // The display title of a song file or folder name.
     static juce::String cleanSongTitle (const juce::String& name);
@@ -458,6 +462,7 @@ public:
     // Loaded track
     juce::String loadedFilePath, analysisMode;
     juce::File libraryFolder;
+    juce::File libraryBlockedNoticeShownFor; // a file in the library's place, told once
     float analysisProgress = 0.0f, shownProgress = 0.0f, displayedProgress = 0.0f;
     juce::int64 analysisStartMs = 0;
     juce::String analysisStatusText, activeSongName, trackTitle;
