@@ -217,9 +217,9 @@ public:
     // (both analysis loaders run it after reading an analysis).
     void completeLaneAnalysis();
 
-    // Operations of neighbouring subsystems that the session calls. Until
-    // their own subsystems define them, src/session/EditorSessionNeighbours.cpp
-    // holds minimal versions of them.
+    // Operations of neighbouring subsystems that the session calls. The two
+    // library ones live in src/library; until their own subsystems define the
+    // others, src/session/EditorSessionNeighbours.cpp holds minimal versions.
     void addRecentTrack (const juce::File& projectFolder);
     void extractTrackMetadataAndArtwork (const juce::File& audioFile);
     void runFullAIAnalysisForAllInstruments();

@@ -7,6 +7,11 @@
 
 #include <cmath>
 
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+ #include <dirent.h>
+ #include <sys/stat.h>
+#endif
+
 namespace tamril::library
 {
 bool isStemName (const juce::String& lowerName)
@@ -27,12 +32,55 @@ bool isProjectAudioFile (const juce::File& file)
     return kExtensions.contains (file.getFileExtension().toLowerCase());
 }
 
+void forEachFolderEntry (const juce::File& folder, const std::function<void (const juce::String& name, bool isDirectory, bool isFile)>& fn)
+{
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    const auto folderPath = folder.getFullPathName();
+    DIR* dir = ::opendir (folderPath.toRawUTF8());
+    if (dir == nullptr)
+        return;
+    while (auto* entry = ::readdir (dir))
+    {
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+            continue;
+        const auto name = juce::String (juce::CharPointer_UTF8 (raw));
+        bool isDirectory = entry->d_type == DT_DIR;
+        bool isFile = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) // ask, following links
+        {
+            struct stat info;
+            if (::stat ((folderPath + "/" + name).toRawUTF8(), &info) != 0)
+                continue;
+            isDirectory = S_ISDIR (info.st_mode);
+            isFile = S_ISREG (info.st_mode);
+        }
+        fn (name, isDirectory, isFile);
+    }
+    ::closedir (dir);
+#else
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+        fn (entry.getFile().getFileName(), entry.isDirectory(), ! entry.isDirectory());
+#endif
+}
+
+juce::Array<juce::File> listFolder (const juce::File& folder, bool directories)
+{
+    juce::Array<juce::File> found;
+    forEachFolderEntry (folder, [&] (const juce::String& name, bool isDirectory, bool isFile)
+    {
+        if (directories ? isDirectory : isFile)
+            found.add (folder.getChildFile (name));
+    });
+    return found;
+}
+
 juce::Array<juce::File> listProjectAudioFiles (const juce::File& projectFolder)
 {
     juce::Array<juce::File> files;
-    for (const auto& entry : juce::RangedDirectoryIterator (projectFolder, false, "*", juce::File::findFiles))
-        if (isProjectAudioFile (entry.getFile()))
-            files.add (entry.getFile());
+    for (const auto& file : listFolder (projectFolder, false))
+        if (isProjectAudioFile (file))
+            files.add (file);
     return files;
 }
 

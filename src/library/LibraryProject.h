@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 namespace tamril::library
 {
 inline constexpr const char* kUnknownSong = "Unknown Song";
@@ -18,6 +20,16 @@ bool isStemName (const juce::String& lowerName);
 
 // A name lower-cased without blanks, "_" and "-", for loose comparisons.
 juce::String reducedName (const juce::String& name);
+
+// Calls fn with the name of each entry of a folder (not recursive, without
+// "." and ".."), in listing order, and whether it is a folder or a plain
+// file (links followed). Reads only the listing where the file system tells
+// the kind of each entry, so a scan of many projects does not query every
+// file.
+void forEachFolderEntry (const juce::File& folder, const std::function<void (const juce::String& name, bool isDirectory, bool isFile)>& fn);
+
+// A folder's subfolders or files (not both, not recursive), in listing order.
+juce::Array<juce::File> listFolder (const juce::File& folder, bool directories);
 
 // The project folder's own audio files, in listing order (extensions
 // compared ignoring case).

@@ -40,10 +40,10 @@ struct ProjectListing
 ProjectListing listProject (const juce::File& project)
 {
     ProjectListing l;
-    for (const auto& entry : juce::RangedDirectoryIterator (project, false, "*", juce::File::findFiles))
+    forEachFolderEntry (project, [&] (const juce::String& name, bool, bool isFile)
     {
-        const auto file = entry.getFile();
-        const auto name = file.getFileName();
+        if (!isFile)
+            return;
         if (name == "cover.jpg")
             l.coverJpg = true;
         else if (name == "cover.png")
@@ -52,15 +52,14 @@ ProjectListing listProject (const juce::File& project)
             l.noCoverFlag = true;
         else if (name == "waveform.png")
             l.waveformPng = true;
-        else if (isProjectAudioFile (file))
-            l.audioFiles.add (file);
-    }
+        else
+        {
+            const auto file = project.getChildFile (name);
+            if (isProjectAudioFile (file))
+                l.audioFiles.add (file);
+        }
+    });
     return l;
-}
-
-juce::String relativeKey (const juce::File& project, const juce::File& root)
-{
-    return project.getRelativePathFrom (root).replaceCharacter ('\\', '/');
 }
 } // namespace
 
@@ -71,17 +70,15 @@ std::vector<LibraryEntry> scanCategoryFolder (LibraryScanContext& context, const
         return rows;
 
     int counter = 1;
-    for (const auto& songEntry : juce::RangedDirectoryIterator (categoryFolder, false, "*", juce::File::findDirectories))
+    for (const auto& song : listFolder (categoryFolder, true))
     {
-        const auto song = songEntry.getFile();
         if (isHiddenName (song))
             continue;
-        for (const auto& projectEntry : juce::RangedDirectoryIterator (song, false, "*", juce::File::findDirectories))
+        for (const auto& project : listFolder (song, true))
         {
             if (context.isCurrent && !context.isCurrent())
                 return rows;
 
-            const auto project = projectEntry.getFile();
             if (isHiddenName (project))
                 continue;
             const auto analysisFile = project.getChildFile (tamril::session::kAnalysisFileName);
@@ -89,7 +86,7 @@ std::vector<LibraryEntry> scanCategoryFolder (LibraryScanContext& context, const
             if (!readFileStamp (analysisFile, stamp)) // missing, or a folder of that name
                 continue;
 
-            const auto key = relativeKey (project, context.root);
+            const auto key = categoryFolder.getFileName() + "/" + song.getFileName() + "/" + project.getFileName();
             const auto previous = context.previousIndex.find (key);
             const bool reused = previous != context.previousIndex.end() && previous->second.size == stamp.size
                                 && previous->second.mtime == stamp.mtime;
@@ -122,8 +119,10 @@ std::vector<LibraryEntry> scanCategoryFolder (LibraryScanContext& context, const
             if (!reused)
                 completeProjectTexts (texts, mainAudio);
 
-            const auto cached = context.cachedEntries.find (row.folderPath);
-            const LibraryEntry* cachedRow = reused && cached != context.cachedEntries.end() ? &cached->second : nullptr;
+            const LibraryEntry* cachedRow = nullptr;
+            if (reused)
+                if (const auto cached = context.cachedEntries.find (row.folderPath); cached != context.cachedEntries.end())
+                    cachedRow = &cached->second;
 
             // Waveform thumbnail.
             if (cachedRow != nullptr && cachedRow->waveform.isValid())

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // The last scan's rows, shared by the message thread and every scan worker
@@ -31,7 +32,7 @@ struct LibraryScanContext
 {
     juce::File root;
     LibraryIndexMap previousIndex;                                 // from "library_index.json"
-    std::map<juce::String, LibraryEntry, CodePointLess> cachedEntries; // previous rows by folderPath
+    std::unordered_map<juce::String, LibraryEntry> cachedEntries; // previous rows by folderPath
     LibraryIndexMap newIndex;                                      // filled during the scan
 
     // False once a newer scan has started: the walk then stops early, since
