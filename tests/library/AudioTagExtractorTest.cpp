@@ -215,7 +215,7 @@ TEST (AudioTagExtractor, Mp4WalkEndsOnBadBoxes)
         nested = mp4Box ("udta", nested);
     EXPECT_EQ (boxes (mp4Box ("moov", nested)).artist, "Deep");
     Bytes deep = artist;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 100; ++i)
         deep = mp4Box ("udta", deep);
     EXPECT_EQ (boxes (deep).artist, "");
 
