@@ -140,7 +140,9 @@ std::vector<HitFeatures> AnalysisEngine::extractBaseFeatures (const juce::AudioB
         f[0] = (float)((double)crossings / (double)(a - s) * 5.0);
         f[1] = (float)(rms (x + s, a - s) * 2.0);
 
-        const float* body = frame.magnitudes (x + a, (int)juce::jmin (b - a, (juce::int64)spectrumSize));
+        const bool hasTail = c - b > kMinTail;
+        const auto [body, tail] = frame.magnitudes (x + a, (int)juce::jmin (b - a, (juce::int64)spectrumSize), x + b,
+                                                    hasTail ? (int)juce::jmin (c - b, (juce::int64)spectrumSize) : 0);
         mel.cepstra (body, f + 2);
         double sum = 0.0, weighted = 0.0;
         for (int k = 0; k < spectrumBins; ++k)
@@ -150,10 +152,9 @@ std::vector<HitFeatures> AnalysisEngine::extractBaseFeatures (const juce::AudioB
         }
         f[15] = sum < 1e-9 ? 0.0f : (float)(weighted / sum * 0.001);
 
-        if (c - b > kMinTail)
+        if (hasTail)
         {
             f[16] = (float)(rms (x + b, c - b) * 4.0);
-            const float* tail = frame.magnitudes (x + b, (int)juce::jmin (c - b, (juce::int64)spectrumSize));
             double total = 0.0;
             for (int k = 0; k < spectrumBins; ++k)
                 total += tail[k];
