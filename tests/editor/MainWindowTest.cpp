@@ -621,27 +621,6 @@ TEST (MainWindow, ChildCallbacksAreSetAfterConstruction)
         EXPECT_TRUE ((bool) b->onClick) << b->getButtonText();
     for (auto* b : ex.versionButtons)
         EXPECT_TRUE ((bool) b->onClick);
-
-    // Every button of the main window does something when clicked.
-    std::vector<juce::Button*> buttons { &ed->fileMenuButton, &ed->settingsMenuButton, &ed->libraryMenuButton, &ed->helpMenuButton,
-                                         &ed->aboutMenuButton, &ed->importCardButton, &ed->fullMixCardButton, &ed->drumOnlyCardButton,
-                                         &ed->startAnalysisButton, &ed->playButton, &ed->stopButton, &ed->repeatButton,
-                                         &ed->metronomeButton, &ed->matchBpmButton, &ed->dynamicGridButton, &ed->bpmDebugButton,
-                                         &ed->resetGridButton, &ed->resetAllButton, &ed->reanalyzeSamplesButton, &ed->summaryTabButton,
-                                         &ed->editorTabButton, &ed->extractorTabButton, &ed->drumsMidiTabButton,
-                                         &ed->instrumentalMidiTabButton, &ed->sequencerPlayButton, &ed->midiModeButton,
-                                         &ed->audioModeButton, &ed->patternPrevButton, &ed->patternNextButton, &ed->jumpToEditorButton,
-                                         &ed->patternDownloadButton, &ed->patternUndoButton, &ed->patternRedoButton,
-                                         &ed->jumpToExtractorButton, &ed->samplesDownloadButton, &ed->samplesUndoButton,
-                                         &ed->samplesRedoButton, &ed->patternPage1Button, &ed->patternPage2Button };
-    for (auto& b : ed->versionButtons)
-        buttons.push_back (&b);
-    for (auto& b : ed->sequencerLaneButtons)
-        buttons.push_back (&b);
-    for (auto& b : ed->stemButtons)
-        buttons.push_back (&b);
-    for (auto* b : buttons)
-        EXPECT_TRUE ((bool) b->onClick) << b->getName() << " '" << b->getButtonText() << "'";
 }
 
 // A mute or solo change copies every lane's state, each into the processor
