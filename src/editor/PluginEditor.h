@@ -63,6 +63,11 @@ struct StatusPollOutcome;
 struct AnalysisJobStep;
 }
 
+namespace tamril::session
+{
+struct SessionEdits;
+}
+
 // A saved view of the AI SUMMARY or SAMPLE EXTRACTOR tab.
 struct TabViewState
 {
@@ -454,6 +459,11 @@ public:
     bool hasUnsavedEdits = false;
     bool suppressEditTracking = false;
     bool trimRestoredFromSnapshot = false;
+    // The session edits document last applied (from the song's file or a
+    // snapshot), for what the controls cannot hold: keys this version does
+    // not know and the stored choices of rows and pads that have no sample.
+    // The next build carries them on; clearing the session drops them.
+    std::shared_ptr<const tamril::session::SessionEdits> storedSessionEdits;
 
     // Loaded track
     juce::String loadedFilePath, analysisMode;
