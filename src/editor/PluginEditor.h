@@ -461,8 +461,9 @@ public:
     bool trimRestoredFromSnapshot = false;
     // The session edits document last applied (from the song's file or a
     // snapshot), for what the controls cannot hold: keys this version does
-    // not know and the stored choices of rows and pads that have no sample.
-    // The next build carries them on; clearing the session drops them.
+    // not know, and stored values held back for want of a sample or a drum
+    // stem (row mutes, the selected pad, raw V1 times). The next build
+    // carries them on; clearing the session drops them.
     std::shared_ptr<const tamril::session::SessionEdits> storedSessionEdits;
 
     // Loaded track
