@@ -13,446 +13,450 @@ namespace
 {
 using namespace tamril::drums;
 
-enum Family { lowFamily = 0, midFamily, highFamily, numFamilies };
-constexpr float kFamilyLo[numFamilies] = { 30.0f, 400.0f, 5000.0f };
-constexpr float kFamilyHi[numFamilies] = { 400.0f, 5000.0f, 16000.0f };
+constexpr int kBands = DrumModel::numBands;
+constexpr int kClasses = numInstruments;
+// Slowly changing parts that are not drums (a bass line, chords, ringing
+// that stays): they may use only the bands below kBackgroundTopHz, so the
+// noise of hats and cymbals is never taken for them.
+constexpr int kBackground = 3;
+constexpr int kComponents = kClasses + kBackground;
+constexpr float kBackgroundTopHz = 5000.0f;
+constexpr double kBackgroundSmoothSeconds = 0.25;
+constexpr int kIterations = 30;
+constexpr int kAdaptFrom = 10;       // templates adapt from this iteration on
+constexpr float kPriorWeight = 0.2f; // how strongly adapted templates are pulled back to the fitted ones
 
-// Sub-bands of each family whose level rises make up the family's onset
-// strength; summing energy over several bins first keeps the flux of a noisy
-// tail (a snare's wires, a ringing cymbal) steady, so quieter hits stand out.
-constexpr int kSubBands = 5;
-constexpr float kSubEdges[numFamilies][kSubBands + 1] = {
-    { 30, 60, 100, 150, 250, 400 },
-    { 400, 700, 1200, 2000, 3200, 5000 },
-    { 5000, 6500, 8000, 10000, 12500, 16000 },
-};
+constexpr double fps = DrumTranscriber::frameRate;
 
-// Finer bands for the character of a hit.
-constexpr int kNumFine = 12;
-constexpr float kFineEdges[kNumFine + 1] = { 30, 60, 100, 150, 250, 400, 800, 1500, 3000, 5000, 8000, 12000, 20000 };
+// Frames the pair features look at after a hit's peak.
+constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
 
-// How much energy an instrument of the row family typically puts into the
-// column family's band, relative to its own band; used when a track gives no
-// hits of that family alone to measure it from.
-constexpr float kSpillPrior[numFamilies][numFamilies] = {
-    { 1.0f, 0.02f, 0.001f }, // low (kick, toms) into mid, high
-    { 2.0f, 1.0f, 0.7f },    // mid (snare, claps) into low, high
-    { 0.001f, 0.1f, 1.0f },  // high (hats, cymbals) into low, mid
-};
-
-// Hits of different families this close (frames) count as struck together.
-constexpr int kCoincidence = 4;
-
-// Gaps between an onset and the frame where the flux peaks, in frames: the
-// flux compares frames two apart through a centred window.
-constexpr int kFluxLag = 2;
-
-struct Candidate
+float dB (float ratio)
 {
-    int frame = 0;
-    float flux = 0;
-    int family = 0;
-    bool keep = true;
-    float rise = 0;
-};
+    return std::clamp (20.0f * std::log10 (std::max (ratio, 1.0e-6f)), -60.0f, 20.0f);
+}
 
 float percentile (std::vector<float> v, double q)
 {
     if (v.empty())
         return 0.0f;
-    auto idx = (size_t) std::clamp ((double) (v.size() - 1) * q, 0.0, (double) (v.size() - 1));
+    const auto idx = (size_t) std::clamp ((double) (v.size() - 1) * q, 0.0, (double) (v.size() - 1));
     std::nth_element (v.begin(), v.begin() + (std::ptrdiff_t) idx, v.end());
     return v[idx];
 }
 
-float medianOf (std::vector<float> v)
-{
-    return percentile (std::move (v), 0.5);
-}
-
-struct Features
+struct Factorisation
 {
     int frames = 0;
-    std::array<std::vector<float>, numFamilies> flux, energy;
-    std::array<std::vector<float>, kNumFine> fine;
+    std::array<std::array<float, kBands>, kComponents> w {};
+    std::vector<float> h; // kComponents x frames
 
-    // Energy rise of a band series at frame k: the peak shortly after against the floor just before.
-    static float rise (const std::vector<float>& e, int k)
+    float* row (int k) { return h.data() + (size_t) k * (size_t) frames; }
+    const float* row (int k) const { return h.data() + (size_t) k * (size_t) frames; }
+
+    float modelAt (int t, int b) const
     {
-        const int n = (int) e.size();
-        float peak = 0.0f, floor = std::numeric_limits<float>::max();
-        for (int i = std::max (0, k - 1); i <= std::min (n - 1, k + 4); ++i)
-            peak = std::max (peak, e[(size_t) i]);
-        for (int i = std::max (0, k - 8); i <= std::max (0, k - 3); ++i)
-            floor = std::min (floor, e[(size_t) i]);
-        if (floor == std::numeric_limits<float>::max())
-            floor = 0.0f;
-        return std::max (0.0f, peak - floor);
+        float s = 0.0f;
+        for (int k = 0; k < kComponents; ++k)
+            s += w[(size_t) k][(size_t) b] * row (k)[t];
+        return s;
     }
 };
 
-Features computeFeatures (const float* x, juce::int64 n, double sr, int frames, float scale)
+// Box smoothing of a row over a window of 2 * half + 1 frames.
+void smoothRow (float* v, int n, int half, std::vector<double>& prefix)
 {
-    int order = 8;
-    while ((1 << order) < sr * 0.023 && order < 14)
-        ++order;
-    const Stft fft (order);
-    const int size = fft.getSize(), bins = fft.getNumBins();
-    const double binHz = sr / size;
-    // A plain Hann window: its smooth rise places onsets consistently.
-    std::vector<float> window ((size_t) size);
-    for (int i = 0; i < size; ++i)
-        window[(size_t) i] = 0.5f - 0.5f * (float) std::cos (2.0 * juce::MathConstants<double>::pi * i / size);
-
-    std::vector<int> binFamily ((size_t) bins, -1), binFine ((size_t) bins, -1), binSub ((size_t) bins, -1);
-    for (int f = 0; f < bins; ++f)
+    prefix.assign ((size_t) n + 1, 0.0);
+    for (int i = 0; i < n; ++i)
+        prefix[(size_t) i + 1] = prefix[(size_t) i] + v[i];
+    for (int i = 0; i < n; ++i)
     {
-        const auto hz = (float) (f * binHz);
-        for (int b = 0; b < numFamilies; ++b)
-            if (hz >= kFamilyLo[b] && hz < kFamilyHi[b])
-            {
-                binFamily[(size_t) f] = b;
-                for (int j = 0; j < kSubBands; ++j)
-                    if (hz >= kSubEdges[b][j] && hz < kSubEdges[b][j + 1])
-                        binSub[(size_t) f] = b * kSubBands + j;
-            }
-        for (int j = 0; j < kNumFine; ++j)
-            if (hz >= kFineEdges[j] && hz < kFineEdges[j + 1])
-                binFine[(size_t) f] = j;
+        const int a = std::max (0, i - half), b = std::min (n, i + half + 1);
+        v[i] = (float) ((prefix[(size_t) b] - prefix[(size_t) a]) / (b - a));
     }
-
-    Features out;
-    out.frames = frames;
-    for (auto& v : out.flux) v.assign ((size_t) frames, 0.0f);
-    for (auto& v : out.energy) v.assign ((size_t) frames, 0.0f);
-    for (auto& v : out.fine) v.assign ((size_t) frames, 0.0f);
-
-    const float magScale = scale / (size * 0.25f);
-    constexpr int numSub = numFamilies * kSubBands;
-
-    // Sub-band energies of every frame first; the flux needs the level two frames back.
-    std::vector<float> sub ((size_t) frames * numSub, 0.0f);
-    parallelFor (frames, [&] (int begin, int end)
-    {
-        std::vector<float> frame ((size_t) size);
-        std::vector<Stft::Complex> spec ((size_t) bins);
-        for (int k = begin; k < end; ++k)
-        {
-            const auto centre = (juce::int64) std::llround (k * sr / DrumTranscriber::frameRate);
-            const auto start = centre - size / 2;
-            for (int i = 0; i < size; ++i)
-            {
-                const auto s = start + i;
-                frame[(size_t) i] = (s >= 0 && s < n) ? x[s] * window[(size_t) i] : 0.0f;
-            }
-            fft.forward (frame.data(), spec.data());
-            std::array<float, numFamilies> energy {};
-            std::array<float, kNumFine> fine {};
-            float* subRow = sub.data() + (size_t) k * numSub;
-            for (int f = 0; f < bins; ++f)
-            {
-                const float a = std::abs (spec[(size_t) f]) * magScale;
-                const float e = a * a;
-                if (binFamily[(size_t) f] >= 0)
-                    energy[(size_t) binFamily[(size_t) f]] += e;
-                if (binSub[(size_t) f] >= 0)
-                    subRow[binSub[(size_t) f]] += e;
-                if (binFine[(size_t) f] >= 0)
-                    fine[(size_t) binFine[(size_t) f]] += e;
-            }
-            for (int b = 0; b < numFamilies; ++b)
-                out.energy[(size_t) b][(size_t) k] = energy[(size_t) b];
-            for (int j = 0; j < kNumFine; ++j)
-                out.fine[(size_t) j][(size_t) k] = fine[(size_t) j];
-        }
-    });
-
-    // Level rises in dB, counted from a floor 50 dB under the sub-band's loudest frame.
-    std::vector<float> floorOf (numSub, 0.0f);
-    for (int j = 0; j < numSub; ++j)
-    {
-        float top = 0.0f;
-        for (int k = 0; k < frames; ++k)
-            top = std::max (top, sub[(size_t) k * numSub + (size_t) j]);
-        floorOf[(size_t) j] = std::max (top * 1.0e-5f, 1.0e-12f);
-    }
-    for (int k = 0; k < frames; ++k)
-        for (int b = 0; b < numFamilies; ++b)
-        {
-            float rise = 0.0f;
-            for (int j = b * kSubBands; j < (b + 1) * kSubBands; ++j)
-            {
-                const float now = 10.0f * std::log10 (sub[(size_t) k * numSub + (size_t) j] + floorOf[(size_t) j]);
-                const float before = k >= kFluxLag ? 10.0f * std::log10 (sub[(size_t) (k - kFluxLag) * numSub + (size_t) j] + floorOf[(size_t) j])
-                                                   : 10.0f * std::log10 (floorOf[(size_t) j]);
-                rise += std::max (0.0f, now - before);
-            }
-            out.flux[(size_t) b][(size_t) k] = rise / kSubBands;
-        }
-    return out;
 }
 
-std::vector<Candidate> pickPeaks (const Features& features, int family)
+Factorisation factorise (const std::vector<float>& v, int frames, const DrumModel& model)
 {
-    const auto& flux = features.flux[(size_t) family];
-    const auto& energy = features.energy[(size_t) family];
-    const int n = (int) flux.size();
-    std::vector<Candidate> found;
-    const float top = percentile (flux, 0.995);
-    const float loudest = *std::max_element (energy.begin(), energy.end());
-    if (top <= 1.0e-6f || loudest <= 0.0f)
-        return found;
+    Factorisation f;
+    f.frames = frames;
+    f.h.assign ((size_t) kComponents * (size_t) frames, 0.0f);
+    const auto& edges = DrumModel::bandEdges();
 
-    // A kick's falling pitch crosses the low sub-bands one after another;
-    // its later rises must not count as hits of their own.
-    const int localMax = family == lowFamily ? 15 : 5;
-    constexpr int meanWindow = 20;
-    for (int k = 1; k < n - 1; ++k)
+    // Templates: the fitted drums; the background from the song's mean spectrum
+    // below its top band, tilted low, flat and tilted high.
+    std::array<double, kBands> mean {};
+    for (int t = 0; t < frames; ++t)
+        for (int b = 0; b < kBands; ++b)
+            mean[(size_t) b] += v[(size_t) t * kBands + (size_t) b];
+    for (int c = 0; c < kClasses; ++c)
+        f.w[(size_t) c] = model.templates[(size_t) c];
+    for (int j = 0; j < kBackground; ++j)
     {
-        const float v = flux[(size_t) k] / top;
-        if (v < 0.1f)
-            continue;
+        auto& w = f.w[(size_t) (kClasses + j)];
+        for (int b = 0; b < kBands; ++b)
+        {
+            const double x = b / (double) (kBands - 1);
+            const double tilt = j == 0 ? 1.5 - x : j == 1 ? 1.0 : 0.5 + x;
+            w[(size_t) b] = edges[(size_t) b] < kBackgroundTopHz ? (float) ((mean[(size_t) b] + 1.0e-9) * tilt) : 0.0f;
+        }
+    }
+    for (auto& w : f.w)
+    {
+        const float s = std::accumulate (w.begin(), w.end(), 0.0f);
+        for (auto& x : w)
+            x = s > 0 ? x / s : 1.0f / kBands;
+    }
+    for (int t = 0; t < frames; ++t)
+    {
+        float total = 0.0f;
+        for (int b = 0; b < kBands; ++b)
+            total += v[(size_t) t * kBands + (size_t) b];
+        for (int k = 0; k < kComponents; ++k)
+            f.row (k)[t] = total / kComponents + 1.0e-9f;
+    }
+
+    const int smoothHalf = std::max (1, (int) std::lround (kBackgroundSmoothSeconds * fps));
+    constexpr float eps = 1.0e-9f;
+    const int threads = std::clamp ((int) std::thread::hardware_concurrency(), 1, 8);
+    for (int it = 0; it < kIterations; ++it)
+    {
+        const bool adapt = it >= kAdaptFrom && (it % 2 == 0);
+        std::array<float, kComponents> colSum {};
+        for (int k = 0; k < kComponents; ++k)
+            colSum[(size_t) k] = std::max (eps, std::accumulate (f.w[(size_t) k].begin(), f.w[(size_t) k].end(), 0.0f));
+
+        // Activations (each frame on its own); template numerators gathered on the way.
+        std::vector<std::array<std::array<double, kBands>, kComponents>> numer ((size_t) threads);
+        std::vector<std::array<double, kComponents>> denom ((size_t) threads);
+        for (auto& n : numer)
+            for (auto& r : n)
+                r.fill (0.0);
+        for (auto& d : denom)
+            d.fill (0.0);
+        const int slice = (frames + threads - 1) / threads;
+        parallelFor (threads, [&] (int begin, int end)
+        {
+            for (int s = begin; s < end; ++s)
+            {
+                auto& num = numer[(size_t) s];
+                auto& den = denom[(size_t) s];
+                std::array<float, kBands> ratio {};
+                for (int t = s * slice; t < std::min (frames, (s + 1) * slice); ++t)
+                {
+                    const float* vt = v.data() + (size_t) t * kBands;
+                    for (int b = 0; b < kBands; ++b)
+                        ratio[(size_t) b] = vt[b] / (f.modelAt (t, b) + eps);
+                    for (int k = 0; k < kComponents; ++k)
+                    {
+                        float acc = 0.0f;
+                        const auto& w = f.w[(size_t) k];
+                        for (int b = 0; b < kBands; ++b)
+                            acc += w[(size_t) b] * ratio[(size_t) b];
+                        float& hk = f.row (k)[t];
+                        if (adapt)
+                        {
+                            for (int b = 0; b < kBands; ++b)
+                                num[(size_t) k][(size_t) b] += (double) hk * ratio[(size_t) b];
+                            den[(size_t) k] += hk;
+                        }
+                        hk *= acc / colSum[(size_t) k];
+                    }
+                }
+            }
+        }, threads);
+
+        // The background changes slowly.
+        std::vector<double> prefix;
+        for (int j = 0; j < kBackground; ++j)
+            smoothRow (f.row (kClasses + j), frames, smoothHalf, prefix);
+
+        if (adapt)
+        {
+            for (int k = 0; k < kComponents; ++k)
+            {
+                double den = 0;
+                std::array<double, kBands> num {};
+                for (int s = 0; s < threads; ++s)
+                {
+                    den += denom[(size_t) s][(size_t) k];
+                    for (int b = 0; b < kBands; ++b)
+                        num[(size_t) b] += numer[(size_t) s][(size_t) k][(size_t) b];
+                }
+                if (den <= 0)
+                    continue;
+                auto& w = f.w[(size_t) k];
+                for (int b = 0; b < kBands; ++b)
+                    w[(size_t) b] *= (float) (num[(size_t) b] / den);
+                float sum = std::accumulate (w.begin(), w.end(), 0.0f);
+                if (sum <= eps)
+                    continue;
+                for (auto& x : w)
+                    x /= sum;
+                if (k < kClasses)
+                {
+                    // Stay close to what the class sounds like on any kit.
+                    for (int b = 0; b < kBands; ++b)
+                        w[(size_t) b] = (1.0f - kPriorWeight) * w[(size_t) b] + kPriorWeight * model.templates[(size_t) k][(size_t) b];
+                    sum = std::accumulate (w.begin(), w.end(), 0.0f);
+                    for (auto& x : w)
+                        x /= sum;
+                }
+                // Keep the model's level: the template's scale moves into the activations.
+                float* hr = f.row (k);
+                for (int t = 0; t < frames; ++t)
+                    hr[t] *= sum;
+            }
+        }
+    }
+    return f;
+}
+
+// A peak of one class's activation.
+struct Peak
+{
+    int frame = 0;       // the activation's peak
+    int onsetFrame = 0;  // the steepest rise before it
+    float rise = 0;
+    int cls = 0;
+};
+
+// Peaks of a class's activation that rise above what came just before.
+std::vector<Peak> pickPeaks (const float* a, int n, int cls)
+{
+    std::vector<Peak> out;
+    constexpr int half = 7, back = 8;
+    for (int t = 1; t < n - 1; ++t)
+    {
         bool isMax = true;
-        for (int i = std::max (0, k - localMax); i <= std::min (n - 1, k + localMax) && isMax; ++i)
-            if (flux[(size_t) i] > flux[(size_t) k] || (i < k && flux[(size_t) i] == flux[(size_t) k]))
+        for (int i = std::max (0, t - half); i <= std::min (n - 1, t + half) && isMax; ++i)
+            if (a[i] > a[t] || (i < t && a[i] == a[t]))
                 isMax = false;
         if (! isMax)
             continue;
-        double sum = 0;
-        int count = 0;
-        for (int i = std::max (0, k - meanWindow); i <= std::min (n - 1, k + meanWindow); ++i, ++count)
-            sum += flux[(size_t) i];
-        if (v < (float) (sum / std::max (1, count)) / top + 0.06f)
-            continue;
-        // Ignore rises in a band that is nearly silent next to its loudest moment.
-        float e = 0.0f;
-        for (int i = k; i <= std::min (n - 1, k + 4); ++i)
-            e = std::max (e, energy[(size_t) i]);
-        if (e < loudest * 1.0e-4f)
-            continue;
-        found.push_back ({ k, flux[(size_t) k], family, true, Features::rise (energy, k) });
-    }
-    if (family == lowFamily)
-    {
-        // The tail of a kick (its pitch still falling) is no new hit.
-        for (size_t i = 1; i < found.size(); ++i)
-            for (size_t j = i; j-- > 0 && found[i].frame - found[j].frame <= 28;)
-                if (found[j].keep && found[j].rise > 4.0f * found[i].rise)
-                    found[i].keep = false;
-        found.erase (std::remove_if (found.begin(), found.end(), [] (const Candidate& c) { return ! c.keep; }), found.end());
-    }
-    return found;
-}
-
-// Drops hits that are only another family's hit heard in this family's band.
-// In a combined hit the family that stands out most against its own usual
-// hits is taken as real; each other family must rise above what the stronger
-// ones spill into its band.
-void removeSpill (const Features& features, std::array<std::vector<Candidate>, numFamilies>& families)
-{
-    // Spill-sized rises next to a family's real hits are not hits of their own.
-    for (auto& list : families)
-    {
-        std::vector<float> rises;
-        for (const auto& c : list)
-            rises.push_back (c.rise);
-        const float strong = percentile (rises, 0.98);
-        // Cymbals and hats ring on under louder hits and rise only a little above
-        // them; in the low band, small rises are mostly bass notes.
-        const float share = list.empty() ? 0.0f : (list.front().family == lowFamily ? 0.05f : list.front().family == midFamily ? 0.03f : 0.01f);
-        list.erase (std::remove_if (list.begin(), list.end(), [strong, share] (const Candidate& c) { return c.rise < share * strong; }), list.end());
-    }
-
-    auto nearest = [&] (int frame, int family) -> const Candidate*
-    {
-        const Candidate* best = nullptr;
-        for (const auto& c : families[(size_t) family])
-            if (std::abs (c.frame - frame) <= kCoincidence && (best == nullptr || c.rise > best->rise))
-                best = &c;
-        return best;
-    };
-    auto isAlone = [&] (const Candidate& c, int family)
-    {
-        for (int o = 0; o < numFamilies; ++o)
-            if (o != family && nearest (c.frame, o) != nullptr)
-                return false;
-        return true;
-    };
-
-    std::array<float, numFamilies> typical {};
-    std::array<int, numFamilies> aloneCount {};
-    float spill[numFamilies][numFamilies];
-    for (int b = 0; b < numFamilies; ++b)
-    {
-        std::vector<float> rises;
-        std::vector<const Candidate*> aloneHits;
-        for (const auto& c : families[(size_t) b])
-            rises.push_back (c.rise);
-        typical[(size_t) b] = std::max (1.0e-12f, percentile (rises, 0.98));
-        // Hits of its own say what a family spills into the others; only
-        // clear ones show that the family is really played in this track.
-        for (const auto& c : families[(size_t) b])
-            if (isAlone (c, b))
+        float floor = a[t];
+        int steepest = t;
+        float slope = 0.0f;
+        for (int i = std::max (1, t - back); i <= t; ++i)
+        {
+            floor = std::min (floor, a[i - 1]);
+            if (a[i] - a[i - 1] > slope)
             {
-                aloneHits.push_back (&c);
-                if (c.rise >= 0.1f * typical[(size_t) b])
-                    ++aloneCount[(size_t) b];
+                slope = a[i] - a[i - 1];
+                steepest = i;
             }
-
-        // How much of its own rise a family's lone hits put into the other bands.
-        for (int a = 0; a < numFamilies; ++a)
-        {
-            spill[b][a] = kSpillPrior[b][a];
-            if (a == b || aloneHits.size() < 3)
-                continue;
-            std::vector<float> ratios;
-            for (const auto* c : aloneHits)
-                if (c->rise > 0.0f)
-                    ratios.push_back (Features::rise (features.energy[(size_t) a], c->frame) / c->rise);
-            if (ratios.size() >= 3)
-                spill[b][a] = medianOf (ratios);
         }
+        const float rise = a[t] - floor;
+        if (rise > 0.0f)
+            out.push_back ({ t, steepest, rise, cls });
     }
+    return out;
+}
 
-    for (int a = 0; a < numFamilies; ++a)
+// Everything the candidate features are computed from.
+struct Scene
+{
+    const std::vector<float>& v;          // observed band spectrogram, frames x bands
+    const Factorisation& f;
+    const std::vector<float>& background; // frames x bands
+    const DrumModel& model;
+    int frames = 0;
+    std::array<std::vector<Peak>, kClasses> peaks;
+    std::array<float, kClasses> reference {};    // a loud hit's rise per class
+    std::array<float, kClasses> fluxReference {};
+    std::array<float, kClasses> pairReference {};
+    std::array<std::array<float, kClasses>, kClasses> similarity {};
+    float loudest = 0.0f;
+
+    float totalAt (int t, int b) const
     {
-        // A family heard alone elsewhere in the track is plausible in a
-        // combined hit too; one never heard alone must clearly exceed the spill.
-        const float factor = aloneCount[(size_t) a] >= 3 ? 0.3f : 2.5f;
-        for (auto& c : families[(size_t) a])
-        {
-            const float standing = c.rise / typical[(size_t) a];
-            float expected = 0.0f;
-            for (int b = 0; b < numFamilies; ++b)
-            {
-                if (b == a)
-                    continue;
-                const auto* other = nearest (c.frame, b);
-                if (other == nullptr || other->rise / typical[(size_t) b] <= standing)
-                    continue;
-                expected += spill[b][a] * Features::rise (features.energy[(size_t) b], c.frame);
-            }
-            if (expected > 0.0f && c.rise <= factor * expected)
-                c.keep = false;
-        }
+        float s = background[(size_t) t * kBands + (size_t) b];
+        for (int k = 0; k < kClasses; ++k)
+            s += f.w[(size_t) k][(size_t) b] * f.row (k)[t];
+        return s;
     }
 
-    for (auto& list : families)
-        list.erase (std::remove_if (list.begin(), list.end(), [] (const Candidate& c) { return ! c.keep; }), list.end());
-}
+    // The observed level rise in a class's bands (weighted by its template).
+    float flux (int cls, int t) const
+    {
+        if (t < 2 || t >= frames)
+            return 0.0f;
+        float s = 0.0f;
+        const auto& w = f.w[(size_t) cls];
+        for (int b = 0; b < kBands; ++b)
+            s += w[(size_t) b] * std::max (0.0f, v[(size_t) t * kBands + (size_t) b] - v[(size_t) (t - 2) * kBands + (size_t) b]);
+        return s;
+    }
+};
 
-float toDb (float power)
+Scene makeScene (const std::vector<float>& v, const Factorisation& f, const std::vector<float>& background, const DrumModel& model)
 {
-    return 10.0f * std::log10 (std::max (power, 1.0e-12f));
-}
-
-int classifyLow (const Features& f, int k)
-{
-    // The pitch of the body after the attack: a kick sits low, toms higher.
-    constexpr float centres[5] = { 45, 80, 125, 200, 320 };
-    double weighted = 0, total = 0;
-    for (int i = k + 2; i <= std::min (f.frames - 1, k + 12); ++i)
-        for (int j = 0; j < 5; ++j)
+    Scene s { v, f, background, model, f.frames, {}, {}, {}, {}, {}, 0.0f };
+    for (int c = 0; c < kClasses; ++c)
+    {
+        s.peaks[(size_t) c] = pickPeaks (f.row (c), f.frames, c);
+        std::vector<float> rises, fluxes, pairs;
+        const int partner = model.detectors[(size_t) c].partner;
+        for (const auto& p : s.peaks[(size_t) c])
         {
-            const float e = f.fine[(size_t) j][(size_t) i];
-            weighted += e * centres[j];
-            total += e;
+            rises.push_back (p.rise);
+            fluxes.push_back (s.flux (c, p.onsetFrame));
+            pairs.push_back (f.row (c)[p.frame] + f.row (partner)[p.frame]);
         }
-    const double centroid = total > 0 ? weighted / total : 0.0;
-    return centroid < 135.0 ? analysisKick : analysisToms;
-}
-
-int classifyMid (const Features& f, int k)
-{
-    // A snare has a pitched body under its noise; a clap is noise alone.
-    const float body = Features::rise (f.fine[3], k) + Features::rise (f.fine[4], k);
-    float noise = 0.0f;
-    for (int j = 6; j <= 8; ++j)
-        noise += Features::rise (f.fine[(size_t) j], k);
-    return (noise > 0.0f && body < 0.03f * noise) ? analysisClaps : analysisSnare;
-}
-
-int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
-{
-    // How long the band takes to fall 12 dB (or half-way to the level before
-    // the hit) tells closed hats, open hats and long cymbals apart.
-    // When a snare or clap rings underneath, take away its share of the band
-    // (its own ratio of high to mid energy, the smallest seen after the hit).
-    const int n = f.frames;
-    const int lastFrame = std::min (n - 1, std::min (nextFrame - 2, k + (int) (1.5 * DrumTranscriber::frameRate)));
-    const auto& high = f.energy[highFamily];
-    const auto& mid = f.energy[midFamily];
-    float ratio = std::numeric_limits<float>::max();
-    for (int i = k + 1; i <= lastFrame; ++i)
-        if (mid[(size_t) i] > 0.0f)
-            ratio = std::min (ratio, high[(size_t) i] / mid[(size_t) i]);
-    if (! coincidentMid || ratio == std::numeric_limits<float>::max())
-        ratio = 0.0f;
-    std::vector<float> e ((size_t) n, 0.0f);
-    for (int i = std::max (0, k - 8); i <= lastFrame; ++i)
-        e[(size_t) i] = std::max (high[(size_t) i] - ratio * mid[(size_t) i], high[(size_t) i] * 1.0e-4f);
-
-    int peakFrame = k;
-    for (int i = k; i <= std::min (n - 1, k + 3); ++i)
-        if (e[(size_t) i] > e[(size_t) peakFrame])
-            peakFrame = i;
-    float floor = std::numeric_limits<float>::max();
-    for (int i = std::max (0, k - 8); i <= std::max (0, k - 3); ++i)
-        floor = std::min (floor, e[(size_t) i]);
-    const float peakDb = toDb (e[(size_t) peakFrame]);
-    const float floorDb = floor == std::numeric_limits<float>::max() ? peakDb - 60.0f : toDb (floor);
-    const float drop = std::min (12.0f, 0.5f * (peakDb - floorDb));
-
-    double decay = -1.0;
-    for (int i = peakFrame + 1; i <= lastFrame; ++i)
-        if (toDb (e[(size_t) i]) <= peakDb - drop)
+        s.reference[(size_t) c] = percentile (rises, 0.98);
+        s.fluxReference[(size_t) c] = percentile (fluxes, 0.98);
+        s.pairReference[(size_t) c] = percentile (pairs, 0.98);
+        s.loudest = std::max (s.loudest, s.reference[(size_t) c]);
+    }
+    for (int a = 0; a < kClasses; ++a)
+        for (int b = 0; b < kClasses; ++b)
         {
-            decay = (i - peakFrame) / DrumTranscriber::frameRate;
+            double ab = 0, aa = 0, bb = 0;
+            for (int k = 0; k < kBands; ++k)
+            {
+                ab += f.w[(size_t) a][(size_t) k] * f.w[(size_t) b][(size_t) k];
+                aa += f.w[(size_t) a][(size_t) k] * f.w[(size_t) a][(size_t) k];
+                bb += f.w[(size_t) b][(size_t) k] * f.w[(size_t) b][(size_t) k];
+            }
+            s.similarity[(size_t) a][(size_t) b] = (float) (ab / std::sqrt (aa * bb + 1.0e-30));
+        }
+    return s;
+}
+
+std::array<float, DrumModel::numFeatures> candidateFeatures (const Scene& s, const Peak& p, double gapBefore)
+{
+    std::array<float, DrumModel::numFeatures> out {};
+    const int c = p.cls, partner = s.model.detectors[(size_t) c].partner;
+    const int n = s.frames, t = p.frame;
+    const float* a = s.f.row (c);
+    const float* b = s.f.row (partner);
+    const float tiny = 1.0e-9f;
+
+    out[0] = dB (p.rise / std::max (s.reference[(size_t) c], tiny));
+    out[1] = dB (p.rise / std::max (s.loudest, tiny));
+    // The strongest rise of another class at the same moment, as much as it resembles this one.
+    float competitor = 0.0f;
+    for (int o = 0; o < kClasses; ++o)
+    {
+        if (o == c)
+            continue;
+        for (const auto& q : s.peaks[(size_t) o])
+            if (std::abs (q.frame - t) <= 2)
+                competitor = std::max (competitor, q.rise * s.similarity[(size_t) c][(size_t) o]);
+    }
+    out[2] = dB (p.rise / std::max (competitor, p.rise * 0.01f));
+    // How much of what is heard in this class's bands the model gives to it.
+    float mine = 0.0f, heard = 0.0f;
+    for (int band = 0; band < kBands; ++band)
+    {
+        const float w = s.f.w[(size_t) c][(size_t) band];
+        mine += w * w * a[t];
+        heard += w * s.v[(size_t) t * kBands + (size_t) band];
+    }
+    out[3] = dB (mine / std::max (heard, tiny));
+    out[4] = dB (s.flux (c, p.onsetFrame) / std::max (s.fluxReference[(size_t) c], tiny));
+    // Against the class's level around it.
+    {
+        std::vector<float> around;
+        for (int i = std::max (0, t - 94); i <= std::min (n - 1, t + 94); i += 4)
+            around.push_back (a[i]);
+        out[5] = dB (a[t] / std::max (percentile (around, 0.5), tiny));
+    }
+    out[6] = dB (p.rise / std::max (a[t], tiny));
+
+    // The decay of the class and its partner together (the factorisation may
+    // split one sound between them), up to the pair's next hit.
+    auto e = [&] (int i) { i = std::clamp (i, 0, n - 1); return a[i] + b[i]; };
+    const float peak = std::max (e (t), tiny);
+    int next = std::min (n - 1, t + kDecayFrames[3] + 1);
+    float low = peak;
+    for (int i = t + 2; i <= std::min (n - 1, t + kDecayFrames[3]); ++i)
+    {
+        low = std::min (low, e (i - 1));
+        if (e (i) > low + 0.3f * peak && e (i) > e (i - 1))
+        {
+            next = i - 1;
             break;
         }
-    const double window = std::max (0, lastFrame - peakFrame) / DrumTranscriber::frameRate;
-
-    const float top = Features::rise (f.fine[10], k) + Features::rise (f.fine[11], k);
-    const float low = Features::rise (f.fine[9], k);
-    const float midBand = Features::rise (f.fine[7], k) + Features::rise (f.fine[8], k);
-
-    auto shortKind = [&]
-    {
-        // Shakers sit lower and softer than hats.
-        return (top > 0.0f && top < 0.15f * low) ? analysisShaker : analysisHiHats;
-    };
-
-    // Under a snare the measured decay of a closed hat still runs long.
-    const double closedLimit = coincidentMid ? 0.25 : 0.09;
-    if (decay >= 0.0)
-    {
-        if (decay < closedLimit)
-            return shortKind();
-        if (decay < 0.4)
-            return analysisOpenHats;
     }
-    else
+    for (int i = 0; i < 4; ++i)
+        out[(size_t) (7 + i)] = dB (e (std::min (t + kDecayFrames[i], next)) / peak);
+    out[11] = dB ((a[t] + tiny) / (b[t] + tiny));
+
+    // The pair's share of the observed attack spectrum.
+    std::array<float, kBands> share {};
+    for (int i = std::max (0, t - 1); i <= std::min (n - 1, t + 2); ++i)
+        for (int band = 0; band < kBands; ++band)
+        {
+            const float m = s.f.w[(size_t) c][(size_t) band] * a[i] + (partner != c ? s.f.w[(size_t) partner][(size_t) band] * b[i] : 0.0f);
+            share[(size_t) band] += s.v[(size_t) i * kBands + (size_t) band] * m / (s.totalAt (i, band) + tiny);
+        }
+    const auto& edges = DrumModel::bandEdges();
+    double total = 0, weighted = 0, lowPart = 0, upperMid = 0, top = 0;
+    for (int band = 0; band < kBands; ++band)
     {
-        if (window < closedLimit)
-            return shortKind();
-        if (window < 0.4)
-            return analysisOpenHats;
+        const double centre = std::sqrt ((double) edges[(size_t) band] * edges[(size_t) band + 1]);
+        total += share[(size_t) band];
+        weighted += share[(size_t) band] * std::log2 (centre);
+        if (edges[(size_t) band + 1] <= 400.0f)
+            lowPart += share[(size_t) band];
+        if (edges[(size_t) band] >= 2000.0f && edges[(size_t) band + 1] <= 5300.0f)
+            upperMid += share[(size_t) band];
+        if (edges[(size_t) band] >= 5000.0f)
+            top += share[(size_t) band];
     }
-    // Long: a crash spreads into the upper mids, a ride rings mostly up high.
-    return midBand >= 0.35f * (top + low) ? analysisCrash : analysisRide;
+    out[12] = total > 0 ? (float) (weighted / total) - 10.0f : 0.0f;
+    out[13] = dB ((float) ((lowPart + 1.0e-9) / (total + 1.0e-9)));
+    out[14] = dB ((float) ((upperMid + 1.0e-9) / (top + 1.0e-9)));
+    out[15] = (float) std::clamp (std::log2 (std::max (gapBefore, 1.0e-3)), -4.0, 1.0);
+    out[16] = dB (peak / std::max (s.pairReference[(size_t) c], tiny));
+    return out;
 }
-// Energy per millisecond of the drum signal filtered to each family's range,
-// to place onsets more finely than the analysis frames do.
+
+// Every candidate hit of every class with its features, ascending per class.
+std::vector<DrumTranscriber::Candidate> candidatesOf (const Scene& s)
+{
+    std::vector<DrumTranscriber::Candidate> out;
+    for (int c = 0; c < kClasses; ++c)
+    {
+        const int partner = s.model.detectors[(size_t) c].partner;
+        // Earlier clear peaks of the class or its partner, for the gap before each candidate.
+        std::vector<int> clear;
+        for (const int k : { c, partner })
+            for (const auto& p : s.peaks[(size_t) k])
+                if (p.rise >= 0.1f * s.reference[(size_t) k])
+                    clear.push_back (p.onsetFrame);
+        std::sort (clear.begin(), clear.end());
+        for (const auto& p : s.peaks[(size_t) c])
+        {
+            // Faint wiggles are not worth a look.
+            if (p.rise < 0.02f * s.reference[(size_t) c] || p.rise < 0.002f * s.loudest)
+                continue;
+            const auto it = std::lower_bound (clear.begin(), clear.end(), p.onsetFrame - 3);
+            const double gap = it == clear.begin() ? 2.0 : (p.onsetFrame - *(it - 1)) / fps;
+            DrumTranscriber::Candidate cand;
+            cand.frame = p.onsetFrame;
+            cand.instrument = c;
+            cand.rise = p.rise / std::max (s.loudest, 1.0e-9f);
+            cand.features = candidateFeatures (s, p, gap);
+            out.push_back (cand);
+        }
+    }
+    return out;
+}
+
+// Energy per millisecond of the signal filtered to a class's region, to
+// place onsets more finely than the analysis frames do.
 struct Envelope
 {
     double blockSeconds = 0.001;
     std::vector<float> energy;
 };
 
-std::array<Envelope, numFamilies> familyEnvelopes (const float* x, juce::int64 n, double sr)
+std::array<Envelope, 3> regionEnvelopes (const float* x, juce::int64 n, double sr)
 {
     const int block = std::max (1, (int) std::lround (sr * 0.001));
-    std::array<Envelope, numFamilies> out;
+    std::array<Envelope, 3> out;
     for (auto& e : out)
     {
         e.blockSeconds = block / sr;
@@ -474,41 +478,133 @@ std::array<Envelope, numFamilies> familyEnvelopes (const float* x, juce::int64 n
         h2 = hpHigh * (h2 + h1 - h1Prev);
         h1Prev = h1;
         const auto b = (size_t) (i / block);
-        out[lowFamily].energy[b] += l2 * l2;
-        out[midFamily].energy[b] += m2 * m2;
-        out[highFamily].energy[b] += h2 * h2;
+        out[0].energy[b] += l2 * l2;
+        out[1].energy[b] += m2 * m2;
+        out[2].energy[b] += h2 * h2;
     }
     return out;
 }
 
-// The onset near a frame time: where the band's energy first climbs a fifth
-// of the way from the level before to the peak just after.
-double refineOnset (const Envelope& e, double frameTime)
+int regionOf (int cls)
+{
+    switch (cls)
+    {
+        case analysisKick: case analysisToms: return 0;
+        case analysisSnare: case analysisClaps: return 1;
+        default: return 2;
+    }
+}
+
+// The onset near a time: where the region's energy first climbs a fifth of
+// the way from the level before to the peak just after.
+double refineOnset (const Envelope& e, double time)
 {
     const int count = (int) e.energy.size();
-    const int centre = (int) std::lround (frameTime / e.blockSeconds);
-    const int from = std::clamp (centre - 30, 0, count - 1), to = std::clamp (centre + 25, 0, count - 1);
+    const int centre = (int) std::lround (time / e.blockSeconds);
+    const int from = std::clamp (centre - 15, 0, count - 1), to = std::clamp (centre + 20, 0, count - 1);
     int peak = from;
     for (int m = from; m <= to; ++m)
         if (e.energy[(size_t) m] > e.energy[(size_t) peak])
             peak = m;
     float floor = e.energy[(size_t) peak];
-    for (int m = std::max (0, from - 15); m <= from; ++m)
+    for (int m = std::max (0, from - 10); m <= from; ++m)
         floor = std::min (floor, e.energy[(size_t) m]);
     const float threshold = floor + 0.2f * (e.energy[(size_t) peak] - floor);
     int onset = peak;
     while (onset > from && e.energy[(size_t) onset - 1] >= threshold)
         --onset;
-    return std::max (0.0, onset * e.blockSeconds);
+    const double refined = onset * e.blockSeconds;
+    // Trust the refinement only near the model's own estimate.
+    return std::abs (refined - time) <= 0.02 ? refined : time;
 }
+
 } // namespace
+
+float DrumTranscriber::Model::classAt (int c, int b, double seconds) const
+{
+    const auto& a = activations[(size_t) c];
+    if (a.empty() || ! played[(size_t) c])
+        return 0.0f;
+    const double x = std::clamp (seconds * frameRate, 0.0, (double) (a.size() - 1));
+    const auto i = (size_t) x;
+    const float frac = (float) (x - (double) i);
+    const float v = a[i] + (i + 1 < a.size() ? (a[i + 1] - a[i]) * frac : 0.0f);
+    return templates[(size_t) c][(size_t) b] * v;
+}
+
+float DrumTranscriber::Model::backgroundAt (int b, double seconds) const
+{
+    if (background.empty())
+        return 0.0f;
+    const int frames = (int) (background.size() / numBands);
+    const auto i = (size_t) std::clamp ((int) std::lround (seconds * frameRate), 0, frames - 1);
+    return background[i * numBands + (size_t) b];
+}
 
 int DrumTranscriber::numFramesFor (double seconds)
 {
     return std::max (1, (int) std::llround (seconds * frameRate));
 }
 
+std::vector<float> DrumTranscriber::bandSpectrogram (const float* x, juce::int64 n, double sr, int frames)
+{
+    std::vector<float> out ((size_t) frames * kBands, 0.0f);
+    float peak = 0.0f;
+    for (juce::int64 i = 0; i < n; ++i)
+        peak = std::max (peak, std::abs (x[i]));
+    if (peak < 1.0e-9f)
+        return out;
+
+    int order = 8;
+    while ((1 << order) < sr * 0.023 && order < 14)
+        ++order;
+    const Stft fft (order);
+    const int size = fft.getSize(), bins = fft.getNumBins();
+    const double binHz = sr / size;
+    std::vector<float> window ((size_t) size);
+    for (int i = 0; i < size; ++i)
+        window[(size_t) i] = 0.5f - 0.5f * (float) std::cos (2.0 * juce::MathConstants<double>::pi * i / size);
+    const auto& edges = DrumModel::bandEdges();
+    std::vector<int> bandOf ((size_t) bins, -1);
+    for (int f = 1; f < bins; ++f)
+    {
+        const auto hz = (float) (f * binHz);
+        for (int b = 0; b < kBands; ++b)
+            if (hz >= edges[(size_t) b] && hz < edges[(size_t) b + 1])
+                bandOf[(size_t) f] = b;
+    }
+    const float scale = 1.0f / (peak * size * 0.25f);
+    parallelFor (frames, [&] (int begin, int end)
+    {
+        std::vector<float> frame ((size_t) size);
+        std::vector<Stft::Complex> spec ((size_t) bins);
+        for (int k = begin; k < end; ++k)
+        {
+            const auto centre = (juce::int64) std::llround (k * sr / frameRate);
+            const auto start = centre - size / 2;
+            for (int i = 0; i < size; ++i)
+            {
+                const auto s = start + i;
+                frame[(size_t) i] = (s >= 0 && s < n) ? x[s] * window[(size_t) i] : 0.0f;
+            }
+            fft.forward (frame.data(), spec.data());
+            float* row = out.data() + (size_t) k * kBands;
+            for (int f = 1; f < bins; ++f)
+                if (bandOf[(size_t) f] >= 0)
+                    row[bandOf[(size_t) f]] += std::norm (spec[(size_t) f]);
+            for (int b = 0; b < kBands; ++b)
+                row[b] = std::sqrt (row[b]) * scale;
+        }
+    });
+    return out;
+}
+
 DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64 n, double sr)
+{
+    return transcribe (x, n, sr, DrumModel::fitted());
+}
+
+DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64 n, double sr, const DrumModel& model)
 {
     Result result;
     result.numFrames = numFramesFor ((double) n / sr);
@@ -516,6 +612,9 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     result.onsetEnv.assign ((size_t) frames, 0.0f);
     for (auto& o : result.onsets)
         o.assign ((size_t) frames, 0.0f);
+    result.model.numFrames = frames;
+    for (auto& a : result.model.activations)
+        a.assign ((size_t) frames, 0.0f);
 
     float peak = 0.0f;
     for (juce::int64 i = 0; i < n; ++i)
@@ -523,74 +622,64 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     if (peak < 1.0e-5f)
         return result;
 
-    const auto features = computeFeatures (x, n, sr, frames, 1.0f / peak);
-    const auto envelopes = familyEnvelopes (x, n, sr);
-
-    std::array<std::vector<Candidate>, numFamilies> families;
-    for (int b = 0; b < numFamilies; ++b)
-        families[(size_t) b] = pickPeaks (features, b);
-    removeSpill (features, families);
-
-    std::array<int, numFamilies> familyShift {};
-
-    for (int b = 0; b < numFamilies; ++b)
+    const auto spectrogram = bandSpectrogram (x, n, sr, frames);
+    const auto f = factorise (spectrogram, frames, model);
+    for (int c = 0; c < kClasses; ++c)
     {
-        const auto& list = families[(size_t) b];
-        for (size_t i = 0; i < list.size(); ++i)
-        {
-            const int k = list[i].frame;
-            int instrument = analysisKick;
-            if (b == lowFamily)
-                instrument = classifyLow (features, k);
-            else if (b == midFamily)
-                instrument = classifyMid (features, k);
-            else
-            {
-                bool withMid = false;
-                for (const auto& c : families[midFamily])
-                    withMid = withMid || std::abs (c.frame - k) <= kCoincidence;
-                instrument = classifyHigh (features, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid);
-            }
-
-            Hit h;
-            h.time = refineOnset (envelopes[(size_t) b], k / frameRate);
-            const int shift = (int) std::lround (h.time * frameRate) - k;
-            h.strength = Features::rise (features.energy[(size_t) b], k);
-            h.instrument = instrument;
-            result.hits.push_back (h);
-
-            // The instrument's envelope: its family's flux around its own hits.
-            auto& env = result.onsets[(size_t) instrument];
-            const auto& flux = features.flux[(size_t) b];
-            for (int j = std::max (0, k - 4); j <= std::min (frames - 1, k + 10); ++j)
-            {
-                const int target = std::clamp (j + shift, 0, frames - 1);
-                env[(size_t) target] = std::max (env[(size_t) target], flux[(size_t) j]);
-            }
-            familyShift[(size_t) b] += shift;
-        }
-        if (! list.empty())
-            familyShift[(size_t) b] = (int) std::lround (familyShift[(size_t) b] / (double) list.size());
+        result.model.templates[(size_t) c] = f.w[(size_t) c];
+        std::copy (f.row (c), f.row (c) + frames, result.model.activations[(size_t) c].begin());
     }
+    result.model.background.assign ((size_t) frames * kBands, 0.0f);
+    for (int t = 0; t < frames; ++t)
+        for (int j = 0; j < kBackground; ++j)
+            for (int b = 0; b < kBands; ++b)
+                result.model.background[(size_t) t * kBands + (size_t) b] += f.w[(size_t) (kClasses + j)][(size_t) b] * f.row (kClasses + j)[t];
+
+    const auto scene = makeScene (spectrogram, f, result.model.background, model);
+    auto candidates = candidatesOf (scene);
+    result.candidates = candidates;
+
+    // The detectors decide; of two accepted peaks of a class close together the likelier stays.
+    std::array<std::vector<std::pair<DrumTranscriber::Candidate, float>>, kClasses> accepted;
+    for (const auto& cand : candidates)
+    {
+        const float z = model.detectors[(size_t) cand.instrument].score (cand.features);
+        if (z <= 0.0f)
+            continue;
+        auto& list = accepted[(size_t) cand.instrument];
+        if (! list.empty() && cand.frame - list.back().first.frame < 6)
+        {
+            if (z > list.back().second)
+                list.back() = { cand, z };
+            continue;
+        }
+        list.push_back ({ cand, z });
+    }
+
+    const auto envelopes = regionEnvelopes (x, n, sr);
+    for (int c = 0; c < kClasses; ++c)
+        for (const auto& [cand, z] : accepted[(size_t) c])
+        {
+            Hit h;
+            h.instrument = c;
+            const double estimate = std::max (0.0, cand.frame / fps - model.onsetLagSeconds);
+            h.time = refineOnset (envelopes[(size_t) regionOf (c)], estimate);
+            h.strength = cand.rise;
+            result.hits.push_back (h);
+            result.model.played[(size_t) c] = true;
+        }
     std::sort (result.hits.begin(), result.hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
 
-    // Normalise each family's flux to its loudest hit before summing them into
-    // the drum mix's envelope, so quiet hats count next to loud kicks.
-    for (int b = 0; b < numFamilies; ++b)
+    // Onset envelopes: each class's activation rise around its own hits; the
+    // drum mix's envelope sums them, each scaled to its loudest hit.
+    for (const auto& h : result.hits)
     {
-        float top = 0.0f;
-        for (const auto& c : families[(size_t) b])
-            top = std::max (top, c.flux);
-        if (top <= 0.0f)
-            continue;
-        const auto& flux = features.flux[(size_t) b];
-        for (int j = 0; j < frames; ++j)
-        {
-            const int target = std::clamp (j + familyShift[(size_t) b], 0, frames - 1);
-            result.onsetEnv[(size_t) target] += std::min (1.0f, flux[(size_t) j] / top);
-        }
+        auto& env = result.onsets[(size_t) h.instrument];
+        const int k = (int) std::lround (h.time * fps);
+        const float* a = f.row (h.instrument);
+        for (int j = std::max (2, k - 2); j <= std::min (frames - 1, k + 8); ++j)
+            env[(size_t) j] = std::max (env[(size_t) j], std::max (0.0f, a[j] - a[j - 2]));
     }
-
     auto normalise = [] (std::vector<float>& v)
     {
         const float top = v.empty() ? 0.0f : *std::max_element (v.begin(), v.end());
@@ -600,9 +689,13 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         else
             std::fill (v.begin(), v.end(), 0.0f);
     };
-    normalise (result.onsetEnv);
     for (auto& o : result.onsets)
+    {
         normalise (o);
+        for (int j = 0; j < frames; ++j)
+            result.onsetEnv[(size_t) j] += o[(size_t) j];
+    }
+    normalise (result.onsetEnv);
 
     for (const auto& h : result.hits)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/DrumModel.h"
+
 #include <juce_core/juce_core.h>
 #include "drums/DrumInstruments.h"
 
@@ -10,12 +12,20 @@ namespace tamril::service
 {
 // Finds the hits of the nine drum instruments in a drum signal and builds the
 // onset envelopes the analysis file carries (one value per 512 samples at
-// 96 kHz). Hits are found per frequency family (low: kick and toms; mid:
-// snare and claps; high: hi-hats, open hats, rides, crashes and shakers) so
-// that instruments struck together are all found; a hit in one family that is
-// only the spill of a hit in another is dropped; within its family each hit
-// goes to exactly one instrument by the character of its onset (pitch of the
-// low body, body against noise, how fast it decays).
+// 96 kHz).
+//
+// The signal's spectrum in a few dozen bands is explained as a sum of one
+// spectral template per drum class plus a few slowly changing background
+// parts (non-negative matrix factorisation with the Kullback-Leibler
+// divergence): the templates start from the fitted DrumModel and adapt to the
+// song's kit, the background takes what is not drums. Each class's activation
+// is peak-picked on its own, so instruments struck together are all found.
+// Every peak is a candidate; the model's detector for the class decides from
+// the candidate's level, the rises of similar classes at the same moment, the
+// decay, spectrum and context, and the factorisation's vote against the
+// class it is most easily taken for (closed and open hi-hat, crash and ride,
+// snare and clap, kick and tom) whether the class was really struck there.
+// The fitted factorisation is kept for the stem separation (soft masks).
 class DrumTranscriber
 {
 public:
@@ -24,8 +34,42 @@ public:
     struct Hit
     {
         double time = 0;      // seconds
-        float strength = 0;   // energy rise in its family's band (relative)
+        float strength = 0;   // the class's activation rise (relative to the song's loudest drum)
         int instrument = 0;   // AnalysisInstrument
+    };
+
+    // The song's factorisation at frameRate: band spectrum model of each class
+    // and of the background, for soft masks.
+    struct Model
+    {
+        int numFrames = 0;
+        static constexpr int numBands = DrumModel::numBands;
+        // Per class and band, the adapted template; per class and frame, the activation.
+        std::array<std::array<float, numBands>, drums::numInstruments> templates {};
+        std::array<std::vector<float>, drums::numInstruments> activations;
+        // The background's band spectrum per frame (numFrames x numBands).
+        std::vector<float> background;
+        // Which classes have hits (the others stay silent in the stems).
+        std::array<bool, drums::numInstruments> played {};
+
+        // The model's magnitude of class c in band b at a time in seconds (interpolated).
+        float classAt (int c, int b, double seconds) const;
+        float backgroundAt (int b, double seconds) const;
+    };
+
+    // A peak of one class's activation that may be a hit of that class.
+    struct Candidate
+    {
+        int frame = 0;        // analysis frame of its steepest rise
+        int instrument = 0;   // AnalysisInstrument
+        float rise = 0;       // relative to the song's loudest drum
+        // Level against the class's loud hits and the loudest drum, against
+        // coincident rises of similar classes, the model's share of what is
+        // heard in its bands, the observed rise there, contrast with its
+        // surroundings, sharpness, decay after 27/64/150/300 ms, the vote
+        // against its partner, centroid, low share, upper mids against the
+        // top, the gap since the pair's previous clear peak, the pair's level.
+        std::array<float, DrumModel::numFeatures> features {};
     };
 
     struct Result
@@ -36,11 +80,19 @@ public:
         std::array<std::vector<float>, drums::numInstruments> onsets;  // numFrames values, maximum 1 (or all 0)
         std::vector<double> rawPeaks;                        // every hit of the drum mix
         std::vector<float> onsetEnv;                         // numFrames values, maximum 1 (or all 0)
+        Model model;
+        std::vector<Candidate> candidates;                   // what the detectors chose from
     };
 
     // The analysis frame count of a duration: round(seconds x 187.5), at least 1.
     static int numFramesFor (double seconds);
 
     static Result transcribe (const float* mono, juce::int64 numSamples, double sampleRate);
+    static Result transcribe (const float* mono, juce::int64 numSamples, double sampleRate, const DrumModel& model);
+
+    // The band magnitude spectrogram the transcription works on (numFrames x
+    // numBands, frame k centred on k / frameRate), scaled so the signal's peak is 1.
+    static std::vector<float> bandSpectrogram (const float* mono, juce::int64 numSamples, double sampleRate, int numFrames);
+
 };
 } // namespace tamril::service

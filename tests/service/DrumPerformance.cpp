@@ -129,12 +129,12 @@ struct Scheduler
 
     void add (double t, int cls, int velocity)
     {
-        if (! o.allowed[(size_t) cls])
+        if (! o.allowed[(size_t) cls] || t >= o.seconds - 0.1)
             return;
         std::normal_distribution<double> jitter (0.0, 0.004);
         const double j = std::clamp (jitter (rng), -0.01, 0.01);
         const int v = std::clamp (velocity + (int) std::lround (uniform (-8.0, 8.0)), 5, 127);
-        events.push_back ({ std::max (0.0, t + j), cls, v });
+        events.push_back ({ std::max (0.0, t + j), cls, v, -1, 0.0 });
     }
 };
 
@@ -241,7 +241,7 @@ static void schedule (Scheduler& s, double seconds)
                     s.add (t, cClap, 100 + s.pick (27));
             }
             else if (ghosts && ! onBeat && (step % 4 == 1 || step % 4 == 3) && kicks[step] != '1' && s.chance (0.22))
-                s.add (t, cSnare, 22 + s.pick (22));
+                s.add (t, cSnare, 38 + s.pick (22));
 
             if (shaker && (shakerSixteenths || onEighth))
                 s.add (t, cShaker, onEighth ? 75 + s.pick (20) : 50 + s.pick (25));
@@ -262,7 +262,7 @@ double rms (const juce::AudioBuffer<float>& b)
 }
 
 bool renderDrums (const Kit& kit, const std::vector<DrumEvent>& events, std::mt19937& rng, bool variations,
-                  SoundFontLibrary& fonts, Performance& out, juce::String* error)
+                  double noteSeconds, SoundFontLibrary& fonts, Performance& out, juce::String* error)
 {
     const int n = out.drums.getNumSamples();
     std::vector<const SoundFont*> sources;
@@ -320,11 +320,16 @@ bool renderDrums (const Kit& kit, const std::vector<DrumEvent>& events, std::mt1
             keyIndex += (crashCount++ % 3 == 2) ? 1 : 0;
         else if (e.drumClass == cRide)
             keyIndex += (rideCount++ / 32) % 2;
+        if (e.keyIndex >= 0)
+            keyIndex = e.keyIndex;
         note.key = piece.keys[(size_t) keyIndex % piece.keys.size()];
         note.velocity = e.velocity;
         note.time = e.time;
-        note.seconds = 4.0;
-        note.cents = cents[(size_t) e.drumClass];
+        // Drums held as a sequencer holds drum notes, a sixteenth or so, and
+        // the kit's release shapes what rings on; cymbals are let ring (an
+        // open hat until the next hat closes it).
+        note.seconds = e.drumClass == cCrash ? 3.0 : e.drumClass == cRide ? 1.5 : e.drumClass == cOpenHat ? 2.0 : noteSeconds;
+        note.cents = cents[(size_t) e.drumClass] + e.cents;
         note.gain = (float) std::pow (10.0, gainDb[(size_t) e.drumClass] / 20.0);
         double choke = -1.0;
         if (e.drumClass == cOpenHat)
@@ -457,7 +462,7 @@ bool makePerformance (const Kit& kit, const PerformanceOptions& o, SoundFontLibr
     out.accompaniment.setSize (2, n);
     out.mix.setSize (2, n);
     out.accompaniment.clear();
-    if (! renderDrums (kit, out.events, s.rng, o.variations, fonts, out, error))
+    if (! renderDrums (kit, out.events, s.rng, o.variations, 15.0 / o.bpm, fonts, out, error))
         return false;
     if (o.accompaniment)
     {
@@ -490,7 +495,7 @@ bool renderEvents (const Kit& kit, const std::vector<DrumEvent>& events, double 
     out.accompaniment.clear();
     out.mix.setSize (2, n);
     std::mt19937 rng (7);
-    if (! renderDrums (kit, out.events, rng, false, fonts, out, error))
+    if (! renderDrums (kit, out.events, rng, false, 0.125, fonts, out, error))
         return false;
     for (int c = 0; c < 2; ++c)
         out.mix.copyFrom (c, 0, out.drums, c, 0, n);

@@ -78,6 +78,8 @@ struct DrumEvent
     double time = 0;
     int drumClass = 0;
     int velocity = 100;
+    int keyIndex = -1;      // which of the piece's keys (-1: the performance chooses)
+    double cents = 0;       // extra tuning
 };
 
 struct Performance
