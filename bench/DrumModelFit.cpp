@@ -113,10 +113,10 @@ std::vector<Song> fittingSongs (SoundFontLibrary& fonts, int perKit)
     return songs;
 }
 
-// The median gap between found hits and the hits played, over every class.
-double medianOffset (const std::vector<Song>& songs, const DrumModel& model)
+// Per class, the median gap between found hits and the hits played.
+std::array<double, kNumDrumClasses> medianOffsets (const std::vector<Song>& songs, const DrumModel& model)
 {
-    std::vector<double> offsets;
+    std::array<std::vector<double>, kNumDrumClasses> offsets;
     for (const auto& s : songs)
     {
         const auto r = DrumTranscriber::transcribe (s.mono.data(), (juce::int64) s.mono.size(), s.performance.sampleRate, model);
@@ -127,14 +127,20 @@ double medianOffset (const std::vector<Song>& songs, const DrumModel& model)
             for (const double t : truth)
                 if (std::abs (h.time - t) < std::abs (best))
                     best = h.time - t;
-            if (std::abs (best) < 0.03)
-                offsets.push_back (best);
+            if (std::abs (best) < 0.04)
+                offsets[(size_t) h.instrument].push_back (best);
         }
     }
-    if (offsets.empty())
-        return 0.0;
-    std::nth_element (offsets.begin(), offsets.begin() + (std::ptrdiff_t) offsets.size() / 2, offsets.end());
-    return offsets[offsets.size() / 2];
+    std::array<double, kNumDrumClasses> out {};
+    for (int c = 0; c < kNumDrumClasses; ++c)
+    {
+        auto& o = offsets[(size_t) c];
+        if (o.empty())
+            continue;
+        std::nth_element (o.begin(), o.begin() + (std::ptrdiff_t) o.size() / 2, o.end());
+        out[(size_t) c] = o[o.size() / 2];
+    }
+    return out;
 }
 
 struct Sample
@@ -177,7 +183,7 @@ void fitDetector (const std::vector<Sample>& data, DrumModel::Detector& d, unsig
         p[i] = init (rng);
     for (size_t i = nW1 + nh; i < nW1 + 2 * nh; ++i)
         p[i] = init (rng);
-    constexpr double positiveWeight = 3.0, decay = 1.0e-4, rate = 0.01;
+    constexpr double positiveWeight = 3.0, decay = 1.0e-3, rate = 0.01;
     std::vector<double> hiddenOut ((size_t) nh);
     for (int it = 1; it <= 1500; ++it)
     {
@@ -250,7 +256,7 @@ void fitDetectors (const std::vector<Song>& songs, DrumModel& model)
                 double gap = 0.03;
                 for (size_t i = 0; i < cands.size(); ++i)
                 {
-                    const double ct = cands[i]->frame / fps - model.onsetLagSeconds;
+                    const double ct = cands[i]->frame / fps - model.onsetLag[(size_t) c];
                     if (! positive[i] && std::abs (ct - t) <= gap)
                     {
                         gap = std::abs (ct - t);
@@ -299,8 +305,8 @@ juce::String tableText (const DrumModel& model)
     for (const auto& k : fittingKits())
         names.add (k.name);
     s << names.joinIntoString (", ") << ".\n// clang-format off\nnamespace table\n{\n";
-    s << "// Seconds between a hit and where the transcription first places it.\n";
-    s << "constexpr float onsetLagSeconds = " << juce::String (model.onsetLagSeconds, 5) << "f;\n\n";
+    s << "// Seconds between a hit and where the transcription first places it, per class.\n";
+    s << "constexpr float onsetLag[" << kNumDrumClasses << "] = { " << numbers (model.onsetLag.data(), kNumDrumClasses, 4) << " };\n\n";
     s << "// One template per class (AnalysisInstrument order), one value per band (sums to 1).\n";
     s << "constexpr float templates[" << kNumDrumClasses << "][" << kBands << "] = {\n";
     for (int c = 0; c < kNumDrumClasses; ++c)
@@ -352,13 +358,16 @@ int main (int argc, char** argv)
         return 1;
     const auto songs = fittingSongs (fonts, perKit);
     std::printf ("%zu fitting songs\n", songs.size());
-    model.onsetLagSeconds = 0.0f;
+    // The detectors first (candidates do not depend on them), then the lags of what they find.
+    fitDetectors (songs, model);
     for (int pass = 0; pass < 2; ++pass)
     {
-        model.onsetLagSeconds += (float) medianOffset (songs, model);
-        std::printf ("onset lag %.4f s\n", model.onsetLagSeconds);
+        const auto offsets = medianOffsets (songs, model);
+        for (int c = 0; c < kNumDrumClasses; ++c)
+            model.onsetLag[(size_t) c] += (float) offsets[(size_t) c];
     }
-    fitDetectors (songs, model);
+    for (int c = 0; c < kNumDrumClasses; ++c)
+        std::printf ("onset lag %-8s %.4f s\n", kClassNames[c], model.onsetLag[(size_t) c]);
     if (! output.replaceWithText (tableText (model)))
     {
         std::fprintf (stderr, "cannot write %s\n", output.getFullPathName().toRawUTF8());

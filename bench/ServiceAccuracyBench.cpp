@@ -134,6 +134,8 @@ struct SongResult
     std::array<double, kNumDrumClasses> stemSdr {};
     std::array<bool, kNumDrumClasses> stemPlayed {};
     double seconds = 0, processing = 0;
+    // Per class played, how often each class was found within 30 ms (last column: none).
+    std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> confusion {};
 };
 
 struct Client
@@ -182,8 +184,28 @@ struct Client
             keep.getChildFile (name + ".zip").replaceWithData (zipData.getData(), zipData.getSize());
         juce::ZipFile zip (new juce::MemoryInputStream (zipData, false), true);
 
+        std::array<std::vector<double>, kNumDrumClasses> found;
         for (int c = 0; c < kNumDrumClasses; ++c)
-            r.counts[(size_t) c] = match (numbers (status[juce::Identifier (juce::String (kKeys[c]) + "_peaks")]), p.hits[(size_t) c]);
+        {
+            found[(size_t) c] = numbers (status[juce::Identifier (juce::String (kKeys[c]) + "_peaks")]);
+            r.counts[(size_t) c] = match (found[(size_t) c], p.hits[(size_t) c]);
+        }
+        for (int c = 0; c < kNumDrumClasses; ++c)
+            for (const double t : p.hits[(size_t) c])
+            {
+                bool any = false;
+                for (int d = 0; d < kNumDrumClasses; ++d)
+                {
+                    const auto it = std::lower_bound (found[(size_t) d].begin(), found[(size_t) d].end(), t - 0.03);
+                    if (it != found[(size_t) d].end() && *it <= t + 0.03)
+                    {
+                        ++r.confusion[(size_t) c][(size_t) d];
+                        any = true;
+                    }
+                }
+                if (! any)
+                    ++r.confusion[(size_t) c][kNumDrumClasses];
+            }
         r.trueBpm = p.bpm;
         r.bpm = status["bpm"];
         r.tempoRight = std::abs (r.bpm / p.bpm - 1.0) <= 0.04;
@@ -267,6 +289,26 @@ void printTable (const std::vector<SongResult>& results, const juce::String& tit
         const auto& t = total[(size_t) c];
         const double p = t.tp + t.fp > 0 ? t.tp / (double) (t.tp + t.fp) : 0.0, rc = t.tp + t.fn > 0 ? t.tp / (double) (t.tp + t.fn) : 0.0;
         std::printf ("| %s | %.3f | %.3f | %.3f | %d | %.1f |\n", kNames[c], t.f(), p, rc, t.tp + t.fn, mean (stem[(size_t) c]));
+    }
+    std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> confusion {};
+    for (const auto& r : results)
+        if (r.ok)
+            for (int c = 0; c < kNumDrumClasses; ++c)
+                for (int d = 0; d <= kNumDrumClasses; ++d)
+                    confusion[(size_t) c][(size_t) d] += r.confusion[(size_t) c][(size_t) d];
+    std::printf ("\nFound within 30 ms of each hit played (rows: played; a hit may be found as several classes):\n\n| played |");
+    for (int d = 0; d < kNumDrumClasses; ++d)
+        std::printf (" %s |", kKeys[d]);
+    std::printf (" none |\n|---|");
+    for (int d = 0; d <= kNumDrumClasses; ++d)
+        std::printf ("---|");
+    std::printf ("\n");
+    for (int c = 0; c < kNumDrumClasses; ++c)
+    {
+        std::printf ("| %s |", kKeys[c]);
+        for (int d = 0; d <= kNumDrumClasses; ++d)
+            std::printf (" %d |", confusion[(size_t) c][(size_t) d]);
+        std::printf ("\n");
     }
     std::printf ("\n| measure | value |\n|---|---|\n");
     std::printf ("| tempo within 4 %% | %d of %d (%.0f %%) |\n", right, songs, 100.0 * right / songs);

@@ -255,12 +255,9 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
     analysis->setProperty ("grid", timesArray (tempo.grid));
     analysis->setProperty ("anchor_time", roundTo (tempo.anchorTime, 1.0e-6));
     analysis->setProperty ("stems", juce::var (stems.get()));
-    if (fullMix)
-    {
-        const auto key = KeyEstimator::estimate (chroma);
-        if (key.isNotEmpty())
-            analysis->setProperty ("key", key);
-    }
+    // Every final reply carries a key; a drums-only song (or one without
+    // harmony) has none to name, which is an empty text.
+    analysis->setProperty ("key", fullMix ? KeyEstimator::estimate (chroma) : juce::String());
     analysis->setProperty ("time", formatTime (seconds));
 
     report (0.9, "Packing results...");

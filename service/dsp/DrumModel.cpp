@@ -22,7 +22,8 @@ const DrumModel& DrumModel::fitted()
     static const DrumModel model = []
     {
         DrumModel m;
-        m.onsetLagSeconds = table::onsetLagSeconds;
+        for (int c = 0; c < numClasses; ++c)
+            m.onsetLag[(size_t) c] = table::onsetLag[c];
         for (int c = 0; c < numClasses; ++c)
             for (int b = 0; b < numBands; ++b)
                 m.templates[(size_t) c][(size_t) b] = table::templates[c][b];

@@ -61,7 +61,7 @@ struct DrumModel
     };
 
     std::array<std::array<float, numBands>, numClasses> templates {}; // each sums to 1
-    float onsetLagSeconds = 0.0f;
+    std::array<float, numClasses> onsetLag {}; // seconds, per class
     std::array<Detector, numClasses> detectors {};
 
     // The table compiled into the service.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <cstdio>
+#include <cstdlib>
 
 namespace tamril::service
 {
@@ -27,6 +29,7 @@ constexpr int kAdaptFrom = 10;       // templates adapt from this iteration on
 constexpr float kPriorWeight = 0.2f; // how strongly adapted templates are pulled back to the fitted ones
 
 constexpr double fps = DrumTranscriber::frameRate;
+constexpr float kSureShaker = 4.0f; // detector score of a shaker that is not taken for a hat
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -445,79 +448,6 @@ std::vector<DrumTranscriber::Candidate> candidatesOf (const Scene& s)
     return out;
 }
 
-// Energy per millisecond of the signal filtered to a class's region, to
-// place onsets more finely than the analysis frames do.
-struct Envelope
-{
-    double blockSeconds = 0.001;
-    std::vector<float> energy;
-};
-
-std::array<Envelope, 3> regionEnvelopes (const float* x, juce::int64 n, double sr)
-{
-    const int block = std::max (1, (int) std::lround (sr * 0.001));
-    std::array<Envelope, 3> out;
-    for (auto& e : out)
-    {
-        e.blockSeconds = block / sr;
-        e.energy.assign ((size_t) (n / block + 1), 0.0f);
-    }
-    auto coefficient = [sr] (double hz) { return (float) std::exp (-2.0 * juce::MathConstants<double>::pi * hz / sr); };
-    const float lpLow = coefficient (200.0), hpMid = coefficient (400.0), lpMid = coefficient (5000.0), hpHigh = coefficient (5000.0);
-    float l1 = 0, l2 = 0, m1 = 0, mPrev = 0, m2 = 0, h1 = 0, h1Prev = 0, h2 = 0, hPrev = 0;
-    for (juce::int64 i = 0; i < n; ++i)
-    {
-        const float v = x[i];
-        l1 = (1.0f - lpLow) * v + lpLow * l1;
-        l2 = (1.0f - lpLow) * l1 + lpLow * l2;
-        m1 = hpMid * (m1 + v - mPrev);
-        mPrev = v;
-        m2 = (1.0f - lpMid) * m1 + lpMid * m2;
-        h1 = hpHigh * (h1 + v - hPrev);
-        hPrev = v;
-        h2 = hpHigh * (h2 + h1 - h1Prev);
-        h1Prev = h1;
-        const auto b = (size_t) (i / block);
-        out[0].energy[b] += l2 * l2;
-        out[1].energy[b] += m2 * m2;
-        out[2].energy[b] += h2 * h2;
-    }
-    return out;
-}
-
-int regionOf (int cls)
-{
-    switch (cls)
-    {
-        case analysisKick: case analysisToms: return 0;
-        case analysisSnare: case analysisClaps: return 1;
-        default: return 2;
-    }
-}
-
-// The onset near a time: where the region's energy first climbs a fifth of
-// the way from the level before to the peak just after.
-double refineOnset (const Envelope& e, double time)
-{
-    const int count = (int) e.energy.size();
-    const int centre = (int) std::lround (time / e.blockSeconds);
-    const int from = std::clamp (centre - 15, 0, count - 1), to = std::clamp (centre + 20, 0, count - 1);
-    int peak = from;
-    for (int m = from; m <= to; ++m)
-        if (e.energy[(size_t) m] > e.energy[(size_t) peak])
-            peak = m;
-    float floor = e.energy[(size_t) peak];
-    for (int m = std::max (0, from - 10); m <= from; ++m)
-        floor = std::min (floor, e.energy[(size_t) m]);
-    const float threshold = floor + 0.2f * (e.energy[(size_t) peak] - floor);
-    int onset = peak;
-    while (onset > from && e.energy[(size_t) onset - 1] >= threshold)
-        --onset;
-    const double refined = onset * e.blockSeconds;
-    // Trust the refinement only near the model's own estimate.
-    return std::abs (refined - time) <= 0.02 ? refined : time;
-}
-
 } // namespace
 
 float DrumTranscriber::Model::classAt (int c, int b, double seconds) const
@@ -656,15 +586,33 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         list.push_back ({ cand, z });
     }
 
-    const auto envelopes = regionEnvelopes (x, n, sr);
+    // Closed hats are far more common than shakers and sound alike: a shaker
+    // the detector is not sure of, with no hat found with it, is a hat.
+    {
+        auto& shakers = accepted[analysisShaker];
+        auto& hats = accepted[analysisHiHats];
+        std::vector<std::pair<DrumTranscriber::Candidate, float>> keep;
+        for (auto& s : shakers)
+        {
+            const bool withHat = std::any_of (hats.begin(), hats.end(), [&s] (const auto& h) { return std::abs (h.first.frame - s.first.frame) < 6; });
+            if (s.second < kSureShaker && ! withHat)
+                hats.push_back ({ s.first, s.second });
+            else
+                keep.push_back (s);
+        }
+        shakers = keep;
+        std::sort (hats.begin(), hats.end(), [] (const auto& a, const auto& b) { return a.first.frame < b.first.frame; });
+    }
+
     for (int c = 0; c < kClasses; ++c)
         for (const auto& [cand, z] : accepted[(size_t) c])
         {
             Hit h;
             h.instrument = c;
-            const double estimate = std::max (0.0, cand.frame / fps - model.onsetLagSeconds);
-            h.time = refineOnset (envelopes[(size_t) regionOf (c)], estimate);
+            h.time = std::max (0.0, cand.frame / fps - model.onsetLag[(size_t) c]);
             h.strength = cand.rise;
+            if (std::getenv ("TAMRIL_DEBUG_HITS") != nullptr)
+                std::fprintf (stderr, "hit %d at %.4f z %.2f f0 %.1f\n", c, h.time, z, cand.features[0]);
             result.hits.push_back (h);
             result.model.played[(size_t) c] = true;
         }

@@ -172,7 +172,7 @@ static void schedule (Scheduler& s, double seconds)
             keeper = r < 0.55 ? 0 : r < 0.85 ? 1 : 2;
             sixteenths = keeper == 0 && ! fast && s.chance (0.5);
             ghosts = s.chance (0.5);
-            shaker = s.chance (0.4);
+            shaker = s.chance (0.2);
             shakerSixteenths = ! fast && s.chance (0.5);
             halfTime = s.chance (0.1);
             const double bb = s.uniform (0, 1);
@@ -282,7 +282,7 @@ bool renderDrums (const Kit& kit, const std::vector<DrumEvent>& events, std::mt1
 
     // Level and tuning of each piece for this performance.
     std::uniform_real_distribution<double> unit (-1.0, 1.0);
-    std::array<double, kNumDrumClasses> gainDb {}, cents {};
+    std::array<double, kNumDrumClasses> gainDb {}, cents {}, damping {}, lowShelf {}, highShelf {};
     std::array<int, kNumDrumClasses> keyChoice {};
     for (int c = 0; c < kNumDrumClasses; ++c)
     {
@@ -290,6 +290,10 @@ bool renderDrums (const Kit& kit, const std::vector<DrumEvent>& events, std::mt1
         gainDb[(size_t) c] = variations ? 4.0 * unit (rng) : 0.0;
         cents[(size_t) c] = variations ? (metal ? 60.0 : 120.0) * unit (rng) : 0.0;
         keyChoice[(size_t) c] = (int) (rng() % 1000);
+        // Another microphone, another room: the tone of each piece and how long drums ring.
+        lowShelf[(size_t) c] = variations ? 0.75 * unit (rng) : 0.0;
+        highShelf[(size_t) c] = variations ? 0.8 * unit (rng) : 0.0;
+        damping[(size_t) c] = variations && ! metal && unit (rng) > 0.0 ? 0.1 + 0.4 * (unit (rng) + 1.0) : 0.0;
     }
 
     for (auto& stem : out.stems)
@@ -331,6 +335,7 @@ bool renderDrums (const Kit& kit, const std::vector<DrumEvent>& events, std::mt1
         note.seconds = e.drumClass == cCrash ? 3.0 : e.drumClass == cRide ? 1.5 : e.drumClass == cOpenHat ? 2.0 : noteSeconds;
         note.cents = cents[(size_t) e.drumClass] + e.cents;
         note.gain = (float) std::pow (10.0, gainDb[(size_t) e.drumClass] / 20.0);
+        note.damping = damping[(size_t) e.drumClass];
         double choke = -1.0;
         if (e.drumClass == cOpenHat)
             for (size_t j = i + 1; j < events.size(); ++j)
@@ -340,6 +345,27 @@ bool renderDrums (const Kit& kit, const std::vector<DrumEvent>& events, std::mt1
                     break;
                 }
         sources[(size_t) piece.source]->render (note, out.stems[(size_t) e.drumClass], out.sampleRate, choke);
+    }
+    // Shelving: the low end below ~200 Hz and the top above ~3 kHz, each up or down.
+    for (int cls = 0; cls < kNumDrumClasses; ++cls)
+    {
+        const double lowGain = lowShelf[(size_t) cls], highGain = highShelf[(size_t) cls];
+        if (lowGain == 0.0 && highGain == 0.0)
+            continue;
+        const double lpCoef = std::exp (-2.0 * juce::MathConstants<double>::pi * 200.0 / out.sampleRate);
+        const double hpCoef = std::exp (-2.0 * juce::MathConstants<double>::pi * 3000.0 / out.sampleRate);
+        for (int c = 0; c < 2; ++c)
+        {
+            float* d = out.stems[(size_t) cls].getWritePointer (c);
+            double lp = 0, lp3 = 0;
+            for (int i = 0; i < n; ++i)
+            {
+                lp = (1.0 - lpCoef) * d[i] + lpCoef * lp;
+                lp3 = (1.0 - hpCoef) * d[i] + hpCoef * lp3;
+                const double hp = d[i] - lp3;
+                d[i] = (float) (d[i] + lowGain * lp + highGain * hp);
+            }
+        }
     }
     out.drums.clear();
     for (const auto& stem : out.stems)

@@ -421,6 +421,8 @@ int SoundFont::render (const Note& note, juce::AudioBuffer<float>& out, double o
                         break;
                 }
                 gain = level * std::pow (10.0, db / 20.0);
+                if (note.damping > 0.0)
+                    gain *= std::exp (-t / note.damping);
             }
 
             // Sample position with the loop while the key is held (mode 1) or throughout (mode 3 until release).

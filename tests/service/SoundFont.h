@@ -44,6 +44,7 @@ public:
         double cents = 0;           // extra tuning
         float gain = 1.0f;          // extra linear gain
         float pan = 0.0f;           // extra pan, -1 .. 1
+        double damping = 0;         // seconds of an extra exponential decay (0: none), a muffled drum
     };
 
     // Adds the note into a stereo (or mono) buffer at the given rate. Returns
