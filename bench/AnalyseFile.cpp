@@ -7,6 +7,7 @@
 #include "AnalysisPipeline.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 int main (int argc, char** argv)
 {
@@ -24,7 +25,25 @@ int main (int argc, char** argv)
     r.wholeSong = true;
     r.songFolder = "Song";
     r.workFolder = work;
-    const auto outcome = tamril::service::AnalysisPipeline::run (r);
+    // The time each step took, when asked for.
+    const bool timing = std::getenv ("TAMRIL_STEP_TIMES") != nullptr;
+    juce::String lastMessage;
+    double lastTime = juce::Time::getMillisecondCounterHiRes();
+    const double started = lastTime;
+    const auto outcome = tamril::service::AnalysisPipeline::run (r, [&] (double, const juce::String& message)
+    {
+        if (! timing || message == lastMessage)
+            return;
+        const double now = juce::Time::getMillisecondCounterHiRes();
+        if (lastMessage.isNotEmpty())
+            std::fprintf (stderr, "%-28s %.2f s\n", lastMessage.toRawUTF8(), (now - lastTime) / 1000.0);
+        lastMessage = message;
+        lastTime = now;
+    });
+    if (timing)
+        std::fprintf (stderr, "%-28s %.2f s\ntotal %.2f s\n", lastMessage.toRawUTF8(),
+                      (juce::Time::getMillisecondCounterHiRes() - lastTime) / 1000.0,
+                      (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0);
     work.deleteRecursively();
     if (! outcome.ok)
     {

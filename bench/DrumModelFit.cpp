@@ -1,8 +1,8 @@
 // Fits the analysis service's drum model (service/dsp/DrumModelTable.h) on
 // material it renders itself from the fitting kits of the system's sound
 // fonts (never the kits the accuracy benchmark holds out):
-//  1. one spectral template per drum class: the mean band spectrum of the
-//     first 50 ms of isolated hits at several velocities and tunings;
+//  1. a few spectral templates per drum class: k-means over the band spectra
+//     of the first 50 ms of single hits at several velocities and tunings;
 //  2. the delay between a hit and where the transcription places it;
 //  3. per class, a logistic regression that tells its real hits among the
 //     candidates the transcription finds in drum performances.
@@ -35,11 +35,82 @@ std::vector<float> monoOf (const juce::AudioBuffer<float>& b)
     return m;
 }
 
+// A few kinds per class: k-means (Hellinger distance) over the normalised
+// spectra of single hits, started from the hit nearest the mean and then
+// from the hits farthest from the kinds chosen so far.
+void clusterSpectra (const std::vector<std::array<double, kBands>>& spectra, std::array<std::array<float, kBands>, DrumModel::templatesPerClass>& out)
+{
+    constexpr int k = DrumModel::templatesPerClass;
+    auto distance = [] (const std::array<double, kBands>& a, const std::array<double, kBands>& b)
+    {
+        double d = 0;
+        for (int i = 0; i < kBands; ++i)
+        {
+            const double x = std::sqrt (a[(size_t) i]) - std::sqrt (b[(size_t) i]);
+            d += x * x;
+        }
+        return d;
+    };
+    std::array<double, kBands> mean {};
+    for (const auto& sp : spectra)
+        for (int i = 0; i < kBands; ++i)
+            mean[(size_t) i] += sp[(size_t) i] / (double) spectra.size();
+    std::vector<std::array<double, kBands>> centres;
+    size_t first = 0;
+    for (size_t i = 1; i < spectra.size(); ++i)
+        if (distance (spectra[i], mean) < distance (spectra[first], mean))
+            first = i;
+    centres.push_back (spectra[first]);
+    while ((int) centres.size() < k)
+    {
+        size_t far = 0;
+        double farthest = -1;
+        for (size_t i = 0; i < spectra.size(); ++i)
+        {
+            double nearest = 1.0e30;
+            for (const auto& c : centres)
+                nearest = std::min (nearest, distance (spectra[i], c));
+            if (nearest > farthest)
+            {
+                farthest = nearest;
+                far = i;
+            }
+        }
+        centres.push_back (spectra[far]);
+    }
+    for (int it = 0; it < 30; ++it)
+    {
+        std::vector<std::array<double, kBands>> sums ((size_t) k);
+        std::vector<int> counts ((size_t) k, 0);
+        for (const auto& sp : spectra)
+        {
+            int best = 0;
+            for (int c = 1; c < k; ++c)
+                if (distance (sp, centres[(size_t) c]) < distance (sp, centres[(size_t) best]))
+                    best = c;
+            for (int i = 0; i < kBands; ++i)
+                sums[(size_t) best][(size_t) i] += sp[(size_t) i];
+            ++counts[(size_t) best];
+        }
+        for (int c = 0; c < k; ++c)
+            if (counts[(size_t) c] > 0)
+                for (int i = 0; i < kBands; ++i)
+                    centres[(size_t) c][(size_t) i] = sums[(size_t) c][(size_t) i] / counts[(size_t) c];
+    }
+    for (int c = 0; c < k; ++c)
+    {
+        double total = 0;
+        for (int i = 0; i < kBands; ++i)
+            total += centres[(size_t) c][(size_t) i] + 1.0e-4;
+        for (int i = 0; i < kBands; ++i)
+            out[(size_t) c][(size_t) i] = (float) ((centres[(size_t) c][(size_t) i] + 1.0e-4) / total);
+    }
+}
+
 bool fitTemplates (SoundFontLibrary& fonts, DrumModel& model)
 {
     const double rate = 44100.0;
-    std::array<std::array<double, kBands>, kNumDrumClasses> sum {};
-    std::array<int, kNumDrumClasses> count {};
+    std::array<std::vector<std::array<double, kBands>>, kNumDrumClasses> spectra;
     for (const auto& kit : fittingKits())
         for (int c = 0; c < kNumDrumClasses; ++c)
             for (int key = 0; key < (int) kit.pieces[(size_t) c].keys.size(); ++key)
@@ -68,18 +139,14 @@ bool fitTemplates (SoundFontLibrary& fonts, DrumModel& model)
                         }
                     if (total <= 0)
                         continue;
-                    for (int b = 0; b < kBands; ++b)
-                        sum[(size_t) c][(size_t) b] += t[(size_t) b] / total;
-                    ++count[(size_t) c];
+                    for (auto& x : t)
+                        x /= total;
+                    spectra[(size_t) c].push_back (t);
                 }
     for (int c = 0; c < kNumDrumClasses; ++c)
     {
-        double total = 0;
-        for (int b = 0; b < kBands; ++b)
-            total += sum[(size_t) c][(size_t) b] + 1.0e-4;
-        for (int b = 0; b < kBands; ++b)
-            model.templates[(size_t) c][(size_t) b] = (float) ((sum[(size_t) c][(size_t) b] + 1.0e-4) / total);
-        std::printf ("template %-8s from %d hits\n", kClassNames[c], count[(size_t) c]);
+        clusterSpectra (spectra[(size_t) c], model.templates[(size_t) c]);
+        std::printf ("templates %-8s from %zu hits\n", kClassNames[c], spectra[(size_t) c].size());
     }
     return true;
 }
@@ -307,11 +374,15 @@ juce::String tableText (const DrumModel& model)
     s << names.joinIntoString (", ") << ".\n// clang-format off\nnamespace table\n{\n";
     s << "// Seconds between a hit and where the transcription first places it, per class.\n";
     s << "constexpr float onsetLag[" << kNumDrumClasses << "] = { " << numbers (model.onsetLag.data(), kNumDrumClasses, 4) << " };\n\n";
-    s << "// One template per class (AnalysisInstrument order), one value per band (sums to 1).\n";
-    s << "constexpr float templates[" << kNumDrumClasses << "][" << kBands << "] = {\n";
+    s << "// Templates per class (AnalysisInstrument order), one value per band (each sums to 1).\n";
+    s << "constexpr float templates[" << kNumDrumClasses << "][" << DrumModel::templatesPerClass << "][" << kBands << "] = {\n";
     for (int c = 0; c < kNumDrumClasses; ++c)
-        s << "    /* " << juce::String (kClassNames[c]).paddedRight (' ', 8) << " */ { "
-          << numbers (model.templates[(size_t) c].data(), kBands, 5) << " },\n";
+    {
+        s << "    { // " << kClassNames[c] << "\n";
+        for (int j = 0; j < DrumModel::templatesPerClass; ++j)
+            s << "      { " << numbers (model.templates[(size_t) c][(size_t) j].data(), kBands, 5) << " },\n";
+        s << "    },\n";
+    }
     s << "};\n\nstruct DetectorRow\n{\n    int partner;\n    float mean[" << DrumModel::numFeatures << "], scale["
       << DrumModel::numFeatures << "];\n    float hidden[" << DrumModel::numHidden << "][" << DrumModel::numFeatures
       << "];\n    float hiddenBias[" << DrumModel::numHidden << "], output[" << DrumModel::numHidden << "];\n    float bias;\n};\n\n";

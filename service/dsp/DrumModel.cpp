@@ -25,8 +25,9 @@ const DrumModel& DrumModel::fitted()
         for (int c = 0; c < numClasses; ++c)
             m.onsetLag[(size_t) c] = table::onsetLag[c];
         for (int c = 0; c < numClasses; ++c)
-            for (int b = 0; b < numBands; ++b)
-                m.templates[(size_t) c][(size_t) b] = table::templates[c][b];
+            for (int j = 0; j < templatesPerClass; ++j)
+                for (int b = 0; b < numBands; ++b)
+                    m.templates[(size_t) c][(size_t) j][(size_t) b] = table::templates[c][j][b];
         for (int c = 0; c < numClasses; ++c)
         {
             const auto& row = table::detectors[c];

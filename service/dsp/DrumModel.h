@@ -10,12 +10,12 @@ namespace tamril::service
 {
 // What the drum transcription knows about drums before it hears a song: the
 // frequency bands it works in, one spectral template per drum class (the
-// typical spectrum of its first 50 ms), the delay between a hit and the frame
-// where the model finds it, and one small linear detector per class that
+// typical spectrum of its first 50 ms, in a few kinds), the delay between a hit and the frame
+// where the model finds it, and one small detector per class that
 // tells its real hits from crosstalk and from the classes sharing its band
 // (closed vs open hi-hat, crash vs ride, snare vs clap, kick vs tom). The numbers are fitted by bench/fit_drum_model.sh on
 // sound-font kits it renders itself and kept as a readable table in
-// DrumModelTable.h; a song adapts the templates to its own kit.
+// DrumModelTable.h.
 struct DrumModel
 {
     static constexpr int numBands = 30;
@@ -60,7 +60,9 @@ struct DrumModel
         }
     };
 
-    std::array<std::array<float, numBands>, numClasses> templates {}; // each sums to 1
+    // Each class has a few templates (kinds of kick, of snare...), each summing to 1.
+    static constexpr int templatesPerClass = 3;
+    std::array<std::array<std::array<float, numBands>, templatesPerClass>, numClasses> templates {};
     std::array<float, numClasses> onsetLag {}; // seconds, per class
     std::array<Detector, numClasses> detectors {};
 

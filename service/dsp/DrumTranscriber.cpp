@@ -1,5 +1,6 @@
 #include "dsp/DrumTranscriber.h"
 
+#include "dsp/FamilyOnsets.h"
 #include "dsp/Parallel.h"
 #include "dsp/Stft.h"
 
@@ -25,11 +26,11 @@ constexpr int kComponents = kClasses + kBackground;
 constexpr float kBackgroundTopHz = 5000.0f;
 constexpr double kBackgroundSmoothSeconds = 0.25;
 constexpr int kIterations = 30;
-constexpr int kAdaptFrom = 10;       // templates adapt from this iteration on
-constexpr float kPriorWeight = 0.2f; // how strongly adapted templates are pulled back to the fitted ones
 
 constexpr double fps = DrumTranscriber::frameRate;
 constexpr float kSureShaker = 4.0f; // detector score of a shaker that is not taken for a hat
+constexpr double kSameHit = 0.03;   // seconds within which two findings are one hit
+constexpr float kDoubtful = 1.0f;   // detector score under which a hit needs a moment of its own
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -79,11 +80,18 @@ void smoothRow (float* v, int n, int half, std::vector<double>& prefix)
     }
 }
 
+// The factorisation with every template of every class (the model's
+// dictionary) and the background; then each class's templates are summed
+// into one class activation and one class template (weighted by how much each
+// was used), which is all the rest needs.
 Factorisation factorise (const std::vector<float>& v, int frames, const DrumModel& model)
 {
-    Factorisation f;
-    f.frames = frames;
-    f.h.assign ((size_t) kComponents * (size_t) frames, 0.0f);
+    constexpr int perClass = DrumModel::templatesPerClass;
+    constexpr int drumParts = kClasses * perClass;
+    constexpr int parts = drumParts + kBackground;
+    std::array<std::array<float, kBands>, parts> w {};
+    std::vector<float> h ((size_t) parts * (size_t) frames, 0.0f);
+    auto row = [&h, frames] (int k) { return h.data() + (size_t) k * (size_t) frames; };
     const auto& edges = DrumModel::bandEdges();
 
     // Templates: the fitted drums; the background from the song's mean spectrum
@@ -93,124 +101,100 @@ Factorisation factorise (const std::vector<float>& v, int frames, const DrumMode
         for (int b = 0; b < kBands; ++b)
             mean[(size_t) b] += v[(size_t) t * kBands + (size_t) b];
     for (int c = 0; c < kClasses; ++c)
-        f.w[(size_t) c] = model.templates[(size_t) c];
+        for (int j = 0; j < perClass; ++j)
+            w[(size_t) (c * perClass + j)] = model.templates[(size_t) c][(size_t) j];
     for (int j = 0; j < kBackground; ++j)
     {
-        auto& w = f.w[(size_t) (kClasses + j)];
+        auto& wb = w[(size_t) (drumParts + j)];
         for (int b = 0; b < kBands; ++b)
         {
             const double x = b / (double) (kBands - 1);
             const double tilt = j == 0 ? 1.5 - x : j == 1 ? 1.0 : 0.5 + x;
-            w[(size_t) b] = edges[(size_t) b] < kBackgroundTopHz ? (float) ((mean[(size_t) b] + 1.0e-9) * tilt) : 0.0f;
+            wb[(size_t) b] = edges[(size_t) b] < kBackgroundTopHz ? (float) ((mean[(size_t) b] + 1.0e-9) * tilt) : 0.0f;
         }
     }
-    for (auto& w : f.w)
+    std::array<float, parts> colSum {};
+    for (int k = 0; k < parts; ++k)
     {
-        const float s = std::accumulate (w.begin(), w.end(), 0.0f);
-        for (auto& x : w)
-            x = s > 0 ? x / s : 1.0f / kBands;
+        auto& wk = w[(size_t) k];
+        const float sum = std::accumulate (wk.begin(), wk.end(), 0.0f);
+        for (auto& x : wk)
+            x = sum > 0 ? x / sum : 1.0f / kBands;
+        colSum[(size_t) k] = 1.0f;
     }
     for (int t = 0; t < frames; ++t)
     {
         float total = 0.0f;
         for (int b = 0; b < kBands; ++b)
             total += v[(size_t) t * kBands + (size_t) b];
-        for (int k = 0; k < kComponents; ++k)
-            f.row (k)[t] = total / kComponents + 1.0e-9f;
+        for (int k = 0; k < parts; ++k)
+            row (k)[t] = total / parts + 1.0e-9f;
     }
 
+    // Multiplicative updates of the activations (Kullback-Leibler), each frame on its own.
     const int smoothHalf = std::max (1, (int) std::lround (kBackgroundSmoothSeconds * fps));
     constexpr float eps = 1.0e-9f;
-    const int threads = std::clamp ((int) std::thread::hardware_concurrency(), 1, 8);
+    std::vector<double> prefix;
     for (int it = 0; it < kIterations; ++it)
     {
-        const bool adapt = it >= kAdaptFrom && (it % 2 == 0);
-        std::array<float, kComponents> colSum {};
-        for (int k = 0; k < kComponents; ++k)
-            colSum[(size_t) k] = std::max (eps, std::accumulate (f.w[(size_t) k].begin(), f.w[(size_t) k].end(), 0.0f));
-
-        // Activations (each frame on its own); template numerators gathered on the way.
-        std::vector<std::array<std::array<double, kBands>, kComponents>> numer ((size_t) threads);
-        std::vector<std::array<double, kComponents>> denom ((size_t) threads);
-        for (auto& n : numer)
-            for (auto& r : n)
-                r.fill (0.0);
-        for (auto& d : denom)
-            d.fill (0.0);
-        const int slice = (frames + threads - 1) / threads;
-        parallelFor (threads, [&] (int begin, int end)
+        parallelFor (frames, [&] (int begin, int end)
         {
-            for (int s = begin; s < end; ++s)
+            std::array<float, kBands> ratio {};
+            std::array<float, parts> ht {};
+            for (int t = begin; t < end; ++t)
             {
-                auto& num = numer[(size_t) s];
-                auto& den = denom[(size_t) s];
-                std::array<float, kBands> ratio {};
-                for (int t = s * slice; t < std::min (frames, (s + 1) * slice); ++t)
-                {
-                    const float* vt = v.data() + (size_t) t * kBands;
-                    for (int b = 0; b < kBands; ++b)
-                        ratio[(size_t) b] = vt[b] / (f.modelAt (t, b) + eps);
-                    for (int k = 0; k < kComponents; ++k)
-                    {
-                        float acc = 0.0f;
-                        const auto& w = f.w[(size_t) k];
-                        for (int b = 0; b < kBands; ++b)
-                            acc += w[(size_t) b] * ratio[(size_t) b];
-                        float& hk = f.row (k)[t];
-                        if (adapt)
-                        {
-                            for (int b = 0; b < kBands; ++b)
-                                num[(size_t) k][(size_t) b] += (double) hk * ratio[(size_t) b];
-                            den[(size_t) k] += hk;
-                        }
-                        hk *= acc / colSum[(size_t) k];
-                    }
-                }
-            }
-        }, threads);
-
-        // The background changes slowly.
-        std::vector<double> prefix;
-        for (int j = 0; j < kBackground; ++j)
-            smoothRow (f.row (kClasses + j), frames, smoothHalf, prefix);
-
-        if (adapt)
-        {
-            for (int k = 0; k < kComponents; ++k)
-            {
-                double den = 0;
-                std::array<double, kBands> num {};
-                for (int s = 0; s < threads; ++s)
-                {
-                    den += denom[(size_t) s][(size_t) k];
-                    for (int b = 0; b < kBands; ++b)
-                        num[(size_t) b] += numer[(size_t) s][(size_t) k][(size_t) b];
-                }
-                if (den <= 0)
-                    continue;
-                auto& w = f.w[(size_t) k];
+                const float* vt = v.data() + (size_t) t * kBands;
+                for (int k = 0; k < parts; ++k)
+                    ht[(size_t) k] = row (k)[t];
                 for (int b = 0; b < kBands; ++b)
-                    w[(size_t) b] *= (float) (num[(size_t) b] / den);
-                float sum = std::accumulate (w.begin(), w.end(), 0.0f);
-                if (sum <= eps)
-                    continue;
-                for (auto& x : w)
-                    x /= sum;
-                if (k < kClasses)
                 {
-                    // Stay close to what the class sounds like on any kit.
-                    for (int b = 0; b < kBands; ++b)
-                        w[(size_t) b] = (1.0f - kPriorWeight) * w[(size_t) b] + kPriorWeight * model.templates[(size_t) k][(size_t) b];
-                    sum = std::accumulate (w.begin(), w.end(), 0.0f);
-                    for (auto& x : w)
-                        x /= sum;
+                    float m = eps;
+                    for (int k = 0; k < parts; ++k)
+                        m += w[(size_t) k][(size_t) b] * ht[(size_t) k];
+                    ratio[(size_t) b] = vt[b] / m;
                 }
-                // Keep the model's level: the template's scale moves into the activations.
-                float* hr = f.row (k);
-                for (int t = 0; t < frames; ++t)
-                    hr[t] *= sum;
+                for (int k = 0; k < parts; ++k)
+                {
+                    float acc = 0.0f;
+                    const auto& wk = w[(size_t) k];
+                    for (int b = 0; b < kBands; ++b)
+                        acc += wk[(size_t) b] * ratio[(size_t) b];
+                    row (k)[t] = ht[(size_t) k] * acc / colSum[(size_t) k];
+                }
             }
+        });
+        // The background changes slowly.
+        for (int j = 0; j < kBackground; ++j)
+            smoothRow (row (drumParts + j), frames, smoothHalf, prefix);
+    }
+
+    Factorisation f;
+    f.frames = frames;
+    f.h.assign ((size_t) kComponents * (size_t) frames, 0.0f);
+    for (int c = 0; c < kClasses; ++c)
+    {
+        std::array<double, kBands> wc {};
+        double used = 0;
+        for (int j = 0; j < perClass; ++j)
+        {
+            const float* hj = row (c * perClass + j);
+            double total = 0;
+            for (int t = 0; t < frames; ++t)
+                total += hj[t];
+            for (int b = 0; b < kBands; ++b)
+                wc[(size_t) b] += total * w[(size_t) (c * perClass + j)][(size_t) b];
+            used += total;
+            float* out = f.row (c);
+            for (int t = 0; t < frames; ++t)
+                out[t] += hj[t];
         }
+        for (int b = 0; b < kBands; ++b)
+            f.w[(size_t) c][(size_t) b] = used > 0 ? (float) (wc[(size_t) b] / used) : model.templates[(size_t) c][0][(size_t) b];
+    }
+    for (int j = 0; j < kBackground; ++j)
+    {
+        f.w[(size_t) (kClasses + j)] = w[(size_t) (drumParts + j)];
+        std::copy (row (drumParts + j), row (drumParts + j) + frames, f.row (kClasses + j));
     }
     return f;
 }
@@ -219,7 +203,7 @@ Factorisation factorise (const std::vector<float>& v, int frames, const DrumMode
 struct Peak
 {
     int frame = 0;       // the activation's peak
-    int onsetFrame = 0;  // the steepest rise before it
+    int onsetFrame = 0;  // where its rise starts in earnest
     float rise = 0;
     int cls = 0;
 };
@@ -228,7 +212,7 @@ struct Peak
 std::vector<Peak> pickPeaks (const float* a, int n, int cls)
 {
     std::vector<Peak> out;
-    constexpr int half = 7, back = 8;
+    constexpr int half = 7, back = 12;
     for (int t = 1; t < n - 1; ++t)
     {
         bool isMax = true;
@@ -237,21 +221,20 @@ std::vector<Peak> pickPeaks (const float* a, int n, int cls)
                 isMax = false;
         if (! isMax)
             continue;
-        float floor = a[t];
-        int steepest = t;
-        float slope = 0.0f;
-        for (int i = std::max (1, t - back); i <= t; ++i)
-        {
-            floor = std::min (floor, a[i - 1]);
-            if (a[i] - a[i - 1] > slope)
-            {
-                slope = a[i] - a[i - 1];
-                steepest = i;
-            }
-        }
+        // The rise starts at the lowest point before the peak; the onset is
+        // where it has climbed a fifth of the way (a slow attack must not
+        // place it late).
+        int lowest = t;
+        for (int i = t - 1; i >= std::max (0, t - back); --i)
+            if (a[i] <= a[lowest])
+                lowest = i;
+        const float floor = a[lowest];
         const float rise = a[t] - floor;
+        int onset = lowest;
+        while (onset < t && a[onset] < floor + 0.2f * rise)
+            ++onset;
         if (rise > 0.0f)
-            out.push_back ({ t, steepest, rise, cls });
+            out.push_back ({ t, onset, rise, cls });
     }
     return out;
 }
@@ -450,16 +433,29 @@ std::vector<DrumTranscriber::Candidate> candidatesOf (const Scene& s)
 
 } // namespace
 
-float DrumTranscriber::Model::classAt (int c, int b, double seconds) const
+namespace
 {
-    const auto& a = activations[(size_t) c];
-    if (a.empty() || ! played[(size_t) c])
+// How long each class's gate stays open after a hit, and how fast it then
+// closes (seconds; AnalysisInstrument order).
+constexpr float kHold[kClasses] = { 0.15f, 0.12f, 0.05f, 0.25f, 0.25f, 0.5f, 0.1f, 1.0f, 0.04f };
+constexpr float kRelease[kClasses] = { 0.15f, 0.12f, 0.05f, 0.2f, 0.2f, 0.5f, 0.1f, 0.8f, 0.04f };
+
+float interpolate (const std::vector<float>& v, double seconds)
+{
+    if (v.empty())
         return 0.0f;
-    const double x = std::clamp (seconds * frameRate, 0.0, (double) (a.size() - 1));
+    const double x = std::clamp (seconds * DrumTranscriber::frameRate, 0.0, (double) (v.size() - 1));
     const auto i = (size_t) x;
     const float frac = (float) (x - (double) i);
-    const float v = a[i] + (i + 1 < a.size() ? (a[i + 1] - a[i]) * frac : 0.0f);
-    return templates[(size_t) c][(size_t) b] * v;
+    return v[i] + (i + 1 < v.size() ? (v[i + 1] - v[i]) * frac : 0.0f);
+}
+} // namespace
+
+float DrumTranscriber::Model::classAt (int c, int b, double seconds) const
+{
+    if (! played[(size_t) c])
+        return 0.0f;
+    return templates[(size_t) c][(size_t) b] * interpolate (activations[(size_t) c], seconds) * interpolate (gates[(size_t) c], seconds);
 }
 
 float DrumTranscriber::Model::backgroundAt (int b, double seconds) const
@@ -469,6 +465,30 @@ float DrumTranscriber::Model::backgroundAt (int b, double seconds) const
     const int frames = (int) (background.size() / numBands);
     const auto i = (size_t) std::clamp ((int) std::lround (seconds * frameRate), 0, frames - 1);
     return background[i * numBands + (size_t) b];
+}
+
+int DrumTranscriber::Model::bandOf (double hz)
+{
+    const auto& edges = DrumModel::bandEdges();
+    for (int b = 0; b < numBands; ++b)
+        if (hz < edges[(size_t) b + 1])
+            return b;
+    return numBands - 1;
+}
+
+void DrumTranscriber::Model::drumShare (double seconds, double binHz, int bins, float* share) const
+{
+    std::array<float, numBands> band {};
+    for (int b = 0; b < numBands; ++b)
+    {
+        float d = 0.0f;
+        for (int c = 0; c < drums::numInstruments; ++c)
+            d += classAt (c, b, seconds);
+        const float bg = backgroundAt (b, seconds);
+        band[(size_t) b] = d * d + bg * bg > 1.0e-20f ? d * d / (d * d + bg * bg) : 0.0f;
+    }
+    for (int f = 0; f < bins; ++f)
+        share[f] = band[(size_t) bandOf (f * binHz)];
 }
 
 int DrumTranscriber::numFramesFor (double seconds)
@@ -565,6 +585,14 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             for (int b = 0; b < kBands; ++b)
                 result.model.background[(size_t) t * kBands + (size_t) b] += f.w[(size_t) (kClasses + j)][(size_t) b] * f.row (kClasses + j)[t];
 
+    if (std::getenv ("TAMRIL_DEBUG_ACT") != nullptr)
+        for (int t = 130; t < std::min (frames, 160); ++t)
+        {
+            std::fprintf (stderr, "act %4d %.3f:", t, t / fps);
+            for (int c = 0; c < kComponents; ++c)
+                std::fprintf (stderr, " %7.4f", f.row (c)[t]);
+            std::fprintf (stderr, "\n");
+        }
     const auto scene = makeScene (spectrogram, f, result.model.background, model);
     auto candidates = candidatesOf (scene);
     result.candidates = candidates;
@@ -604,6 +632,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         std::sort (hats.begin(), hats.end(), [] (const auto& a, const auto& b) { return a.first.frame < b.first.frame; });
     }
 
+    std::vector<Hit> modelHits;
+    std::vector<float> modelScores;
     for (int c = 0; c < kClasses; ++c)
         for (const auto& [cand, z] : accepted[(size_t) c])
         {
@@ -613,10 +643,91 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             h.strength = cand.rise;
             if (std::getenv ("TAMRIL_DEBUG_HITS") != nullptr)
                 std::fprintf (stderr, "hit %d at %.4f z %.2f f0 %.1f\n", c, h.time, z, cand.features[0]);
-            result.hits.push_back (h);
-            result.model.played[(size_t) c] = true;
+            modelHits.push_back (h);
+            modelScores.push_back (z);
         }
+
+    // Kick, snare and the hi-hats come from the family onsets, which place
+    // them well on any kit; toms, claps, rides, crashes and shakers from the
+    // model. A family hit the model hears as its band partner instead (a tom
+    // for a kick, a clap for a snare, a ride or crash for a hat) gives way.
+    auto modelHas = [&modelHits] (double t, std::initializer_list<int> classes)
+    {
+        for (const auto& h : modelHits)
+            if (std::abs (h.time - t) <= kSameHit && std::find (classes.begin(), classes.end(), h.instrument) != classes.end())
+                return true;
+        return false;
+    };
+    for (const auto& fh : FamilyOnsets::detect (x, n, sr))
+    {
+        // Its shakers are short high hits it could not place: hats to start with.
+        const int c = fh.instrument == analysisShaker ? (int) analysisHiHats : fh.instrument;
+        if (std::getenv ("TAMRIL_DEBUG_HITS") != nullptr)
+            std::fprintf (stderr, "family %d at %.4f\n", c, fh.time);
+        bool keep = false;
+        if (c == analysisKick)
+            keep = modelHas (fh.time, { analysisKick }) || ! modelHas (fh.time, { analysisToms });
+        else if (c == analysisSnare)
+            keep = modelHas (fh.time, { analysisSnare }) || ! modelHas (fh.time, { analysisClaps });
+        else if (c == analysisHiHats || c == analysisOpenHats)
+            keep = modelHas (fh.time, { analysisHiHats, analysisOpenHats }) || ! modelHas (fh.time, { analysisRide, analysisCrash });
+        if (! keep)
+            continue;
+        Hit h;
+        h.instrument = c;
+        h.time = fh.time;
+        // The model's scale for strengths, so the two sources compare.
+        h.strength = 0.0f;
+        for (const auto& m : modelHits)
+            if (m.instrument == c && std::abs (m.time - fh.time) <= kSameHit)
+                h.strength = std::max (h.strength, m.strength);
+        if (h.strength <= 0.0f)
+            h.strength = std::min (1.0f, fh.strength);
+        result.hits.push_back (h);
+    }
+    const std::vector<Hit> familyHits = result.hits;
+    for (size_t i = 0; i < modelHits.size(); ++i)
+    {
+        const auto& h = modelHits[i];
+        if (! (h.instrument == analysisToms || h.instrument == analysisClaps || h.instrument == analysisRide
+               || h.instrument == analysisCrash || h.instrument == analysisShaker))
+            continue;
+        // A doubtful tom or clap at a kick, snare or hat is most likely that hit heard in its band.
+        if ((h.instrument == analysisToms || h.instrument == analysisClaps) && modelScores[i] < kDoubtful && std::any_of (familyHits.begin(), familyHits.end(),
+                                                        [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
+            continue;
+        // The stick strikes either the ride or the crash: the likelier stays.
+        if (h.instrument == analysisRide || h.instrument == analysisCrash)
+        {
+            const int other = h.instrument == analysisRide ? analysisCrash : analysisRide;
+            bool beaten = false;
+            for (size_t j = 0; j < modelHits.size(); ++j)
+                if (modelHits[j].instrument == other && std::abs (modelHits[j].time - h.time) <= kSameHit && modelScores[j] > modelScores[i])
+                    beaten = true;
+            if (beaten)
+                continue;
+        }
+        result.hits.push_back (h);
+    }
+    for (const auto& h : result.hits)
+        result.model.played[(size_t) h.instrument] = true;
     std::sort (result.hits.begin(), result.hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
+
+    for (auto& g : result.model.gates)
+        g.assign ((size_t) frames, 0.0f);
+    for (const auto& h : result.hits)
+    {
+        auto& g = result.model.gates[(size_t) h.instrument];
+        const float hold = kHold[h.instrument], release = kRelease[h.instrument];
+        const int first = std::max (0, (int) std::floor ((h.time - 0.015) * fps));
+        const int last = std::min (frames - 1, (int) std::ceil ((h.time + hold + 6.0 * release) * fps));
+        for (int k = first; k <= last; ++k)
+        {
+            const double dt = k / fps - h.time;
+            const float v = dt < -0.005 ? (float) ((dt + 0.015) / 0.01) : dt <= hold ? 1.0f : (float) std::exp (-(dt - hold) / release);
+            g[(size_t) k] = std::max (g[(size_t) k], std::clamp (v, 0.0f, 1.0f));
+        }
+    }
 
     // Onset envelopes: each class's activation rise around its own hits; the
     // drum mix's envelope sums them, each scaled to its loudest hit.

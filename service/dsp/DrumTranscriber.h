@@ -38,29 +38,38 @@ public:
         int instrument = 0;   // AnalysisInstrument
     };
 
-    // The song's factorisation at frameRate: band spectrum model of each class
-    // and of the background, for soft masks.
+    // The song's factorisation at frameRate, for soft masks: the band
+    // spectrum model of each class (its adapted template times its activation,
+    // only around its own hits) and of the background.
     struct Model
     {
         int numFrames = 0;
         static constexpr int numBands = DrumModel::numBands;
-        // Per class and band, the adapted template; per class and frame, the activation.
         std::array<std::array<float, numBands>, drums::numInstruments> templates {};
         std::array<std::vector<float>, drums::numInstruments> activations;
+        // Per class and frame, 0..1: open from just before each of its hits
+        // until its sound has died away; closed for classes without hits.
+        std::array<std::vector<float>, drums::numInstruments> gates;
         // The background's band spectrum per frame (numFrames x numBands).
         std::vector<float> background;
-        // Which classes have hits (the others stay silent in the stems).
         std::array<bool, drums::numInstruments> played {};
 
-        // The model's magnitude of class c in band b at a time in seconds (interpolated).
+        // The model's magnitude of class c in band b at a time (gated).
         float classAt (int c, int b, double seconds) const;
         float backgroundAt (int b, double seconds) const;
+
+        // The band of a frequency (the nearest one outside the bands' range).
+        static int bandOf (double hz);
+
+        // Per bin (bins values, binHz apart) at a time, the share of the
+        // drums in what the model hears, 0..1 (Wiener-style, squared magnitudes).
+        void drumShare (double seconds, double binHz, int bins, float* share) const;
     };
 
     // A peak of one class's activation that may be a hit of that class.
     struct Candidate
     {
-        int frame = 0;        // analysis frame of its steepest rise
+        int frame = 0;        // analysis frame where its rise starts in earnest
         int instrument = 0;   // AnalysisInstrument
         float rise = 0;       // relative to the song's loudest drum
         // Level against the class's loud hits and the loudest drum, against
