@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tamril::service
 {
@@ -585,14 +583,6 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             for (int b = 0; b < kBands; ++b)
                 result.model.background[(size_t) t * kBands + (size_t) b] += f.w[(size_t) (kClasses + j)][(size_t) b] * f.row (kClasses + j)[t];
 
-    if (std::getenv ("TAMRIL_DEBUG_ACT") != nullptr)
-        for (int t = 130; t < std::min (frames, 160); ++t)
-        {
-            std::fprintf (stderr, "act %4d %.3f:", t, t / fps);
-            for (int c = 0; c < kComponents; ++c)
-                std::fprintf (stderr, " %7.4f", f.row (c)[t]);
-            std::fprintf (stderr, "\n");
-        }
     const auto scene = makeScene (spectrogram, f, result.model.background, model);
     auto candidates = candidatesOf (scene);
     result.candidates = candidates;
@@ -641,8 +631,6 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             h.instrument = c;
             h.time = std::max (0.0, cand.frame / fps - model.onsetLag[(size_t) c]);
             h.strength = cand.rise;
-            if (std::getenv ("TAMRIL_DEBUG_HITS") != nullptr)
-                std::fprintf (stderr, "hit %d at %.4f z %.2f f0 %.1f\n", c, h.time, z, cand.features[0]);
             modelHits.push_back (h);
             modelScores.push_back (z);
         }
@@ -662,8 +650,6 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     {
         // Its shakers are short high hits it could not place: hats to start with.
         const int c = fh.instrument == analysisShaker ? (int) analysisHiHats : fh.instrument;
-        if (std::getenv ("TAMRIL_DEBUG_HITS") != nullptr)
-            std::fprintf (stderr, "family %d at %.4f\n", c, fh.time);
         bool keep = false;
         if (c == analysisKick)
             keep = modelHas (fh.time, { analysisKick }) || ! modelHas (fh.time, { analysisToms });

@@ -14,18 +14,22 @@ namespace tamril::service
 // onset envelopes the analysis file carries (one value per 512 samples at
 // 96 kHz).
 //
-// The signal's spectrum in a few dozen bands is explained as a sum of one
-// spectral template per drum class plus a few slowly changing background
-// parts (non-negative matrix factorisation with the Kullback-Leibler
-// divergence): the templates start from the fitted DrumModel and adapt to the
-// song's kit, the background takes what is not drums. Each class's activation
-// is peak-picked on its own, so instruments struck together are all found.
-// Every peak is a candidate; the model's detector for the class decides from
-// the candidate's level, the rises of similar classes at the same moment, the
-// decay, spectrum and context, and the factorisation's vote against the
-// class it is most easily taken for (closed and open hi-hat, crash and ride,
-// snare and clap, kick and tom) whether the class was really struck there.
-// The fitted factorisation is kept for the stem separation (soft masks).
+// The signal's spectrum in a few dozen bands is explained as a sum of the
+// fitted DrumModel's templates (a few per class) plus a few slowly changing
+// background parts below 5 kHz (non-negative matrix factorisation with the
+// Kullback-Leibler divergence); each class's activation is peak-picked on
+// its own, so instruments struck together are all found. Every peak is a
+// candidate; the model's detector for the class decides from the candidate's
+// level, the rises of similar classes at the same moment, the decay, spectrum
+// and context, and the factorisation's vote against the class it is most
+// easily taken for (closed and open hi-hat, crash and ride, snare and clap,
+// kick and tom) whether the class was really struck there.
+//
+// Kick, snare and hi-hats are taken from the family onsets (FamilyOnsets),
+// which place them well on any kit, unless the model hears the moment as the
+// band partner (a tom, a clap, a ride or crash); toms, claps, rides, crashes
+// and shakers come from the model. The fitted factorisation, gated around
+// the hits, is kept for the stem separation (soft masks).
 class DrumTranscriber
 {
 public:

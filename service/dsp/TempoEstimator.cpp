@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <cstdio>
-#include <cstdlib>
 
 namespace tamril::service
 {
@@ -227,8 +225,6 @@ TempoEstimator::Result TempoEstimator::estimate (const DrumTranscriber::Result& 
         const double salience = std::log (std::max (1.0e-3, beatSalience (drums.onsetEnv, p, ph)));
         const double structure = barStructure (drums.hits, p, ph);
         const double score = structure + 2.0 * salience + 0.3 * prior;
-        if (std::getenv ("TAMRIL_DEBUG_TEMPO") != nullptr)
-            std::fprintf (stderr, "tempo %.1f structure %.2f salience %.2f prior %.2f score %.2f\n", 60.0 / p, structure, salience, prior, score);
         if (score > bestScore)
         {
             bestScore = score;
