@@ -259,7 +259,7 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
             if (! files[(size_t) i].open (drumsFolder.getChildFile (juce::String (kDrumStemFileWords[(size_t) i][0]) + ".flac"), sr, numChannels))
                 return failure ("The service could not write the drum stems.");
         bool writeOk = true;
-        DrumStemRenderer::render (drums, sr, transcription.model,
+        DrumStemRenderer::render (drums, sr, transcription.hits,
             [&] (const float* const* ch, juce::int64, int count)
             {
                 for (int i = 0; i < numInstruments; ++i)

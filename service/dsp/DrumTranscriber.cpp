@@ -29,6 +29,7 @@ constexpr double fps = DrumTranscriber::frameRate;
 constexpr float kSureShaker = 4.0f; // detector score of a shaker that is not taken for a hat
 constexpr double kSameHit = 0.03;   // seconds within which two findings are one hit
 constexpr float kDoubtful = 1.0f;   // detector score under which a hit needs a moment of its own
+constexpr float kSureRide = 2.0f;   // detector score at which a hat of the family onsets is a ride
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -635,52 +636,55 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             modelScores.push_back (z);
         }
 
-    // Kick, snare and the hi-hats come from the family onsets, which place
-    // them well on any kit; toms, claps, rides, crashes and shakers from the
-    // model. A family hit the model hears as its band partner instead (a tom
-    // for a kick, a clap for a snare, a ride or crash for a hat) gives way.
-    auto modelHas = [&modelHits] (double t, std::initializer_list<int> classes)
+    // The family onsets place hits well on any kit and keep their classes;
+    // the model adds the hits of a band that no family hit covers (a crash
+    // over a kick, a tom or clap the family onsets took for spill...).
+    auto familyOf = [] (int c)
     {
-        for (const auto& h : modelHits)
-            if (std::abs (h.time - t) <= kSameHit && std::find (classes.begin(), classes.end(), h.instrument) != classes.end())
-                return true;
-        return false;
+        return c == analysisKick || c == analysisToms ? 0 : c == analysisSnare || c == analysisClaps ? 1 : 2;
     };
-    for (const auto& fh : FamilyOnsets::detect (x, n, sr))
+    std::vector<bool> used (modelHits.size(), false);
+    const auto family = FamilyOnsets::detect (x, n, sr);
+    // Strengths on the family onsets' scale (their band's energy rise); the
+    // model's (relative to the loudest drum) are brought onto it.
+    float familyTop = 0.0f;
+    for (const auto& fh : family)
+        familyTop = std::max (familyTop, fh.strength);
+    if (familyTop <= 0.0f)
+        familyTop = 1.0f;
+    for (auto& m : modelHits)
+        m.strength *= familyTop;
+    for (const auto& fh : family)
     {
-        // Its shakers are short high hits it could not place: hats to start with.
-        const int c = fh.instrument == analysisShaker ? (int) analysisHiHats : fh.instrument;
-        bool keep = false;
-        if (c == analysisKick)
-            keep = modelHas (fh.time, { analysisKick }) || ! modelHas (fh.time, { analysisToms });
-        else if (c == analysisSnare)
-            keep = modelHas (fh.time, { analysisSnare }) || ! modelHas (fh.time, { analysisClaps });
-        else if (c == analysisHiHats || c == analysisOpenHats)
-            keep = modelHas (fh.time, { analysisHiHats, analysisOpenHats }) || ! modelHas (fh.time, { analysisRide, analysisCrash });
-        if (! keep)
-            continue;
         Hit h;
-        h.instrument = c;
+        h.instrument = fh.instrument;
         h.time = fh.time;
-        // The model's scale for strengths, so the two sources compare.
-        h.strength = 0.0f;
-        for (const auto& m : modelHits)
-            if (m.instrument == c && std::abs (m.time - fh.time) <= kSameHit)
-                h.strength = std::max (h.strength, m.strength);
-        if (h.strength <= 0.0f)
-            h.strength = std::min (1.0f, fh.strength);
+        h.strength = fh.strength;
+        // A ride is the one class the family onsets cannot tell from hats:
+        // a hat the model is sure is a ride (and hears no hat at) is one.
+        bool hatHeard = false;
+        int ride = -1;
+        for (size_t i = 0; i < modelHits.size(); ++i)
+            if (std::abs (modelHits[i].time - fh.time) <= kSameHit && familyOf (modelHits[i].instrument) == familyOf (fh.instrument))
+            {
+                used[i] = true;
+                hatHeard = hatHeard || modelHits[i].instrument == analysisHiHats || modelHits[i].instrument == analysisOpenHats;
+                if (modelHits[i].instrument == analysisRide && modelScores[i] >= kSureRide)
+                    ride = (int) i;
+            }
+        if ((h.instrument == analysisHiHats || h.instrument == analysisOpenHats) && ride >= 0 && ! hatHeard)
+            h.instrument = analysisRide;
         result.hits.push_back (h);
     }
     const std::vector<Hit> familyHits = result.hits;
     for (size_t i = 0; i < modelHits.size(); ++i)
     {
         const auto& h = modelHits[i];
-        if (! (h.instrument == analysisToms || h.instrument == analysisClaps || h.instrument == analysisRide
-               || h.instrument == analysisCrash || h.instrument == analysisShaker))
+        if (used[i] || h.instrument == analysisKick || h.instrument == analysisSnare || h.instrument == analysisHiHats)
             continue;
         // A doubtful tom or clap at a kick, snare or hat is most likely that hit heard in its band.
-        if ((h.instrument == analysisToms || h.instrument == analysisClaps) && modelScores[i] < kDoubtful && std::any_of (familyHits.begin(), familyHits.end(),
-                                                        [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
+        if ((h.instrument == analysisToms || h.instrument == analysisClaps) && modelScores[i] < kDoubtful
+            && std::any_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
             continue;
         // The stick strikes either the ride or the crash: the likelier stays.
         if (h.instrument == analysisRide || h.instrument == analysisCrash)
@@ -695,6 +699,13 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         }
         result.hits.push_back (h);
     }
+    std::sort (result.hits.begin(), result.hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
+    // One hit per class and moment.
+    std::vector<Hit> unique;
+    for (const auto& h : result.hits)
+        if (std::none_of (unique.begin(), unique.end(), [&h] (const Hit& u) { return u.instrument == h.instrument && std::abs (u.time - h.time) <= kSameHit; }))
+            unique.push_back (h);
+    result.hits = std::move (unique);
     for (const auto& h : result.hits)
         result.model.played[(size_t) h.instrument] = true;
     std::sort (result.hits.begin(), result.hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
@@ -715,15 +726,20 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         }
     }
 
-    // Onset envelopes: each class's activation rise around its own hits; the
-    // drum mix's envelope sums them, each scaled to its loudest hit.
+    // Onset envelopes: a short pulse at each hit, as strong as the hit against
+    // its class's loudest; the drum mix's envelope sums the classes.
+    std::array<float, kClasses> loudestOf {};
+    for (const auto& h : result.hits)
+        loudestOf[(size_t) h.instrument] = std::max (loudestOf[(size_t) h.instrument], h.strength);
     for (const auto& h : result.hits)
     {
         auto& env = result.onsets[(size_t) h.instrument];
         const int k = (int) std::lround (h.time * fps);
-        const float* a = f.row (h.instrument);
-        for (int j = std::max (2, k - 2); j <= std::min (frames - 1, k + 8); ++j)
-            env[(size_t) j] = std::max (env[(size_t) j], std::max (0.0f, a[j] - a[j - 2]));
+        const float v = loudestOf[(size_t) h.instrument] > 0.0f ? h.strength / loudestOf[(size_t) h.instrument] : 0.0f;
+        float pulse = 0.5f * v;
+        for (int j = k - 1; j <= k + 6; ++j, pulse = j == k ? v : pulse * 0.6f)
+            if (j >= 0 && j < frames)
+                env[(size_t) j] = std::max (env[(size_t) j], pulse);
     }
     auto normalise = [] (std::vector<float>& v)
     {

@@ -193,8 +193,17 @@ double beatSalience (const std::vector<float>& env, double period, double phase)
     const double fps = DrumTranscriber::frameRate;
     double on = 0.0, all = 0.0;
     int count = 0;
+    // The strongest value within two frames of each beat: a beat a few
+    // milliseconds off its onset still counts.
+    const auto size = (long) env.size();
     for (double t = phase; t * fps < (double) env.size() - 1; t += period, ++count)
-        on += env[(size_t) std::lround (t * fps)];
+    {
+        const long k = std::lround (t * fps);
+        float best = 0.0f;
+        for (long j = std::max (0L, k - 2); j <= std::min (size - 1, k + 2); ++j)
+            best = std::max (best, env[(size_t) j]);
+        on += best;
+    }
     for (const float v : env)
         all += v;
     if (count == 0 || all <= 0)
