@@ -208,7 +208,9 @@ TEST (ServiceAccuracy, ClassesSharingABandOnASoundFontKit)
         const auto keeper = toTimes (a.outcome.analysis[c.keeperKey]);
         const auto accent = toTimes (a.outcome.analysis[c.accentKey]);
         if (c.keeperF > 0.0)
+        {
             EXPECT_GE (fMeasure (keeper, p.hits[(size_t) c.keeper]), c.keeperF) << keeper.size() << " found, " << p.hits[(size_t) c.keeper].size() << " played";
+        }
         EXPECT_GE (fMeasure (accent, p.hits[(size_t) c.accent]), c.accentF) << accent.size() << " found, " << p.hits[(size_t) c.accent].size() << " played";
         // Hardly an accent is also taken for its partner.
         EXPECT_LE (foundNear (keeper, p.hits[(size_t) c.accent]), (int) p.hits[(size_t) c.accent].size() / 6);
