@@ -359,7 +359,7 @@ int classifyLow (const Features& f, int k)
             total += e;
         }
     const double centroid = total > 0 ? weighted / total : 0.0;
-    return centroid < 135.0 ? analysisKick : analysisToms;
+    return centroid < 135.0 ? indexOf (analysisKick) : indexOf (analysisToms);
 }
 
 int classifyMid (const Features& f, int k)
@@ -369,7 +369,7 @@ int classifyMid (const Features& f, int k)
     float noise = 0.0f;
     for (int j = 6; j <= 8; ++j)
         noise += Features::rise (f.fine[(size_t) j], k);
-    return (noise > 0.0f && body < 0.03f * noise) ? analysisClaps : analysisSnare;
+    return (noise > 0.0f && body < 0.03f * noise) ? indexOf (analysisClaps) : indexOf (analysisSnare);
 }
 
 int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
@@ -419,7 +419,7 @@ int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
     auto shortKind = [&]
     {
         // Shakers sit lower and softer than hats.
-        return (top > 0.0f && top < 0.15f * low) ? analysisShaker : analysisHiHats;
+        return (top > 0.0f && top < 0.15f * low) ? indexOf (analysisShaker) : indexOf (analysisHiHats);
     };
 
     // Under a snare the measured decay of a closed hat still runs long.
@@ -429,17 +429,17 @@ int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
         if (decay < closedLimit)
             return shortKind();
         if (decay < 0.4)
-            return analysisOpenHats;
+            return indexOf (analysisOpenHats);
     }
     else
     {
         if (window < closedLimit)
             return shortKind();
         if (window < 0.4)
-            return analysisOpenHats;
+            return indexOf (analysisOpenHats);
     }
     // Long: a crash spreads into the upper mids, a ride rings mostly up high.
-    return midBand >= 0.35f * (top + low) ? analysisCrash : analysisRide;
+    return midBand >= 0.35f * (top + low) ? indexOf (analysisCrash) : indexOf (analysisRide);
 }
 // Energy per millisecond of the drum signal filtered to each family's range,
 // to place onsets more finely than the analysis frames do.
@@ -539,7 +539,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         for (size_t i = 0; i < list.size(); ++i)
         {
             const int k = list[i].frame;
-            int instrument = analysisKick;
+            int instrument = indexOf (analysisKick);
             if (b == lowFamily)
                 instrument = classifyLow (features, k);
             else if (b == midFamily)

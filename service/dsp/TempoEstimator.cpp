@@ -166,9 +166,9 @@ TempoEstimator::Result TempoEstimator::estimate (const DrumTranscriber::Result& 
     std::vector<float> kick (r.grid.size()), back (r.grid.size());
     for (size_t b = 0; b < r.grid.size(); ++b)
     {
-        kick[b] = strengthNear (drums.hits, r.grid[b], tolerance, analysisKick);
-        back[b] = std::max (strengthNear (drums.hits, r.grid[b], tolerance, analysisSnare),
-                            strengthNear (drums.hits, r.grid[b], tolerance, analysisClaps));
+        kick[b] = strengthNear (drums.hits, r.grid[b], tolerance, indexOf (analysisKick));
+        back[b] = std::max (strengthNear (drums.hits, r.grid[b], tolerance, indexOf (analysisSnare)),
+                            strengthNear (drums.hits, r.grid[b], tolerance, indexOf (analysisClaps)));
     }
     const float kickTop = std::max (1.0e-12f, *std::max_element (kick.begin(), kick.end()));
     const float backTop = std::max (1.0e-12f, *std::max_element (back.begin(), back.end()));

@@ -8,6 +8,7 @@
 
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "drums/PatternTicks.h"
 #include "session/AnalysisFile.h"
 #include "session/RawHitCut.h"
 #include "session/SessionGlue.h"
@@ -22,8 +23,6 @@ using Pattern = DrumEditorComponent::ArchetypePattern;
 
 namespace
 {
-// A pattern spans at most 32 steps of 240 ticks.
-constexpr int kMaxPatternTicks = 32 * 240;
 
 // The largest beat index a stored range may start at.
 constexpr int kMaxBeatIndex = 1000000;
@@ -102,8 +101,9 @@ juce::var patternsToVar (const std::vector<Pattern>& patterns)
     for (auto& p : patterns)
     {
         auto* o = new juce::DynamicObject();
-        for (int row = 0; row < drums::rowShaker; ++row)
-            o->setProperty (drums::kPatternKeys[(size_t)row], toVarArray (p.lanes[(size_t)drums::rowToLane[(size_t)row]]));
+        for (auto row : drums::allOf<drums::SequencerRow>)
+            if (row != drums::rowShaker)
+                o->setProperty (drums::kPatternKeys[row], toVarArray (p.lanes[drums::rowToLane[row]]));
         o->setProperty ("bar_count", p.barCount);
         o->setProperty ("first_bar_index", p.firstBarIndex);
         o->setProperty ("first_bar_start", p.firstBarStart);
@@ -121,7 +121,7 @@ std::vector<int> ticksFromVar (const juce::var& v)
     std::vector<int> ticks;
     if (auto* a = v.getArray())
         for (auto& t : *a)
-            if (const int tick = integer (t); tick >= 0 && tick < kMaxPatternTicks)
+            if (const int tick = integer (t); tick >= 0 && tick < drums::kMaxPatternTicks)
                 ticks.push_back (tick);
     return ticks;
 }
@@ -137,8 +137,9 @@ std::vector<Pattern> patternsFromVar (const juce::var& v)
         if (item.getDynamicObject() == nullptr)
             continue;
         Pattern p;
-        for (int row = 0; row < drums::rowShaker; ++row)
-            p.lanes[(size_t)drums::rowToLane[(size_t)row]] = ticksFromVar (item.getProperty (drums::kPatternKeys[(size_t)row], {}));
+        for (auto row : drums::allOf<drums::SequencerRow>)
+            if (row != drums::rowShaker)
+                p.lanes[drums::rowToLane[row]] = ticksFromVar (item.getProperty (drums::kPatternKeys[row], {}));
         p.barCount = juce::jmax (0, integer (item, "bar_count"));
         p.firstBarIndex = juce::jmax (0, integer (item, "first_bar_index"));
         p.firstBarStart = number (item, "first_bar_start");
@@ -228,7 +229,7 @@ juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
     // The nine lanes in AnalysisInstrument order, then the drum editor.
     {
         juce::Array<juce::var> lanes;
-        for (int i = 0; i < drums::numInstruments; ++i)
+        for (auto i : drums::allOf<drums::AnalysisInstrument>)
         {
             auto& lane = laneOfInstrument (*this, i);
             auto* o = new juce::DynamicObject();
@@ -297,7 +298,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     {
         sessionBpm = number (doc, "user_bpm");
         suppressBpmBoxCallback = true;
-        bpmBox.setValue (juce::jlimit (30.0, 240.0, sessionBpm), juce::dontSendNotification);
+        bpmBox.setValue (clampBoxBpm (sessionBpm), juce::dontSendNotification);
         suppressBpmBoxCallback = false;
         if (sessionBpm > 0.0)
             p.bpm = sessionBpm;
@@ -382,11 +383,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         metronomeEnabled = on;
         metronomeButton.activeState = on;
         metronomeButton.repaint();
-        const auto& grid = gridBeatTimes[dynamicGridMode ? 1 : 0];
-        const juce::SpinLock::ScopedLockType sl (p.beatTimesLock);
-        p.metronomeOn = on;
-        p.metronomeBeatTimes = grid;
-        p.beatTimesOffset = 0.0;
+        p.setMetronomeGrid (on, gridBeatTimes[dynamicGridMode ? 1 : 0]);
     }
 
     if (isPresent (edits, "metronome_vol"))
@@ -434,25 +431,26 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             const auto& o = lanes->getReference (i);
             if (o.getDynamicObject() == nullptr)
                 continue;
-            auto& lane = laneOfInstrument (*this, i);
-            const auto li = (size_t)i;
+            const auto instrument = drums::orderAt<drums::AnalysisInstrument> (i);
+            auto& lane = laneOfInstrument (*this, instrument);
+            auto settings = p.getLaneSettings (instrument);
 
             if (isPresent (o, "threshold"))
             {
                 lane.threshold = juce::jlimit (0.0f, 1.0f, (float)number (o, "threshold"));
-                p.laneThreshold[li] = lane.threshold;
+                settings.threshold = lane.threshold;
             }
             if (isPresent (o, "vol"))
             {
                 lane.volumeFader.setValue (number (o, "vol"), juce::dontSendNotification);
-                p.laneGain[li] = (float)lane.volumeFader.getValue();
+                settings.gain = (float)lane.volumeFader.getValue();
             }
             if (isPresent (o, "pan"))
             {
                 lane.panKnob.setValue (number (o, "pan"), juce::dontSendNotification);
-                p.lanePan[li] = (float)lane.panKnob.getValue();
+                settings.pan = (float)lane.panKnob.getValue();
             }
-            if (lane.laneName == "SHAKER")
+            if (drums::isLaneNamed (lane.laneName.toRawUTF8(), drums::laneShaker))
             {
                 lane.muteButton.setToggleState (true, juce::dontSendNotification);
                 lane.soloButton.setToggleState (false, juce::dontSendNotification);
@@ -464,15 +462,16 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
                 if (isPresent (o, "solo"))
                     lane.soloButton.setToggleState ((bool)o.getProperty ("solo", false), juce::dontSendNotification);
             }
-            p.laneMute[li] = lane.muteButton.getToggleState();
-            p.laneSolo[li] = lane.soloButton.getToggleState();
+            settings.mute = lane.muteButton.getToggleState();
+            settings.solo = lane.soloButton.getToggleState();
 
             if (isPresent (o, "attack"))
                 lane.attackKnob.setValue (number (o, "attack"), juce::dontSendNotification);
             if (isPresent (o, "release"))
                 lane.releaseKnob.setValue (number (o, "release"), juce::dontSendNotification);
-            p.laneAttackMs[li] = (float)lane.attackKnob.getValue();
-            p.laneReleaseMs[li] = (float)lane.releaseKnob.getValue();
+            settings.attackMs = (float)lane.attackKnob.getValue();
+            settings.releaseMs = (float)lane.releaseKnob.getValue();
+            p.setLaneSettings (instrument, settings);
 
             if (isPresent (o, "snap_id"))
                 lane.snapCombo.setSelectedId (juce::jlimit (1, 12, integer (o, "snap_id")), juce::dontSendNotification);
@@ -534,13 +533,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         patternPage2Button.setToggleState (P == 1, juce::dontSendNotification);
         drumEditor.setCurrentPage (P);
 
-        {
-            const juce::SpinLock::ScopedLockType sl (p.sequencerLock);
-            const int length = 16 * T;
-            p.sequencerLength = length;
-            if (p.sequencerPosition.load() >= length)
-                p.sequencerPosition = std::fmod (p.sequencerPosition.load(), (double)length);
-        }
+        p.setSequencerLength (16 * T);
 
         if (auto it = patternCache.find (T); it != patternCache.end() && !it->second.empty())
         {
@@ -563,13 +556,14 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
 
         if (auto* mutes = best.getProperty ("channel_mutes", {}).getArray())
         {
-            for (int r = 0; r < juce::jmin (drums::numInstruments, mutes->size()); ++r)
+            for (int i = 0; i < juce::jmin (drums::numInstruments, mutes->size()); ++i)
             {
-                bool mute = (bool)mutes->getReference (r);
-                if (r == drums::rowShaker || !hasSampleFor (*this, drums::kSeqInstNames[(size_t)r]))
+                const auto r = drums::orderAt<drums::SequencerRow> (i);
+                bool mute = (bool)mutes->getReference (i);
+                if (r == drums::rowShaker || !hasSampleFor (*this, drums::kSeqInstNames[r]))
                     mute = true;
-                sequencerLaneMutes[(size_t)r] = mute;
-                sequencerLaneButtons[(size_t)r].setToggleState (!mute, juce::dontSendNotification);
+                sequencerLaneMutes[r] = mute;
+                sequencerLaneButtons[r].setToggleState (!mute, juce::dontSendNotification);
             }
             updatePatternChannelAvailability (false);
             applySequencerPatternWithMutes();
@@ -595,10 +589,11 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     const auto v1Times = extractor.getProperty ("custom_v1_times", {});
     if (recutV1Hits && v1Times.getDynamicObject() != nullptr)
     {
-        for (int i = 0; i < drums::numInstruments; ++i)
+        for (auto i : drums::allOf<drums::AnalysisInstrument>)
         {
             // The instrument's canonical name, as the processor's sample caches use it.
-            const juce::String name (drums::kSeqInstNames[(size_t)drums::laneToRow[(size_t)drums::analysisToLane[(size_t)i]]]);
+            const auto row = drums::analysisToRow (i);
+            const juce::String name (drums::kSeqInstNames[row]);
             if (!v1Times.getDynamicObject()->hasProperty (name))
                 continue;
             const double t = number (v1Times, name);
@@ -607,7 +602,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             if (t < 0.0 || std::abs (t - current) <= 0.002)
                 continue;
 
-            const auto& stem = p.memoryBuffers[(size_t)i + 1];
+            const auto& stem = p.memoryBuffers[(size_t)drums::indexOf (i) + 1];
             if (stem.getNumSamples() <= 0)
                 continue;
             const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 44100.0;
@@ -615,7 +610,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             if (hit.getNumSamples() <= 0)
                 continue;
 
-            for (const auto& key : name == "Hi-Hats" ? juce::StringArray{"Hi-Hats", "Hats"} : juce::StringArray{name})
+            for (const auto& key : row == drums::rowHiHats ? juce::StringArray{name, drums::kHiHatsCacheAlias} : juce::StringArray{name})
             {
                 p.rawSampleBuffers[key] = hit;
                 p.customV1Times[key] = t;

@@ -191,7 +191,7 @@ namespace
 struct SequencerRig
 {
     std::array<SequencerLane, 9> lanes;
-    int hits[9][32] {};
+    std::array<std::array<int, 32>, 9> hits {};
     engine::StepSequencer::Block block;
     std::vector<float> left, right;
 
@@ -212,7 +212,7 @@ struct SequencerRig
     {
         left.assign ((size_t) n, 0.0f);
         right.assign ((size_t) n, 0.0f);
-        engine::StepSequencer::render (lanes.data(), hits, block, left.data(), right.data(), n);
+        engine::StepSequencer::render (lanes.data(), hits.data(), block, left.data(), right.data(), n);
     }
 
     std::vector<int> onsets() const // samples where the left sum rises
