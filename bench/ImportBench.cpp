@@ -3,8 +3,9 @@
 // 44.1 kHz device, in each format a user drops (WAV, FLAC, MP3, M4A, ADTS
 // AAC). This is the time the window stands still while a file is imported.
 //
-// The song is written once per run in the temp folder; MP3, M4A and AAC are
-// encoded from it with the ffmpeg command (skipped when it is missing).
+// The song is written once in the temp folder ("tamril_import_bench", kept for
+// later runs); MP3, M4A and AAC are encoded from it with the ffmpeg command
+// (those cases are skipped when it is missing).
 //
 // A second set times the whole decode of each file by each reader that can
 // read it, so the choice of MP3 decoder stays backed by a figure.
@@ -85,17 +86,21 @@ juce::File songFile (const juce::String& extension)
     if (auto it = files.find (extension); it != files.end())
         return it->second;
 
-    static const auto song = makeSong();
     const auto folder = benchFolder();
     folder.createDirectory();
     const auto wav = folder.getChildFile ("song.wav");
+    auto file = folder.getChildFile ("song." + extension);
+    // Written by an earlier run: the song is always the same.
+    if (file.existsAsFile() && file.getSize() > 100000)
+        return files[extension] = file;
+
+    static const auto song = makeSong();
     if (! wav.existsAsFile())
     {
         juce::WavAudioFormat format;
         writeWith (format, wav, song);
     }
 
-    auto file = folder.getChildFile ("song." + extension);
     bool made = false;
     if (extension == "wav")
     {
@@ -172,6 +177,11 @@ void runDecode (benchmark::State& state, const char* extension, bool programForm
     else
         formats.registerBasicFormats();
 
+    // One destination for every run, touched once before timing: the
+    // decoders are compared, not the first touch of 85 MB of fresh memory
+    // (which costs as much again on a loaded machine).
+    juce::AudioBuffer<float> decoded (2, (int) (kSeconds * kSampleRate) + 8192);
+    decoded.clear();
     for (auto _ : state)
     {
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
@@ -180,7 +190,6 @@ void runDecode (benchmark::State& state, const char* extension, bool programForm
             state.SkipWithError ("no reader");
             break;
         }
-        juce::AudioBuffer<float> decoded;
         tamril::engine::readAndResampleBuffer (*reader, decoded, 0.0);
         benchmark::DoNotOptimize (decoded.getReadPointer (0));
         state.SetLabel (reader->getFormatName().toStdString());

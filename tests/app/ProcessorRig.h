@@ -56,8 +56,10 @@ public:
         return render ((int) std::lround (seconds * sampleRate), blockSize);
     }
 
-    // Runs blocks on a helper thread (as an audio device would) while fn runs.
-    void whileAudioRuns (const std::function<void()>& fn)
+    // Runs blocks on a helper thread (as an audio device would) while fn runs;
+    // with renderWhen, only blocks for which it holds (so a test can keep the
+    // helper from rendering before fn has changed what it is about).
+    void whileAudioRuns (const std::function<void()>& fn, const std::function<bool()>& renderWhen = {})
     {
         std::atomic<bool> run { true };
         std::thread audio ([&]
@@ -65,7 +67,10 @@ public:
             juce::AudioBuffer<float> b (2, block);
             juce::MidiBuffer midi;
             while (run)
-                processor.processBlock (b, midi);
+                if (renderWhen == nullptr || renderWhen())
+                    processor.processBlock (b, midi);
+                else
+                    std::this_thread::yield();
         });
         fn();
         run = false;

@@ -38,8 +38,9 @@ TEST (ProcessorTransport, SeekWhilePlayingIsPendingWhileStoppedIsImmediate)
     EXPECT_DOUBLE_EQ (p.pendingSeekSeconds, 5.0);
     EXPECT_GT (t.rig.position(), 10.0); // nothing moved yet
 
-    // Stop cancels it: no reposition happens later.
-    t.rig.whileAudioRuns ([&] { p.setPlaybackState (false); });
+    // Stop cancels it: no reposition happens later. (The helper's blocks wait
+    // for the cancel: one rendered before it would rightly carry out the seek.)
+    t.rig.whileAudioRuns ([&] { p.setPlaybackState (false); }, [&] { return ! p.seekPending; });
     EXPECT_FALSE (p.seekPending);
     EXPECT_DOUBLE_EQ (p.pendingSeekSeconds, -1.0);
     const double stoppedAt = t.rig.position();
