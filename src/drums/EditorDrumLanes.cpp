@@ -7,6 +7,7 @@
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
 #include "drums/PatternTicks.h"
+#include "drums/TrackLaneComponent.h"
 
 namespace
 {
@@ -79,16 +80,12 @@ void VexlorAudioProcessorEditor::setLaneOnsetEnvelope (int lane, const juce::Arr
     if (! juce::isPositiveAndBelow (lane, numInstruments))
         return;
 
-    // Normalised here, so the gate compares the threshold with 0..1.
-    double peak = 0.0;
-    for (auto v : envelope)
-        peak = juce::jmax (peak, v);
-    juce::Array<double> normalised (envelope);
-    if (peak > 0.0)
-        for (auto& v : normalised)
-            v /= peak;
+    // The gate measures the envelope against the same divisor as the lane
+    // does, so a faint lane is not scaled up to full level.
+    juce::Array<double> copy (envelope);
+    const float peak = TrackLaneComponent::envelopeNormaliserFor (envelope);
 
-    audioProcessor.setLaneEnvelope (laneToAnalysis[orderAt<InstrumentLane> (lane)], std::move (normalised), 1.0f);
+    audioProcessor.setLaneEnvelope (laneToAnalysis[orderAt<InstrumentLane> (lane)], std::move (copy), peak);
 }
 
 void VexlorAudioProcessorEditor::copyLaneHitsToAnalysis()
