@@ -256,7 +256,7 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
     {
         std::array<StemFile, numInstruments> files;
         for (int i = 0; i < numInstruments; ++i)
-            if (! files[(size_t) i].open (drumsFolder.getChildFile (juce::String (kDrumStemFileWords[(size_t) i][0]) + ".flac"), sr, numChannels))
+            if (! files[(size_t) i].open (drumsFolder.getChildFile (juce::String (kDrumStemFileWords[orderAt<AnalysisInstrument> (i)][0]) + ".flac"), sr, numChannels))
                 return failure ("The service could not write the drum stems.");
         bool writeOk = true;
         DrumStemRenderer::render (drums, sr, transcription.hits,
@@ -283,9 +283,9 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
     analysis->setProperty ("raw_peaks", timesArray (transcription.rawPeaks));
     analysis->setProperty ("onset_env", envelopeArray (transcription.onsetEnv));
     for (int i = 0; i < numInstruments; ++i)
-        analysis->setProperty (juce::String (kAnalysisKeyStems[(size_t) i]) + "_peaks", timesArray (transcription.peaks[(size_t) i]));
+        analysis->setProperty (juce::String (kAnalysisKeyStems[orderAt<AnalysisInstrument> (i)]) + "_peaks", timesArray (transcription.peaks[(size_t) i]));
     for (int i = 0; i < numInstruments; ++i)
-        analysis->setProperty (juce::String (kAnalysisKeyStems[(size_t) i]) + "_onset", envelopeArray (transcription.onsets[(size_t) i]));
+        analysis->setProperty (juce::String (kAnalysisKeyStems[orderAt<AnalysisInstrument> (i)]) + "_onset", envelopeArray (transcription.onsets[(size_t) i]));
     analysis->setProperty ("bpm", roundTo (tempo.bpm, 1.0e-3));
     analysis->setProperty ("grid", timesArray (tempo.grid));
     analysis->setProperty ("anchor_time", roundTo (tempo.anchorTime, 1.0e-6));

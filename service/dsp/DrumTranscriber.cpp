@@ -1,4 +1,5 @@
 #include "dsp/DrumTranscriber.h"
+#include "dsp/DrumClasses.h"
 
 #include "dsp/FamilyOnsets.h"
 #include "dsp/Parallel.h"

@@ -1,4 +1,5 @@
 #include "dsp/FamilyOnsets.h"
+#include "dsp/DrumClasses.h"
 
 #include "dsp/Parallel.h"
 #include "dsp/Stft.h"

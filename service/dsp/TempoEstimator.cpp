@@ -1,4 +1,5 @@
 #include "dsp/TempoEstimator.h"
+#include "dsp/DrumClasses.h"
 
 #include <algorithm>
 #include <cmath>

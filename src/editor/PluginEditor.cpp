@@ -179,7 +179,7 @@ VexlorAudioProcessorEditor::SequencerGrid VexlorAudioProcessorEditor::makeStartu
     auto set = [&g] (int row, std::initializer_list<int> steps, int hits = 1)
     {
         for (int s : steps)
-            g[(size_t) row][(size_t) s] = hits;
+            g[tamril::drums::orderAt<tamril::drums::SequencerRow> (row)][(size_t) s] = hits;
     };
     // SequencerRow order: Kick, Snare, Clap, Hi-Hats, Open Hat, Crash, Ride, Toms, Shaker.
     set (0, { 0, 6, 8 });

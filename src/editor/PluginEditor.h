@@ -137,7 +137,7 @@ public:
     };
 
     // 9 rows in SequencerRow order x 32 steps: the number of hits per step.
-    using SequencerGrid = std::array<std::array<int, 32>, 9>;
+    using SequencerGrid = tamril::drums::ByRow<std::array<int, 32>>;
 
     //==========================================================================
     explicit VexlorAudioProcessorEditor (VexlorAudioProcessor&);
@@ -266,7 +266,7 @@ public:
     void applySequencerPatternWithMutes();
     // The nine step-sequencer rows (SequencerRow order) as the pattern panel
     // shows them top to bottom.
-    std::array<int, 9> getPatternRowDisplayOrder() const;
+    std::array<tamril::drums::SequencerRow, 9> getPatternRowDisplayOrder() const;
     void notifyProcessorOfMixerState();
     void setupStemMixerStrip (int index, juce::TextButton& toggle, juce::Slider& level, juce::Slider& pan, juce::Colour colour);
     // Lane handlers; lane is an InstrumentLane index.
@@ -500,7 +500,7 @@ public:
 
     // Analysis and grid model
     juce::Array<double> rawPeaks, onsetEnvelope;
-    std::array<InstrumentAnalysis, 9> instrumentAnalysis; // AnalysisInstrument order
+    tamril::drums::ByAnalysis<InstrumentAnalysis> instrumentAnalysis;
     std::array<juce::Array<double>, 2> gridBeatTimes;     // [0] static, [1] dynamic
     juce::Array<double> analysedGrid;
     double sessionBpm = 0.0, analysedBpm = 0.0, baseGridBpm = 120.0, gridOffset = 0.0, gridShift = 0.0;
@@ -521,7 +521,7 @@ public:
     double regionReturnPosition = 0.0;
     juce::File projectFolder;
     std::array<juce::String, 4> stemPaths; // drums, bass, other, vocals
-    std::array<juce::String, 9> drumPaths; // AnalysisInstrument order
+    tamril::drums::ByAnalysis<juce::String> drumPaths;
 
     // Read-outs and tooltips
     juce::Label timeDisplayLabel, timeCaptionLabel, cpuValueLabel, cpuCaptionLabel;
@@ -566,8 +566,8 @@ public:
     bool starfieldEnabled = true;
     int exportBitDepthId = 24; // bits per sample of every WAV export: 16, 24 or 32
     bool defaultDynamicGrid = true;
-    std::array<juce::TextButton, 9> sequencerLaneButtons;
-    std::array<bool, 9> sequencerLaneMutes {};
+    tamril::drums::ByRow<juce::TextButton> sequencerLaneButtons;
+    tamril::drums::ByRow<bool> sequencerLaneMutes {};
     std::array<juce::Slider, 4> stemPanSliders;
     juce::Rectangle<int> extractorOverviewArea, extractorWaveformArea;
     bool extractorOverviewDragging = false; // the overview bar's view is being dragged

@@ -23,15 +23,15 @@ void VexlorAudioProcessorEditor::syncRawVersionsToSequencer (int) {}
 
 void VexlorAudioProcessorEditor::updatePatternChannelAvailability (bool resetAvailable)
 {
-    for (int r = 0; r < drums::numInstruments; ++r)
+    for (auto r : drums::allOf<drums::SequencerRow>)
     {
-        auto& b = sequencerLaneButtons[(size_t)r];
+        auto& b = sequencerLaneButtons[r];
         const bool shaker = r == drums::rowShaker;
-        const bool unavailable = shaker || !session::glue::hasSampleFor (*this, drums::kSeqInstNames[(size_t)r]);
+        const bool unavailable = shaker || !session::glue::hasSampleFor (*this, drums::kSeqInstNames[r]);
         if (unavailable)
         {
             b.setTooltip (shaker ? "Currently Unavailable" : "No sample detected in this song");
-            sequencerLaneMutes[(size_t)r] = true;
+            sequencerLaneMutes[r] = true;
             b.setClickingTogglesState (false);
             b.setToggleState (false, juce::dontSendNotification);
         }
@@ -41,7 +41,7 @@ void VexlorAudioProcessorEditor::updatePatternChannelAvailability (bool resetAva
             b.setTooltip ({});
             if (resetAvailable)
             {
-                sequencerLaneMutes[(size_t)r] = false;
+                sequencerLaneMutes[r] = false;
                 b.setToggleState (true, juce::dontSendNotification);
             }
         }

@@ -164,15 +164,15 @@ TEST (MainWindowGui, EveryButtonDoesWhatItIsForWhenClicked)
           [&]
           {
               Editor::SequencerGrid empty {}, one {};
-              one[0][0] = 2;
+              one[tamril::drums::rowKick][0] = 2;
               e.patternUndoStack = { empty, one };
               e.patternUndoIndex = 1;
               e.sequencerGrid = one;
               e.patternUndoButton.setEnabled (true);
           },
-          [&] { return e.patternUndoIndex == 0 && e.sequencerGrid[0][0] == 0; } },
-        { "pattern redo", &e.patternRedoButton, [] {}, [&] { return e.patternUndoIndex == 1 && e.sequencerGrid[0][0] == 2; } },
-        { "KICK row", &e.sequencerLaneButtons[0], [&] { e.sequencerLaneMutes[0] = false; }, [&] { return e.sequencerLaneMutes[0]; } },
+          [&] { return e.patternUndoIndex == 0 && e.sequencerGrid[tamril::drums::rowKick][0] == 0; } },
+        { "pattern redo", &e.patternRedoButton, [] {}, [&] { return e.patternUndoIndex == 1 && e.sequencerGrid[tamril::drums::rowKick][0] == 2; } },
+        { "KICK row", &e.sequencerLaneButtons[tamril::drums::rowKick], [&] { e.sequencerLaneMutes[tamril::drums::rowKick] = false; }, [&] { return e.sequencerLaneMutes[tamril::drums::rowKick]; } },
         { "version 3", &e.versionButtons[2], [] {}, [&] { return e.versionButtons[2].getToggleState() && ! e.versionButtons[0].getToggleState(); } },
         // (The DRUM ONLY card above disabled the other stems.)
         { "BASS stem", &e.stemButtons[1],

@@ -2,6 +2,7 @@
 // kick, snare and hi-hat hits, and how cleanly the drum stem separates the
 // drums from the pad.
 
+#include "dsp/DrumClasses.h"
 #include "AnalysisPipeline.h"
 #include "service/DrumLoopSynth.h"
 #include "service/DrumPerformance.h"
@@ -169,9 +170,9 @@ std::vector<DrumEvent> pairGroove (const PairCase& c, double bpm, double seconds
         const int step = i % 8;
         events.push_back ({ t, step == c.accentStep ? c.accent : c.keeper, step % 2 == 0 ? 100 : 80, -1, 0.0 });
         if (step == 0 || step == 4)
-            events.push_back ({ t, tamril::drums::analysisKick, 110, -1, 0.0 });
+            events.push_back ({ t, tamril::service::analysisKick, 110, -1, 0.0 });
         if (step == 2 || step == 6)
-            events.push_back ({ t, tamril::drums::analysisSnare, 110, -1, 0.0 });
+            events.push_back ({ t, tamril::service::analysisSnare, 110, -1, 0.0 });
     }
     return events;
 }
@@ -184,10 +185,10 @@ std::vector<DrumEvent> pairGroove (const PairCase& c, double bpm, double seconds
 // that the crashes among them are told apart is checked.)
 TEST (ServiceAccuracy, ClassesSharingABandOnASoundFontKit)
 {
-    using tamril::drums::analysisCrash;
-    using tamril::drums::analysisHiHats;
-    using tamril::drums::analysisOpenHats;
-    using tamril::drums::analysisRide;
+    using tamril::service::analysisCrash;
+    using tamril::service::analysisHiHats;
+    using tamril::service::analysisOpenHats;
+    using tamril::service::analysisRide;
     const PairCase cases[] = {
         { "closed and open hi-hat", analysisHiHats, analysisOpenHats, 7, "hihats_peaks", "openhats_peaks", 0.9, 0.75 },
         { "ride and crash", analysisRide, analysisCrash, 0, "ride_peaks", "crash_peaks", 0.0, 0.75 },
