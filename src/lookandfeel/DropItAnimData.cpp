@@ -1,11 +1,9 @@
 #include "lookandfeel/DropItAnimData.h"
 
+// The chunks and the frame tables are generated at build time.
+
 namespace DropItAnimData
 {
-const std::vector<Chunk> blobChunks {};
-const std::vector<juce::uint32> offsets {};
-const std::vector<juce::uint32> sizes {};
-
 const juce::MemoryBlock& getContiguousBlob()
 {
     static const juce::MemoryBlock joined = []
@@ -18,7 +16,7 @@ const juce::MemoryBlock& getContiguousBlob()
         size_t pos = 0;
         for (auto& c : blobChunks)
         {
-            block.copyFrom (c.data, (int) pos, c.size);
+            block.copyFrom (c.data, (int)pos, c.size);
             pos += c.size;
         }
         return block;

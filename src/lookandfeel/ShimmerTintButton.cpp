@@ -79,11 +79,14 @@ void ShimmerTintButton::mouseUp (const juce::MouseEvent& e)
 
 void ShimmerTintButton::timerCallback()
 {
-    const double now = nowSeconds();
+    advanceAnimation (nowSeconds(), isMouseOver (false));
+}
+
+void ShimmerTintButton::advanceAnimation (double now, bool over)
+{
     const double dt = lastTickSeconds > 0.0 ? now - lastTickSeconds : 0.016;
     lastTickSeconds = now;
 
-    const bool over = isMouseOver (false);
     const float target = over ? 1.0f : 0.0f;
     const float dtc = juce::jlimit (0.001f, 0.05f, (float)dt);
     const float step = dtc / (over ? 0.18f : 0.22f);
