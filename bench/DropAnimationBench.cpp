@@ -1,7 +1,8 @@
 // What the start page's drop animation costs: decoding its 400 frames of
 // 600 x 360 (each editor does this in its constructor) and the memory the
 // decoded frames hold, alone and as part of a whole editor's start-up.
-// Resident memory is read from the operating system before and after.
+// Resident memory is read from the operating system before and after; run
+// each benchmark in its own process (--benchmark_filter) for clean figures.
 
 #include "app/PluginProcessor.h"
 #include "editor/PluginEditor.h"
@@ -40,12 +41,15 @@ std::vector<juce::Image> decodeAllFrames()
 void DropAnimationDecode (benchmark::State& state)
 {
     DropItAnimData::getContiguousBlob(); // joined once per process, not per editor
-    double grownMB = 0.0;
+    double grownMB = -1.0;
     for (auto _ : state)
     {
         const auto before = residentMegabytes();
         auto frames = decodeAllFrames();
-        grownMB = residentMegabytes() - before;
+        // Freed frames stay in the allocator's pool and are reused by later
+        // iterations, so only the first one shows what a fresh process pays.
+        if (grownMB < 0.0)
+            grownMB = residentMegabytes() - before;
         benchmark::DoNotOptimize (frames.data());
         state.PauseTiming();
         frames.clear();
@@ -61,19 +65,23 @@ BENCHMARK (DropAnimationDecode)->Unit (benchmark::kMillisecond)->Iterations (5);
 void EditorStartUpWithFrames (benchmark::State& state)
 {
     VexlorAudioProcessor processor;
-    double withEditorMB = 0.0, baseMB = 0.0;
+    double withEditorMB = -1.0, baseMB = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        baseMB = residentMegabytes();
+        const auto before = residentMegabytes();
         state.ResumeTiming();
 
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         benchmark::DoNotOptimize (editor.get());
 
         state.PauseTiming();
-        withEditorMB = residentMegabytes();
+        if (withEditorMB < 0.0) // the first editor, as in a fresh process
+        {
+            baseMB = before;
+            withEditorMB = residentMegabytes();
+        }
         editor.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         state.ResumeTiming();
