@@ -23,7 +23,7 @@ public:
 
     std::function<void (const juce::String& code)> onContactSupport;
     std::function<void()> onRetry;
-    std::function<void()> onDismiss; // set only by the developer error preview
+    std::function<void()> onDismiss; // Close only; set only by the developer error preview
 
     SiliconeTabLF buttonLookAndFeel;
     ShimmerTintButton contactSupportButton{"Contact Support", ShimmerButtonPalette::vividGreen(), 14.0f};
