@@ -33,8 +33,8 @@ std::vector<juce::Image> decodeAllFrames()
     const auto& blob = DropItAnimData::getContiguousBlob();
     std::vector<juce::Image> frames (DropItAnimData::offsets.size());
     for (size_t i = 0; i < frames.size(); ++i)
-        frames[i] = juce::ImageFileFormat::loadFrom (static_cast<const char*> (blob.getData()) + DropItAnimData::offsets[i],
-                                                     DropItAnimData::sizes[i]);
+        frames[i] = juce::ImageFileFormat::loadFrom (
+            static_cast<const char*> (blob.getData()) + DropItAnimData::offsets[i], DropItAnimData::sizes[i]);
     return frames;
 }
 
@@ -94,15 +94,15 @@ BENCHMARK (EditorStartUpWithFrames)->Unit (benchmark::kMillisecond)->Iterations 
 
 int main (int argc, char** argv)
 {
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tamril_bench_home", {}, false);
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("tamril_bench_home", {}, false);
     home.getChildFile (".config").createDirectory();
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     ::unsetenv ("XDG_CONFIG_HOME");
 
     int result = 0;
     {
-        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
-        { return nullptr; };
+        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
         juce::ScopedJuceInitialiser_GUI juce;
         benchmark::Initialize (&argc, argv);
         if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -12,7 +12,7 @@ namespace
 constexpr float pi = juce::MathConstants<float>::pi;
 
 // The drop zone and the landing point, in frame pixels.
-const juce::Rectangle<float> zone{150.0f, 110.0f, 300.0f, 170.0f};
+const juce::Rectangle<float> zone { 150.0f, 110.0f, 300.0f, 170.0f };
 constexpr float zoneCorner = 18.0f;
 constexpr float centreX = 300.0f;
 constexpr float landingY = 195.0f;
@@ -93,7 +93,8 @@ void drawCard (juce::Graphics& g, float t)
         // Speed streaks above the card.
         g.setColour (cyan.withAlpha (0.35f * p));
         for (int i = -1; i <= 1; ++i)
-            g.fillRoundedRectangle (centreX + 18.0f * (float)i - 1.5f, cy - h / 2.0f - 50.0f * p, 3.0f, 42.0f * p, 1.5f);
+            g.fillRoundedRectangle (centreX + 18.0f * (float)i - 1.5f, cy - h / 2.0f - 50.0f * p, 3.0f, 42.0f * p,
+                                    1.5f);
     }
     else if (t < squashEnd)
     {
@@ -127,7 +128,7 @@ void drawCard (juce::Graphics& g, float t)
     g.setColour (teal.withAlpha (alpha));
     g.fillPath (corner);
 
-    static constexpr float bars[]{0.30f, 0.55f, 0.85f, 0.60f, 1.00f, 0.70f, 0.45f, 0.80f, 0.35f};
+    static constexpr float bars[] { 0.30f, 0.55f, 0.85f, 0.60f, 1.00f, 0.70f, 0.45f, 0.80f, 0.35f };
     const auto barW = body.getWidth() / 15.0f;
     const auto midY = body.getCentreY() + 8.0f * scaleY;
     g.setColour (cyan.withAlpha (0.9f * alpha));
@@ -174,10 +175,10 @@ void drawStems (juce::Graphics& g, float t)
         juce::uint32 colour;
         float y, amplitude, cycles;
     };
-    static constexpr Stem stems[]{{0xff00e5ff, 146.0f, 10.0f, 7.0f},
-                                  {0xff1a5bff, 176.0f, 7.0f, 3.0f},
-                                  {0xffff8c00, 206.0f, 6.0f, 5.0f},
-                                  {0xffff1493, 236.0f, 8.0f, 4.0f}};
+    static constexpr Stem stems[] { { 0xff00e5ff, 146.0f, 10.0f, 7.0f },
+                                    { 0xff1a5bff, 176.0f, 7.0f, 3.0f },
+                                    { 0xffff8c00, 206.0f, 6.0f, 5.0f },
+                                    { 0xffff1493, 236.0f, 8.0f, 4.0f } };
     for (const auto& s : stems)
     {
         juce::Path wave;
@@ -243,7 +244,7 @@ void drawDropAnimationFrame (juce::Graphics& g, int index)
 std::vector<juce::MemoryBlock> renderDropAnimationFrames()
 {
     std::vector<juce::MemoryBlock> frames ((size_t)dropAnimationFrameCount);
-    std::atomic<int> next{0};
+    std::atomic<int> next { 0 };
     auto work = [&]
     {
         for (int i = next++; i < dropAnimationFrameCount; i = next++)
@@ -298,7 +299,8 @@ std::string dropAnimationSource (const std::vector<juce::MemoryBlock>& pngFrames
     std::string src;
     src.reserve (chunks.size() + 16384);
     src += "// Generated at build time by tamril_assetgen from assets/generators. Do not edit.\n";
-    src += "// " + std::to_string (pngFrames.size()) + " frames, " + std::to_string (total) + " bytes in " + std::to_string (numChunks) + " chunks.\n";
+    src += "// " + std::to_string (pngFrames.size()) + " frames, " + std::to_string (total) + " bytes in " +
+           std::to_string (numChunks) + " chunks.\n";
     src += "#include \"lookandfeel/DropItAnimData.h\"\n\nnamespace\n{\n";
     src += chunks;
     src += "} // namespace\n\nnamespace DropItAnimData\n{\n";

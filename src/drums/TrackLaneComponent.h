@@ -23,9 +23,9 @@ public:
     using CustomFaderLookAndFeel = TrackLaneLooks::CustomFaderLookAndFeel;
 
     // The snap choices of a lane's box and of the editor's, item ids from 1.
-    static constexpr std::array<const char*, 12> snapChoices{"(none)", "1/6 Step", "1/4 Step", "1/3 Step",
-                                                             "1/2 Step", "Step", "1/6 Beat", "1/4 Beat",
-                                                             "1/3 Beat", "1/2 Beat", "Beat", "Bar"};
+    static constexpr std::array<const char*, 12> snapChoices { "(none)",   "1/6 Step", "1/4 Step", "1/3 Step",
+                                                               "1/2 Step", "Step",     "1/6 Beat", "1/4 Beat",
+                                                               "1/3 Beat", "1/2 Beat", "Beat",     "Bar" };
 
     explicit TrackLaneComponent (const juce::String& name);
     ~TrackLaneComponent() override;
@@ -51,7 +51,7 @@ public:
     //==========================================================================
     juce::String laneName;
     juce::Colour laneColour;
-    float threshold = 0.05f; // fraction of envelopeNormaliser
+    float threshold = 0.05f;              // fraction of envelopeNormaliser
     bool draggingThreshold = false;
     double envelopeDisplayMax = 1.0;
     double envelopeSpanSeconds = 1.0;
@@ -70,11 +70,11 @@ public:
     std::vector<DrumNote> notes;         // sorted by time
     std::vector<DrumNote> originalNotes; // as detected
     juce::Array<double> onsetEnvelope;
-    juce::String projectName; // used in MIDI file names
+    juce::String projectName;            // used in MIDI file names
 
     CustomRotaryKnobLookAndFeel knobLF;
     juce::Slider volumeFader, panKnob, attackKnob, releaseKnob;
-    juce::TextButton muteButton{"M"}, soloButton{"S"};
+    juce::TextButton muteButton { "M" }, soloButton { "S" };
     juce::ComboBox snapBox;
     juce::ComboBox& snapCombo = snapBox; // the name the session document uses
 

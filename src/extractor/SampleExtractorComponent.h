@@ -75,9 +75,9 @@ public:
     InteractiveEQComponent eqComponent;
 
     // AnalysisInstrument order.
-    std::array<float, 9> thresholds{0.4f, 0.4f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f, 0.4f};
-    std::array<float, 9> lastAnalyzedThresholds{0.4f, 0.4f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f, 0.4f};
-    std::array<int, 9> lastAnalyzedUserNotesCount{};
+    std::array<float, 9> thresholds { 0.4f, 0.4f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f, 0.4f };
+    std::array<float, 9> lastAnalyzedThresholds { 0.4f, 0.4f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f, 0.4f };
+    std::array<int, 9> lastAnalyzedUserNotesCount {};
     float currentThreshold = 0.4f;
 
     std::array<std::array<PadSettings, numVersions>, numPads> padSettings;
@@ -86,23 +86,23 @@ public:
     juce::OwnedArray<juce::TextButton> padButtons;
     juce::OwnedArray<juce::TextButton> versionButtons;
 
-    juce::String currentInstrument{"Kick"};
+    juce::String currentInstrument { "Kick" };
     juce::Label instrumentCaptionLabel;
     juce::ComboBox instrumentCombo;
     // The two view modes (the main window shows these in its transport strip).
-    juce::TextButton aiBuilderButton{"HIT INSPECTOR"};
-    juce::TextButton editorExportButton{"SAMPLE EDITOR"};
+    juce::TextButton aiBuilderButton { "HIT INSPECTOR" };
+    juce::TextButton editorExportButton { "SAMPLE EDITOR" };
     juce::TextButton runAnalysisButton;
     juce::Label libraryHeaderLabel;
-    juce::TextButton setAsRawButton{"SET AS VERSION 1 (RAW) TO EDIT SAMPLE"};
-    juce::TextButton downloadSampleButton{"DOWNLOAD SAMPLE"};
-    DragExportButton exportDragButton{"EXPORT (DRAG & DROP)"};
-    juce::DrawableButton undoButton{"Undo", juce::DrawableButton::ImageFitted};
-    juce::DrawableButton redoButton{"Redo", juce::DrawableButton::ImageFitted};
-    juce::DrawableButton downloadAllButton{"Download", juce::DrawableButton::ImageFitted};
-    DragDrawableButton exportAllButton{"Export"};
-    juce::DrawableButton timelineUndoButton{"TimelineUndo", juce::DrawableButton::ImageFitted};
-    juce::DrawableButton timelineRedoButton{"TimelineRedo", juce::DrawableButton::ImageFitted};
+    juce::TextButton setAsRawButton { "SET AS VERSION 1 (RAW) TO EDIT SAMPLE" };
+    juce::TextButton downloadSampleButton { "DOWNLOAD SAMPLE" };
+    DragExportButton exportDragButton { "EXPORT (DRAG & DROP)" };
+    juce::DrawableButton undoButton { "Undo", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton redoButton { "Redo", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton downloadAllButton { "Download", juce::DrawableButton::ImageFitted };
+    DragDrawableButton exportAllButton { "Export" };
+    juce::DrawableButton timelineUndoButton { "TimelineUndo", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton timelineRedoButton { "TimelineRedo", juce::DrawableButton::ImageFitted };
 
     // Sound controls: START and END crop, GAIN and PAN, the envelope knobs
     // (DELAY, ATT, HOLD, DEC, SUS, REL) and the character knobs, each with
@@ -112,14 +112,14 @@ public:
     juce::Label startLabel, endLabel, gainLabel, panLabel, delayLabel, attackLabel, holdLabel, decayLabel,
         sustainLabel, releaseLabel, pitchLabel, fineLabel, driveLabel, punchLabel, toneLabel, widthLabel;
     juce::Label eqTitleLabel;
-    juce::TextButton reverseButton{"REVERSE"}, normalizeButton{"NORMALIZE"}, resetButton{"RESET"};
+    juce::TextButton reverseButton { "REVERSE" }, normalizeButton { "NORMALIZE" }, resetButton { "RESET" };
 
     // Hit browser: previous/next hit, the hit counter and its counts, the filter.
-    juce::DrawableButton prevHitButton{"PrevHit", juce::DrawableButton::ImageFitted};
-    juce::DrawableButton nextHitButton{"NextHit", juce::DrawableButton::ImageFitted};
+    juce::DrawableButton prevHitButton { "PrevHit", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton nextHitButton { "NextHit", juce::DrawableButton::ImageFitted };
     juce::Label hitCounterLabel, validCaption, validValueLabel, totalCaption, totalValueLabel, browseCaption;
     juce::ComboBox browseFilterCombo;
-    juce::ScrollBar browserScrollBar{true};
+    juce::ScrollBar browserScrollBar { true };
 
     bool suppressAudition = false;
     bool summaryPresentation = false;
@@ -133,7 +133,7 @@ public:
     juce::Rectangle<int> timelineArea; // where paintTimeline draws the whole song
 
     const juce::Array<double>* currentPeaks = nullptr;
-    std::array<const juce::Array<double>*, 4> otherPeakLists{}; // kick, snare, hi-hats, toms
+    std::array<const juce::Array<double>*, 4> otherPeakLists {}; // kick, snare, hi-hats, toms
     const juce::Array<double>* currentEnvelope = nullptr;
     juce::AudioThumbnail* currentThumbnail = nullptr;
     double songLengthSeconds = 0.0;

@@ -9,8 +9,8 @@ namespace TrackLaneLooks
 class CustomComboBoxLookAndFeel : public KitLookAndFeel
 {
 public:
-    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
-                       int buttonW, int buttonH, juce::ComboBox&) override;
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox&) override;
 
     static juce::String shownText (const juce::String& comboText);
 };

@@ -67,7 +67,8 @@ void CustomFaderLookAndFeel::drawLinearSlider (juce::Graphics& g, int xi, int yi
     const auto bodyTop = fromText ("#FF5B636C").brighter (pressed ? 0.2f : (hovered ? 0.1f : 0.0f));
     g.setGradientFill (juce::ColourGradient (bodyTop, cx, cy, fromText ("#FF1A1C23"), cx, cy + 22.0f, false));
     g.fillRoundedRectangle (cx + 1.0f, cy + 1.0f, 14.0f, 20.0f, 3.0f);
-    g.setGradientFill (juce::ColourGradient (fromText ("#FF7A8593"), cx, cy, fromText ("#FF2B3036"), cx, cy + 22.0f, false));
+    g.setGradientFill (
+        juce::ColourGradient (fromText ("#FF7A8593"), cx, cy, fromText ("#FF2B3036"), cx, cy + 22.0f, false));
     g.fillRoundedRectangle (cx + 2.0f, cy + 2.0f, 12.0f, 18.0f, 3.0f);
     g.setColour (fromText ("#D9000000"));
     g.fillRect (cx + 1.5f, sliderPos - 1.0f, 13.0f, 2.0f);

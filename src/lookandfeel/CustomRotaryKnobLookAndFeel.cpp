@@ -55,7 +55,8 @@ void CustomRotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int xi, i
         auto strokeArc = [&] (juce::Colour colour, float width)
         {
             g.setColour (colour);
-            g.strokePath (arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.strokePath (arc,
+                          juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         };
         strokeArc (fill.withAlpha ((juce::uint8)0x26), t + 2.0f);
         strokeArc (fill.withMultipliedBrightness (1.2f).withAlpha ((juce::uint8)0xCC), t);

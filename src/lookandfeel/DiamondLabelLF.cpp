@@ -46,7 +46,8 @@ void drawGem (juce::Graphics& g, float x, float y)
     g.setColour (fromText ("#FF121720"));
     g.fillEllipse (x - 2.7f, y - 2.7f, 5.4f, 5.4f);
 
-    juce::ColourGradient stone (juce::Colours::white, x - 0.7f, y - 0.8f, fromText ("#FF48566C"), x + 1.76f, y + 1.76f, true);
+    juce::ColourGradient stone (juce::Colours::white, x - 0.7f, y - 0.8f, fromText ("#FF48566C"), x + 1.76f, y + 1.76f,
+                                true);
     stone.addColour (0.25, fromText ("#FFEBF6FF"));
     stone.addColour (0.6, fromText ("#FFAAC2DC"));
     stone.addColour (0.85, fromText ("#FF687A92"));
@@ -108,7 +109,7 @@ void drawSparkles (juce::Graphics& g, const juce::Path& glyphs, juce::Rectangle<
 
 DiamondLabelLF::Fitted DiamondLabelLF::fitTitle (const juce::String& text, const juce::Font& font, int width)
 {
-    Fitted fitted{text, font};
+    Fitted fitted { text, font };
     juce::GlyphArrangement glyphs;
     layOut (glyphs, fitted.font, text);
     const auto maxW = (float)juce::jmax (width - 12, 10);
@@ -166,7 +167,8 @@ void DiamondLabelLF::drawLabel (juce::Graphics& g, juce::Label& label)
     g.setColour (fromText ("#FF10141C"));
     g.strokePath (path, stroke (3.0f));
 
-    juce::ColourGradient rim (fromText ("#FFCBD7E4"), p.getX(), p.getY(), fromText ("#FF3E4A5C"), p.getX(), p.getBottom(), false);
+    juce::ColourGradient rim (fromText ("#FFCBD7E4"), p.getX(), p.getY(), fromText ("#FF3E4A5C"), p.getX(),
+                              p.getBottom(), false);
     rim.addColour (0.4, fromText ("#FF98A8BC"));
     g.setGradientFill (rim);
     g.strokePath (path, stroke (1.6f));

@@ -40,20 +40,21 @@ std::vector<DigitalScreenLF::Token> DigitalScreenLF::tokenise (const juce::Strin
             run += c;
             continue;
         }
-        const bool beat = c == '.' && i > 0 && isDigit (text[i - 1]) && i + 1 < n && text[i + 1] >= '1' && text[i + 1] <= '4' && !(i + 2 < n && isDigit (text[i + 2]));
+        const bool beat = c == '.' && i > 0 && isDigit (text[i - 1]) && i + 1 < n && text[i + 1] >= '1' &&
+                          text[i + 1] <= '4' && !(i + 2 < n && isDigit (text[i + 2]));
         if (beat)
         {
             if (run.isNotEmpty())
-                tokens.push_back ({run, false});
+                tokens.push_back ({ run, false });
             run.clear();
-            tokens.push_back ({text.substring (i, i + 2), true});
+            tokens.push_back ({ text.substring (i, i + 2), true });
             ++i;
             continue;
         }
         run += c;
     }
     if (run.isNotEmpty() || tokens.empty())
-        tokens.push_back ({run, false});
+        tokens.push_back ({ run, false });
     return tokens;
 }
 
@@ -86,15 +87,15 @@ void DigitalScreenLF::drawLabel (juce::Graphics& g, juce::Label& label)
     }
 
     InsetFrame::draw (g, w, h);
-    InsetFrame::drawInnerOutline (g, w, h, label.findColour (juce::Label::outlineColourId).withAlpha ((juce::uint8)0x26));
+    InsetFrame::drawInnerOutline (g, w, h,
+                                  label.findColour (juce::Label::outlineColourId).withAlpha ((juce::uint8)0x26));
     g.setColour (label.findColour (juce::Label::textColourId));
 
     const auto availW = juce::jmax (w - 8.0f, 0.0f), availH = juce::jmax (h - 4.0f, 0.0f);
     const auto box = juce::Rectangle<float> (4.0f, 2.0f, availW, availH).toNearestInt().toFloat();
 
-    const auto tokens = text.containsIgnoreCase ("Bar ") ? tokenise (text) : std::vector<Token>{};
-    const bool hasBeat = std::any_of (tokens.begin(), tokens.end(), [] (const Token& t)
-                                      { return t.isBeat; });
+    const auto tokens = text.containsIgnoreCase ("Bar ") ? tokenise (text) : std::vector<Token> {};
+    const bool hasBeat = std::any_of (tokens.begin(), tokens.end(), [] (const Token& t) { return t.isBeat; });
     if (!hasBeat)
     {
         font = shrunkToFit (font, widthOf (font, text), availW);

@@ -31,8 +31,8 @@ std::vector<juce::Image> decodeFrames (const juce::MemoryBlock& blob, const std:
     std::vector<juce::Image> frames (numFrames);
     for (size_t i = 0; i < numFrames; ++i)
     {
-        const auto offset = (size_t) offsets[i];
-        const auto size = (size_t) sizes[i];
+        const auto offset = (size_t)offsets[i];
+        const auto size = (size_t)sizes[i];
         // Compared without adding, so a huge offset cannot wrap around.
         if (size == 0 || offset > blob.getSize() || size > blob.getSize() - offset)
             continue;

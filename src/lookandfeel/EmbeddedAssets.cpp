@@ -40,13 +40,15 @@ const char* const wordmarkSvg =
     R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24" fill="none" stroke=")svg" colour \
     R"svg(" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)svg" body "</svg>"
 
-const char* const trashSvg = TAMRIL_STROKE_ICON ("#FF0000", R"svg(<path d="M19 6v14a2 2 0 0 1-2 2H7a2 2 0 0 1-2-2V6"/>)svg"
-                                                            R"svg(<path d="M3 6h18"/>)svg"
-                                                            R"svg(<path d="M8 6V4a2 2 0 0 1 2-2h4a2 2 0 0 1 2 2v2"/>)svg");
+const char* const trashSvg =
+    TAMRIL_STROKE_ICON ("#FF0000", R"svg(<path d="M19 6v14a2 2 0 0 1-2 2H7a2 2 0 0 1-2-2V6"/>)svg"
+                                   R"svg(<path d="M3 6h18"/>)svg"
+                                   R"svg(<path d="M8 6V4a2 2 0 0 1 2-2h4a2 2 0 0 1 2 2v2"/>)svg");
 
 const char* const bellSvg = TAMRIL_STROKE_ICON (
-    "#FFFFFF", R"svg(<path d="M10.268 21a2 2 0 0 0 3.464 0"/>)svg"
-               R"svg(<path d="M3.262 15.326A1 1 0 0 0 4 17h16a1 1 0 0 0 .74-1.673C19.41 13.956 18 12.499 18 8A6 6 0 0 0 6 8c0 4.499-1.411 5.956-2.738 7.326"/>)svg");
+    "#FFFFFF",
+    R"svg(<path d="M10.268 21a2 2 0 0 0 3.464 0"/>)svg"
+    R"svg(<path d="M3.262 15.326A1 1 0 0 0 4 17h16a1 1 0 0 0 .74-1.673C19.41 13.956 18 12.499 18 8A6 6 0 0 0 6 8c0 4.499-1.411 5.956-2.738 7.326"/>)svg");
 
 const char* const librarySvg = TAMRIL_STROKE_ICON ("#000000", R"svg(<path d="m16 6 4 14"/>)svg"
                                                               R"svg(<path d="M12 6v14"/>)svg"
@@ -54,8 +56,9 @@ const char* const librarySvg = TAMRIL_STROKE_ICON ("#000000", R"svg(<path d="m16
                                                               R"svg(<path d="M4 4v16"/>)svg");
 
 const char* const circlePlaySvg = TAMRIL_STROKE_ICON (
-    "#FFFFFF", R"svg(<path d="M9 9.003a1 1 0 0 1 1.517-.859l4.997 2.997a1 1 0 0 1 0 1.718l-4.997 2.997A1 1 0 0 1 9 14.996z"/>)svg"
-               R"svg(<circle cx="12" cy="12" r="10"/>)svg");
+    "#FFFFFF",
+    R"svg(<path d="M9 9.003a1 1 0 0 1 1.517-.859l4.997 2.997a1 1 0 0 1 0 1.718l-4.997 2.997A1 1 0 0 1 9 14.996z"/>)svg"
+    R"svg(<circle cx="12" cy="12" r="10"/>)svg");
 
 const char* const circlePauseSvg = TAMRIL_STROKE_ICON ("#FFFFFF", R"svg(<circle cx="12" cy="12" r="10"/>)svg"
                                                                   R"svg(<line x1="10" x2="10" y1="15" y2="9"/>)svg"

@@ -9,8 +9,8 @@ void HitBrowserComboLF::drawPopupMenuBackground (juce::Graphics& g, int width, i
     g.fillRect (0, 0, width, height);
 }
 
-void HitBrowserComboLF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                           bool, bool isHighlighted, bool, bool, const juce::String& text,
+void HitBrowserComboLF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool,
+                                           bool isHighlighted, bool, bool, const juce::String& text,
                                            const juce::String&, const juce::Drawable*, const juce::Colour*)
 {
     if (isSeparator)

@@ -7,7 +7,8 @@ namespace InsetFrame
 {
 void draw (juce::Graphics& g, float w, float h)
 {
-    g.setGradientFill (juce::ColourGradient (fromText ("#FF050608"), 0.0f, 0.0f, fromText ("#FF10121A"), 0.0f, h, false));
+    g.setGradientFill (
+        juce::ColourGradient (fromText ("#FF050608"), 0.0f, 0.0f, fromText ("#FF10121A"), 0.0f, h, false));
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
 
     g.setColour (fromText ("#FF020203"));

@@ -6,8 +6,7 @@
 
 using ColourText::fromText;
 
-MediaButton::MediaButton (Type t)
-    : juce::Button ("Media"), type (t)
+MediaButton::MediaButton (Type t) : juce::Button ("Media"), type (t)
 {
     setWantsKeyboardFocus (false);
     if (type == Type::Repeat)
@@ -104,8 +103,8 @@ void MediaButton::drawSymbol (juce::Graphics& g, juce::Rectangle<float> area, bo
 
         case Type::Metronome:
         {
-            const auto icon = juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_2,
-                                                               BinaryData::temp_binary_data_2Size);
+            const auto icon =
+                juce::ImageCache::getFromMemory (BinaryData::temp_binary_data_2, BinaryData::temp_binary_data_2Size);
             if (!icon.isValid())
                 break;
             const auto inner = RecessedFace::inset (area, 3.0f + d);

@@ -25,7 +25,7 @@ void MixerFaderLookAndFeel::drawLinearSlider (juce::Graphics& g, int xi, int yi,
     }
 
     g.setFont (juce::Font (juce::FontOptions (10.0f, juce::Font::bold)));
-    for (const int mark : {6, 0, -12, -24, -40, -60})
+    for (const int mark : { 6, 0, -12, -24, -40, -60 })
     {
         const auto yb = maxSliderPos - (maxSliderPos - minSliderPos) * (float)(mark + 60) / 66.0f;
         const bool zero = mark == 0;
@@ -43,9 +43,11 @@ void MixerFaderLookAndFeel::drawLinearSlider (juce::Graphics& g, int xi, int yi,
     const auto cx = x + (width - 26.0f) / 2.0f, cy = sliderPos - 20.0f;
     g.setColour (juce::Colours::black);
     g.fillRoundedRectangle (cx, cy, 26.0f, 40.0f, 5.0f);
-    g.setGradientFill (juce::ColourGradient (fromText ("#FF5B636C"), cx, cy, fromText ("#FF202429"), cx, cy + 40.0f, false));
+    g.setGradientFill (
+        juce::ColourGradient (fromText ("#FF5B636C"), cx, cy, fromText ("#FF202429"), cx, cy + 40.0f, false));
     g.fillRoundedRectangle (cx + 1.0f, cy + 1.0f, 24.0f, 38.0f, 4.0f);
-    g.setGradientFill (juce::ColourGradient (fromText ("#FF747D88"), cx, cy, fromText ("#FF2B3036"), cx, cy + 40.0f, false));
+    g.setGradientFill (
+        juce::ColourGradient (fromText ("#FF747D88"), cx, cy, fromText ("#FF2B3036"), cx, cy + 40.0f, false));
     g.fillRoundedRectangle (cx + 2.5f, cy + 2.5f, 21.0f, 35.0f, 3.0f);
 
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8)0xD9));

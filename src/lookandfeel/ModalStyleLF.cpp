@@ -3,8 +3,8 @@
 
 using ColourText::fromText;
 
-void ModalStyleLF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
-                                         bool highlighted, bool down)
+void ModalStyleLF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool highlighted,
+                                         bool down)
 {
     const juce::Rectangle<float> bounds ((float)button.getWidth(), (float)button.getHeight());
     juce::Colour fill, outline;
@@ -126,8 +126,8 @@ void ModalStyleLF::positionComboBoxText (juce::ComboBox& box, juce::Label& label
     label.setJustificationType (juce::Justification::centredLeft);
 }
 
-void ModalStyleLF::drawLinearSlider (juce::Graphics& g, int xi, int yi, int widthi, int heighti, float sliderPos,
-                                     float, float, juce::Slider::SliderStyle, juce::Slider&)
+void ModalStyleLF::drawLinearSlider (juce::Graphics& g, int xi, int yi, int widthi, int heighti, float sliderPos, float,
+                                     float, juce::Slider::SliderStyle, juce::Slider&)
 {
     const auto x = (float)xi, y = (float)yi, width = (float)widthi, height = (float)heighti;
     const juce::Rectangle<float> track (x, y + (height - 4.0f) * 0.5f, width, 4.0f);

@@ -33,7 +33,8 @@ void MuteSoloButtonLF::drawButtonBackground (juce::Graphics& g, juce::Button& bu
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
     const juce::Rectangle<float> rim (1.0f, 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f));
     const auto bottom = k.withMultipliedBrightness (0.12f).withAlpha ((juce::uint8)0xE6);
-    g.setGradientFill (juce::ColourGradient (fromText ("#FF2A3038"), 0.0f, rim.getY(), bottom, 0.0f, rim.getBottom(), false));
+    g.setGradientFill (
+        juce::ColourGradient (fromText ("#FF2A3038"), 0.0f, rim.getY(), bottom, 0.0f, rim.getBottom(), false));
     g.fillRoundedRectangle (rim, 3.0f);
     const juce::Rectangle<float> face (2.5f, 2.5f, juce::jmax (w - 5.0f, 0.0f), juce::jmax (h - 5.0f, 0.0f));
     g.setColour (fromText ("#FF0C0E12").interpolatedWith (bottom, 0.4f));

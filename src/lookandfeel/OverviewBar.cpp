@@ -22,13 +22,12 @@ juce::Rectangle<int> OverviewBar::getWindowArea() const
     auto width = (int)((f1 - f0) * trackW);
     if (width < 5)
         width = 4;
-    return {labelW + (int)(f0 * trackW), 0, width, getHeight()};
+    return { labelW + (int)(f0 * trackW), 0, width, getHeight() };
 }
 
 void OverviewBar::showRange (double newLength, double start, double end)
 {
-    const auto moved = [] (double a, double b)
-    { return std::abs (a - b) >= 1e-6; };
+    const auto moved = [] (double a, double b) { return std::abs (a - b) >= 1e-6; };
     if (!(moved (totalStart, 0.0) || moved (totalEnd, newLength) || moved (viewStart, start) || moved (viewEnd, end)))
         return;
     totalStart = 0.0;
@@ -138,8 +137,8 @@ void OverviewBar::paint (juce::Graphics& g)
         const juce::Rectangle<float> track ((float)labelW, 0.0f, (float)trackW, (float)h);
         g.setColour (fromText ("#FF040507"));
         g.fillRect (track);
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha ((juce::uint8)0x99), (float)labelW, 0.0f,
-                                                 juce::Colours::transparentBlack, (float)labelW, 8.0f, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha ((juce::uint8)0x99), (float)labelW,
+                                                 0.0f, juce::Colours::transparentBlack, (float)labelW, 8.0f, false));
         g.fillRect (track);
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x14));
         g.drawRect (track, 1.0f);

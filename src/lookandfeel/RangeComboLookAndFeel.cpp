@@ -15,7 +15,7 @@ RangeComboLookAndFeel::RangeComboLookAndFeel()
 
 juce::String RangeComboLookAndFeel::shownText (const juce::String& comboText)
 {
-    for (const auto* word : {"4/4", "8/4", "16/4", "32/4", "Free"})
+    for (const auto* word : { "4/4", "8/4", "16/4", "32/4", "Free" })
         if (comboText.startsWith (word))
             return word;
     return comboText;
@@ -28,9 +28,8 @@ void RangeComboLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int widt
 }
 
 void RangeComboLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                               bool isActive, bool isHighlighted, bool, bool,
-                                               const juce::String& text, const juce::String&, const juce::Drawable*,
-                                               const juce::Colour*)
+                                               bool isActive, bool isHighlighted, bool, bool, const juce::String& text,
+                                               const juce::String&, const juce::Drawable*, const juce::Colour*)
 {
     PopupListItem::draw (g, area, isSeparator, isActive, isHighlighted, text);
 }

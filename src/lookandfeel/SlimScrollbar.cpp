@@ -8,8 +8,9 @@ namespace SlimScrollbar
 void draw (juce::Graphics& g, int x, int y, int width, int height, bool isVertical, int thumbStart, int thumbSize,
            bool lit)
 {
-    const auto track = isVertical ? juce::Rectangle<float> ((float)x + (float)(width - 6) / 2.0f, (float)y, 6.0f, (float)height)
-                                  : juce::Rectangle<float> ((float)x, (float)y + (float)(height - 6) / 2.0f, (float)width, 6.0f);
+    const auto track =
+        isVertical ? juce::Rectangle<float> ((float)x + (float)(width - 6) / 2.0f, (float)y, 6.0f, (float)height)
+                   : juce::Rectangle<float> ((float)x, (float)y + (float)(height - 6) / 2.0f, (float)width, 6.0f);
     g.setColour (fromText ("#FF0A0B0E"));
     g.fillRoundedRectangle (track, 3.0f);
     g.setColour (fromText ("#FF2A2D35").withAlpha ((juce::uint8)0x99));

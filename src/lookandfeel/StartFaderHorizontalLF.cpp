@@ -8,8 +8,8 @@ void StartFaderHorizontalLF::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     const auto w = (float)label.getWidth(), h = (float)label.getHeight();
     InsetFrame::draw (g, w, h);
-    InsetFrame::drawInnerOutline (g, w, h,
-                                  fromText ("#FF45A29E").withAlpha ((juce::uint8) (label.isMouseOver (true) ? 0x40 : 0x1F)));
+    InsetFrame::drawInnerOutline (
+        g, w, h, fromText ("#FF45A29E").withAlpha ((juce::uint8) (label.isMouseOver (true) ? 0x40 : 0x1F)));
     if (label.isBeingEdited())
         return; // the editor draws the text
     g.setColour (juce::Colours::white);
@@ -61,13 +61,14 @@ void StartFaderHorizontalLF::drawLinearSlider (juce::Graphics& g, int xi, int yi
                                   : (over ? fromText ("#FF5B636C").brighter (0.1f) : fromText ("#FF5B636C"));
     g.setGradientFill (juce::ColourGradient (bevelTop, cx, cy, fromText ("#FF1A1C23"), cx, cy + 16.0f, false));
     g.fillRoundedRectangle (cx + 1.0f, cy + 1.0f, 18.0f, 14.0f, 2.0f);
-    g.setGradientFill (juce::ColourGradient (fromText ("#FF7A8593"), cx, cy, fromText ("#FF2B3036"), cx, cy + 16.0f, false));
+    g.setGradientFill (
+        juce::ColourGradient (fromText ("#FF7A8593"), cx, cy, fromText ("#FF2B3036"), cx, cy + 16.0f, false));
     g.fillRoundedRectangle (cx + 2.0f, cy + 2.0f, 16.0f, 12.0f, 1.5f);
 
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8)0xD9));
     g.fillRect (sliderPos - 1.0f, cy + 1.5f, 2.0f, 13.0f);
-    const auto indicator = pressed ? thumb.withMultipliedBrightness (1.8f)
-                                   : (over ? thumb.withMultipliedBrightness (1.4f) : thumb);
+    const auto indicator =
+        pressed ? thumb.withMultipliedBrightness (1.8f) : (over ? thumb.withMultipliedBrightness (1.4f) : thumb);
     g.setColour (indicator);
     g.fillRect (sliderPos - 0.5f, cy + 2.5f, 1.0f, 11.0f);
     if (over || pressed)
@@ -100,6 +101,6 @@ juce::Slider::SliderLayout StartFaderHorizontalLF::getSliderLayout (juce::Slider
     const auto w = slider.getWidth(), h = slider.getHeight();
     juce::Slider::SliderLayout layout;
     layout.sliderBounds = w >= 153 ? juce::Rectangle<int> (11, 0, w - 112, h) : juce::Rectangle<int> (11, 0, 40, h);
-    layout.textBoxBounds = {w - 78, (h - 26) / 2, 78, 26};
+    layout.textBoxBounds = { w - 78, (h - 26) / 2, 78, 26 };
     return layout;
 }

@@ -18,7 +18,8 @@ void StemButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Butto
 
     const auto centre = face.getCentre();
     const auto radius = 0.6f * juce::jmax (w - strip, h);
-    const auto rimAlpha = on ? (down ? 0x40 : (highlighted ? 0x33 : 0x26)) : (down ? 0x9A : (highlighted ? 0x8D : 0x80));
+    const auto rimAlpha =
+        on ? (down ? 0x40 : (highlighted ? 0x33 : 0x26)) : (down ? 0x9A : (highlighted ? 0x8D : 0x80));
     const auto inner = on ? juce::Colours::transparentBlack : juce::Colours::black.withAlpha ((juce::uint8)0x4C);
     g.setGradientFill (juce::ColourGradient (inner, centre, juce::Colours::black.withAlpha ((juce::uint8)rimAlpha),
                                              centre.translated (0.0f, -radius), true));

@@ -24,8 +24,7 @@ void TimeSigComboLF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle
     PopupListItem::draw (g, area, isSeparator, isActive, isHighlighted, text);
 }
 
-void TimeSigComboLF::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
-                                   juce::ComboBox&)
+void TimeSigComboLF::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox&)
 {
     const auto W = (float)width, H = (float)height;
     InsetFrame::draw (g, W, H);

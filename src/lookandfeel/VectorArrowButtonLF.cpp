@@ -41,7 +41,5 @@ void VectorArrowButtonLF::drawButtonBackground (juce::Graphics& g, juce::Button&
     g.strokePath (arrow, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
-void VectorArrowButtonLF::drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool)
-{
-}
+void VectorArrowButtonLF::drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) {}
 } // namespace DrumEditorLooks

@@ -10,8 +10,8 @@ namespace SampleExtractorLooks
 class VersionCardLF : public KitLookAndFeel
 {
 public:
-    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
-                               bool highlighted, bool down) override;
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool highlighted,
+                               bool down) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
 
     static juce::String captionFor (const juce::String& buttonText);

@@ -39,14 +39,14 @@ TEST (DigitalScreenLook, BeatSuffixesAreTokensOfTheirOwn)
         const char* text;
         std::vector<std::pair<const char*, bool>> tokens;
     };
-    const Case cases[]{
-        {"Bar 1.1 (0:00 - 0:02)", {{"Bar 1", false}, {".1", true}, {" (0:00 - 0:02)", false}}},
-        {"Bar 12.4", {{"Bar 12", false}, {".4", true}}},
-        {"Bar 12.5", {{"Bar 12.5", false}}},   // beats run 1 to 4
-        {"Bar 12.34", {{"Bar 12.34", false}}}, // two digits: no beat
-        {"1/3 | Bar 12 (0:24 - 0:26)", {{"1/3 | Bar 12 (0:24 - 0:26)", false}}},
-        {"Bar (1.2) 3.3", {{"Bar (1.2) 3", false}, {".3", true}}}, // parentheses are never split
-        {"", {{"", false}}},
+    const Case cases[] {
+        { "Bar 1.1 (0:00 - 0:02)", { { "Bar 1", false }, { ".1", true }, { " (0:00 - 0:02)", false } } },
+        { "Bar 12.4", { { "Bar 12", false }, { ".4", true } } },
+        { "Bar 12.5", { { "Bar 12.5", false } } },   // beats run 1 to 4
+        { "Bar 12.34", { { "Bar 12.34", false } } }, // two digits: no beat
+        { "1/3 | Bar 12 (0:24 - 0:26)", { { "1/3 | Bar 12 (0:24 - 0:26)", false } } },
+        { "Bar (1.2) 3.3", { { "Bar (1.2) 3", false }, { ".3", true } } }, // parentheses are never split
+        { "", { { "", false } } },
     };
     for (const auto& c : cases)
     {
@@ -133,21 +133,22 @@ TEST (DiamondTitleLook, DrawsNothingWhenNarrowOrEmptyAndSparklesFollowTheClock)
 
 TEST (ComboLooks, ShowTheShortFormOfTheirChoice)
 {
-    const std::pair<const char*, const char*> snap[]{{"(none)", "Off"},
-                                                     {"1/4 Step  (16th notes)", "1/4 Step"},
-                                                     {"Beat", "Beat"},
-                                                     {"Bar (x)", "Bar (x)"}};
+    const std::pair<const char*, const char*> snap[] {
+        { "(none)", "Off" }, { "1/4 Step  (16th notes)", "1/4 Step" }, { "Beat", "Beat" }, { "Bar (x)", "Bar (x)" }
+    };
     for (const auto& [text, shown] : snap)
         EXPECT_EQ (TrackLaneLooks::ChannelSnapComboLF::shownText (text), shown) << text;
 
-    const std::pair<const char*, const char*> range[]{{"8/4 (2 Measures)", "8/4"},
-                                                      {"Free (Entire Track)", "Free"},
-                                                      {"16/4 (4 Measures)", "16/4"},
-                                                      {"Custom range", "Custom range"}};
+    const std::pair<const char*, const char*> range[] { { "8/4 (2 Measures)", "8/4" },
+                                                        { "Free (Entire Track)", "Free" },
+                                                        { "16/4 (4 Measures)", "16/4" },
+                                                        { "Custom range", "Custom range" } };
     for (const auto& [text, shown] : range)
         EXPECT_EQ (DrumEditorLooks::RangeComboLookAndFeel::shownText (text), shown) << text;
 
-    const std::pair<const char*, const char*> compact[]{{"Kick  (36)", "Kick"}, {"Snare (38)", "Snare"}, {"Toms", "Toms"}};
+    const std::pair<const char*, const char*> compact[] { { "Kick  (36)", "Kick" },
+                                                          { "Snare (38)", "Snare" },
+                                                          { "Toms", "Toms" } };
     for (const auto& [text, shown] : compact)
         EXPECT_EQ (TrackLaneLooks::CustomComboBoxLookAndFeel::shownText (text), shown) << text;
 }
@@ -171,7 +172,7 @@ TEST (PopupMenuLook, RowsAreAtLeast24HighAndInactiveRowsTakeNoHighlight)
     {
         juce::Image image (juce::Image::RGB, 200, 24, true);
         juce::Graphics g (image);
-        look.drawPopupMenuItem (g, {0, 0, 200, 24}, false, active, highlighted, true, false, "WWWW", {}, nullptr,
+        look.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, active, highlighted, true, false, "WWWW", {}, nullptr,
                                 nullptr);
         return image;
     };
@@ -191,16 +192,16 @@ TEST (TooltipLook, SitsAboveThePointerInsideTheWindow)
 {
     CustomTooltipLF look;
     const juce::Rectangle<int> parent (0, 0, 1000, 650);
-    const auto middle = look.getTooltipBounds ("Tap tempo", {500, 300}, parent);
+    const auto middle = look.getTooltipBounds ("Tap tempo", { 500, 300 }, parent);
     EXPECT_EQ (middle.getY(), 264);
     EXPECT_EQ (middle.getHeight(), 24);
     EXPECT_NEAR (middle.getCentreX(), 500, 1);
 
-    EXPECT_EQ (look.getTooltipBounds ("Tap tempo", {500, 20}, parent).getY(), 0); // pinned to the top
-    const auto right = look.getTooltipBounds ("Tap tempo", {998, 300}, parent);
+    EXPECT_EQ (look.getTooltipBounds ("Tap tempo", { 500, 20 }, parent).getY(), 0); // pinned to the top
+    const auto right = look.getTooltipBounds ("Tap tempo", { 998, 300 }, parent);
     EXPECT_EQ (right.getRight(), 1000);
 
-    const auto cramped = look.getTooltipBounds ("A tooltip far wider than its window", {40, 300}, {0, 0, 80, 650});
+    const auto cramped = look.getTooltipBounds ("A tooltip far wider than its window", { 40, 300 }, { 0, 0, 80, 650 });
     EXPECT_EQ (cramped.getX(), 0);
     EXPECT_EQ (cramped.getWidth(), 80);
 }
@@ -216,10 +217,9 @@ TEST (ComboLooksGui, Gallery)
     DarkSheet sheet;
     sheet.setSize (420, 190);
     juce::ComboBox boxes[4];
-    const std::pair<juce::LookAndFeel*, const char*> looks[]{{&timeSig, "8/4"},
-                                                             {&snap, "(none)"},
-                                                             {&compact, "Kick  (36)"},
-                                                             {&range, "8/4 (2 Measures)"}};
+    const std::pair<juce::LookAndFeel*, const char*> looks[] {
+        { &timeSig, "8/4" }, { &snap, "(none)" }, { &compact, "Kick  (36)" }, { &range, "8/4 (2 Measures)" }
+    };
     for (int i = 0; i < 4; ++i)
     {
         boxes[i].addItem (looks[i].second, 1);
