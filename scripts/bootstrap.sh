@@ -20,6 +20,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
   libcpp-httplib-dev
   xvfb xauth imagemagick fonts-liberation2 fonts-dejavu-core fonts-manrope
+  timgm6mb-soundfont musescore-general-soundfont-small avldrums.lv2-soundfont
 )
 
 missing=()

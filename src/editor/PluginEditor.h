@@ -222,9 +222,9 @@ public:
     // (both analysis loaders run it after reading an analysis).
     void completeLaneAnalysis();
 
-    // Operations of neighbouring subsystems that the session calls. Until
-    // their own subsystems define them, src/session/EditorSessionNeighbours.cpp
-    // holds minimal versions of them.
+    // Operations of neighbouring subsystems that the session calls. The two
+    // library ones live in src/library; until their own subsystems define the
+    // others, src/session/EditorSessionNeighbours.cpp holds minimal versions.
     void addRecentTrack (const juce::File& projectFolder);
     void extractTrackMetadataAndArtwork (const juce::File& audioFile);
     void runFullAIAnalysisForAllInstruments();
@@ -322,6 +322,10 @@ public:
     void setupLibraryFolder();
     void setupLibraryTable (juce::TableListBox& table, LibraryTableModel& model);
     void scanLibrary (bool force);
+    // Lets the user pick another library folder and records it.
+    void changeLibraryFolder();
+    // Where this session's exports go (the song folder beside its analyses).
+    juce::File getSongExportFolder() const;
     void showLibraryMenu();
     // The display title of a song file or folder name.
     static juce::String cleanSongTitle (const juce::String& name);
@@ -469,6 +473,7 @@ public:
     // Loaded track
     juce::String loadedFilePath, analysisMode;
     juce::File libraryFolder;
+    juce::File libraryBlockedNoticeShownFor; // a file in the library's place, told once
     float analysisProgress = 0.0f, shownProgress = 0.0f, displayedProgress = 0.0f;
     juce::int64 analysisStartMs = 0;
     juce::String analysisStatusText, activeSongName, trackTitle;

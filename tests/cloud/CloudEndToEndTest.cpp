@@ -376,6 +376,11 @@ juce::File analyseAndCheck (ServiceRig& s, const NineInstrumentLoop& loop, const
     EXPECT_TRUE (cacheFiles().isEmpty());
     EXPECT_EQ (e.tempAudioFile, juce::File());
 
+    // The library thumbnail was drawn right after the download.
+    const auto thumbnail = juce::ImageFileFormat::loadFrom (project.getChildFile ("waveform.png"));
+    EXPECT_EQ (thumbnail.getWidth(), 400);
+    EXPECT_EQ (thumbnail.getHeight(), 120);
+
     // The nine lanes hold the loop's hits.
     using namespace tamril::drums;
     for (int a = 0; a < numInstruments; ++a)

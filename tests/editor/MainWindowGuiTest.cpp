@@ -51,9 +51,9 @@ TEST (MainWindowGui, EachStateAndTabShowsItsOwnControls)
         bool redrawn; // the picture below the header differs from the previous one
     };
     const Shot shots[] = {
-        { AppState::empty, 0, 0, "mainwindow_state0", { "File", "Library" }, { "Midnight Groove", "AI SUMMARY" }, false },
-        { AppState::fileLoaded, 0, 0, "mainwindow_state1", { "Midnight Groove", "AI SUMMARY" }, { "RESET GRID" }, true },
-        { AppState::modeChosen, 0, 0, "mainwindow_state2", { "Midnight Groove" }, { "RESET GRID" }, false },
+        { AppState::empty, 0, 0, "mainwindow_state0", { "File", "Library" }, { "Midnight Groove (Original Mix)", "AI SUMMARY" }, false },
+        { AppState::fileLoaded, 0, 0, "mainwindow_state1", { "Midnight Groove (Original Mix)", "AI SUMMARY" }, { "RESET GRID" }, true },
+        { AppState::modeChosen, 0, 0, "mainwindow_state2", { "Midnight Groove (Original Mix)" }, { "RESET GRID" }, false },
         { AppState::results, 0, 0, "mainwindow_state4_tab0", { "RESET GRID", "JUMP TO EDITOR", "Best Samples" }, { "SMART SNAP" }, true },
         { AppState::results, 1, 0, "mainwindow_state4_tab1", { "DRUMS & MIDI", "SMART SNAP" }, { "RESET GRID", "JUMP TO EDITOR" }, true },
         { AppState::results, 2, 0, "mainwindow_state4_tab2", { "RE-ANALYZE SAMPLES", "RESET ALL" }, { "SMART SNAP", "RESET GRID" }, true },

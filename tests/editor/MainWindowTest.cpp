@@ -531,7 +531,7 @@ TEST (MainWindow, ModeCardsChooseTheAnalysisMode)
     auto ed = makeEditor (p);
     ed->loadedFilePath = "/music/My_Song (Official Video).wav";
     setState (*ed, AppState::fileLoaded);
-    EXPECT_EQ (ed->songTitleLabel.getText(), "My Song");
+    EXPECT_EQ (ed->songTitleLabel.getText(), "My Song (Official Video)"); // only a time range in brackets goes
 
     for (auto [card, mode] : { std::make_pair (&ed->fullMixCardButton, "FULL_MIX"), std::make_pair (&ed->drumOnlyCardButton, "DRUMS_ONLY") })
     {
