@@ -7,10 +7,18 @@
 #include "grid/GridTimeMapper.h"
 #include "grid/SecondsRuler.h"
 #include "grid/TimelineRuler.h"
+#include "lookandfeel/DigitalScreenLF.h"
 #include "lookandfeel/DragDrawableButton.h"
+#include "lookandfeel/OverviewBar.h"
+#include "lookandfeel/RangeComboLookAndFeel.h"
+#include "lookandfeel/ResetGridButtonLF.h"
+#include "lookandfeel/ScreenButtonStyleLF.h"
+#include "lookandfeel/SquareButtonLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The drum MIDI editor: nine instrument lanes under two rulers, with its
@@ -33,24 +41,41 @@ public:
     void setPlayheadPosition (double seconds);
     void setCurrentPage (int page);
     void setSongName (const juce::String& name);
+    // m:ss of whole seconds, truncated.
+    static juce::String formatMMSS (double seconds);
+
+    // RESET EDITOR: every lane back to its detected hits, as one undo step.
+    void resetEditorChanges();
+    // Zoom (deltaY) around the time under the pointer and scroll (deltaX)
+    // inside the selected range.
+    void handleViewWheel (double seconds, float deltaX, float deltaY);
 
     void pushUndoState();
     void notifyPeaksEdited();
     void undo();
     void redo();
 
+    bool keyPressed (const juce::KeyPress&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
     //==========================================================================
     juce::OwnedArray<TrackLaneComponent> lanes; // InstrumentLane order
 
+    using RangeComboLookAndFeel = DrumEditorLooks::RangeComboLookAndFeel;
+    RangeComboLookAndFeel rangeComboLF;
+    DigitalScreenLF screenLabelLF;
+    ScreenButtonStyleLF navButtonLF;
+    ResetGridButtonLF resetButtonLF;
+    SquareButtonLookAndFeel magnetButtonLF;
+
     TimelineRuler timelineRuler;
     SecondsRuler secondsRuler;
+    OverviewBar overviewBar;
     juce::Viewport laneViewport;
     juce::Component laneContainer;
 
-    juce::ComboBox rangeCombo, snapCombo;
+    juce::ComboBox rangeCombo { "Range" }, snapCombo { "Snap" };
     juce::DrawableButton prevButton { "Prev", juce::DrawableButton::ImageFitted };
     juce::DrawableButton nextButton { "Next", juce::DrawableButton::ImageFitted };
     juce::Label measureLabel;
@@ -71,7 +96,8 @@ public:
     int rangeBeatIndex = 0;
     int currentPage = 0;
     int patternBars = 1;
-    double rangeStartSeconds = 0.0, rangeEndSeconds = 0.0;
+    double rangeStartSeconds = 0.0, rangeEndSeconds = 10.0;
+    double viewLimitStartSeconds = 0.0, viewLimitEndSeconds = 10.0; // where zoom and scroll may go
     double viewStartSeconds = 0.0, viewEndSeconds = 10.0;
 
     std::vector<EditorHistoryState> undoStack, redoStack;
@@ -91,7 +117,12 @@ private:
     EditorHistoryState takeSnapshot() const;
     void applySnapshot (const EditorHistoryState&);
     void refreshUndoButtons();
-    void handleViewWheel (double seconds, float deltaX, float deltaY);
+    void buildHeaderControls();
+    void stepRange (int beats);
+
+    // Left and right arrows, each also moved 1 px down for the pressed look:
+    // the range buttons and the shift buttons get their own copies.
+    std::array<std::unique_ptr<juce::Drawable>, 8> arrowIcons;
 
     tamril::drums::LaneNotes laneNotes {}; // each lane's hits, for the bleed check
 

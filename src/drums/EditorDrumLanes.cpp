@@ -7,6 +7,7 @@
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
 #include "drums/PatternTicks.h"
+#include "drums/StemMixer.h"
 #include "drums/TrackLaneComponent.h"
 
 namespace
@@ -351,35 +352,67 @@ void VexlorAudioProcessorEditor::setupStemMixerStrip (int index, juce::TextButto
     // The meter lies behind its toggle and knobs, so it is added first.
     auto& meter = stemMeters[(size_t) index];
     meter.colour = colour;
+    meter.repaint();
     addChildComponent (meter);
 
     toggle.setClickingTogglesState (true);
     toggle.setToggleState (index == 0, juce::dontSendNotification);
     toggle.setLookAndFeel (&stemButtonLF);
-    toggle.onClick = [this] { notifyProcessorOfMixerState(); };
+    toggle.onClick = [this] { applyStemMixer(); };
+    addChildComponent (toggle);
 
-    level.setName ("GAIN");
-    level.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    level.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    level.setRange (-60.0, 0.0, 0.1);
+    setupStemSlider (level, colour, "GAIN", false);
+    level.setRange (kStemGainMinDb, kStemGainMaxDb, 0.1);
     level.setValue (0.0, juce::dontSendNotification);
-    level.setTextValueSuffix (" dB");
-    level.setPopupDisplayEnabled (true, true, this);
-    level.setLookAndFeel (&rotaryKnobLF);
-    level.onValueChange = [this] { notifyProcessorOfMixerState(); };
+    level.setDoubleClickReturnValue (true, 0.0);
+    level.onValueChange = [this, index] { stemVolumeChanged (index); };
 
-    pan.setName ("PAN");
-    pan.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    pan.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    setupStemSlider (pan, colour, "PAN", true);
     pan.setRange (-1.0, 1.0, 0.01);
     pan.setValue (0.0, juce::dontSendNotification);
-    pan.setPopupDisplayEnabled (true, true, this);
-    pan.setLookAndFeel (&rotaryKnobLF);
-    pan.onValueChange = [this] { notifyProcessorOfMixerState(); };
+    pan.setDoubleClickReturnValue (true, 0.0);
+    pan.onValueChange = [this] { applyStemMixer(); };
+}
 
-    addChildComponent (toggle);
-    addChildComponent (level);
-    addChildComponent (pan);
+void VexlorAudioProcessorEditor::setupStemSlider (juce::Slider& slider, juce::Colour colour, const juce::String& name, bool isPan)
+{
+    slider.setName (name);
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    // The value bubble floats on the desktop, over any neighbour.
+    slider.setPopupDisplayEnabled (true, true, nullptr, 2000);
+    slider.setNumDecimalPlacesToDisplay (0);
+    if (isPan)
+    {
+        slider.textFromValueFunction = [] (double v) { return stemPanText (v); };
+    }
+    else
+    {
+        slider.setTextValueSuffix (" dB");
+        // Most of the travel for the loud end, where the fine moves are made.
+        slider.setSkewFactor (2.18, false);
+    }
+    slider.setLookAndFeel (&rotaryKnobLF);
+    slider.setColour (juce::Slider::rotarySliderFillColourId, colour);
+    addChildComponent (slider);
+}
+
+void VexlorAudioProcessorEditor::stemVolumeChanged (int index)
+{
+    auto& level = stemVolumeSliders[(size_t) index];
+    // The last steps around 0 dB snap to unity.
+    if (stemGainSnapsToUnity (level.getValue()))
+        level.setValue (0.0, juce::dontSendNotification);
+    applyStemMixer();
+}
+
+void VexlorAudioProcessorEditor::applyStemMixer()
+{
+    activePlayButton = &playButton; // Space now plays the song
+    notifyProcessorOfMixerState();
+    markSessionEdited();
+    if (activeTab == aiSummaryTab)
+        repaint (fullTrackTimelineArea.getIntersection (getLocalBounds()));
 }
 
 void VexlorAudioProcessorEditor::notifyProcessorOfMixerState()
@@ -387,7 +420,7 @@ void VexlorAudioProcessorEditor::notifyProcessorOfMixerState()
     for (size_t i = 0; i < 4; ++i)
     {
         audioProcessor.stemOn[i] = stemButtons[i].getToggleState();
-        audioProcessor.stemGain[i] = juce::Decibels::decibelsToGain ((float) stemVolumeSliders[i].getValue(), -60.0f);
+        audioProcessor.stemGain[i] = stemGainForDecibels (stemVolumeSliders[i].getValue());
         audioProcessor.stemPan[i] = (float) stemPanSliders[i].getValue();
     }
 }

@@ -269,6 +269,9 @@ public:
     std::array<tamril::drums::SequencerRow, 9> getPatternRowDisplayOrder() const;
     void notifyProcessorOfMixerState();
     void setupStemMixerStrip (int index, juce::TextButton& toggle, juce::Slider& level, juce::Slider& pan, juce::Colour colour);
+    void setupStemSlider (juce::Slider& slider, juce::Colour colour, const juce::String& name, bool isPan);
+    void stemVolumeChanged (int index);
+    void applyStemMixer();
     // Lane handlers; lane is an InstrumentLane index.
     void copyLaneMuteSoloToProcessor();
     void setLaneGain (int lane, float gain);
