@@ -12,6 +12,9 @@
 #include "editor/TimerReadouts.h"
 #include "grid/BeatGrid.h"
 #include "platform/Clock.h"
+#include "editor/EditorLooks.h"
+#include "grid/DynamicBpmDebugWindow.h"
+#include "library/LibraryTableModel.h"
 
 namespace
 {
@@ -385,7 +388,7 @@ void VexlorAudioProcessorEditor::timerCallback()
     showSampleRateChange (*this);
 
     // The title's sparkles run at the tick rate.
-    if (songTitleLabel.isVisible() && titleLabelLF.sparklesEnabled)
+    if (songTitleLabel.isVisible() && looks->titleLabelLF.sparklesEnabled)
         songTitleLabel.repaint();
 
     clearFinishedLibraryPreviews (*this);

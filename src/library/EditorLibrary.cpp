@@ -3,6 +3,8 @@
 #include "platform/Workers.h"
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
+#include "editor/EditorLooks.h"
+#include "library/LibraryTableModel.h"
 
 namespace
 {
@@ -64,8 +66,8 @@ void VexlorAudioProcessorEditor::setupLibraryTable (juce::TableListBox& table, L
     header.addColumn ("TIME", LibraryTableModel::timeColumn, 60, 40, 90);
     table.setRowHeight (24);
     table.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff07090d));
-    table.getVerticalScrollBar().setLookAndFeel (&libraryScrollbarLF);
-    table.getHorizontalScrollBar().setLookAndFeel (&libraryScrollbarLF);
+    table.getVerticalScrollBar().setLookAndFeel (&looks->libraryScrollbarLF);
+    table.getHorizontalScrollBar().setLookAndFeel (&looks->libraryScrollbarLF);
 }
 
 void VexlorAudioProcessorEditor::scanLibrary (bool)
