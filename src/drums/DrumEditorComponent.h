@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drums/ArchetypePattern.h"
 #include "drums/EditorHistoryState.h"
 #include "drums/TrackLaneComponent.h"
 #include "grid/GridTimeMapper.h"
@@ -17,14 +18,7 @@ class DrumEditorComponent : public juce::Component
 {
 public:
     // One extracted drum pattern.
-    struct ArchetypePattern
-    {
-        std::array<std::vector<int>, tamril::drums::numInstruments> lanes; // ticks, InstrumentLane order, 960 per beat
-        int barCount = 0;        // bars sharing its kick-and-snare skeleton
-        int firstBarIndex = 0;   // 1-based bar that matches it best
-        double firstBarStart = 0.0, firstBarEnd = 0.0; // seconds
-        int timeSigBars = 1;     // 1 for 4/4, 2 for 8/4
-    };
+    using ArchetypePattern = ::ArchetypePattern;
 
     DrumEditorComponent();
     ~DrumEditorComponent() override;

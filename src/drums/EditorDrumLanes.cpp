@@ -6,6 +6,7 @@
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "drums/TrackLaneComponent.h"
 #include "editor/EditorLooks.h"
 
 namespace
@@ -70,22 +71,18 @@ void VexlorAudioProcessorEditor::setLaneOnsetEnvelope (int lane, const juce::Arr
     if (! juce::isPositiveAndBelow (lane, numInstruments))
         return;
 
-    // Normalised here, so the gate compares the threshold with 0..1.
-    double peak = 0.0;
-    for (auto v : envelope)
-        peak = juce::jmax (peak, v);
-    juce::Array<double> normalised (envelope);
-    if (peak > 0.0)
-        for (auto& v : normalised)
-            v /= peak;
+    // The gate measures the envelope against the same divisor as the lane
+    // does, so a faint lane is not scaled up to full level.
+    juce::Array<double> copy (envelope);
+    const float peak = TrackLaneComponent::envelopeNormaliserFor (envelope);
 
     // The audio thread only try-locks: hand over by swapping, and let the
     // old array go after the lock is released.
     const auto a = (size_t) laneToAnalysis[(size_t) lane];
     {
         const juce::SpinLock::ScopedLockType sl (audioProcessor.laneEnvelopeLock);
-        audioProcessor.laneEnvelope[a].swapWith (normalised);
-        audioProcessor.laneEnvelopePeak[a] = 1.0f;
+        audioProcessor.laneEnvelope[a].swapWith (copy);
+        audioProcessor.laneEnvelopePeak[a] = peak;
     }
 }
 

@@ -83,15 +83,19 @@ void TrackLaneComponent::setPeaks (const juce::Array<double>& times)
     repaint();
 }
 
+float TrackLaneComponent::envelopeNormaliserFor (const juce::Array<double>& envelope)
+{
+    float maxValue = 0.0f;
+    for (auto v : envelope)
+        maxValue = juce::jmax (maxValue, (float) v);
+    return (envelope.isEmpty() || maxValue < 0.15f) ? 1.0f : juce::jmax (0.0001f, maxValue);
+}
+
 void TrackLaneComponent::setOnsetEnvelope (const juce::Array<double>& envelope)
 {
     onsetEnvelope = envelope;
 
-    float maxValue = 0.0f;
-    for (auto v : envelope)
-        maxValue = juce::jmax (maxValue, (float) v);
-
-    envelopeNormaliser = (envelope.isEmpty() || maxValue < 0.15f) ? 1.0f : juce::jmax (0.0001f, maxValue);
+    envelopeNormaliser = envelopeNormaliserFor (envelope);
 
     if (onOnsetEnvelopeChanged)
         onOnsetEnvelopeChanged (juce::Array<double> (envelope));

@@ -40,6 +40,13 @@ public:
     // derives the normaliser the threshold is measured against.
     void setOnsetEnvelope (const juce::Array<double>& envelope);
 
+    // The divisor an envelope's values are measured against: its largest
+    // value (single precision, at least 0.0001), or 1.0 when that is below
+    // 0.15 or the envelope is empty, so a faint lane is compared unscaled
+    // instead of being blown up to full scale. The processor's gate uses the
+    // same divisor as the lane.
+    static float envelopeNormaliserFor (const juce::Array<double>& envelope);
+
     void paint (juce::Graphics&) override;
     void resized() override;
 

@@ -338,14 +338,12 @@ void VexlorAudioProcessorEditor::selectResultTab (ActiveTab tab)
     if (tab == aiSummaryTab || tab == sampleExtractorTab)
         restoreTabState (tab);
 
-    // Leaving the summary ends a pattern preview, however it played.
-    if (tab == editorExportTab || tab == sampleExtractorTab)
+    // Leaving the summary ends a running pattern preview, however it played.
+    // Without one, the user's loop and selection stay as they are.
+    if ((tab == editorExportTab || tab == sampleExtractorTab) && sequencerPlayButton.activeState)
     {
-        if (sequencerPlayButton.activeState)
-        {
-            sequencerPlayButton.activeState = false;
-            sequencerPlayButton.repaint();
-        }
+        sequencerPlayButton.activeState = false;
+        sequencerPlayButton.repaint();
         if (sequencerPreviewPlaying)
         {
             sequencerPreviewPlaying = false;

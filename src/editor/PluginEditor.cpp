@@ -219,18 +219,8 @@ void VexlorAudioProcessorEditor::decodeDropAnimationFrames()
 {
     // The joined data is built once per process; every editor decodes the
     // frames again from it. A frame that does not decode stays empty.
-    const auto& blob = DropItAnimData::getContiguousBlob();
-    const auto numFrames = juce::jmin (DropItAnimData::offsets.size(), DropItAnimData::sizes.size());
-
-    dropAnimFrames.assign (numFrames, juce::Image());
-    for (size_t i = 0; i < numFrames; ++i)
-    {
-        const auto offset = (size_t) DropItAnimData::offsets[i];
-        const auto size = (size_t) DropItAnimData::sizes[i];
-        if (size == 0 || offset + size > blob.getSize())
-            continue;
-        dropAnimFrames[i] = juce::ImageFileFormat::loadFrom (static_cast<const char*> (blob.getData()) + offset, size);
-    }
+    dropAnimFrames = DropItAnimData::decodeFrames (DropItAnimData::getContiguousBlob(), DropItAnimData::offsets,
+                                                   DropItAnimData::sizes);
 }
 
 void VexlorAudioProcessorEditor::seedStarfield()

@@ -46,6 +46,11 @@ struct StatusPollOutcome;
 struct AnalysisJobStep;
 }
 
+namespace tamril::session
+{
+struct SessionEdits;
+}
+
 // A saved view of the AI SUMMARY or SAMPLE EXTRACTOR tab.
 struct TabViewState
 {
@@ -433,6 +438,12 @@ public:
     bool hasUnsavedEdits = false;
     bool suppressEditTracking = false;
     bool trimRestoredFromSnapshot = false;
+    // The session edits document last applied (from the song's file or a
+    // snapshot), for what the controls cannot hold: keys this version does
+    // not know, and stored values held back for want of a sample or a drum
+    // stem (row mutes, the selected pad, raw V1 times). The next build
+    // carries them on; clearing the session drops them.
+    std::shared_ptr<const tamril::session::SessionEdits> storedSessionEdits;
 
     // Loaded track
     juce::String loadedFilePath, analysisMode;

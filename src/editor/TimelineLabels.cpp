@@ -4,14 +4,10 @@
 
 namespace
 {
-// Times built as multiples of a step (0.35 = 7 x 0.05) land a hair either
-// side of a half; this nudge makes every such half round up alike.
-constexpr double kHalfNudge = 1.0e-9;
-
-long long roundHalfAway (double v)
-{
-    return std::llround (v + (v < 0.0 ? -kHalfNudge : kHalfNudge));
-}
+// Labels truncate (12.96 s reads "12.9s"), but times built as multiples of a
+// step land a hair either side of the value they stand for (0.8 may be held
+// as 0.7999...); a millionth of a second keeps such a time on its own tenth.
+constexpr double kTruncateTolerance = 1.0e-6;
 
 juce::String twoDigits (long long v)
 {
@@ -44,30 +40,26 @@ juce::String timeLabelText (double seconds, TimeLabel::Kind kind, double step)
     const juce::String sign = seconds < 0.0 ? "-" : "";
     const double t = std::abs (seconds);
 
-    const auto tenths = roundHalfAway (t * 10.0);
+    // Whole tenths, truncated; the whole seconds follow from them.
+    const auto tenths = (long long) std::floor ((t + kTruncateTolerance) * 10.0);
+    const auto secs = tenths / 10;
     juce::String text;
 
     if (kind != TimeLabel::Kind::inner)
     {
-        if (tenths < 600)
-            text << juce::String (tenths / 10) << "." << juce::String (tenths % 10) << "s";
+        if (secs < 60)
+            text << juce::String (secs) << "." << juce::String (tenths % 10) << "s";
         else
             text = minutesText (tenths, true);
     }
-    else if (step < 1.0 && tenths < 600)
-    {
-        text << juce::String (tenths / 10) << "." << juce::String (tenths % 10);
-    }
+    else if (secs >= 60)
+        text = minutesText (tenths, false);
+    else if (step < 1.0)
+        text << juce::String (secs) << "." << juce::String (tenths % 10);
     else
-    {
-        const auto secs = roundHalfAway (t);
-        if (secs < 60)
-            text << juce::String (secs) << "s";
-        else
-            text = minutesText (secs * 10, false);
-    }
+        text << juce::String (secs) << "s";
 
-    // A time that rounds to zero carries no sign.
+    // A time that truncates to zero carries no sign.
     return text.containsAnyOf ("123456789") ? sign + text : text;
 }
 

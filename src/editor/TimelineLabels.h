@@ -25,9 +25,9 @@ struct TimeLabel
 // that, the next whole multiple of 600 s, so a view keeps about seven labels.
 double timeLabelStep (double span);
 
-// A label's text. The time is rounded to the precision the label shows
-// (tenths, or whole seconds), half away from zero, before it is split into
-// minutes and seconds, so 0.75 s reads "0.8" and 59.96 s "1:00.0".
+// A label's text. Seconds and tenths are truncated, not rounded (12.96 s
+// reads "12.9s", 0.25 s "0.2"), within a millionth of a second so that a time
+// held as 0.7999... still reads "0.8".
 //   start and end: "5.3s" below a minute, else "1:05.3"
 //   inner:         "12.5" below a minute with a step under 1 s, "12s" below a
 //                  minute otherwise, else "1:05"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/PadSettings.h"
 #include "drums/TrackLaneComponent.h"
 #include "extractor/DragExportButton.h"
 #include "extractor/InteractiveEQComponent.h"
@@ -19,16 +20,9 @@ public:
     static constexpr int numPads = 16;
     static constexpr int numVersions = 4;
 
-    // The settings of one pad version.
-    struct PadSettings
-    {
-        double start = 0.0, length = 100.0, gain = 0.0, pan = 0.0, delay = 0.0, attack = 0.5, hold = 100.0,
-               decay = 5.0, sustain = 70.0, release = 10.0, pitch = 0.0, fine = 0.0, drive = 0.0, punch = 0.0,
-               tone = 0.0, width = 50.0;
-        float eqLowFreq = 100.0f, eqLowGain = 0.0f, eqMidFreq = 1000.0f, eqMidGain = 0.0f,
-              eqHighFreq = 8000.0f, eqHighGain = 0.0f;
-        bool reverse = false, normalize = false;
-    };
+    // The settings of one pad version: a plain record of the core library,
+    // so the one-shot renderer and the session document use it without us.
+    using PadSettings = tamril::analysis::PadSettings;
 
     // An undo/redo snapshot of all pad settings and the selected pad.
     struct ExtractorHistoryState

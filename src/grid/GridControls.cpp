@@ -117,16 +117,6 @@ bool resetGridClicked (GridControlState& s, const GridControlActions& a)
     if (! isUsableTempo (s.analysedBpm))
         return false;
 
-    // Nothing the user can change differs from the analysed grid: resetting
-    // would only mark an untouched session as edited. (In dynamic mode the box
-    // follows the average by itself, so it is no sign of an edit there.)
-    const bool nothingToReset = ! s.bpmMatchedToDynamic
-                                && s.baseGridBpm == s.analysedBpm
-                                && (s.dynamicGridMode || s.boxValue == clampBoxBpm (s.analysedBpm))
-                                && s.gridOffset == 0.0 && s.gridShift == 0.0 && s.gridPivotTime < 0.0;
-    if (nothingToReset)
-        return false;
-
     unmatch (s, a);
     s.baseGridBpm = s.analysedBpm;
     s.boxValue = clampBoxBpm (s.analysedBpm);

@@ -100,8 +100,9 @@ bool matchClicked (GridControlState&, const GridControlActions&);
 void dynamicToggled (GridControlState&, const GridControlActions&, bool nowOn);
 
 // "RESET GRID": back to the analysed tempo without offsets or anchors; the
-// grid mode stays. Returns whether it acted: not without a usable analysed
-// tempo, and not when there is nothing to reset.
+// grid mode stays. It marks the session edited even when nothing differed, as
+// any press of a grid control does. Returns whether it acted: only a missing
+// (or unusable) analysed tempo stops it.
 bool resetGridClicked (GridControlState&, const GridControlActions&);
 
 // A tempo from the tempo tapper, handled as if it was typed into the box.

@@ -5,13 +5,6 @@
 
 #include <cmath>
 
-namespace
-{
-// Guards the truncations below against times such as 12.1 being held as
-// 12.0999999...
-constexpr double kLabelEpsilon = 1.0e-6;
-} // namespace
-
 double SecondsRuler::tickStepFor (double span)
 {
     // The same steps as the import timeline's labels.
@@ -20,23 +13,8 @@ double SecondsRuler::tickStepFor (double span)
 
 juce::String SecondsRuler::tickLabel (double t, bool edge, double step)
 {
-    const int secs = (int) (t + kLabelEpsilon);
-    const int m = secs / 60;
-    const int s = secs % 60;
-    const int d = (int) ((t - secs) * 10.0 + kLabelEpsilon);
-    const auto twoDigits = juce::String (s).paddedLeft ('0', 2);
-
-    if (edge)
-    {
-        if (secs >= 60)
-            return juce::String (m) + ":" + twoDigits + "." + juce::String (d);
-        return juce::String (secs) + "." + juce::String (d) + "s";
-    }
-    if (secs >= 60)
-        return juce::String (m) + ":" + twoDigits;
-    if (step < 1.0)
-        return juce::String (secs) + "." + juce::String (d);
-    return juce::String (secs) + "s";
+    // The same texts as the import timeline's labels.
+    return timeLabelText (t, edge ? TimeLabel::Kind::start : TimeLabel::Kind::inner, step);
 }
 
 juce::Array<double> SecondsRuler::innerTickTimes (double vs, double ve)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 #include <vector>
 
 // The drop animation's frames: PNG images stored as one byte sequence split
@@ -22,4 +23,11 @@ extern const std::vector<juce::uint32> sizes;
 // The chunks joined into one buffer, built on the first call and shared by
 // the whole process.
 const juce::MemoryBlock& getContiguousBlob();
+
+// Decodes the frames that offsets and sizes list in blob, one image per
+// listed frame (as many as both tables list). A frame that is empty, reaches
+// beyond the blob or is no image stays an invalid image, so the frame count
+// never shifts.
+std::vector<juce::Image> decodeFrames (const juce::MemoryBlock& blob, const std::vector<juce::uint32>& offsets,
+                                       const std::vector<juce::uint32>& sizes);
 } // namespace DropItAnimData

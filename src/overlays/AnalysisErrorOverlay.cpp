@@ -39,11 +39,12 @@ AnalysisErrorOverlay::AnalysisErrorOverlay()
         if (onRetry)
             onRetry();
     };
-    // Close, Escape and a click outside the panel all end in onClose.
+    // Only Close reports onDismiss; Escape, a click outside the panel and the
+    // X hide the overlay without it, so the error preview advances on Close
+    // alone.
     closeErrorButton.onClick = [this]
-    { dismiss(); };
-    onClose = [this]
     {
+        dismiss();
         if (onDismiss)
             onDismiss();
     };

@@ -26,7 +26,7 @@ public:
 
     std::function<void (const juce::String& code)> onContactSupport;
     std::function<void()> onRetry;
-    std::function<void()> onDismiss; // set only by the developer error preview
+    std::function<void()> onDismiss; // Close only; set only by the developer error preview
 
     std::unique_ptr<SiliconeTabLF> buttonLookAndFeel; // Copy, Retry and Close
     ShimmerTintButton contactSupportButton{"Contact Support", ShimmerButtonPalette::vividGreen(), 14.0f};

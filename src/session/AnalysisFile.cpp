@@ -15,6 +15,11 @@ double analysisNumber (const juce::var& value)
     return std::isfinite (d) ? d : 0.0;
 }
 
+int analysisInteger (const juce::var& value)
+{
+    return (int)juce::jlimit (-2147483647.0, 2147483647.0, analysisNumber (value));
+}
+
 void readAnalysisArray (const juce::var& json, const juce::Identifier& key, juce::Array<double>& target)
 {
     target.clearQuick();

@@ -38,6 +38,9 @@ constexpr juce::int64 kMaxAnalysisFileBytes = (juce::int64)256 * 1024 * 1024;
 // or index ever sees one.
 double analysisNumber (const juce::var& value);
 
+// The same number as an int, held to the int range.
+int analysisInteger (const juce::var& value);
+
 // Empties target, then appends every element of json[key] as a number when
 // that is an array (at most kMaxAnalysisArraySize of them).
 void readAnalysisArray (const juce::var& json, const juce::Identifier& key, juce::Array<double>& target);

@@ -8,6 +8,7 @@
 #include "session/AnalysisFile.h"
 #include "session/AnalysisFileWrite.h"
 #include "session/LaneAnalysis.h"
+#include "session/SessionEdits.h"
 #include "platform/Workers.h"
 #include "session/SessionGlue.h"
 #include "grid/BeatGrid.h"
@@ -210,18 +211,17 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
         matchBpmButton.setButtonText ("Match");
         matchBpmButton.repaint();
     }
-    if (root.hasProperty ("user_bpm") && isUsableTempo (session::analysisNumber (root["user_bpm"])))
+    const auto stored = session::SessionEdits::fromVar (root);
+    if (stored.bpm)
     {
-        sessionBpm = session::analysisNumber (root["user_bpm"]);
+        sessionBpm = *stored.bpm;
         bpmBox.value = juce::jlimit (30.0, 240.0, sessionBpm);
         bpmBox.repaint();
         if (sessionBpm > 0.0)
             p.bpm = sessionBpm;
     }
-    if (root.hasProperty ("user_grid_shift"))
-        gridShift = session::analysisNumber (root["user_grid_shift"]);
-    if (root.hasProperty ("user_pivot_time"))
-        gridPivotTime = session::analysisNumber (root["user_pivot_time"]);
+    gridShift = stored.gridShift.value_or (gridShift);
+    gridPivotTime = stored.gridPivotTime.value_or (gridPivotTime);
     applyGridModeState (defaultDynamicGrid, false);
     pendingViewReset = true;
     recalculateGrid();

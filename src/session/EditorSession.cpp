@@ -435,6 +435,8 @@ void VexlorAudioProcessorEditor::clearCurrentSession()
     gridPivotTime = anchorTime = primaryAnchor = -1.0;
     secondaryAnchors.clearQuick();
 
+    storedSessionEdits.reset();
+
     appState = AppState::empty;
     activeTab = aiSummaryTab;
     applyGridModeState (defaultDynamicGrid, false);

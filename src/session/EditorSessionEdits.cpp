@@ -1,168 +1,211 @@
-// The session edits document: everything the user changed in an analysed
-// session, built from the live state of the editor, its views and the
-// processor (buildSessionEditsVar), and put back (applySessionEditsFromVar).
-// The builder writes every key in a fixed order; the reader looks keys up by
-// name, takes an absent key or a JSON null as "keep what is there", sets
-// controls without notifications and writes the processor explicitly, and
-// holds every value it restores to that value's valid range.
+// The editor's side of the session edits document. buildSessionEditsVar
+// fills a SessionEdits from the live state of the editor, its views and the
+// processor; applySessionEditsFromVar puts one back. What the document holds,
+// its keys and their order, and the range each value is held to belong to
+// SessionEdits; here is only where each member comes from and where it goes.
+// Applying sets controls without notifications, writes the processor
+// explicitly, and takes an empty member as "keep what is shown".
 
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
-#include "session/AnalysisFile.h"
 #include "session/RawHitCut.h"
+#include "session/SessionEdits.h"
 #include "session/SessionGlue.h"
 #include "grid/BeatGrid.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace tamril;
 using namespace tamril::session::glue;
-using PadSettings = SampleExtractorComponent::PadSettings;
-using Pattern = DrumEditorComponent::ArchetypePattern;
+using tamril::session::SessionEdits;
+
+static_assert (SessionEdits::numPads == SampleExtractorComponent::numPads);
+static_assert (SessionEdits::numVersions == SampleExtractorComponent::numVersions);
+static_assert (SessionEdits::numLanes == drums::numInstruments && SessionEdits::numRows == drums::numInstruments);
 
 namespace
 {
-// A pattern spans at most 32 steps of 240 ticks.
-constexpr int kMaxPatternTicks = 32 * 240;
-
-// The largest beat index a stored range may start at.
-constexpr int kMaxBeatIndex = 1000000;
-
-//==============================================================================
-// Pad objects: the 24 fields of a PadSettings, in field order, with the range
-// of the control that edits each.
-template <typename T>
-struct PadField
+// A pad the extractor may select: not the shaker pad, and its instrument has
+// a sample.
+bool isSelectablePad (VexlorAudioProcessorEditor& e, int pad)
 {
-    const char* key;
-    T PadSettings::*field;
-    T low, high;
-};
-
-const PadField<double> kPadNumbers[] = {
-    {"start", &PadSettings::start, 0.0, 100.0},
-    {"length", &PadSettings::length, 0.0, 100.0},
-    {"gain", &PadSettings::gain, -24.0, 48.0},
-    {"pan", &PadSettings::pan, -100.0, 100.0},
-    {"delay", &PadSettings::delay, 0.0, 5000.0},
-    {"attack", &PadSettings::attack, 0.0, 5000.0},
-    {"hold", &PadSettings::hold, 5.0, 5000.0},
-    {"decay", &PadSettings::decay, 2.0, 5000.0},
-    {"sustain", &PadSettings::sustain, 0.0, 100.0},
-    {"release", &PadSettings::release, 5.0, 10000.0},
-    {"pitch", &PadSettings::pitch, -12.0, 12.0},
-    {"fine", &PadSettings::fine, -100.0, 100.0},
-    {"drive", &PadSettings::drive, 0.0, 100.0},
-    {"punch", &PadSettings::punch, 0.0, 100.0},
-    {"tone", &PadSettings::tone, -50.0, 50.0},
-    {"width", &PadSettings::width, 0.0, 100.0},
-};
-
-const PadField<float> kPadEq[] = {
-    {"eq_low_freq", &PadSettings::eqLowFreq, 20.0f, 20000.0f},
-    {"eq_low_gain", &PadSettings::eqLowGain, -24.0f, 24.0f},
-    {"eq_mid_freq", &PadSettings::eqMidFreq, 20.0f, 20000.0f},
-    {"eq_mid_gain", &PadSettings::eqMidGain, -24.0f, 24.0f},
-    {"eq_high_freq", &PadSettings::eqHighFreq, 20.0f, 20000.0f},
-    {"eq_high_gain", &PadSettings::eqHighGain, -24.0f, 24.0f},
-};
-
-juce::var padToVar (const PadSettings& s)
-{
-    auto* o = new juce::DynamicObject();
-    for (auto& f : kPadNumbers)
-        o->setProperty (f.key, s.*(f.field));
-    for (auto& f : kPadEq)
-        o->setProperty (f.key, (double)(s.*(f.field)));
-    o->setProperty ("reverse", s.reverse);
-    o->setProperty ("normalize", s.normalize);
-    return juce::var (o);
+    auto& x = e.sampleExtractor;
+    return pad != 7 && juce::isPositiveAndBelow (pad, SampleExtractorComponent::numPads) && pad < x.padButtons.size() && hasSampleFor (e, SampleExtractorComponent::getCanonicalInstrumentName (x.padButtons[pad]->getButtonText()));
 }
 
-// Every key is read without a presence test (absent gives 0 or false), then
-// held to its control's range.
-PadSettings padFromVar (const juce::var& v)
+// A sequencer row the user can switch: not the shaker row, and its
+// instrument has a sample. Every other row is held muted.
+bool isAvailableRow (VexlorAudioProcessorEditor& e, int row)
 {
-    PadSettings s;
-    for (auto& f : kPadNumbers)
-        s.*(f.field) = juce::jlimit (f.low, f.high, number (v, f.key));
-    for (auto& f : kPadEq)
-        s.*(f.field) = juce::jlimit (f.low, f.high, (float)number (v, f.key));
-    s.reverse = (bool)v.getProperty ("reverse", false);
-    s.normalize = (bool)v.getProperty ("normalize", false);
-    return s;
+    return row != drums::rowShaker && hasSampleFor (e, drums::kSeqInstNames[(size_t)row]);
 }
 
 //==============================================================================
-// Pattern objects: eight tick lists in SequencerRow order (the shaker row has
-// no key and is never stored), then the pattern's bar data.
-juce::var patternsToVar (const std::vector<Pattern>& patterns)
+SessionEdits fromControls (VexlorAudioProcessorEditor& e)
 {
-    juce::Array<juce::var> list;
-    for (auto& p : patterns)
+    auto& p = e.audioProcessor;
+    SessionEdits doc;
+    doc.bpm = e.bpmBox.getValue();
+    doc.baseGridBpm = e.baseGridBpm;
+    doc.bpmMatchedToDynamic = e.bpmMatchedToDynamic;
+    doc.gridShift = e.gridShift;
+    doc.gridOffset = e.gridOffset;
+    doc.gridPivotTime = e.gridPivotTime;
+    doc.primaryAnchor = e.primaryAnchor;
+    doc.dynamicGridMode = e.dynamicGridMode;
+    doc.secondaryAnchors = e.secondaryAnchors;
+
+    auto& u = doc.edits.emplace();
+    u.trimStart = e.trimStart;
+    u.trimEnd = e.trimEnd;
+    u.metronomeOn = e.metronomeEnabled;
+    u.metronomeVolume = e.metronomeVolumeSlider.getValue();
+
+    auto& mixer = u.mixer.emplace();
+    auto& toggles = mixer.toggles.emplace();
+    auto& vols = mixer.volumesDb.emplace();
+    auto& pans = mixer.pans.emplace();
+    for (size_t i = 0; i < toggles.size(); ++i)
     {
-        auto* o = new juce::DynamicObject();
-        for (int row = 0; row < drums::rowShaker; ++row)
-            o->setProperty (drums::kPatternKeys[(size_t)row], toVarArray (p.lanes[(size_t)drums::rowToLane[(size_t)row]]));
-        o->setProperty ("bar_count", p.barCount);
-        o->setProperty ("first_bar_index", p.firstBarIndex);
-        o->setProperty ("first_bar_start", p.firstBarStart);
-        o->setProperty ("first_bar_end", p.firstBarEnd);
-        o->setProperty ("time_sig_bars", p.timeSigBars);
-        list.add (juce::var (o));
+        toggles[i] = e.stemButtons[i].getToggleState();
+        vols[i] = e.stemVolumeSliders[i].getValue();
+        pans[i] = e.stemPanSliders[i].getValue();
     }
-    return list;
-}
 
-// Ticks outside the longest pattern would index steps the sequencer does
-// not have; they are dropped.
-std::vector<int> ticksFromVar (const juce::var& v)
-{
-    std::vector<int> ticks;
-    if (auto* a = v.getArray())
-        for (auto& t : *a)
-            if (const int tick = integer (t); tick >= 0 && tick < kMaxPatternTicks)
-                ticks.push_back (tick);
-    return ticks;
-}
+    auto& best = u.bestPatterns.emplace();
+    best.timeSigBars = e.timeSignatureCombo.getSelectedId() == 2 ? 2 : 1;
+    best.archetypeIndex = e.currentPatternIndex;
+    best.page = e.drumEditor.currentPage;
+    best.midiMode = e.midiModeButton.getToggleState();
+    best.channelMutes = std::vector<bool> (e.sequencerLaneMutes.begin(), e.sequencerLaneMutes.end());
+    if (auto it = e.patternCache.find (1); it != e.patternCache.end())
+        best.patternsOneBar = it->second;
+    if (auto it = e.patternCache.find (2); it != e.patternCache.end())
+        best.patternsTwoBars = it->second;
 
-std::vector<Pattern> patternsFromVar (const juce::var& v)
-{
-    std::vector<Pattern> patterns;
-    auto* a = v.getArray();
-    if (a == nullptr)
-        return patterns;
-    for (auto& item : *a)
+    // The nine lanes in AnalysisInstrument order.
+    auto& lanes = u.lanes.emplace();
+    for (int i = 0; i < drums::numInstruments; ++i)
     {
-        if (item.getDynamicObject() == nullptr)
+        auto& lane = laneOfInstrument (e, i);
+        auto& l = lanes.emplace_back().emplace();
+        l.threshold = lane.threshold;
+        l.volume = lane.volumeFader.getValue();
+        l.pan = lane.panKnob.getValue();
+        l.mute = lane.muteButton.getToggleState();
+        l.solo = lane.soloButton.getToggleState();
+        l.attackMs = lane.attackKnob.getValue();
+        l.releaseMs = lane.releaseKnob.getValue();
+        l.snapId = lane.snapCombo.getSelectedId();
+        l.notes = lane.notes;
+    }
+    u.editorMagnet = e.drumEditor.magnetButton.getToggleState();
+    u.editorRangeId = e.drumEditor.rangeCombo.getSelectedId();
+    u.editorBeatIndex = e.drumEditor.rangeBeatIndex;
+    u.editorSnapId = e.drumEditor.snapCombo.getSelectedId();
+
+    const auto& x = e.sampleExtractor;
+    auto& xs = u.sampleExtractor.emplace();
+    xs.thresholds = std::vector<float> (x.thresholds.begin(), x.thresholds.end());
+    xs.lastAnalyzedThresholds = std::vector<float> (x.lastAnalyzedThresholds.begin(), x.lastAnalyzedThresholds.end());
+    xs.lastAnalyzedUserNotesCount = std::vector<int> (x.lastAnalyzedUserNotesCount.begin(), x.lastAnalyzedUserNotesCount.end());
+    xs.selectedPad = x.selectedPad;
+    xs.activeVersion = x.getActiveVersion();
+    xs.hitStartPct = x.hitStartPct;
+    xs.hitEndPct = x.hitEndPct;
+    xs.lastExtractedTime = x.lastExtractedTime;
+    xs.customV1Times = std::map<juce::String, double> (p.customV1Times.begin(), p.customV1Times.end());
+    auto& pads = xs.pads.emplace();
+    for (size_t pad = 0; pad < pads.size(); ++pad)
+        for (size_t v = 0; v < pads[pad].size(); ++v)
+            pads[pad][v] = SessionEdits::Pad{x.padSettings[pad][v], {}};
+    return doc;
+}
+
+// What the stored document held that the controls cannot show goes out
+// again unchanged: keys this version does not know, the mute of a sequencer
+// row and the selected pad where no sample lets the user choose them, and
+// the raw V1 time of an instrument whose hit could not be cut again (its
+// drum stem is missing). Opening a song and saving it without an edit so
+// leaves those members of the file as they were.
+void keepWhatTheControlsCannotHold (VexlorAudioProcessorEditor& e, SessionEdits& doc, const SessionEdits& stored)
+{
+    if (!stored.edits)
+        return;
+    const auto& from = *stored.edits;
+    auto& to = *doc.edits;
+    to.otherKeys = from.otherKeys;
+
+    if (from.mixer)
+        to.mixer->otherKeys = from.mixer->otherKeys;
+
+    if (from.bestPatterns)
+    {
+        auto& best = *to.bestPatterns;
+        best.otherKeys = from.bestPatterns->otherKeys;
+        if (const auto& mutes = from.bestPatterns->channelMutes)
+            for (size_t r = 0; r < mutes->size(); ++r)
+                if (!isAvailableRow (e, (int)r))
+                    (*best.channelMutes)[r] = (*mutes)[r];
+    }
+
+    if (from.lanes)
+        for (size_t i = 0; i < from.lanes->size(); ++i)
+            if (const auto& lane = (*from.lanes)[i])
+                (*to.lanes)[i]->otherKeys = lane->otherKeys;
+
+    if (const auto& x = from.sampleExtractor)
+    {
+        auto& xs = *to.sampleExtractor;
+        xs.otherKeys = x->otherKeys;
+        if (x->selectedPad && !isSelectablePad (e, e.sampleExtractor.selectedPad))
+            xs.selectedPad = x->selectedPad;
+        if (x->customV1Times)
+            for (auto& [name, t] : *x->customV1Times)
+                xs.customV1Times->emplace (name, t); // a time the processor holds wins
+        if (x->pads)
+            for (size_t pad = 0; pad < x->pads->size(); ++pad)
+                for (size_t v = 0; v < (*x->pads)[pad].size(); ++v)
+                    if (const auto& version = (*x->pads)[pad][v])
+                        (*xs.pads)[pad][v]->otherKeys = version->otherKeys;
+    }
+}
+
+//==============================================================================
+// The raw V1 hits cut again from the drum stems at their stored source times.
+void recutRawHits (VexlorAudioProcessorEditor& e, const std::map<juce::String, double>& times)
+{
+    auto& p = e.audioProcessor;
+    for (int i = 0; i < drums::numInstruments; ++i)
+    {
+        // The instrument's canonical name, as the processor's sample caches use it.
+        const juce::String name (drums::kSeqInstNames[(size_t)drums::laneToRow[(size_t)drums::analysisToLane[(size_t)i]]]);
+        const auto stored = times.find (name);
+        if (stored == times.end())
             continue;
-        Pattern p;
-        for (int row = 0; row < drums::rowShaker; ++row)
-            p.lanes[(size_t)drums::rowToLane[(size_t)row]] = ticksFromVar (item.getProperty (drums::kPatternKeys[(size_t)row], {}));
-        p.barCount = juce::jmax (0, integer (item, "bar_count"));
-        p.firstBarIndex = juce::jmax (0, integer (item, "first_bar_index"));
-        p.firstBarStart = number (item, "first_bar_start");
-        p.firstBarEnd = number (item, "first_bar_end");
-        p.timeSigBars = integer (item, "time_sig_bars") < 2 ? 1 : 2;
-        patterns.push_back (std::move (p));
-    }
-    return patterns;
-}
+        const double t = stored->second;
+        const auto found = p.customV1Times.find (name);
+        const double current = found != p.customV1Times.end() ? found->second : -1.0;
+        if (t < 0.0 || std::abs (t - current) <= 0.002)
+            continue;
 
-//==============================================================================
-juce::var notesToVar (const std::vector<DrumNote>& notes)
-{
-    juce::Array<juce::var> list;
-    list.ensureStorageAllocated ((int)notes.size());
-    for (auto& n : notes)
-    {
-        auto* o = new juce::DynamicObject();
-        o->setProperty ("time", n.time);
-        o->setProperty ("user", n.user != 0);
-        o->setProperty ("grid", n.grid);
-        list.add (juce::var (o));
+        const auto& stem = p.memoryBuffers[(size_t)i + 1];
+        if (stem.getNumSamples() <= 0)
+            continue;
+        const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 44100.0;
+        auto hit = session::cutRawHit (stem, rate, t, session::rawHitWindowFor (name));
+        if (hit.getNumSamples() <= 0)
+            continue;
+
+        for (const auto& key : name == "Hi-Hats" ? juce::StringArray{"Hi-Hats", "Hats"} : juce::StringArray{name})
+        {
+            p.rawSampleBuffers[key] = hit;
+            p.customV1Times[key] = t;
+            if (auto v = p.padVersionBuffers.find (key); v != p.padVersionBuffers.end() && !v->second.isEmpty())
+                v->second.getReference (0) = hit;
+        }
     }
-    return list;
 }
 } // namespace
 
@@ -173,151 +216,38 @@ juce::var VexlorAudioProcessorEditor::buildSessionEditsVar()
     saveCurrentPatternToCache();
     sampleExtractor.saveCurrentSettingsToPad (0);
 
-    // Root keys.
-    auto* root = new juce::DynamicObject();
-    juce::var rootVar (root);
-    root->setProperty ("user_bpm", bpmBox.getValue());
-    root->setProperty ("user_base_grid_bpm", baseGridBpm);
-    root->setProperty ("user_matched_bpm_state", bpmMatchedToDynamic);
-    root->setProperty ("user_grid_shift", gridShift);
-    root->setProperty ("user_grid_offset", gridOffset);
-    root->setProperty ("user_pivot_time", gridPivotTime);
-    root->setProperty ("user_primary_anchor", primaryAnchor);
-    root->setProperty ("user_dynamic_mode", dynamicGridMode);
-    root->setProperty ("user_secondary_anchors", toVarArray (secondaryAnchors));
-
-    // Selection and metronome.
-    auto* edits = new juce::DynamicObject();
-    juce::var editsVar (edits);
-    edits->setProperty ("trim_start", trimStart);
-    edits->setProperty ("trim_end", trimEnd);
-    edits->setProperty ("metronome_on", metronomeEnabled);
-    edits->setProperty ("metronome_vol", metronomeVolumeSlider.getValue());
-
-    // Stem mixer.
-    {
-        auto* mixer = new juce::DynamicObject();
-        juce::Array<juce::var> toggles, vols, pans;
-        for (auto& b : stemButtons)
-            toggles.add (b.getToggleState());
-        for (auto& s : stemVolumeSliders)
-            vols.add (s.getValue());
-        for (auto& s : stemPanSliders)
-            pans.add (s.getValue());
-        mixer->setProperty ("toggles", toggles);
-        mixer->setProperty ("vols", vols);
-        mixer->setProperty ("pans", pans);
-        edits->setProperty ("mixer", juce::var (mixer));
-    }
-
-    // Patterns and step sequencer.
-    {
-        auto* best = new juce::DynamicObject();
-        best->setProperty ("time_sig_bars", timeSignatureCombo.getSelectedId() == 2 ? 2 : 1);
-        best->setProperty ("archetype_index", currentPatternIndex);
-        best->setProperty ("page", drumEditor.currentPage);
-        best->setProperty ("midi_mode", midiModeButton.getToggleState());
-        best->setProperty ("channel_mutes", toVarArray (sequencerLaneMutes));
-        if (auto it = patternCache.find (1); it != patternCache.end())
-            best->setProperty ("patterns_4_4", patternsToVar (it->second));
-        if (auto it = patternCache.find (2); it != patternCache.end())
-            best->setProperty ("patterns_8_4", patternsToVar (it->second));
-        edits->setProperty ("best_patterns", juce::var (best));
-    }
-
-    // The nine lanes in AnalysisInstrument order, then the drum editor.
-    {
-        juce::Array<juce::var> lanes;
-        for (int i = 0; i < drums::numInstruments; ++i)
-        {
-            auto& lane = laneOfInstrument (*this, i);
-            auto* o = new juce::DynamicObject();
-            o->setProperty ("threshold", (double)lane.threshold);
-            o->setProperty ("vol", lane.volumeFader.getValue());
-            o->setProperty ("pan", lane.panKnob.getValue());
-            o->setProperty ("mute", lane.muteButton.getToggleState());
-            o->setProperty ("solo", lane.soloButton.getToggleState());
-            o->setProperty ("attack", lane.attackKnob.getValue());
-            o->setProperty ("release", lane.releaseKnob.getValue());
-            o->setProperty ("snap_id", lane.snapCombo.getSelectedId());
-            o->setProperty ("peaks", notesToVar (lane.notes));
-            lanes.add (juce::var (o));
-        }
-        edits->setProperty ("editor_lanes", lanes);
-        edits->setProperty ("editor_magnet", drumEditor.magnetButton.getToggleState());
-        edits->setProperty ("editor_range_id", drumEditor.rangeCombo.getSelectedId());
-        edits->setProperty ("editor_beat_idx", drumEditor.rangeBeatIndex);
-        edits->setProperty ("editor_snap_id", drumEditor.snapCombo.getSelectedId());
-    }
-
-    // The sample extractor.
-    {
-        auto& x = sampleExtractor;
-        auto* o = new juce::DynamicObject();
-        o->setProperty ("thresholds", toVarArray (x.thresholds));
-        o->setProperty ("last_analyzed_thresholds", toVarArray (x.lastAnalyzedThresholds));
-        o->setProperty ("last_analyzed_user_notes_count", toVarArray (x.lastAnalyzedUserNotesCount));
-        o->setProperty ("selected_pad", x.selectedPad);
-        o->setProperty ("active_version", x.getActiveVersion());
-        o->setProperty ("hit_start_pct", x.hitStartPct);
-        o->setProperty ("hit_end_pct", x.hitEndPct);
-        o->setProperty ("last_extracted_time", x.lastExtractedTime);
-
-        auto* times = new juce::DynamicObject();
-        for (auto& [name, t] : audioProcessor.customV1Times)
-            times->setProperty (name, t);
-        o->setProperty ("custom_v1_times", juce::var (times));
-
-        juce::Array<juce::var> pads;
-        for (auto& pad : x.padSettings)
-        {
-            juce::Array<juce::var> versions;
-            for (auto& v : pad)
-                versions.add (padToVar (v));
-            pads.add (versions);
-        }
-        o->setProperty ("pads", pads);
-        edits->setProperty ("sample_extractor", juce::var (o));
-    }
-
-    root->setProperty ("user_edits", editsVar);
-    return rootVar;
+    auto doc = fromControls (*this);
+    if (storedSessionEdits != nullptr)
+        keepWhatTheControlsCannotHold (*this, doc, *storedSessionEdits);
+    return doc.toVar();
 }
 
 //==============================================================================
-void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc, bool recutV1Hits)
+void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& json, bool recutV1Hits)
 {
-    if (doc.getDynamicObject() == nullptr)
+    if (json.getDynamicObject() == nullptr)
         return;
 
+    const auto stored = std::make_shared<const SessionEdits> (SessionEdits::fromVar (json));
+    storedSessionEdits = stored;
+    const auto& doc = *stored;
     auto& p = audioProcessor;
 
     // Tempo: held as stored, shown within the box's 30..240.
-    if (isPresent (doc, "user_bpm") && isUsableTempo (number (doc, "user_bpm")))
+    if (doc.bpm)
     {
-        sessionBpm = number (doc, "user_bpm");
+        sessionBpm = *doc.bpm;
         suppressBpmBoxCallback = true;
         bpmBox.setValue (juce::jlimit (30.0, 240.0, sessionBpm), juce::dontSendNotification);
         suppressBpmBoxCallback = false;
         if (sessionBpm > 0.0)
             p.bpm = sessionBpm;
     }
+    baseGridBpm = doc.baseGridBpm.value_or (sessionBpm);
 
-    if (isPresent (doc, "user_base_grid_bpm"))
+    if (doc.bpmMatchedToDynamic)
     {
-        // 0 is a real value here (no base tempo of its own); only what no
-        // grid could be built from falls back to the session tempo.
-        const auto base = number (doc, "user_base_grid_bpm");
-        baseGridBpm = base == 0.0 || isUsableTempo (base) ? base : sessionBpm;
-    }
-    else
-    {
-        baseGridBpm = sessionBpm;
-    }
-
-    if (isPresent (doc, "user_matched_bpm_state"))
-    {
-        bpmMatchedToDynamic = (bool)doc.getProperty ("user_matched_bpm_state", false);
+        bpmMatchedToDynamic = *doc.bpmMatchedToDynamic;
         const juce::String text = bpmMatchedToDynamic ? "Matched" : "Match";
         if (matchBpmButton.getButtonText() != text)
         {
@@ -326,59 +256,42 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         }
     }
 
-    if (isPresent (doc, "user_grid_offset"))
-        gridOffset = number (doc, "user_grid_offset");
-    if (isPresent (doc, "user_grid_shift"))
-        gridShift = number (doc, "user_grid_shift");
-    if (isPresent (doc, "user_pivot_time"))
-        gridPivotTime = number (doc, "user_pivot_time");
-    if (isPresent (doc, "user_primary_anchor"))
-        primaryAnchor = number (doc, "user_primary_anchor");
-    if (auto* anchors = doc.getProperty ("user_secondary_anchors", {}).getArray())
-    {
-        secondaryAnchors.clearQuick();
-        for (int i = 0; i < juce::jmin (anchors->size(), session::kMaxAnalysisArraySize); ++i)
-            secondaryAnchors.add (session::analysisNumber (anchors->getReference (i)));
-    }
+    gridOffset = doc.gridOffset.value_or (gridOffset);
+    gridShift = doc.gridShift.value_or (gridShift);
+    gridPivotTime = doc.gridPivotTime.value_or (gridPivotTime);
+    primaryAnchor = doc.primaryAnchor.value_or (primaryAnchor);
+    if (doc.secondaryAnchors)
+        secondaryAnchors = *doc.secondaryAnchors;
 
-    if (isPresent (doc, "user_dynamic_mode"))
-        applyGridModeState ((bool)doc.getProperty ("user_dynamic_mode", false), false);
+    if (doc.dynamicGridMode)
+        applyGridModeState (*doc.dynamicGridMode, false);
     recalculateGrid();
 
-    const auto edits = doc.getProperty ("user_edits", {});
-    if (edits.getDynamicObject() == nullptr)
+    if (!doc.edits)
         return;
+    const auto& edits = *doc.edits;
 
-    // The song's length, where known, bounds the selection.
+    // Selection; the song's length, where known, bounds it.
     const double songLength = songLengthSeconds (*this);
-
-    // Selection.
-    const bool trimStartPresent = isPresent (edits, "trim_start");
-    if (trimStartPresent)
-    {
-        trimStart = juce::jmax (0.0, number (edits, "trim_start"));
-        if (songLength > 0.0)
-            trimStart = juce::jmin (trimStart, songLength);
-    }
+    if (edits.trimStart)
+        trimStart = songLength > 0.0 ? juce::jmin (*edits.trimStart, songLength) : *edits.trimStart;
     bool trimEndTaken = false;
-    if (isPresent (edits, "trim_end"))
+    if (edits.trimEnd)
     {
-        auto end = number (edits, "trim_end");
-        if (songLength > 0.0)
-            end = juce::jmin (end, songLength);
+        const auto end = songLength > 0.0 ? juce::jmin (*edits.trimEnd, songLength) : *edits.trimEnd;
         if (end > trimStart + 0.05)
         {
             trimEnd = end;
             trimEndTaken = true;
         }
     }
-    if (trimEndTaken || (trimStartPresent && trimEnd > trimStart + 0.05))
+    if (trimEndTaken || (edits.trimStart && trimEnd > trimStart + 0.05))
         trimRestoredFromSnapshot = true;
 
     // Metronome.
-    if (isPresent (edits, "metronome_on"))
+    if (edits.metronomeOn)
     {
-        const bool on = (bool)edits.getProperty ("metronome_on", false);
+        const bool on = *edits.metronomeOn;
         metronomeEnabled = on;
         metronomeButton.activeState = on;
         metronomeButton.repaint();
@@ -389,142 +302,106 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
         p.beatTimesOffset = 0.0;
     }
 
-    if (isPresent (edits, "metronome_vol"))
+    if (edits.metronomeVolume)
     {
-        metronomeVolumeSlider.setValue (number (edits, "metronome_vol"), juce::dontSendNotification);
+        metronomeVolumeSlider.setValue (*edits.metronomeVolume, juce::dontSendNotification);
         settingsOverlay.metronomeVolumeSlider.setValue (metronomeVolumeSlider.getValue(), juce::dontSendNotification);
         p.metronomeVolume = (float)metronomeVolumeSlider.getValue();
     }
 
     // Stem mixer.
-    const auto mixer = edits.getProperty ("mixer", {});
-    if (mixer.getDynamicObject() != nullptr)
+    if (const auto& mixer = edits.mixer)
     {
-        auto fourOf = [&mixer] (const char* key) -> const juce::Array<juce::var>*
+        for (size_t i = 0; i < stemButtons.size(); ++i)
         {
-            auto* a = mixer.getProperty (key, {}).getArray();
-            return a != nullptr && a->size() >= 4 ? a : nullptr;
-        };
-        if (auto* toggles = fourOf ("toggles"))
-            for (int i = 0; i < 4; ++i)
-                stemButtons[(size_t)i].setToggleState ((bool)toggles->getReference (i), juce::dontSendNotification);
-        if (auto* vols = fourOf ("vols"))
-            for (int i = 0; i < 4; ++i)
-                stemVolumeSliders[(size_t)i].setValue (session::analysisNumber (vols->getReference (i)), juce::dontSendNotification);
-        if (auto* pans = fourOf ("pans"))
-            for (int i = 0; i < 4; ++i)
-                stemPanSliders[(size_t)i].setValue (session::analysisNumber (pans->getReference (i)), juce::dontSendNotification);
+            if (mixer->toggles)
+                stemButtons[i].setToggleState ((*mixer->toggles)[i], juce::dontSendNotification);
+            if (mixer->volumesDb)
+                stemVolumeSliders[i].setValue ((*mixer->volumesDb)[i], juce::dontSendNotification);
+            if (mixer->pans)
+                stemPanSliders[i].setValue ((*mixer->pans)[i], juce::dontSendNotification);
+        }
         notifyProcessorOfMixerState();
     }
 
     // Smart snap.
-    if (isPresent (edits, "editor_magnet"))
+    if (edits.editorMagnet)
     {
-        const bool on = (bool)edits.getProperty ("editor_magnet", false);
-        drumEditor.magnetButton.setToggleState (on, juce::dontSendNotification);
+        drumEditor.magnetButton.setToggleState (*edits.editorMagnet, juce::dontSendNotification);
         for (auto* lane : drumEditor.lanes)
-            lane->snapEnabled = on;
+            lane->snapEnabled = *edits.editorMagnet;
     }
 
     // Lanes, AnalysisInstrument order.
-    if (auto* lanes = edits.getProperty ("editor_lanes", {}).getArray())
+    if (edits.lanes)
     {
-        for (int i = 0; i < juce::jmin (drums::numInstruments, lanes->size()); ++i)
+        for (size_t i = 0; i < edits.lanes->size(); ++i)
         {
-            const auto& o = lanes->getReference (i);
-            if (o.getDynamicObject() == nullptr)
+            const auto& from = (*edits.lanes)[i];
+            if (!from)
                 continue;
-            auto& lane = laneOfInstrument (*this, i);
-            const auto li = (size_t)i;
+            auto& lane = laneOfInstrument (*this, (int)i);
 
-            if (isPresent (o, "threshold"))
+            if (from->threshold)
             {
-                lane.threshold = juce::jlimit (0.0f, 1.0f, (float)number (o, "threshold"));
-                p.laneThreshold[li] = lane.threshold;
+                lane.threshold = *from->threshold;
+                p.laneThreshold[i] = lane.threshold;
             }
-            if (isPresent (o, "vol"))
+            if (from->volume)
             {
-                lane.volumeFader.setValue (number (o, "vol"), juce::dontSendNotification);
-                p.laneGain[li] = (float)lane.volumeFader.getValue();
+                lane.volumeFader.setValue (*from->volume, juce::dontSendNotification);
+                p.laneGain[i] = (float)lane.volumeFader.getValue();
             }
-            if (isPresent (o, "pan"))
+            if (from->pan)
             {
-                lane.panKnob.setValue (number (o, "pan"), juce::dontSendNotification);
-                p.lanePan[li] = (float)lane.panKnob.getValue();
+                lane.panKnob.setValue (*from->pan, juce::dontSendNotification);
+                p.lanePan[i] = (float)lane.panKnob.getValue();
             }
-            if (lane.laneName == "SHAKER")
-            {
-                lane.muteButton.setToggleState (true, juce::dontSendNotification);
-                lane.soloButton.setToggleState (false, juce::dontSendNotification);
-            }
-            else
-            {
-                if (isPresent (o, "mute"))
-                    lane.muteButton.setToggleState ((bool)o.getProperty ("mute", false), juce::dontSendNotification);
-                if (isPresent (o, "solo"))
-                    lane.soloButton.setToggleState ((bool)o.getProperty ("solo", false), juce::dontSendNotification);
-            }
-            p.laneMute[li] = lane.muteButton.getToggleState();
-            p.laneSolo[li] = lane.soloButton.getToggleState();
+            // SHAKER is never heard: muted and not soloed whatever is stored.
+            const bool shaker = lane.laneName == "SHAKER";
+            if (shaker || from->mute)
+                lane.muteButton.setToggleState (shaker || *from->mute, juce::dontSendNotification);
+            if (shaker || from->solo)
+                lane.soloButton.setToggleState (!shaker && *from->solo, juce::dontSendNotification);
+            p.laneMute[i] = lane.muteButton.getToggleState();
+            p.laneSolo[i] = lane.soloButton.getToggleState();
 
-            if (isPresent (o, "attack"))
-                lane.attackKnob.setValue (number (o, "attack"), juce::dontSendNotification);
-            if (isPresent (o, "release"))
-                lane.releaseKnob.setValue (number (o, "release"), juce::dontSendNotification);
-            p.laneAttackMs[li] = (float)lane.attackKnob.getValue();
-            p.laneReleaseMs[li] = (float)lane.releaseKnob.getValue();
+            if (from->attackMs)
+                lane.attackKnob.setValue (*from->attackMs, juce::dontSendNotification);
+            if (from->releaseMs)
+                lane.releaseKnob.setValue (*from->releaseMs, juce::dontSendNotification);
+            p.laneAttackMs[i] = (float)lane.attackKnob.getValue();
+            p.laneReleaseMs[i] = (float)lane.releaseKnob.getValue();
 
-            if (isPresent (o, "snap_id"))
-                lane.snapCombo.setSelectedId (juce::jlimit (1, 12, integer (o, "snap_id")), juce::dontSendNotification);
-
-            if (auto* peaks = o.getProperty ("peaks", {}).getArray())
-            {
-                lane.notes.clear();
-                const int n = juce::jmin (peaks->size(), session::kMaxAnalysisArraySize);
-                lane.notes.reserve ((size_t)n);
-                for (int k = 0; k < n; ++k)
-                {
-                    const auto& peak = peaks->getReference (k);
-                    if (peak.getDynamicObject() == nullptr)
-                        continue;
-                    DrumNote note;
-                    note.time = number (peak, "time");
-                    note.user = (bool)peak.getProperty ("user", false) ? 1 : 0;
-                    note.grid = number (peak, "grid");
-                    lane.notes.push_back (note);
-                }
-            }
+            if (from->snapId)
+                lane.snapCombo.setSelectedId (*from->snapId, juce::dontSendNotification);
+            if (from->notes)
+                lane.notes = *from->notes;
         }
         for (auto* lane : drumEditor.lanes)
             lane->repaint();
     }
 
     // Range and snap of the drum editor.
-    if (isPresent (edits, "editor_range_id"))
-        drumEditor.rangeCombo.setSelectedId (juce::jlimit (1, 5, integer (edits, "editor_range_id")), juce::dontSendNotification);
-    if (isPresent (edits, "editor_snap_id"))
-        drumEditor.snapCombo.setSelectedId (juce::jlimit (1, 12, integer (edits, "editor_snap_id")), juce::dontSendNotification);
-    if (isPresent (edits, "editor_beat_idx"))
-        drumEditor.rangeBeatIndex = juce::jlimit (0, kMaxBeatIndex, integer (edits, "editor_beat_idx"));
+    if (edits.editorRangeId)
+        drumEditor.rangeCombo.setSelectedId (*edits.editorRangeId, juce::dontSendNotification);
+    if (edits.editorSnapId)
+        drumEditor.snapCombo.setSelectedId (*edits.editorSnapId, juce::dontSendNotification);
+    if (edits.editorBeatIndex)
+        drumEditor.rangeBeatIndex = *edits.editorBeatIndex;
     drumEditor.updateMeasureView();
 
     // Patterns and step sequencer.
-    const auto best = edits.getProperty ("best_patterns", {});
-    if (best.getDynamicObject() != nullptr)
+    if (const auto& best = edits.bestPatterns)
     {
-        for (auto [key, id] : {std::pair<const char*, int>{"patterns_4_4", 1}, {"patterns_8_4", 2}})
-        {
-            const auto list = best.getProperty (key, {});
-            if (!list.isArray())
-                continue;
-            auto patterns = patternsFromVar (list);
-            if (!patterns.empty())
-                patternCache[id] = std::move (patterns);
-        }
+        // An empty stored list leaves the cached patterns alone.
+        if (best->patternsOneBar && !best->patternsOneBar->empty())
+            patternCache[1] = *best->patternsOneBar;
+        if (best->patternsTwoBars && !best->patternsTwoBars->empty())
+            patternCache[2] = *best->patternsTwoBars;
 
-        const int T = isPresent (best, "time_sig_bars") && integer (best, "time_sig_bars") == 2 ? 2 : 1;
-        // A page beyond the pattern's pages would show nothing; it is held to them.
-        const int P = T == 2 && isPresent (best, "page") ? juce::jlimit (0, T - 1, integer (best, "page")) : 0;
+        const int T = best->timeSigBars.value_or (1);
+        const int P = T == 2 ? best->page.value_or (0) : 0;
 
         drumEditor.patternBars = T;
         timeSignatureCombo.setSelectedId (T, juce::dontSendNotification);
@@ -547,29 +424,25 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
             currentPatterns = it->second;
             patternUndoStacks.clear();
             patternUndoPositions.clear();
-            const int stored = isPresent (best, "archetype_index") ? integer (best, "archetype_index") : 0;
-            currentPatternIndex = juce::jlimit (0, (int)currentPatterns.size() - 1, stored);
+            currentPatternIndex = juce::jmin ((int)currentPatterns.size() - 1, best->archetypeIndex.value_or (0));
             updatePatternUI();
         }
 
-        if (isPresent (best, "midi_mode"))
+        if (best->midiMode)
         {
-            const bool midi = (bool)best.getProperty ("midi_mode", false);
-            midiModeButton.setToggleState (midi, juce::dontSendNotification);
-            audioModeButton.setToggleState (!midi, juce::dontSendNotification);
+            midiModeButton.setToggleState (*best->midiMode, juce::dontSendNotification);
+            audioModeButton.setToggleState (!*best->midiMode, juce::dontSendNotification);
             midiModeButton.repaint();
             audioModeButton.repaint();
         }
 
-        if (auto* mutes = best.getProperty ("channel_mutes", {}).getArray())
+        if (const auto& mutes = best->channelMutes)
         {
-            for (int r = 0; r < juce::jmin (drums::numInstruments, mutes->size()); ++r)
+            for (size_t r = 0; r < mutes->size(); ++r)
             {
-                bool mute = (bool)mutes->getReference (r);
-                if (r == drums::rowShaker || !hasSampleFor (*this, drums::kSeqInstNames[(size_t)r]))
-                    mute = true;
-                sequencerLaneMutes[(size_t)r] = mute;
-                sequencerLaneButtons[(size_t)r].setToggleState (!mute, juce::dontSendNotification);
+                const bool mute = (*mutes)[r] || !isAvailableRow (*this, (int)r);
+                sequencerLaneMutes[r] = mute;
+                sequencerLaneButtons[r].setToggleState (!mute, juce::dontSendNotification);
             }
             updatePatternChannelAvailability (false);
             applySequencerPatternWithMutes();
@@ -577,98 +450,52 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& doc,
     }
 
     // The sample extractor.
-    const auto extractor = edits.getProperty ("sample_extractor", {});
-    if (extractor.getDynamicObject() == nullptr)
+    if (!edits.sampleExtractor)
         return;
+    const auto& xs = *edits.sampleExtractor;
     auto& x = sampleExtractor;
 
-    // Thresholds within the extractor's 0.01..0.99, counts not negative.
-    for (auto [key, thresholds] : {std::pair{"thresholds", &x.thresholds}, {"last_analyzed_thresholds", &x.lastAnalyzedThresholds}})
-        if (auto* a = extractor.getProperty (key, {}).getArray())
-            for (int i = 0; i < juce::jmin (9, a->size()); ++i)
-                (*thresholds)[(size_t)i] = juce::jlimit (0.01f, 0.99f, (float)session::analysisNumber (a->getReference (i)));
-    if (auto* a = extractor.getProperty ("last_analyzed_user_notes_count", {}).getArray())
-        for (int i = 0; i < juce::jmin (9, a->size()); ++i)
-            x.lastAnalyzedUserNotesCount[(size_t)i] = juce::jmax (0, integer (a->getReference (i)));
-
-    // The raw V1 hits cut again at their stored source times.
-    const auto v1Times = extractor.getProperty ("custom_v1_times", {});
-    if (recutV1Hits && v1Times.getDynamicObject() != nullptr)
+    auto copyInto = [] (const auto& from, auto& to)
     {
-        for (int i = 0; i < drums::numInstruments; ++i)
-        {
-            // The instrument's canonical name, as the processor's sample caches use it.
-            const juce::String name (drums::kSeqInstNames[(size_t)drums::laneToRow[(size_t)drums::analysisToLane[(size_t)i]]]);
-            if (!v1Times.getDynamicObject()->hasProperty (name))
-                continue;
-            const double t = number (v1Times, name);
-            const auto found = p.customV1Times.find (name);
-            const double current = found != p.customV1Times.end() ? found->second : -1.0;
-            if (t < 0.0 || std::abs (t - current) <= 0.002)
-                continue;
+        if (from)
+            std::copy (from->begin(), from->end(), to.begin());
+    };
+    copyInto (xs.thresholds, x.thresholds);
+    copyInto (xs.lastAnalyzedThresholds, x.lastAnalyzedThresholds);
+    copyInto (xs.lastAnalyzedUserNotesCount, x.lastAnalyzedUserNotesCount);
 
-            const auto& stem = p.memoryBuffers[(size_t)i + 1];
-            if (stem.getNumSamples() <= 0)
-                continue;
-            const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 44100.0;
-            auto hit = session::cutRawHit (stem, rate, t, session::rawHitWindowFor (name));
-            if (hit.getNumSamples() <= 0)
-                continue;
+    if (recutV1Hits && xs.customV1Times)
+        recutRawHits (*this, *xs.customV1Times);
 
-            for (const auto& key : name == "Hi-Hats" ? juce::StringArray{"Hi-Hats", "Hats"} : juce::StringArray{name})
-            {
-                p.rawSampleBuffers[key] = hit;
-                p.customV1Times[key] = t;
-                if (auto v = p.padVersionBuffers.find (key); v != p.padVersionBuffers.end() && !v->second.isEmpty())
-                    v->second.getReference (0) = hit;
-            }
-        }
-    }
-
-    // Pads: every field without a presence test, held to the controls' ranges.
-    if (auto* pads = extractor.getProperty ("pads", {}).getArray())
-    {
-        for (int pad = 0; pad < juce::jmin (SampleExtractorComponent::numPads, pads->size()); ++pad)
-        {
-            auto* versions = pads->getReference (pad).getArray();
-            if (versions == nullptr)
-                continue;
-            for (int v = 0; v < juce::jmin (SampleExtractorComponent::numVersions, versions->size()); ++v)
-                if (versions->getReference (v).getDynamicObject() != nullptr)
-                    x.padSettings[(size_t)pad][(size_t)v] = padFromVar (versions->getReference (v));
-        }
-    }
+    if (xs.pads)
+        for (size_t pad = 0; pad < xs.pads->size(); ++pad)
+            for (size_t v = 0; v < (*xs.pads)[pad].size(); ++v)
+                if (const auto& version = (*xs.pads)[pad][v])
+                    x.padSettings[pad][v] = version->settings;
 
     x.updatePadAvailability();
 
     // The pad to select: never the shaker pad, only pads with a sample.
-    auto acceptable = [this, &x] (int pad)
-    {
-        return pad != 7 && juce::isPositiveAndBelow (pad, SampleExtractorComponent::numPads) && pad < x.padButtons.size() && hasSampleFor (*this, SampleExtractorComponent::getCanonicalInstrumentName (x.padButtons[pad]->getButtonText()));
-    };
-    const int candidate = isPresent (extractor, "selected_pad") ? juce::jlimit (0, 15, integer (extractor, "selected_pad")) : x.selectedPad;
+    const int candidate = xs.selectedPad.value_or (x.selectedPad);
     int S = -1;
-    if (acceptable (candidate))
+    if (isSelectablePad (*this, candidate))
         S = candidate;
-    else if (acceptable (x.selectedPad))
+    else if (isSelectablePad (*this, x.selectedPad))
         S = x.selectedPad;
     else
         for (int pad : {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15})
-            if (acceptable (pad))
+            if (isSelectablePad (*this, pad))
             {
                 S = pad;
                 break;
             }
 
-    const int V = isPresent (extractor, "active_version") ? juce::jlimit (0, 3, integer (extractor, "active_version")) : 0;
+    const int V = xs.activeVersion.value_or (0);
 
     // The inspected hit: a time of -1 means none; the window within the hit.
-    if (isPresent (extractor, "last_extracted_time"))
-        x.lastExtractedTime = juce::jmax (-1.0, number (extractor, "last_extracted_time"));
-    if (isPresent (extractor, "hit_start_pct"))
-        x.hitStartPct = juce::jlimit (0.0, 1.0, number (extractor, "hit_start_pct"));
-    if (isPresent (extractor, "hit_end_pct"))
-        x.hitEndPct = juce::jlimit (0.0, 1.0, number (extractor, "hit_end_pct"));
+    x.lastExtractedTime = xs.lastExtractedTime.value_or (x.lastExtractedTime);
+    x.hitStartPct = xs.hitStartPct.value_or (x.hitStartPct);
+    x.hitEndPct = xs.hitEndPct.value_or (x.hitEndPct);
 
     for (int pad = 0; pad < x.padButtons.size(); ++pad)
         x.padButtons[pad]->setToggleState (pad == S, juce::dontSendNotification);

@@ -181,6 +181,6 @@ int integer (const juce::var& object, const juce::Identifier& key)
 
 int integer (const juce::var& value)
 {
-    return (int) juce::jlimit (-2147483647.0, 2147483647.0, session::analysisNumber (value));
+    return session::analysisInteger (value);
 }
 } // namespace tamril::session::glue

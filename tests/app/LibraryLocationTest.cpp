@@ -15,6 +15,25 @@ struct Location
     juce::File defaultFolder() const { return home.music().getChildFile ("TAMRIL_Library"); }
     juce::File legacyFolder() const { return home.music().getChildFile ("Vexlor_Library"); }
 };
+
+// Makes a folder the working folder for the lifetime of this object, so a
+// relative path can name something that exists without touching the folder
+// the tests were started in.
+class ScopedWorkingFolder
+{
+public:
+    explicit ScopedWorkingFolder (const juce::File& folder) : previous (juce::File::getCurrentWorkingDirectory())
+    {
+        folder.createDirectory();
+        folder.setAsCurrentWorkingDirectory();
+    }
+    ~ScopedWorkingFolder() { previous.setAsCurrentWorkingDirectory(); }
+    ScopedWorkingFolder (const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator= (const ScopedWorkingFolder&) = delete;
+
+private:
+    juce::File previous;
+};
 } // namespace
 
 TEST (LibraryLocation, RecordedFolderWithSurroundingBlanksIsUsed)
@@ -98,10 +117,12 @@ TEST (LibraryLocation, UnusablePathFileFallsBackToTheDefault)
         ASSERT_TRUE (l.pathFile().replaceWithData (text, std::strlen (text)));
         const auto before = l.pathFile().loadFileAsString();
 
-        juce::File::getCurrentWorkingDirectory().getChildFile ("relative/Library").createDirectory();
+        // The relative path names a real folder below the working folder.
+        const auto working = l.home.temp().getChildFile ("working");
+        ScopedWorkingFolder cwd (working);
+        ASSERT_TRUE (working.getChildFile ("relative/Library").createDirectory());
         EXPECT_EQ (VexlorAudioProcessor::resolveLibraryFolder(), l.defaultFolder()) << juce::String (text).quoted();
         EXPECT_EQ (l.pathFile().loadFileAsString(), before);
-        juce::File::getCurrentWorkingDirectory().getChildFile ("relative").deleteRecursively();
     }
 
     // A path file naming a plain file is ignored too.

@@ -338,8 +338,37 @@ TEST (Processor, FreshProcessorIsSilentWithDefaults)
     p.processBlock (empty, midi);
     EXPECT_FLOAT_EQ (p.outputPeakLeft, 0.3f);
     EXPECT_EQ (p.lastBlockTicks.load(), ticks);
-    EXPECT_GE (p.cpuLoadPercent.load(), 0.0f);
-    EXPECT_LE (p.cpuLoadPercent.load(), 100.0f);
+}
+
+// The CPU read-out is the share of each block's real-time budget spent
+// rendering it, smoothed so that it rises quickly and falls slowly.
+TEST (Processor, CpuLoadMeasuresRenderedBlocksAndFallsSlowly)
+{
+    ScopedTestHome home;
+    TempDir dir;
+    ProcessorRig rig;
+    auto& p = rig.processor;
+    const auto song = writeConstantFile (dir, "song.wav", 3.0, { 0.2f, 0.2f }).getFullPathName();
+    ASSERT_TRUE (p.loadStemFiles (song, song, song, song));
+    p.setPlaybackState (true);
+
+    EXPECT_EQ (p.lastBlockTicks.load(), 0);
+    rig.renderSeconds (1.0);
+    // Rendering four stems takes some time, but far less than real time.
+    EXPECT_GT (p.cpuLoadPercent.load(), 0.0f);
+    EXPECT_LT (p.cpuLoadPercent.load(), 100.0f);
+    EXPECT_GT (p.lastBlockTicks.load(), 0);
+
+    // After a busy spell one light block lowers the reading by a twentieth of
+    // the difference only: 80 x 0.95 plus a twentieth of a small load.
+    p.cpuLoadSmoothed = 80.0;
+    rig.render (rig.block);
+    EXPECT_GT (p.cpuLoadPercent.load(), 75.9f);
+    EXPECT_LT (p.cpuLoadPercent.load(), 79.0f);
+
+    // A new device setup starts the reading afresh.
+    p.prepareToPlay (rig.sampleRate, rig.block);
+    EXPECT_EQ (p.cpuLoadPercent.load(), 0.0f);
 }
 
 TEST (Processor, EditorCallsWhileAudioRuns)
@@ -355,10 +384,25 @@ TEST (Processor, EditorCallsWhileAudioRuns)
     for (int i = 0; i < 9; ++i)
         lanes.add (writeConstantFile (dir, "lane" + juce::String (i) + ".wav", 3.0, { 0.1f, 0.1f }).getFullPathName());
 
+    // Each round must overlap real blocks, and the audio thread must have
+    // played what the calls loaded (a stuck or skipped audio thread fails).
+    auto waitForBlockAfter = [&p] (juce::int64 ticks, float level)
+    {
+        const auto until = juce::Time::getMillisecondCounter() + 10000;
+        while (juce::Time::getMillisecondCounter() < until)
+        {
+            if (p.lastBlockTicks.load() > ticks && p.outputPeakLeft.load() >= level)
+                return true;
+            juce::Thread::yield();
+        }
+        return false;
+    };
+
     rig.whileAudioRuns ([&]
     {
         for (int round = 0; round < 3; ++round)
         {
+            const auto roundStart = p.lastBlockTicks.load();
             p.loadStemFiles (song, song, {}, song);
             p.loadDrumStems (lanes);
             p.loadDrumStemIntoMemory (round, lanes[round]);
@@ -388,6 +432,7 @@ TEST (Processor, EditorCallsWhileAudioRuns)
             p.loopStartSeconds = 0.5;
             p.loopEndSeconds = 1.0;
             p.loopEnabled = true;
+            EXPECT_TRUE (waitForBlockAfter (roundStart, 0.01f)) << "round " << round;
             for (int s = 0; s < 20; ++s)
             {
                 p.setPlaybackPosition (0.1 * s);
@@ -406,6 +451,9 @@ TEST (Processor, EditorCallsWhileAudioRuns)
             p.stopAllPlayback();
             p.clearAllAudioSources();
         }
+        // With everything stopped and cleared the audio thread goes quiet.
+        EXPECT_TRUE (waitForBlockAfter (p.lastBlockTicks.load(), 0.0f));
     });
     EXPECT_FALSE (p.isPlaying);
+    EXPECT_EQ (rig.render (2048).getMagnitude (0, 2048), 0.0f);
 }

@@ -10,6 +10,7 @@
 #include "cloud/StatusReply.h"
 #include "drums/DrumInstruments.h"
 #include "platform/Clock.h"
+#include "support/MouseEvents.h"
 #include "support/ProjectFixture.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +280,31 @@ TEST (CloudEditor, ErrorPreviewShowsThreeSamplesOneAfterEachClose)
             << i;
         EXPECT_EQ (rig.desktop().count (Kind::notice), i + 1);
         EXPECT_EQ (e.appState, AppState::modeChosen); // even with no file loaded
+
+        // Escape, a click outside the panel and the X hide the overlay but
+        // show no further sample (before, each of them advanced the preview).
+        if (i == 0)
+        {
+            const std::vector<std::pair<const char*, std::function<void()>>> otherWays{
+                {"escape", [&] { overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }},
+                {"outside", [&] { overlay.mouseDown (press (overlay, 2.0f, 2.0f)); }},
+                {"X", [&]
+                 {
+                     for (auto* child : overlay.getChildren())
+                         if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == "X")
+                             b->triggerClick();
+                 }},
+            };
+            for (const auto& [name, hide] : otherWays)
+            {
+                hide();
+                pumpFor (50);
+                EXPECT_FALSE (overlay.isVisible()) << name;
+                EXPECT_EQ (rig.desktop().count (Kind::notice), 1) << name;
+                EXPECT_EQ (overlay.errorCode, expected[0]) << name;
+                overlay.setVisible (true);
+            }
+        }
         overlay.closeErrorButton.onClick();
         EXPECT_FALSE (overlay.isVisible());
         EXPECT_EQ (rig.desktop().count (Kind::notice), juce::jmin (i + 2, 3)); // the next sample's box at once

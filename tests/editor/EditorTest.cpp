@@ -55,7 +55,6 @@ TEST (Editor, StartsEmptyAtItsSizeWithinItsLimits)
     EXPECT_EQ (ed->exportBitDepthId, 24);
     EXPECT_TRUE (ed->starfieldEnabled);
     EXPECT_TRUE (ed->looks->titleLabelLF.sparklesEnabled);
-    EXPECT_EQ (ed->dropAnimFrames.size(), DropItAnimData::offsets.size());
     EXPECT_EQ (ed->sequencerGrid[0][10], 2);
     EXPECT_EQ (ed->sequencerGrid[8][15], 3);
     EXPECT_EQ (ed->sampleExtractor.eqComponent.analyserBuffer, p.analyserFftBuffer.data());
@@ -72,6 +71,42 @@ TEST (Editor, StartsEmptyAtItsSizeWithinItsLimits)
         ASSERT_LT (star.size, 2.1f);
         ASSERT_NEAR (star.dirX * star.dirX + star.dirY * star.dirY, 1.0f, 1e-4f);
     }
+}
+
+// The drop animation's tables list frames inside one joined blob; each listed
+// frame gets its own slot, decoded or left invalid.
+TEST (Editor, DropAnimationDecodesEveryListedFrameInItsSlot)
+{
+    auto png = [] (int w, int h, juce::Colour colour)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true);
+        image.clear (image.getBounds(), colour);
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream (image, out);
+        return out.getMemoryBlock();
+    };
+    const auto red = png (3, 2, juce::Colours::red);
+    const auto blue = png (5, 4, juce::Colours::blue);
+    juce::MemoryBlock blob (red);
+    blob.append (blue.getData(), blue.getSize());
+    const auto redSize = (juce::uint32) red.getSize();
+    const auto blueSize = (juce::uint32) blue.getSize();
+    const auto blobSize = (juce::uint32) blob.getSize();
+
+    // Frames: red, blue, empty, past the end, far past the end, not an image,
+    // blue again; the eighth offset has no size and lists no frame.
+    const std::vector<juce::uint32> offsets { 0, redSize, 0, blobSize - 4, 0xffffff00u, 1, redSize, 0 };
+    const std::vector<juce::uint32> sizes { redSize, blueSize, 0, 8, 0x200u, redSize - 2, blueSize };
+    const auto frames = DropItAnimData::decodeFrames (blob, offsets, sizes);
+
+    ASSERT_EQ (frames.size(), 7u);
+    EXPECT_EQ (frames[0].getBounds(), juce::Rectangle<int> (3, 2));
+    EXPECT_EQ (frames[0].getPixelAt (1, 1), juce::Colours::red);
+    EXPECT_EQ (frames[1].getBounds(), juce::Rectangle<int> (5, 4));
+    EXPECT_EQ (frames[1].getPixelAt (4, 3), juce::Colours::blue);
+    for (size_t i : { 2u, 3u, 4u, 5u })
+        EXPECT_FALSE (frames[i].isValid()) << i;
+    EXPECT_EQ (frames[6].getPixelAt (0, 0), juce::Colours::blue);
 }
 
 TEST (Editor, ServerAddressComesFromTheEnvironmentOrTheDefault)

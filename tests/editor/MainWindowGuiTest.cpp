@@ -1,13 +1,39 @@
-// Pictures of the main window in its states, for looking at.
+// Pictures of the main window in its states, with what each must show.
 
 #include "app/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "grid/DynamicBpmDebugWindow.h"
 #include "support/EditorSupport.h"
 #include "support/TestSupport.h"
 
-#include <gtest/gtest.h>
+#include "support/FakePlatformServices.h"
 
-TEST (MainWindowGui, ScreenshotsOfEveryStateAndTab)
+#include <gtest/gtest.h>
+#include <map>
+
+namespace
+{
+// The texts of every showing button and label below root.
+juce::StringArray showingTexts (juce::Component& root)
+{
+    juce::StringArray texts;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
+    {
+        if (! c.isShowing())
+            return;
+        if (auto* b = dynamic_cast<juce::Button*> (&c))
+            texts.add (b->getButtonText());
+        else if (auto* l = dynamic_cast<juce::Label*> (&c))
+            texts.add (l->getText());
+        for (auto* child : c.getChildren())
+            walk (*child);
+    };
+    walk (root);
+    return texts;
+}
+} // namespace
+
+TEST (MainWindowGui, EachStateAndTabShowsItsOwnControls)
 {
     tamril::test::ScopedTestHome home;
     VexlorAudioProcessor p;
@@ -22,26 +48,173 @@ TEST (MainWindowGui, ScreenshotsOfEveryStateAndTab)
     {
         int state, tab, subTab;
         const char* name;
+        juce::StringArray shows, hides;
+        bool redrawn; // the picture below the header differs from the previous one
     };
     const Shot shots[] = {
-        { AppState::empty, 0, 0, "mainwindow_state0" },
-        { AppState::fileLoaded, 0, 0, "mainwindow_state1" },
-        { AppState::modeChosen, 0, 0, "mainwindow_state2" },
-        { AppState::results, 0, 0, "mainwindow_state4_tab0" },
-        { AppState::results, 1, 0, "mainwindow_state4_tab1" },
-        { AppState::results, 2, 0, "mainwindow_state4_tab2" },
+        { AppState::empty, 0, 0, "mainwindow_state0", { "File", "Library" }, { "Midnight Groove", "AI SUMMARY" }, false },
+        { AppState::fileLoaded, 0, 0, "mainwindow_state1", { "Midnight Groove", "AI SUMMARY" }, { "RESET GRID" }, true },
+        { AppState::modeChosen, 0, 0, "mainwindow_state2", { "Midnight Groove" }, { "RESET GRID" }, false },
+        { AppState::results, 0, 0, "mainwindow_state4_tab0", { "RESET GRID", "JUMP TO EDITOR", "Best Samples" }, { "SMART SNAP" }, true },
+        { AppState::results, 1, 0, "mainwindow_state4_tab1", { "DRUMS & MIDI", "SMART SNAP" }, { "RESET GRID", "JUMP TO EDITOR" }, true },
+        { AppState::results, 2, 0, "mainwindow_state4_tab2", { "RE-ANALYZE SAMPLES", "RESET ALL" }, { "SMART SNAP", "RESET GRID" }, true },
     };
     ed->loadedFilePath = "/music/Midnight_Groove (Original Mix).wav";
     ed->analysisMode = "FULL_MIX";
+    juce::Image previous;
     for (auto& s : shots)
     {
+        SCOPED_TRACE (s.name);
         ed->appState = s.state;
         ed->activeTab = (VexlorAudioProcessorEditor::ActiveTab) s.tab;
         ed->activeSubTab = s.subTab;
         ed->updateUIState();
         tamril::test::pumpFor (20);
-        const auto file = tamril::test::saveScreenshot (*ed, s.name);
-        EXPECT_TRUE (file.existsAsFile()) << s.name;
+        EXPECT_TRUE (tamril::test::saveScreenshot (*ed, s.name).existsAsFile());
+
+        const auto texts = showingTexts (*ed);
+        for (auto& t : s.shows)
+            EXPECT_TRUE (texts.contains (t)) << t;
+        for (auto& t : s.hides)
+            EXPECT_FALSE (texts.contains (t)) << t;
+        EXPECT_EQ (ed->importCardButton.isShowing(), s.state == AppState::empty);
+        EXPECT_EQ (ed->fullMixCardButton.isShowing(), s.state == AppState::fileLoaded);
+        EXPECT_EQ (ed->startAnalysisButton.isShowing(), s.state == AppState::modeChosen);
+
+        // A step that changes what the window holds changes its picture (the
+        // start page's cards are not painted yet, so choosing a mode does not).
+        const auto image = tamril::test::snapshot (*ed);
+        if (s.redrawn)
+        {
+            EXPECT_TRUE (tamril::test::regionDiffers (previous, image, { 0, 30, ed->getWidth(), ed->getHeight() - 30 }));
+        }
+        previous = image;
     }
+    window.clearContentComponent();
+}
+
+// Every button of the main window does what it is for when the user clicks
+// it: the click goes through the button (so a disabled one would do nothing)
+// and must show its own effect.
+TEST (MainWindowGui, EveryButtonDoesWhatItIsForWhenClicked)
+{
+    using Editor = VexlorAudioProcessorEditor;
+    using Kind = tamril::test::FakePlatformServices::Kind;
+    tamril::test::ScopedTestHome home;
+    tamril::test::ScopedFakePlatformServices fake;
+    VexlorAudioProcessor p;
+    auto ed = tamril::test::makeEditor (p);
+    juce::DocumentWindow window ("TAMRIL", juce::Colours::black, 0);
+    window.setContentNonOwned (ed.get(), true);
+    window.setVisible (true);
+    auto& e = *ed;
+
+    auto show = [&] (int state, int tab = 0, int subTab = 0)
+    {
+        e.appState = state;
+        e.activeTab = (Editor::ActiveTab) tab;
+        e.activeSubTab = subTab;
+        e.updateUIState();
+    };
+
+    // The sample panel's undo and redo click the extractor's own buttons.
+    std::map<juce::String, int> clicks;
+    e.sampleExtractor.undoButton.onClick = [&] { ++clicks["extractor undo"]; };
+    e.sampleExtractor.redoButton.onClick = [&] { ++clicks["extractor redo"]; };
+    e.sampleExtractor.undoButton.setEnabled (true);
+    e.sampleExtractor.redoButton.setEnabled (true);
+
+    struct Case
+    {
+        const char* name;
+        juce::Button* button;
+        std::function<void()> setup;
+        std::function<bool()> done;
+    };
+    std::vector<Case> cases {
+        { "Settings", &e.settingsMenuButton, [&] { show (AppState::empty); }, [&] { return e.settingsOverlay.isVisible(); } },
+        { "About", &e.aboutMenuButton, [&] { e.settingsOverlay.setVisible (false); }, [&] { return e.aboutOverlay.isVisible(); } },
+        { "Help", &e.helpMenuButton, [&] { e.aboutOverlay.setVisible (false); }, [] { return juce::PopupMenu::dismissAllActiveMenus(); } },
+        { "import card", &e.importCardButton, [] {}, [&] { return fake->count (Kind::chooser) == 1; } },
+        { "FULL MIX card", &e.fullMixCardButton, [&] { show (AppState::fileLoaded); },
+          [&] { return e.analysisMode == "FULL_MIX" && e.appState == AppState::modeChosen; } },
+        { "DRUM ONLY card", &e.drumOnlyCardButton, [&] { show (AppState::fileLoaded); },
+          [&] { return e.analysisMode == "DRUMS_ONLY" && e.appState == AppState::modeChosen; } },
+        // Without a selection the checks before a job report it.
+        { "START ANALYSIS", &e.startAnalysisButton, [&] { show (AppState::modeChosen); },
+          [&] { return fake->count (Kind::notice) == 1 && fake->lastOf (Kind::notice)->message.contains ("TAMRIL-400-MINLEN"); } },
+        { "play", &e.playButton, [&] { show (AppState::results); }, [&] { return e.songPlaying && e.playButton.activeState; } },
+        { "play again", &e.playButton, [] {}, [&] { return ! e.songPlaying; } },
+        { "stop", &e.stopButton, [&] { e.trimStart = 0.5; e.playheadSeconds = 2.0; }, [&] { return e.playheadSeconds == 0.5; } },
+        { "repeat", &e.repeatButton, [&] { e.repeatButton.activeState = false; }, [&] { return e.repeatButton.activeState; } },
+        { "metronome", &e.metronomeButton, [&] { e.metronomeEnabled = false; }, [&] { return e.metronomeEnabled && p.metronomeOn.load(); } },
+        { "DYNAMIC GRID", &e.dynamicGridButton, [&] { e.dynamicGridMode = false; e.updateUIState(); }, [&] { return e.dynamicGridMode; } },
+        { "Match", &e.matchBpmButton, [&] { e.matchBpmButton.setEnabled (true); e.dynamicAverageBpm = 101.0; e.bpmMatchedToDynamic = false; },
+          [&] { return e.bpmMatchedToDynamic && e.matchBpmButton.getButtonText() == "Matched"; } },
+        { "RESET GRID", &e.resetGridButton, [&] { e.analysedBpm = 97.0; e.hasUnsavedEdits = false; },
+          [&] { return e.baseGridBpm == 97.0 && e.hasUnsavedEdits; } },
+        { "BPM DEBUG", &e.bpmDebugButton, [] {}, [&] { return e.bpmDebugWindow != nullptr && e.bpmDebugWindow->isVisible(); } },
+        { "sequencer play", &e.sequencerPlayButton, [&] { e.sequencerPlayButton.activeState = false; },
+          [&] { return e.sequencerPlayButton.activeState; } },
+        { "MIDI", &e.midiModeButton, [&] { e.activePlayButton = &e.playButton; }, [&] { return e.activePlayButton == &e.sequencerPlayButton; } },
+        { "AUDIO", &e.audioModeButton, [&] { e.activePlayButton = &e.playButton; }, [&] { return e.activePlayButton == &e.sequencerPlayButton; } },
+        { "next pattern", &e.patternNextButton, [&] { e.currentPatterns.resize (3); e.currentPatternIndex = 0; e.updatePatternUI(); },
+          [&] { return e.currentPatternIndex == 1; } },
+        { "previous pattern", &e.patternPrevButton, [] {}, [&] { return e.currentPatternIndex == 0; } },
+        { "pattern undo", &e.patternUndoButton,
+          [&]
+          {
+              Editor::SequencerGrid empty {}, one {};
+              one[0][0] = 2;
+              e.patternUndoStack = { empty, one };
+              e.patternUndoIndex = 1;
+              e.sequencerGrid = one;
+              e.patternUndoButton.setEnabled (true);
+          },
+          [&] { return e.patternUndoIndex == 0 && e.sequencerGrid[0][0] == 0; } },
+        { "pattern redo", &e.patternRedoButton, [] {}, [&] { return e.patternUndoIndex == 1 && e.sequencerGrid[0][0] == 2; } },
+        { "KICK row", &e.sequencerLaneButtons[0], [&] { e.sequencerLaneMutes[0] = false; }, [&] { return e.sequencerLaneMutes[0]; } },
+        { "version 3", &e.versionButtons[2], [] {}, [&] { return e.versionButtons[2].getToggleState() && ! e.versionButtons[0].getToggleState(); } },
+        // (The DRUM ONLY card above disabled the other stems.)
+        { "BASS stem", &e.stemButtons[1],
+          [&]
+          {
+              e.analysisMode = "FULL_MIX";
+              e.updateUIState();
+              e.stemButtons[1].setToggleState (true, juce::dontSendNotification);
+              p.stemOn[1] = true;
+          },
+          [&] { return ! p.stemOn[1].load(); } },
+        { "page 2", &e.patternPage2Button, [&] { e.timeSignatureCombo.setSelectedId (2, juce::sendNotificationSync); e.updateUIState(); },
+          [&] { return e.drumEditor.currentPage == 1; } },
+        { "page 1", &e.patternPage1Button, [] {}, [&] { return e.drumEditor.currentPage == 0; } },
+        { "samples undo", &e.samplesUndoButton, [&] { e.samplesUndoButton.setEnabled (true); }, [&] { return clicks["extractor undo"] == 1; } },
+        { "samples redo", &e.samplesRedoButton, [&] { e.samplesRedoButton.setEnabled (true); }, [&] { return clicks["extractor redo"] == 1; } },
+        { "JUMP TO EDITOR", &e.jumpToEditorButton, [&] { e.activeSubTab = 1; },
+          [&] { return e.activeTab == Editor::editorExportTab && e.activeSubTab == 0; } },
+        { "INSTRUMENTAL MIDI", &e.instrumentalMidiTabButton, [] {}, [&] { return e.activeSubTab == 1; } },
+        { "DRUMS & MIDI", &e.drumsMidiTabButton, [] {}, [&] { return e.activeSubTab == 0; } },
+        { "SAMPLE EXTRACTOR", &e.extractorTabButton, [] {}, [&] { return e.activeTab == Editor::sampleExtractorTab; } },
+        { "RESET ALL", &e.resetAllButton, [&] { e.sampleExtractor.padSettings[2][1].gain = 6.0; },
+          [&] { return e.sampleExtractor.padSettings[2][1].gain == SampleExtractorComponent::getDefaultForPad (2).gain; } },
+        { "EDITOR & EXPORT", &e.editorTabButton, [] {}, [&] { return e.activeTab == Editor::editorExportTab; } },
+        { "AI SUMMARY", &e.summaryTabButton, [] {}, [&] { return e.activeTab == Editor::aiSummaryTab; } },
+        { "JUMP TO EXTRACTOR", &e.jumpToExtractorButton, [] {}, [&] { return e.activeTab == Editor::sampleExtractorTab; } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.setup();
+        ASSERT_FALSE (c.done()) << "already done before the click";
+        c.button->triggerClick();
+        EXPECT_TRUE (tamril::test::pumpUntil (c.done, 3000));
+    }
+
+    // Still waiting for their features (the File and Library menus, the
+    // pattern and sample downloads, re-analysing samples): wired, no more.
+    for (auto* b : std::initializer_list<juce::Button*> { &e.fileMenuButton, &e.libraryMenuButton, &e.patternDownloadButton,
+                                                         &e.samplesDownloadButton, &e.reanalyzeSamplesButton })
+        EXPECT_TRUE ((bool) b->onClick) << b->getButtonText();
     window.clearContentComponent();
 }

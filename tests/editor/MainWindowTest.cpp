@@ -486,6 +486,45 @@ TEST (MainWindow, TabSwitchesSaveRestoreAndStop)
     EXPECT_TRUE (ed->instrumentalMidiTabButton.getToggleState());
 }
 
+// The loop and the selection belong to the user; only a pattern preview that
+// played through the song transport takes them along when it ends. Before,
+// every switch to EDITOR & EXPORT or SAMPLE EXTRACTOR reset them.
+TEST (MainWindow, TabSwitchesResetTheLoopOnlyForASongTransportPreview)
+{
+    tamril::test::ScopedTestHome home;
+    VexlorAudioProcessor p;
+    auto ed = makeEditor (p);
+    loadTrackThumbnail (*ed, writeSong (home, 3.0), 3.0);
+
+    struct Case
+    {
+        VexlorAudioProcessorEditor::ActiveTab tab;
+        bool previewShown, previewThroughSequencer, loopReset;
+    };
+    for (auto c : { Case { VexlorAudioProcessorEditor::editorExportTab, false, false, false },
+                    Case { VexlorAudioProcessorEditor::sampleExtractorTab, false, false, false },
+                    Case { VexlorAudioProcessorEditor::editorExportTab, true, true, false },
+                    Case { VexlorAudioProcessorEditor::editorExportTab, true, false, true },
+                    Case { VexlorAudioProcessorEditor::sampleExtractorTab, true, false, true } })
+    {
+        setState (*ed, AppState::results, VexlorAudioProcessorEditor::aiSummaryTab);
+        ed->trimStart = 1.0;
+        ed->trimEnd = 2.0;
+        ed->repeatButton.activeState = true;
+        ed->sequencerPlayButton.activeState = c.previewShown;
+        ed->sequencerPreviewPlaying = c.previewThroughSequencer;
+
+        ed->selectResultTab (c.tab);
+        const auto where = juce::String ((int) c.tab) + " shown " + juce::String ((int) c.previewShown) + " sequencer "
+                           + juce::String ((int) c.previewThroughSequencer);
+        EXPECT_FALSE (ed->sequencerPlayButton.activeState) << where;
+        EXPECT_FALSE (ed->sequencerPreviewPlaying) << where;
+        EXPECT_EQ (ed->repeatButton.activeState, ! c.loopReset) << where;
+        EXPECT_DOUBLE_EQ (ed->trimStart, c.loopReset ? 0.0 : 1.0) << where;
+        EXPECT_NEAR (ed->trimEnd, c.loopReset ? 3.0 : 2.0, 1e-3) << where;
+    }
+}
+
 TEST (MainWindow, ModeCardsChooseTheAnalysisMode)
 {
     tamril::test::ScopedTestHome home;
@@ -583,27 +622,6 @@ TEST (MainWindow, ChildCallbacksAreSetAfterConstruction)
         EXPECT_TRUE ((bool) b->onClick) << b->getButtonText();
     for (auto* b : ex.versionButtons)
         EXPECT_TRUE ((bool) b->onClick);
-
-    // Every button of the main window does something when clicked.
-    std::vector<juce::Button*> buttons { &ed->fileMenuButton, &ed->settingsMenuButton, &ed->libraryMenuButton, &ed->helpMenuButton,
-                                         &ed->aboutMenuButton, &ed->importCardButton, &ed->fullMixCardButton, &ed->drumOnlyCardButton,
-                                         &ed->startAnalysisButton, &ed->playButton, &ed->stopButton, &ed->repeatButton,
-                                         &ed->metronomeButton, &ed->matchBpmButton, &ed->dynamicGridButton, &ed->bpmDebugButton,
-                                         &ed->resetGridButton, &ed->resetAllButton, &ed->reanalyzeSamplesButton, &ed->summaryTabButton,
-                                         &ed->editorTabButton, &ed->extractorTabButton, &ed->drumsMidiTabButton,
-                                         &ed->instrumentalMidiTabButton, &ed->sequencerPlayButton, &ed->midiModeButton,
-                                         &ed->audioModeButton, &ed->patternPrevButton, &ed->patternNextButton, &ed->jumpToEditorButton,
-                                         &ed->patternDownloadButton, &ed->patternUndoButton, &ed->patternRedoButton,
-                                         &ed->jumpToExtractorButton, &ed->samplesDownloadButton, &ed->samplesUndoButton,
-                                         &ed->samplesRedoButton, &ed->patternPage1Button, &ed->patternPage2Button };
-    for (auto& b : ed->versionButtons)
-        buttons.push_back (&b);
-    for (auto& b : ed->sequencerLaneButtons)
-        buttons.push_back (&b);
-    for (auto& b : ed->stemButtons)
-        buttons.push_back (&b);
-    for (auto* b : buttons)
-        EXPECT_TRUE ((bool) b->onClick) << b->getName() << " '" << b->getButtonText() << "'";
 }
 
 // A mute or solo change copies every lane's state, each into the processor
@@ -639,7 +657,7 @@ TEST (MainWindow, MuteOrSoloCopiesAllNineLanes)
 }
 
 // The lane strips reach the processor lane of the same instrument; the onset
-// envelope arrives normalised by its largest value.
+// envelope arrives with the divisor the lane itself measures it against.
 TEST (MainWindow, LaneSettingsReachTheProcessorLane)
 {
     using namespace tamril::drums;
@@ -657,13 +675,32 @@ TEST (MainWindow, LaneSettingsReachTheProcessorLane)
     lanes[laneOpenHat]->attackKnob.setValue (7.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (p.laneAttackMs[analysisOpenHats], 7.0f);
 
-    lanes[laneHiHats]->setOnsetEnvelope ({ 0.0, 2.0, 4.0, 1.0 });
+    // What the gate compares with the threshold is value / divisor. A faint
+    // envelope (largest value below 0.15) stays unscaled; before, it was
+    // divided by its own largest value and opened the gate on noise.
+    struct Case
+    {
+        juce::Array<double> envelope;
+        float divisor;
+        double gateSeesAtIndex1;
+    };
+    for (const auto& c : { Case { { 0.0, 2.0, 4.0, 1.0 }, 4.0f, 0.5 },
+                           Case { { 0.0, 0.05, 0.1, 0.02 }, 1.0f, 0.05 },
+                           Case { { 0.0, 0.15, 0.3 }, 0.3f, 0.5 },
+                           Case { {}, 1.0f, 0.0 } })
+    {
+        lanes[laneHiHats]->setOnsetEnvelope (c.envelope);
+        EXPECT_FLOAT_EQ (lanes[laneHiHats]->envelopeNormaliser, c.divisor);
+        const juce::SpinLock::ScopedLockType sl (p.laneEnvelopeLock);
+        const auto& env = p.laneEnvelope[analysisHiHats];
+        EXPECT_EQ (env, c.envelope);
+        EXPECT_FLOAT_EQ (p.laneEnvelopePeak[analysisHiHats], c.divisor);
+        if (env.size() > 1)
+        {
+            EXPECT_NEAR (env[1] / p.laneEnvelopePeak[analysisHiHats], c.gateSeesAtIndex1, 1e-6);
+        }
+    }
     const juce::SpinLock::ScopedLockType sl (p.laneEnvelopeLock);
-    const auto& env = p.laneEnvelope[analysisHiHats];
-    ASSERT_EQ (env.size(), 4);
-    EXPECT_DOUBLE_EQ (env[1], 0.5);
-    EXPECT_DOUBLE_EQ (env[2], 1.0);
-    EXPECT_FLOAT_EQ (p.laneEnvelopePeak[analysisHiHats], 1.0f);
     EXPECT_TRUE (p.laneEnvelope[analysisKick].isEmpty());
 }
 

@@ -48,13 +48,12 @@ TEST (TimelineLabels, TwentySecondsStepByFive)
     EXPECT_EQ (inner (labels), expected);
 }
 
-// Before, the first decimal was truncated: 0.75 s read "0.7" and 0.25 s "0.2".
-TEST (TimelineLabels, OneSecondSpanRoundsToTenths)
+TEST (TimelineLabels, OneSecondSpanTruncatesToTenths)
 {
     const auto labels = timeLabelsFor (0.0, 1.0);
     EXPECT_EQ (labels[0].text, "0.0s");
     EXPECT_EQ (labels[1].text, "1.0s");
-    const std::vector<std::pair<double, juce::String>> expected{{0.25, "0.3"}, {0.5, "0.5"}, {0.75, "0.8"}};
+    const std::vector<std::pair<double, juce::String>> expected{{0.25, "0.2"}, {0.5, "0.5"}, {0.75, "0.7"}};
     EXPECT_EQ (inner (labels), expected);
 
     // A range not starting on a step: labels at the step's multiples.
@@ -63,11 +62,18 @@ TEST (TimelineLabels, OneSecondSpanRoundsToTenths)
     EXPECT_DOUBLE_EQ (shifted[0].first, 12.5);
     EXPECT_EQ (shifted[0].second, "12.5");
     EXPECT_EQ (shifted[2].second, "13.0");
+
+    // Multiples of 0.05 s that land a hair off their value keep their tenth
+    // (86 x 0.05 is 4.3 and must not read "4.2").
+    const auto fine = inner (timeLabelsFor (4.2, 4.55));
+    const std::vector<std::pair<double, juce::String>> fineExpected{{0.05 * 85, "4.2"}, {0.05 * 86, "4.3"}, {0.05 * 87, "4.3"},
+                                                                    {0.05 * 88, "4.4"}, {0.05 * 89, "4.4"}, {0.05 * 90, "4.5"}};
+    EXPECT_EQ (fine, fineExpected);
 }
 
-// Before, truncation showed 4.8 s as "4.7s" (4.8 - 4 is 0.7999...) and
-// 59.96 s as "59.9s"; the rounded value now carries into seconds and minutes.
-TEST (TimelineLabels, TextsRoundAndCarry)
+// Truncation within a millionth of a second: a time held as 4.7999... still
+// reads "4.8s" (plain truncation gave "4.7s"), while 59.96 s stays "59.9s".
+TEST (TimelineLabels, TextsTruncateWithinAMillionth)
 {
     struct Case
     {
@@ -77,21 +83,29 @@ TEST (TimelineLabels, TextsRoundAndCarry)
         const char* text;
     };
     const Case cases[] = {
-        {65.37, Kind::start, 5.0, "1:05.4"},
-        {65.37, Kind::end, 0.25, "1:05.4"},
+        {65.37, Kind::start, 5.0, "1:05.3"},
+        {65.37, Kind::end, 0.25, "1:05.3"},
         {65.37, Kind::inner, 0.25, "1:05"},
         {65.0, Kind::inner, 5.0, "1:05"},
         {4.8, Kind::start, 1.0, "4.8s"},
+        {4.0 + 0.8, Kind::start, 1.0, "4.8s"},
+        {0.1 * 8, Kind::inner, 0.1, "0.8"},
+        {0.8 - 1e-9, Kind::inner, 0.1, "0.8"},
+        {0.8 - 1e-4, Kind::inner, 0.1, "0.7"},
+        {12.1, Kind::end, 1.0, "12.1s"},
+        {12.96, Kind::start, 1.0, "12.9s"},
         {2.3, Kind::end, 1.0, "2.3s"},
-        {59.96, Kind::end, 1.0, "1:00.0"},
-        {59.96, Kind::inner, 0.05, "1:00"},
-        {59.94, Kind::inner, 0.05, "59.9"},
+        {59.96, Kind::end, 1.0, "59.9s"},
+        {59.96, Kind::inner, 0.05, "59.9"},
+        {59.96, Kind::inner, 1.0, "59s"},
+        {60.0 - 1e-9, Kind::inner, 5.0, "1:00"},
         {12.0, Kind::inner, 2.0, "12s"},
         {12.5, Kind::inner, 0.5, "12.5"},
-        {0.35, Kind::inner, 0.05, "0.4"},
-        {3599.96, Kind::start, 600.0, "60:00.0"},
+        {0.35, Kind::inner, 0.05, "0.3"},
+        {3599.96, Kind::start, 600.0, "59:59.9"},
         {0.0, Kind::start, 1.0, "0.0s"},
         {-0.02, Kind::start, 1.0, "0.0s"},
+        {-1.25, Kind::start, 1.0, "-1.2s"},
     };
     for (auto c : cases)
         EXPECT_EQ (timeLabelText (c.t, c.kind, c.step), c.text) << c.t;

@@ -179,7 +179,7 @@ TEST (BpmValueBoxGui, ReturnOnUnchangedTextCallsOnceEscapeAndFocusLossCallNothin
     EXPECT_EQ (f.box.getNumChildComponents(), 0);
 }
 
-TEST (BpmValueBoxGui, Screenshot)
+TEST (BpmValueBoxGui, TheValueIsDrawnWhereItsCharactersAreAndDimmedWhenDisabled)
 {
     juce::Component row;
     row.setSize (220, 40);
@@ -191,6 +191,24 @@ TEST (BpmValueBoxGui, Screenshot)
     disabled.setBounds (118, 6, 96, 28);
     row.addAndMakeVisible (enabled);
     row.addAndMakeVisible (disabled);
-    const auto file = tamril::test::saveScreenshot (row, "grid_bpm_value_box");
-    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (tamril::test::saveScreenshot (row, "grid_bpm_value_box").existsAsFile());
+    const auto image = tamril::test::snapshot (row);
+    const auto white = [] (juce::Colour c) { return c.getBrightness() > 0.8f; };
+
+    // "128.50" in white, with ink inside the span each character is picked
+    // by for a drag.
+    ASSERT_EQ (enabled.getText(), "128.50");
+    for (int i = 0; i < enabled.getText().length(); ++i)
+    {
+        const auto span = enabled.getCharacterSpan (i);
+        EXPECT_GT (tamril::test::countPixels (image, { 6 + span.getStart(), 6, span.getLength(), 28 }, white), 0) << i;
+    }
+    // Nothing white beside the centred text (the line is about 42 px wide).
+    EXPECT_EQ (tamril::test::countPixels (image, { 6, 6, 22, 28 }, white), 0);
+    EXPECT_EQ (tamril::test::countPixels (image, { 6 + 74, 6, 22, 28 }, white), 0);
+
+    // The disabled box still shows its value, but faintly.
+    const juce::Rectangle<int> off (118, 6, 96, 28);
+    EXPECT_EQ (tamril::test::countPixels (image, off, [] (juce::Colour c) { return c.getBrightness() > 0.4f; }), 0);
+    EXPECT_GT (tamril::test::countPixels (image, off, [] (juce::Colour c) { return c.getBrightness() > 0.1f; }), 0);
 }

@@ -188,13 +188,16 @@ TEST (DynamicBpmDebugWindowGui, TheWindowHidesOnCloseAndTogglesAlwaysOnTop)
     EXPECT_NE (window.content, nullptr);
 }
 
-TEST (DynamicBpmDebugWindowGui, Screenshots)
+TEST (DynamicBpmDebugWindowGui, TheHeaderRowsAndCurrentRowAreDrawnFromTheData)
 {
+    using tamril::test::countPixels;
+    using tamril::test::isNear;
     Content c;
     c.setSize (820, 560);
 
     c.updateData ({}, 120.0, -1.0, true, 0.0);
     EXPECT_TRUE (tamril::test::saveScreenshot (c, "grid_bpm_debug_empty").existsAsFile());
+    const auto empty = tamril::test::snapshot (c);
 
     juce::Array<MeasureBpmDebugEntry> rows;
     rows.add (entry (0, -0.0005, 1.98, "MISS", 121.21, 120.0, 0.0, 0.0, { 120.0 }));
@@ -207,4 +210,25 @@ TEST (DynamicBpmDebugWindowGui, Screenshots)
     c.updateData (rows, 120.0, 83.5, true, 8.5);
     EXPECT_EQ (c.currentRow, 4);
     EXPECT_TRUE (tamril::test::saveScreenshot (c, "grid_bpm_debug_rows").existsAsFile());
+    const auto shown = tamril::test::snapshot (c);
+
+    // The title names the current measure instead of "NO GRID LOADED".
+    EXPECT_TRUE (tamril::test::regionDiffers (empty, shown, { 24, 20, 340, 20 }));
+
+    // Only the current row carries the cyan marker on its left edge.
+    const juce::Colour cyan (0xff00e5ff), red (0xffff4c4c);
+    for (int r = 0; r < rows.size(); ++r)
+    {
+        const auto cell = c.listBox.getRowPosition (r, true) + c.listBox.getPosition();
+        EXPECT_EQ (isNear (shown.getPixelAt (cell.getX() + 1, cell.getCentreY()), cyan, 8), r == 4) << r;
+    }
+
+    // Its rolling tempo fell, so the big rolling figure is red; its history
+    // has three entries, the last outlined in green, and no fourth chip.
+    EXPECT_GT (countPixels (shown, { 24, 62, 130, 36 }, [&] (juce::Colour px) { return isNear (px, red, 30); }), 20);
+    EXPECT_EQ (countPixels (shown, { 24, 62, 130, 36 }, [&] (juce::Colour px) { return isNear (px, cyan, 30); }), 0);
+    const auto greenish = [] (juce::Colour px) { return px.getGreen() > 110 && px.getGreen() > px.getRed() + 60 && px.getGreen() > px.getBlue() + 30; };
+    EXPECT_GT (countPixels (shown, { 395, 108, 120, 22 }, greenish), 40);
+    EXPECT_EQ (countPixels (shown, { 269, 108, 120, 22 }, greenish), 0); // H2 is outlined in grey
+    EXPECT_EQ (countPixels (shown, { 522, 108, 118, 22 }, [] (juce::Colour px) { return ! isNear (px, juce::Colour (0xff131720), 3); }), 0);
 }

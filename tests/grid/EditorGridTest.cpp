@@ -271,16 +271,19 @@ TEST (EditorGrid, MatchPutsTheClampedAverageInTheBoxAndTheStaticTempoSurvives)
     EXPECT_EQ (e.averageBpmLabel.getText(), "---");
 }
 
-TEST (EditorGrid, ResetGridActsOnlyWhenSomethingDiffersFromTheAnalysis)
+TEST (EditorGrid, ResetGridRestoresTheAnalysedGridAndMarksTheSession)
 {
     LoadedEditor l ({});
     auto& e = l.e;
     const auto analysed = e.gridBeatTimes[0];
 
+    // Nothing differs yet: the press still recalculates and marks the session.
     e.timelineCacheStamp = 7;
     e.handleResetGridClicked();
-    EXPECT_EQ (e.timelineCacheStamp, 7); // no recalculation
-    EXPECT_FALSE (e.hasUnsavedEdits);
+    EXPECT_NE (e.timelineCacheStamp, 7);
+    EXPECT_TRUE (e.hasUnsavedEdits);
+    EXPECT_EQ (e.gridBeatTimes[0], analysed);
+    e.hasUnsavedEdits = false;
 
     e.gridOffset = 0.25;
     e.gridPivotTime = 3.0;

@@ -174,7 +174,7 @@ TEST (GridControls, ResetGridRestoresTheAnalysedTempoAndKeepsTheMode)
     EXPECT_EQ (h.log, juce::StringArray ({ "repaintBox", "recalculate", "updateUI", "debugPlayhead", "repaintGrid" }));
 }
 
-TEST (GridControls, ResetGridDoesNothingWithoutAnAnalysedTempoOrAnythingToReset)
+TEST (GridControls, ResetGridActsOnlyOnAnAnalysedTempoAndThenAlwaysMarksTheSession)
 {
     for (double analysed : { 0.0, -1.0, std::nan (""), 5000.0 })
     {
@@ -185,9 +185,11 @@ TEST (GridControls, ResetGridDoesNothingWithoutAnAnalysedTempoOrAnythingToReset)
         EXPECT_FALSE (GridControls::resetGridClicked (h.s, h.a)) << analysed;
         EXPECT_EQ (h.v.gridOffset, 0.5);
         EXPECT_TRUE (h.log.isEmpty());
+        EXPECT_FALSE (h.v.hasUnsavedEdits);
     }
 
-    // Already at the analysed grid: resetting must not mark the session edited.
+    // Already at the analysed grid: the reset still runs in full and marks
+    // the session edited (before, it silently did nothing here).
     for (bool dynamic : { false, true })
     {
         Harness h;
@@ -196,9 +198,12 @@ TEST (GridControls, ResetGridDoesNothingWithoutAnAnalysedTempoOrAnythingToReset)
         h.v.baseGridBpm = 250;
         h.v.boxValue = dynamic ? 131.5 : 240;   // in dynamic mode the box shows the average
         h.v.dynamicGridMode = dynamic;
-        EXPECT_FALSE (GridControls::resetGridClicked (h.s, h.a)) << dynamic;
-        EXPECT_TRUE (h.log.isEmpty());
-        EXPECT_FALSE (h.v.hasUnsavedEdits);
+        EXPECT_TRUE (GridControls::resetGridClicked (h.s, h.a)) << dynamic;
+        EXPECT_EQ (h.v.boxValue, 240);
+        EXPECT_EQ (h.processorBpm, juce::Array<double> ({ 250.0 }));
+        EXPECT_TRUE (h.log.contains ("recalculate"));
+        EXPECT_TRUE (h.v.hasUnsavedEdits);
+        EXPECT_EQ (h.v.dynamicGridMode, dynamic);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "grid/RulerGeometry.h"
 #include "grid/SecondsRuler.h"
 #include "grid/TimelineRuler.h"
 
@@ -149,7 +150,7 @@ TEST (RulersGui, ThePlayheadIsDrawnOnlyInsideTheRange)
     EXPECT_GT (countYellowPixels (atEnd, 796, 800), 0);
 }
 
-TEST (RulersGui, Screenshot)
+TEST (RulersGui, TicksLabelsBarsAndThePlayheadAreDrawnWhereTheyBelong)
 {
     juce::Component panel;
     panel.setSize (900, 64);
@@ -168,6 +169,31 @@ TEST (RulersGui, Screenshot)
     bars.gridMapper.beatOffset = 4;
     bars.playheadTime = 61.2;
 
-    const auto file = tamril::test::saveScreenshot (panel, "grid_rulers");
-    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (tamril::test::saveScreenshot (panel, "grid_rulers").existsAsFile());
+    const auto image = tamril::test::snapshot (panel);
+    const auto xAt = [] (double t) { return (int) RulerGeometry::xForTime (t, 58.5, 66.0, 900); };
+    const auto bright = [] (juce::Colour c) { return c.getBrightness() > 0.6f; };
+    const auto yellow = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() < 80; };
+
+    // Seconds: a 2 s step, so a tick and its label "1:00" at 60 s, none at 61 s.
+    EXPECT_GT (tamril::test::countPixels (image, { xAt (60.0) - 1, 19, 3, 3 }, bright), 0);
+    EXPECT_EQ (tamril::test::countPixels (image, { xAt (61.0) - 2, 19, 5, 3 }, bright), 0);
+    EXPECT_GT (tamril::test::countPixels (image, { xAt (60.0) - 25, 0, 50, 18 }, bright), 0);
+    EXPECT_EQ (tamril::test::countPixels (image, { xAt (61.0) - 10, 0, 20, 18 }, bright), 0);
+
+    // Bars every 2 s from 0.3 s: a full-height white line at 60.3 s with its
+    // number beside it; the yellow playhead at 61.2 s and nowhere else.
+    for (int y : { 27, 40, 52 })
+        EXPECT_TRUE (tamril::test::isNear (image.getPixelAt (xAt (60.3), y), juce::Colours::white, 40)) << y;
+    EXPECT_GT (tamril::test::countPixels (image, { xAt (60.3) + 4, 28, 30, 12 }, bright), 0);
+    EXPECT_GT (tamril::test::countPixels (image, { xAt (61.2) - 2, 26, 5, 28 }, yellow), 0);
+    EXPECT_EQ (tamril::test::countPixels (image, { 160, 26, xAt (61.2) - 164, 28 }, yellow), 0);
+    EXPECT_EQ (tamril::test::countPixels (image, { xAt (61.2) + 5, 26, 900, 28 }, yellow), 0);
+
+    // The left edge label shows the range start: moving the start (the
+    // start tick stays at the gutter) redraws the label's text.
+    seconds.visibleStart = 58.0;
+    const auto moved = tamril::test::snapshot (panel);
+    EXPECT_TRUE (tamril::test::regionDiffers (image, moved, { 162, 0, 60, 18 }));
+    EXPECT_FALSE (tamril::test::regionDiffers (image, moved, { 0, 26, 900, 28 })); // the bar ruler is its own
 }

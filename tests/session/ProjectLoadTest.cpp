@@ -155,6 +155,57 @@ TEST (ProjectLoad, EditSaveReloadGivesTheSameEdits)
     EXPECT_FALSE (e.hasUnsavedEdits);
 }
 
+TEST (ProjectLoad, OpeningAndSavingWithoutAnEditKeepsTheStoredSession)
+{
+    SessionRig rig;
+    const auto f = rig.addProject();
+    // Saved where every instrument had a sample: the row mutes and the pad
+    // are the user's choices.
+    pretendEverySampleExists (*rig.editor);
+    rig.editor->loadProjectFromFolder (f.projectFolder);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return readAnalysis (f).hasProperty ("library_bpm"); }));
+    editSession (*rig.editor);
+    rig.editor->sequencerLaneMutes = {false, true, false, false, false, true, false, false, true};
+    rig.editor->sampleExtractor.selectedPad = 14;
+    ASSERT_TRUE (rig.editor->saveEditsToLibrary());
+
+    // Keys a newer version wrote, at several depths.
+    auto json = readAnalysis (f);
+    auto edits = json["user_edits"];
+    edits.getDynamicObject()->setProperty ("from_a_newer_version", "kept");
+    edits["best_patterns"].getDynamicObject()->setProperty ("swing", 0.6);
+    edits["editor_lanes"][4].getDynamicObject()->setProperty ("colour", "red");
+    edits["sample_extractor"]["pads"][14][0].getDynamicObject()->setProperty ("filter_q", 0.7);
+    ASSERT_TRUE (writeAnalysis (f, json));
+    auto sessionOf = [] (const juce::var& file)
+    {
+        auto* o = new juce::DynamicObject();
+        for (auto& p : file.getDynamicObject()->getProperties())
+            if (p.name.toString().startsWith ("user_"))
+                o->setProperty (p.name, p.value);
+        return jsonText (juce::var (o));
+    };
+    const auto stored = sessionOf (readAnalysis (f));
+
+    // Opened again where no instrument has a sample yet: every row is held
+    // muted and no pad can be selected, yet saving without an edit writes
+    // back what the file held.
+    rig.editor.reset();
+    rig.processor = std::make_unique<VexlorAudioProcessor>();
+    rig.editor = makeEditor (*rig.processor);
+    auto& e = *rig.editor;
+    e.loadProjectFromFolder (f.projectFolder);
+    for (bool mute : e.sequencerLaneMutes)
+        EXPECT_TRUE (mute);
+    ASSERT_TRUE (e.saveEditsToLibrary());
+    EXPECT_EQ (sessionOf (readAnalysis (f)), stored);
+
+    // A session cleared away leaves nothing for the next one to carry on.
+    e.clearCurrentSession();
+    EXPECT_EQ (e.storedSessionEdits, nullptr);
+}
+
 TEST (ProjectLoad, SaveFailedKeepsTheOldFile)
 {
     SessionRig rig;

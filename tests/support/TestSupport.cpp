@@ -185,6 +185,40 @@ juce::File saveScreenshot (juce::Component& component, const juce::String& name)
         png.writeImageToStream (image, out);
     return file;
 }
+juce::Image snapshot (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& matches)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    const auto clipped = area.getIntersection (image.getBounds());
+    int n = 0;
+    for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+        for (int x = clipped.getX(); x < clipped.getRight(); ++x)
+            if (matches (data.getPixelColour (x, y)))
+                ++n;
+    return n;
+}
+
+bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
+{
+    return std::abs ((int) actual.getRed() - (int) expected.getRed()) <= tolerance
+           && std::abs ((int) actual.getGreen() - (int) expected.getGreen()) <= tolerance
+           && std::abs ((int) actual.getBlue() - (int) expected.getBlue()) <= tolerance;
+}
+
+bool regionDiffers (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    const auto clipped = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
+    for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+        for (int x = clipped.getX(); x < clipped.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return true;
+    return false;
+}
+
 ScopedFileSizeLimit::ScopedFileSizeLimit (juce::int64 bytes)
 {
     std::signal (SIGXFSZ, SIG_IGN);

@@ -79,6 +79,16 @@ bool runCommand (const juce::StringArray& args, int timeoutMs = 60000);
 // folder (TAMRIL_SCREENSHOT_DIR, or "screenshots" in the working folder).
 juce::File saveScreenshot (juce::Component& component, const juce::String& name);
 
+// Probes for drawing tests. snapshot paints a component (with its children)
+// into an image at its own size.
+juce::Image snapshot (juce::Component& component);
+// The number of pixels inside area (clipped to the image) that match.
+int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& matches);
+// Whether a colour lies within tolerance of another in each of R, G and B.
+bool isNear (juce::Colour actual, juce::Colour expected, int tolerance = 24);
+// Whether any pixel inside area differs between two images.
+bool regionDiffers (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
+
 // Lowers the largest file this process may write (as a full disk would stop
 // writes), for the lifetime of this object. Writes beyond it fail.
 class ScopedFileSizeLimit
