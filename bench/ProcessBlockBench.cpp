@@ -124,30 +124,24 @@ void FullLoad (benchmark::State& state)
         juce::Array<double> env;
         for (int k = 0; k < 2000; ++k)
             env.add (k % 19 == i ? 1.0 : 0.01);
-        const juce::SpinLock::ScopedLockType sl (p.laneEnvelopeLock);
-        p.laneEnvelope[(size_t) i] = env;
-        p.laneEnvelopePeak[(size_t) i] = 1.0f;
-        p.laneAttackMs[(size_t) i] = 10.0f;
+        const auto lane = tamril::drums::orderAt<tamril::drums::AnalysisInstrument> (i);
+        p.setLaneEnvelope (lane, env, 1.0f);
+        p.laneAttackMs[lane] = 10.0f;
     }
 
     // One-second one-shots triggered 40 times a second (five hits in every
     // step at 120 BPM): all 32 voices of every lane are busy.
     for (int l = 0; l < 9; ++l)
-        p.rawSampleBuffers[tamril::drums::kSeqInstNames[(size_t) l]] = noise (2, (int) kRate, 0.01f, 100 + l);
-    int hits[9][32] {};
-    for (int l = 0; l < 9; ++l)
-        for (int s = 0; s < 32; ++s)
-            hits[l][s] = 5;
+        p.rawSampleBuffers[tamril::drums::kSeqInstNames[tamril::drums::orderAt<tamril::drums::SequencerRow> (l)]] = noise (2, (int) kRate, 0.01f, 100 + l);
+    VexlorAudioProcessor::SequencerPattern hits {};
+    for (auto& row : hits)
+        row.fill (5);
     p.setSequencerPattern (hits);
     p.setSequencerPlaying (true);
 
     p.metronomeOn = true;
     const auto preview = noise (1, (int) (5.0 * kRate), 0.05f, 99);
-    {
-        const juce::SpinLock::ScopedLockType sl (p.previewLock);
-        p.previewBuffer = preview;
-        p.previewPosition = 0;
-    }
+    p.playPreviewBuffer (preview, true);
 
     p.drumLaneMode = true;
     loopForever (p);

@@ -53,6 +53,11 @@ private:
     std::unique_ptr<juce::AudioFormatWriter> writer;
 };
 
+// The model's drum share maps to an opinion between these: where it hears no
+// drum it pushes a percussive bin out of the drum stem (a bass pluck, a
+// keys stab); where it hears drums it leaves the percussive split to decide.
+constexpr float kShareFloor = 0.1f, kShareCeiling = 0.5f;
+
 double roundTo (double v, double step)
 {
     if (! std::isfinite (v))
@@ -160,26 +165,65 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
     const juce::String projectPath = category + "/" + request.songFolder + "/" + projectName;
     juce::DynamicObject::Ptr stems = new juce::DynamicObject();
 
-    // Stems.
+    // Stems and drum hits. A full mix is split into its percussive part first;
+    // the drums are transcribed from that, and the fitted drum model then
+    // sharpens the drum stem (what it hears as no drum leaves it).
+    auto toMono = [numChannels, numSamples] (const juce::AudioBuffer<float>& b)
+    {
+        std::vector<float> mono ((size_t) numSamples, 0.0f);
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float* src = b.getReadPointer (c);
+            for (int i = 0; i < numSamples; ++i)
+                mono[(size_t) i] += src[i] / (float) numChannels;
+        }
+        return mono;
+    };
     juce::AudioBuffer<float> drums;
     std::array<double, 12> chroma {};
+    DrumTranscriber::Result transcription;
     if (fullMix)
     {
         report (0.05, "Separating stems...");
+        const auto separation = StemSeparator::analyse (selection, sr, [&] (double f) { report (0.05 + 0.2 * f, "Separating stems..."); }, cancelled);
+        if (isCancelled())
+            return failure (cancelledText);
+        chroma = separation.chroma;
+
+        report (0.3, "Finding drum hits...");
+        {
+            const auto percussive = StemSeparator::percussiveMono (separation, selection);
+            if (isCancelled())
+                return failure (cancelledText);
+            transcription = DrumTranscriber::transcribe (percussive.data(), numSamples, sr);
+        }
+        if (isCancelled())
+            return failure (cancelledText);
+
+        report (0.45, "Separating stems...");
         static const char* names[StemSeparator::numStems] = { "drums", "bass", "other", "vocals" };
         std::array<StemFile, StemSeparator::numStems> files;
         for (int s = 0; s < StemSeparator::numStems; ++s)
             if (! files[(size_t) s].open (project.getChildFile (juce::String (names[s]) + ".flac"), sr, numChannels))
                 return failure ("The service could not write the stems.");
 
+        // The model's drum share as an opinion that can lean either way but
+        // never overrule the percussive split alone.
+        const auto& model = transcription.model;
         bool writeOk = true;
-        auto result = StemSeparator::separate (selection, sr,
+        auto result = StemSeparator::synthesise (separation, selection,
+            [&model, &separation] (double seconds, double binHz, float* out)
+            {
+                model.drumShare (seconds, binHz, separation.bins, out);
+                for (int f = 0; f < separation.bins; ++f)
+                    out[f] = kShareFloor + (kShareCeiling - kShareFloor) * out[f];
+            },
             [&] (const float* const* ch, juce::int64, int count)
             {
                 for (int s = 0; s < StemSeparator::numStems; ++s)
                     writeOk = files[(size_t) s].write (ch + s * numChannels, count) && writeOk;
             },
-            [&] (double f) { report (0.05 + 0.45 * f, "Separating stems..."); }, cancelled);
+            [&] (double f) { report (0.45 + 0.2 * f, "Separating stems..."); }, cancelled);
         for (auto& f : files)
             writeOk = f.close() && writeOk;
         if (isCancelled())
@@ -187,7 +231,6 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
         if (! writeOk)
             return failure ("The service could not write the stems.");
         drums = std::move (result.drums);
-        chroma = result.chroma;
         for (int s = 0; s < StemSeparator::numStems; ++s)
             stems->setProperty (names[s], projectPath + "/" + names[s] + ".flac");
     }
@@ -199,29 +242,21 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
             return failure ("The service could not write the stems.");
         drums = std::move (selection);
         stems->setProperty ("drums", projectPath + "/drums.flac");
+
+        report (0.3, "Finding drum hits...");
+        const auto mono = toMono (drums);
+        transcription = DrumTranscriber::transcribe (mono.data(), numSamples, sr);
+        if (isCancelled())
+            return failure (cancelledText);
     }
     selection = {};
-
-    // Drum hits.
-    report (0.55, "Finding drum hits...");
-    std::vector<float> mono ((size_t) numSamples, 0.0f);
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const float* src = drums.getReadPointer (c);
-        for (int i = 0; i < numSamples; ++i)
-            mono[(size_t) i] += src[i] / (float) numChannels;
-    }
-    const auto transcription = DrumTranscriber::transcribe (mono.data(), numSamples, sr);
-    mono = {};
-    if (isCancelled())
-        return failure (cancelledText);
 
     // Nine drum stems.
     report (0.65, "Splitting drum stems...");
     {
         std::array<StemFile, numInstruments> files;
         for (int i = 0; i < numInstruments; ++i)
-            if (! files[(size_t) i].open (drumsFolder.getChildFile (juce::String (kDrumStemFileWords[(size_t) i][0]) + ".flac"), sr, numChannels))
+            if (! files[(size_t) i].open (drumsFolder.getChildFile (juce::String (kDrumStemFileWords[orderAt<AnalysisInstrument> (i)][0]) + ".flac"), sr, numChannels))
                 return failure ("The service could not write the drum stems.");
         bool writeOk = true;
         DrumStemRenderer::render (drums, sr, transcription.hits,
@@ -248,19 +283,16 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
     analysis->setProperty ("raw_peaks", timesArray (transcription.rawPeaks));
     analysis->setProperty ("onset_env", envelopeArray (transcription.onsetEnv));
     for (int i = 0; i < numInstruments; ++i)
-        analysis->setProperty (juce::String (kAnalysisKeyStems[(size_t) i]) + "_peaks", timesArray (transcription.peaks[(size_t) i]));
+        analysis->setProperty (juce::String (kAnalysisKeyStems[orderAt<AnalysisInstrument> (i)]) + "_peaks", timesArray (transcription.peaks[(size_t) i]));
     for (int i = 0; i < numInstruments; ++i)
-        analysis->setProperty (juce::String (kAnalysisKeyStems[(size_t) i]) + "_onset", envelopeArray (transcription.onsets[(size_t) i]));
+        analysis->setProperty (juce::String (kAnalysisKeyStems[orderAt<AnalysisInstrument> (i)]) + "_onset", envelopeArray (transcription.onsets[(size_t) i]));
     analysis->setProperty ("bpm", roundTo (tempo.bpm, 1.0e-3));
     analysis->setProperty ("grid", timesArray (tempo.grid));
     analysis->setProperty ("anchor_time", roundTo (tempo.anchorTime, 1.0e-6));
     analysis->setProperty ("stems", juce::var (stems.get()));
-    if (fullMix)
-    {
-        const auto key = KeyEstimator::estimate (chroma);
-        if (key.isNotEmpty())
-            analysis->setProperty ("key", key);
-    }
+    // Every final reply carries a key; a drums-only song (or one without
+    // harmony) has none to name, which is an empty text.
+    analysis->setProperty ("key", fullMix ? KeyEstimator::estimate (chroma) : juce::String());
     analysis->setProperty ("time", formatTime (seconds));
 
     report (0.9, "Packing results...");

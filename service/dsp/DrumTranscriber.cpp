@@ -1,5 +1,7 @@
 #include "dsp/DrumTranscriber.h"
+#include "dsp/DrumClasses.h"
 
+#include "dsp/FamilyOnsets.h"
 #include "dsp/Parallel.h"
 #include "dsp/Stft.h"
 
@@ -13,132 +15,522 @@ namespace
 {
 using namespace tamril::drums;
 
-enum Family { lowFamily = 0, midFamily, highFamily, numFamilies };
-constexpr float kFamilyLo[numFamilies] = { 30.0f, 400.0f, 5000.0f };
-constexpr float kFamilyHi[numFamilies] = { 400.0f, 5000.0f, 16000.0f };
+constexpr int kBands = DrumModel::numBands;
+constexpr int kClasses = numInstruments;
+// Slowly changing parts that are not drums (a bass line, chords, ringing
+// that stays): they may use only the bands below kBackgroundTopHz, so the
+// noise of hats and cymbals is never taken for them.
+constexpr int kBackground = 3;
+constexpr int kComponents = kClasses + kBackground;
+constexpr float kBackgroundTopHz = 5000.0f;
+constexpr double kBackgroundSmoothSeconds = 0.25;
+constexpr int kIterations = 30;
 
-// Sub-bands of each family whose level rises make up the family's onset
-// strength; summing energy over several bins first keeps the flux of a noisy
-// tail (a snare's wires, a ringing cymbal) steady, so quieter hits stand out.
-constexpr int kSubBands = 5;
-constexpr float kSubEdges[numFamilies][kSubBands + 1] = {
-    { 30, 60, 100, 150, 250, 400 },
-    { 400, 700, 1200, 2000, 3200, 5000 },
-    { 5000, 6500, 8000, 10000, 12500, 16000 },
-};
+constexpr double fps = DrumTranscriber::frameRate;
+constexpr float kSureShaker = 4.0f; // detector score of a shaker that is not taken for a hat
+constexpr double kSameHit = 0.03;   // seconds within which two findings are one hit
+constexpr float kDoubtful = 1.0f;   // detector score under which a hit needs a moment of its own
+constexpr float kSureRide = 2.0f;   // detector score at which a hat of the family onsets is a ride
 
-// Finer bands for the character of a hit.
-constexpr int kNumFine = 12;
-constexpr float kFineEdges[kNumFine + 1] = { 30, 60, 100, 150, 250, 400, 800, 1500, 3000, 5000, 8000, 12000, 20000 };
+// Frames the pair features look at after a hit's peak.
+constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
 
-// How much energy an instrument of the row family typically puts into the
-// column family's band, relative to its own band; used when a track gives no
-// hits of that family alone to measure it from.
-constexpr float kSpillPrior[numFamilies][numFamilies] = {
-    { 1.0f, 0.02f, 0.001f }, // low (kick, toms) into mid, high
-    { 2.0f, 1.0f, 0.7f },    // mid (snare, claps) into low, high
-    { 0.001f, 0.1f, 1.0f },  // high (hats, cymbals) into low, mid
-};
-
-// Hits of different families this close (frames) count as struck together.
-constexpr int kCoincidence = 4;
-
-// Gaps between an onset and the frame where the flux peaks, in frames: the
-// flux compares frames two apart through a centred window.
-constexpr int kFluxLag = 2;
-
-struct Candidate
+float dB (float ratio)
 {
-    int frame = 0;
-    float flux = 0;
-    int family = 0;
-    bool keep = true;
-    float rise = 0;
-};
+    return std::clamp (20.0f * std::log10 (std::max (ratio, 1.0e-6f)), -60.0f, 20.0f);
+}
 
 float percentile (std::vector<float> v, double q)
 {
     if (v.empty())
         return 0.0f;
-    auto idx = (size_t) std::clamp ((double) (v.size() - 1) * q, 0.0, (double) (v.size() - 1));
+    const auto idx = (size_t) std::clamp ((double) (v.size() - 1) * q, 0.0, (double) (v.size() - 1));
     std::nth_element (v.begin(), v.begin() + (std::ptrdiff_t) idx, v.end());
     return v[idx];
 }
 
-float medianOf (std::vector<float> v)
-{
-    return percentile (std::move (v), 0.5);
-}
-
-struct Features
+struct Factorisation
 {
     int frames = 0;
-    std::array<std::vector<float>, numFamilies> flux, energy;
-    std::array<std::vector<float>, kNumFine> fine;
+    std::array<std::array<float, kBands>, kComponents> w {};
+    std::vector<float> h; // kComponents x frames
 
-    // Energy rise of a band series at frame k: the peak shortly after against the floor just before.
-    static float rise (const std::vector<float>& e, int k)
+    float* row (int k) { return h.data() + (size_t) k * (size_t) frames; }
+    const float* row (int k) const { return h.data() + (size_t) k * (size_t) frames; }
+
+    float modelAt (int t, int b) const
     {
-        const int n = (int) e.size();
-        float peak = 0.0f, floor = std::numeric_limits<float>::max();
-        for (int i = std::max (0, k - 1); i <= std::min (n - 1, k + 4); ++i)
-            peak = std::max (peak, e[(size_t) i]);
-        for (int i = std::max (0, k - 8); i <= std::max (0, k - 3); ++i)
-            floor = std::min (floor, e[(size_t) i]);
-        if (floor == std::numeric_limits<float>::max())
-            floor = 0.0f;
-        return std::max (0.0f, peak - floor);
+        float s = 0.0f;
+        for (int k = 0; k < kComponents; ++k)
+            s += w[(size_t) k][(size_t) b] * row (k)[t];
+        return s;
     }
 };
 
-Features computeFeatures (const float* x, juce::int64 n, double sr, int frames, float scale)
+// Box smoothing of a row over a window of 2 * half + 1 frames.
+void smoothRow (float* v, int n, int half, std::vector<double>& prefix)
 {
+    prefix.assign ((size_t) n + 1, 0.0);
+    for (int i = 0; i < n; ++i)
+        prefix[(size_t) i + 1] = prefix[(size_t) i] + v[i];
+    for (int i = 0; i < n; ++i)
+    {
+        const int a = std::max (0, i - half), b = std::min (n, i + half + 1);
+        v[i] = (float) ((prefix[(size_t) b] - prefix[(size_t) a]) / (b - a));
+    }
+}
+
+// The factorisation with every template of every class (the model's
+// dictionary) and the background; then each class's templates are summed
+// into one class activation and one class template (weighted by how much each
+// was used), which is all the rest needs.
+Factorisation factorise (const std::vector<float>& v, int frames, const DrumModel& model)
+{
+    constexpr int perClass = DrumModel::templatesPerClass;
+    constexpr int drumParts = kClasses * perClass;
+    constexpr int parts = drumParts + kBackground;
+    std::array<std::array<float, kBands>, parts> w {};
+    std::vector<float> h ((size_t) parts * (size_t) frames, 0.0f);
+    auto row = [&h, frames] (int k) { return h.data() + (size_t) k * (size_t) frames; };
+    const auto& edges = DrumModel::bandEdges();
+
+    // Templates: the fitted drums; the background from the song's mean spectrum
+    // below its top band, tilted low, flat and tilted high.
+    std::array<double, kBands> mean {};
+    for (int t = 0; t < frames; ++t)
+        for (int b = 0; b < kBands; ++b)
+            mean[(size_t) b] += v[(size_t) t * kBands + (size_t) b];
+    for (int c = 0; c < kClasses; ++c)
+        for (int j = 0; j < perClass; ++j)
+            w[(size_t) (c * perClass + j)] = model.templates[(size_t) c][(size_t) j];
+    for (int j = 0; j < kBackground; ++j)
+    {
+        auto& wb = w[(size_t) (drumParts + j)];
+        for (int b = 0; b < kBands; ++b)
+        {
+            const double x = b / (double) (kBands - 1);
+            const double tilt = j == 0 ? 1.5 - x : j == 1 ? 1.0 : 0.5 + x;
+            wb[(size_t) b] = edges[(size_t) b] < kBackgroundTopHz ? (float) ((mean[(size_t) b] + 1.0e-9) * tilt) : 0.0f;
+        }
+    }
+    std::array<float, parts> colSum {};
+    for (int k = 0; k < parts; ++k)
+    {
+        auto& wk = w[(size_t) k];
+        const float sum = std::accumulate (wk.begin(), wk.end(), 0.0f);
+        for (auto& x : wk)
+            x = sum > 0 ? x / sum : 1.0f / kBands;
+        colSum[(size_t) k] = 1.0f;
+    }
+    for (int t = 0; t < frames; ++t)
+    {
+        float total = 0.0f;
+        for (int b = 0; b < kBands; ++b)
+            total += v[(size_t) t * kBands + (size_t) b];
+        for (int k = 0; k < parts; ++k)
+            row (k)[t] = total / parts + 1.0e-9f;
+    }
+
+    // Multiplicative updates of the activations (Kullback-Leibler), each frame on its own.
+    const int smoothHalf = std::max (1, (int) std::lround (kBackgroundSmoothSeconds * fps));
+    constexpr float eps = 1.0e-9f;
+    std::vector<double> prefix;
+    for (int it = 0; it < kIterations; ++it)
+    {
+        parallelFor (frames, [&] (int begin, int end)
+        {
+            std::array<float, kBands> ratio {};
+            std::array<float, parts> ht {};
+            for (int t = begin; t < end; ++t)
+            {
+                const float* vt = v.data() + (size_t) t * kBands;
+                for (int k = 0; k < parts; ++k)
+                    ht[(size_t) k] = row (k)[t];
+                for (int b = 0; b < kBands; ++b)
+                {
+                    float m = eps;
+                    for (int k = 0; k < parts; ++k)
+                        m += w[(size_t) k][(size_t) b] * ht[(size_t) k];
+                    ratio[(size_t) b] = vt[b] / m;
+                }
+                for (int k = 0; k < parts; ++k)
+                {
+                    float acc = 0.0f;
+                    const auto& wk = w[(size_t) k];
+                    for (int b = 0; b < kBands; ++b)
+                        acc += wk[(size_t) b] * ratio[(size_t) b];
+                    row (k)[t] = ht[(size_t) k] * acc / colSum[(size_t) k];
+                }
+            }
+        });
+        // The background changes slowly.
+        for (int j = 0; j < kBackground; ++j)
+            smoothRow (row (drumParts + j), frames, smoothHalf, prefix);
+    }
+
+    Factorisation f;
+    f.frames = frames;
+    f.h.assign ((size_t) kComponents * (size_t) frames, 0.0f);
+    for (int c = 0; c < kClasses; ++c)
+    {
+        std::array<double, kBands> wc {};
+        double used = 0;
+        for (int j = 0; j < perClass; ++j)
+        {
+            const float* hj = row (c * perClass + j);
+            double total = 0;
+            for (int t = 0; t < frames; ++t)
+                total += hj[t];
+            for (int b = 0; b < kBands; ++b)
+                wc[(size_t) b] += total * w[(size_t) (c * perClass + j)][(size_t) b];
+            used += total;
+            float* out = f.row (c);
+            for (int t = 0; t < frames; ++t)
+                out[t] += hj[t];
+        }
+        for (int b = 0; b < kBands; ++b)
+            f.w[(size_t) c][(size_t) b] = used > 0 ? (float) (wc[(size_t) b] / used) : model.templates[(size_t) c][0][(size_t) b];
+    }
+    for (int j = 0; j < kBackground; ++j)
+    {
+        f.w[(size_t) (kClasses + j)] = w[(size_t) (drumParts + j)];
+        std::copy (row (drumParts + j), row (drumParts + j) + frames, f.row (kClasses + j));
+    }
+    return f;
+}
+
+// A peak of one class's activation.
+struct Peak
+{
+    int frame = 0;       // the activation's peak
+    int onsetFrame = 0;  // where its rise starts in earnest
+    float rise = 0;
+    int cls = 0;
+};
+
+// Peaks of a class's activation that rise above what came just before.
+std::vector<Peak> pickPeaks (const float* a, int n, int cls)
+{
+    std::vector<Peak> out;
+    constexpr int half = 7, back = 12;
+    for (int t = 1; t < n - 1; ++t)
+    {
+        bool isMax = true;
+        for (int i = std::max (0, t - half); i <= std::min (n - 1, t + half) && isMax; ++i)
+            if (a[i] > a[t] || (i < t && a[i] == a[t]))
+                isMax = false;
+        if (! isMax)
+            continue;
+        // The rise starts at the lowest point before the peak; the onset is
+        // where it has climbed a fifth of the way (a slow attack must not
+        // place it late).
+        int lowest = t;
+        for (int i = t - 1; i >= std::max (0, t - back); --i)
+            if (a[i] <= a[lowest])
+                lowest = i;
+        const float floor = a[lowest];
+        const float rise = a[t] - floor;
+        int onset = lowest;
+        while (onset < t && a[onset] < floor + 0.2f * rise)
+            ++onset;
+        if (rise > 0.0f)
+            out.push_back ({ t, onset, rise, cls });
+    }
+    return out;
+}
+
+// Everything the candidate features are computed from.
+struct Scene
+{
+    const std::vector<float>& v;          // observed band spectrogram, frames x bands
+    const Factorisation& f;
+    const std::vector<float>& background; // frames x bands
+    const DrumModel& model;
+    int frames = 0;
+    std::array<std::vector<Peak>, kClasses> peaks;
+    std::array<float, kClasses> reference {};    // a loud hit's rise per class
+    std::array<float, kClasses> fluxReference {};
+    std::array<float, kClasses> pairReference {};
+    std::array<std::array<float, kClasses>, kClasses> similarity {};
+    float loudest = 0.0f;
+
+    float totalAt (int t, int b) const
+    {
+        float s = background[(size_t) t * kBands + (size_t) b];
+        for (int k = 0; k < kClasses; ++k)
+            s += f.w[(size_t) k][(size_t) b] * f.row (k)[t];
+        return s;
+    }
+
+    // The observed level rise in a class's bands (weighted by its template).
+    float flux (int cls, int t) const
+    {
+        if (t < 2 || t >= frames)
+            return 0.0f;
+        float s = 0.0f;
+        const auto& w = f.w[(size_t) cls];
+        for (int b = 0; b < kBands; ++b)
+            s += w[(size_t) b] * std::max (0.0f, v[(size_t) t * kBands + (size_t) b] - v[(size_t) (t - 2) * kBands + (size_t) b]);
+        return s;
+    }
+};
+
+Scene makeScene (const std::vector<float>& v, const Factorisation& f, const std::vector<float>& background, const DrumModel& model)
+{
+    Scene s { v, f, background, model, f.frames, {}, {}, {}, {}, {}, 0.0f };
+    for (int c = 0; c < kClasses; ++c)
+    {
+        s.peaks[(size_t) c] = pickPeaks (f.row (c), f.frames, c);
+        std::vector<float> rises, fluxes, pairs;
+        const int partner = model.detectors[(size_t) c].partner;
+        for (const auto& p : s.peaks[(size_t) c])
+        {
+            rises.push_back (p.rise);
+            fluxes.push_back (s.flux (c, p.onsetFrame));
+            pairs.push_back (f.row (c)[p.frame] + f.row (partner)[p.frame]);
+        }
+        s.reference[(size_t) c] = percentile (rises, 0.98);
+        s.fluxReference[(size_t) c] = percentile (fluxes, 0.98);
+        s.pairReference[(size_t) c] = percentile (pairs, 0.98);
+        s.loudest = std::max (s.loudest, s.reference[(size_t) c]);
+    }
+    for (int a = 0; a < kClasses; ++a)
+        for (int b = 0; b < kClasses; ++b)
+        {
+            double ab = 0, aa = 0, bb = 0;
+            for (int k = 0; k < kBands; ++k)
+            {
+                ab += f.w[(size_t) a][(size_t) k] * f.w[(size_t) b][(size_t) k];
+                aa += f.w[(size_t) a][(size_t) k] * f.w[(size_t) a][(size_t) k];
+                bb += f.w[(size_t) b][(size_t) k] * f.w[(size_t) b][(size_t) k];
+            }
+            s.similarity[(size_t) a][(size_t) b] = (float) (ab / std::sqrt (aa * bb + 1.0e-30));
+        }
+    return s;
+}
+
+std::array<float, DrumModel::numFeatures> candidateFeatures (const Scene& s, const Peak& p, double gapBefore)
+{
+    std::array<float, DrumModel::numFeatures> out {};
+    const int c = p.cls, partner = s.model.detectors[(size_t) c].partner;
+    const int n = s.frames, t = p.frame;
+    const float* a = s.f.row (c);
+    const float* b = s.f.row (partner);
+    const float tiny = 1.0e-9f;
+
+    out[0] = dB (p.rise / std::max (s.reference[(size_t) c], tiny));
+    out[1] = dB (p.rise / std::max (s.loudest, tiny));
+    // The strongest rise of another class at the same moment, as much as it resembles this one.
+    float competitor = 0.0f;
+    for (int o = 0; o < kClasses; ++o)
+    {
+        if (o == c)
+            continue;
+        for (const auto& q : s.peaks[(size_t) o])
+            if (std::abs (q.frame - t) <= 2)
+                competitor = std::max (competitor, q.rise * s.similarity[(size_t) c][(size_t) o]);
+    }
+    out[2] = dB (p.rise / std::max (competitor, p.rise * 0.01f));
+    // How much of what is heard in this class's bands the model gives to it.
+    float mine = 0.0f, heard = 0.0f;
+    for (int band = 0; band < kBands; ++band)
+    {
+        const float w = s.f.w[(size_t) c][(size_t) band];
+        mine += w * w * a[t];
+        heard += w * s.v[(size_t) t * kBands + (size_t) band];
+    }
+    out[3] = dB (mine / std::max (heard, tiny));
+    out[4] = dB (s.flux (c, p.onsetFrame) / std::max (s.fluxReference[(size_t) c], tiny));
+    // Against the class's level around it.
+    {
+        std::vector<float> around;
+        for (int i = std::max (0, t - 94); i <= std::min (n - 1, t + 94); i += 4)
+            around.push_back (a[i]);
+        out[5] = dB (a[t] / std::max (percentile (around, 0.5), tiny));
+    }
+    out[6] = dB (p.rise / std::max (a[t], tiny));
+
+    // The decay of the class and its partner together (the factorisation may
+    // split one sound between them), up to the pair's next hit.
+    auto e = [&] (int i) { i = std::clamp (i, 0, n - 1); return a[i] + b[i]; };
+    const float peak = std::max (e (t), tiny);
+    int next = std::min (n - 1, t + kDecayFrames[3] + 1);
+    float low = peak;
+    for (int i = t + 2; i <= std::min (n - 1, t + kDecayFrames[3]); ++i)
+    {
+        low = std::min (low, e (i - 1));
+        if (e (i) > low + 0.3f * peak && e (i) > e (i - 1))
+        {
+            next = i - 1;
+            break;
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        out[(size_t) (7 + i)] = dB (e (std::min (t + kDecayFrames[i], next)) / peak);
+    out[11] = dB ((a[t] + tiny) / (b[t] + tiny));
+
+    // The pair's share of the observed attack spectrum.
+    std::array<float, kBands> share {};
+    for (int i = std::max (0, t - 1); i <= std::min (n - 1, t + 2); ++i)
+        for (int band = 0; band < kBands; ++band)
+        {
+            const float m = s.f.w[(size_t) c][(size_t) band] * a[i] + (partner != c ? s.f.w[(size_t) partner][(size_t) band] * b[i] : 0.0f);
+            share[(size_t) band] += s.v[(size_t) i * kBands + (size_t) band] * m / (s.totalAt (i, band) + tiny);
+        }
+    const auto& edges = DrumModel::bandEdges();
+    double total = 0, weighted = 0, lowPart = 0, upperMid = 0, top = 0;
+    for (int band = 0; band < kBands; ++band)
+    {
+        const double centre = std::sqrt ((double) edges[(size_t) band] * edges[(size_t) band + 1]);
+        total += share[(size_t) band];
+        weighted += share[(size_t) band] * std::log2 (centre);
+        if (edges[(size_t) band + 1] <= 400.0f)
+            lowPart += share[(size_t) band];
+        if (edges[(size_t) band] >= 2000.0f && edges[(size_t) band + 1] <= 5300.0f)
+            upperMid += share[(size_t) band];
+        if (edges[(size_t) band] >= 5000.0f)
+            top += share[(size_t) band];
+    }
+    out[12] = total > 0 ? (float) (weighted / total) - 10.0f : 0.0f;
+    out[13] = dB ((float) ((lowPart + 1.0e-9) / (total + 1.0e-9)));
+    out[14] = dB ((float) ((upperMid + 1.0e-9) / (top + 1.0e-9)));
+    out[15] = (float) std::clamp (std::log2 (std::max (gapBefore, 1.0e-3)), -4.0, 1.0);
+    out[16] = dB (peak / std::max (s.pairReference[(size_t) c], tiny));
+    return out;
+}
+
+// Every candidate hit of every class with its features, ascending per class.
+std::vector<DrumTranscriber::Candidate> candidatesOf (const Scene& s)
+{
+    std::vector<DrumTranscriber::Candidate> out;
+    for (int c = 0; c < kClasses; ++c)
+    {
+        const int partner = s.model.detectors[(size_t) c].partner;
+        // Earlier clear peaks of the class or its partner, for the gap before each candidate.
+        std::vector<int> clear;
+        for (const int k : { c, partner })
+            for (const auto& p : s.peaks[(size_t) k])
+                if (p.rise >= 0.1f * s.reference[(size_t) k])
+                    clear.push_back (p.onsetFrame);
+        std::sort (clear.begin(), clear.end());
+        for (const auto& p : s.peaks[(size_t) c])
+        {
+            // Faint wiggles are not worth a look.
+            if (p.rise < 0.02f * s.reference[(size_t) c] || p.rise < 0.002f * s.loudest)
+                continue;
+            const auto it = std::lower_bound (clear.begin(), clear.end(), p.onsetFrame - 3);
+            const double gap = it == clear.begin() ? 2.0 : (p.onsetFrame - *(it - 1)) / fps;
+            DrumTranscriber::Candidate cand;
+            cand.frame = p.onsetFrame;
+            cand.instrument = c;
+            cand.rise = p.rise / std::max (s.loudest, 1.0e-9f);
+            cand.features = candidateFeatures (s, p, gap);
+            out.push_back (cand);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+namespace
+{
+// How long each class's gate stays open after a hit, and how fast it then
+// closes (seconds; AnalysisInstrument order).
+constexpr float kHold[kClasses] = { 0.15f, 0.12f, 0.05f, 0.25f, 0.25f, 0.5f, 0.1f, 1.0f, 0.04f };
+constexpr float kRelease[kClasses] = { 0.15f, 0.12f, 0.05f, 0.2f, 0.2f, 0.5f, 0.1f, 0.8f, 0.04f };
+
+float interpolate (const std::vector<float>& v, double seconds)
+{
+    if (v.empty())
+        return 0.0f;
+    const double x = std::clamp (seconds * DrumTranscriber::frameRate, 0.0, (double) (v.size() - 1));
+    const auto i = (size_t) x;
+    const float frac = (float) (x - (double) i);
+    return v[i] + (i + 1 < v.size() ? (v[i + 1] - v[i]) * frac : 0.0f);
+}
+} // namespace
+
+float DrumTranscriber::Model::classAt (int c, int b, double seconds) const
+{
+    if (! played[(size_t) c])
+        return 0.0f;
+    return templates[(size_t) c][(size_t) b] * interpolate (activations[(size_t) c], seconds) * interpolate (gates[(size_t) c], seconds);
+}
+
+float DrumTranscriber::Model::backgroundAt (int b, double seconds) const
+{
+    if (background.empty())
+        return 0.0f;
+    const int frames = (int) (background.size() / numBands);
+    const auto i = (size_t) std::clamp ((int) std::lround (seconds * frameRate), 0, frames - 1);
+    return background[i * numBands + (size_t) b];
+}
+
+int DrumTranscriber::Model::bandOf (double hz)
+{
+    const auto& edges = DrumModel::bandEdges();
+    for (int b = 0; b < numBands; ++b)
+        if (hz < edges[(size_t) b + 1])
+            return b;
+    return numBands - 1;
+}
+
+void DrumTranscriber::Model::drumShare (double seconds, double binHz, int bins, float* share) const
+{
+    std::array<float, numBands> band {};
+    for (int b = 0; b < numBands; ++b)
+    {
+        float d = 0.0f;
+        for (int c = 0; c < drums::numInstruments; ++c)
+            d += classAt (c, b, seconds);
+        const float bg = backgroundAt (b, seconds);
+        band[(size_t) b] = d * d + bg * bg > 1.0e-20f ? d * d / (d * d + bg * bg) : 0.0f;
+    }
+    for (int f = 0; f < bins; ++f)
+        share[f] = band[(size_t) bandOf (f * binHz)];
+}
+
+int DrumTranscriber::numFramesFor (double seconds)
+{
+    return std::max (1, (int) std::llround (seconds * frameRate));
+}
+
+std::vector<float> DrumTranscriber::bandSpectrogram (const float* x, juce::int64 n, double sr, int frames)
+{
+    std::vector<float> out ((size_t) frames * kBands, 0.0f);
+    float peak = 0.0f;
+    for (juce::int64 i = 0; i < n; ++i)
+        peak = std::max (peak, std::abs (x[i]));
+    if (peak < 1.0e-9f)
+        return out;
+
     int order = 8;
     while ((1 << order) < sr * 0.023 && order < 14)
         ++order;
     const Stft fft (order);
     const int size = fft.getSize(), bins = fft.getNumBins();
     const double binHz = sr / size;
-    // A plain Hann window: its smooth rise places onsets consistently.
     std::vector<float> window ((size_t) size);
     for (int i = 0; i < size; ++i)
         window[(size_t) i] = 0.5f - 0.5f * (float) std::cos (2.0 * juce::MathConstants<double>::pi * i / size);
-
-    std::vector<int> binFamily ((size_t) bins, -1), binFine ((size_t) bins, -1), binSub ((size_t) bins, -1);
-    for (int f = 0; f < bins; ++f)
+    const auto& edges = DrumModel::bandEdges();
+    std::vector<int> bandOf ((size_t) bins, -1);
+    for (int f = 1; f < bins; ++f)
     {
         const auto hz = (float) (f * binHz);
-        for (int b = 0; b < numFamilies; ++b)
-            if (hz >= kFamilyLo[b] && hz < kFamilyHi[b])
-            {
-                binFamily[(size_t) f] = b;
-                for (int j = 0; j < kSubBands; ++j)
-                    if (hz >= kSubEdges[b][j] && hz < kSubEdges[b][j + 1])
-                        binSub[(size_t) f] = b * kSubBands + j;
-            }
-        for (int j = 0; j < kNumFine; ++j)
-            if (hz >= kFineEdges[j] && hz < kFineEdges[j + 1])
-                binFine[(size_t) f] = j;
+        for (int b = 0; b < kBands; ++b)
+            if (hz >= edges[(size_t) b] && hz < edges[(size_t) b + 1])
+                bandOf[(size_t) f] = b;
     }
-
-    Features out;
-    out.frames = frames;
-    for (auto& v : out.flux) v.assign ((size_t) frames, 0.0f);
-    for (auto& v : out.energy) v.assign ((size_t) frames, 0.0f);
-    for (auto& v : out.fine) v.assign ((size_t) frames, 0.0f);
-
-    const float magScale = scale / (size * 0.25f);
-    constexpr int numSub = numFamilies * kSubBands;
-
-    // Sub-band energies of every frame first; the flux needs the level two frames back.
-    std::vector<float> sub ((size_t) frames * numSub, 0.0f);
+    const float scale = 1.0f / (peak * size * 0.25f);
     parallelFor (frames, [&] (int begin, int end)
     {
         std::vector<float> frame ((size_t) size);
         std::vector<Stft::Complex> spec ((size_t) bins);
         for (int k = begin; k < end; ++k)
         {
-            const auto centre = (juce::int64) std::llround (k * sr / DrumTranscriber::frameRate);
+            const auto centre = (juce::int64) std::llround (k * sr / frameRate);
             const auto start = centre - size / 2;
             for (int i = 0; i < size; ++i)
             {
@@ -146,369 +538,23 @@ Features computeFeatures (const float* x, juce::int64 n, double sr, int frames, 
                 frame[(size_t) i] = (s >= 0 && s < n) ? x[s] * window[(size_t) i] : 0.0f;
             }
             fft.forward (frame.data(), spec.data());
-            std::array<float, numFamilies> energy {};
-            std::array<float, kNumFine> fine {};
-            float* subRow = sub.data() + (size_t) k * numSub;
-            for (int f = 0; f < bins; ++f)
-            {
-                const float a = std::abs (spec[(size_t) f]) * magScale;
-                const float e = a * a;
-                if (binFamily[(size_t) f] >= 0)
-                    energy[(size_t) binFamily[(size_t) f]] += e;
-                if (binSub[(size_t) f] >= 0)
-                    subRow[binSub[(size_t) f]] += e;
-                if (binFine[(size_t) f] >= 0)
-                    fine[(size_t) binFine[(size_t) f]] += e;
-            }
-            for (int b = 0; b < numFamilies; ++b)
-                out.energy[(size_t) b][(size_t) k] = energy[(size_t) b];
-            for (int j = 0; j < kNumFine; ++j)
-                out.fine[(size_t) j][(size_t) k] = fine[(size_t) j];
+            float* row = out.data() + (size_t) k * kBands;
+            for (int f = 1; f < bins; ++f)
+                if (bandOf[(size_t) f] >= 0)
+                    row[bandOf[(size_t) f]] += std::norm (spec[(size_t) f]);
+            for (int b = 0; b < kBands; ++b)
+                row[b] = std::sqrt (row[b]) * scale;
         }
     });
-
-    // Level rises in dB, counted from a floor 50 dB under the sub-band's loudest frame.
-    std::vector<float> floorOf (numSub, 0.0f);
-    for (int j = 0; j < numSub; ++j)
-    {
-        float top = 0.0f;
-        for (int k = 0; k < frames; ++k)
-            top = std::max (top, sub[(size_t) k * numSub + (size_t) j]);
-        floorOf[(size_t) j] = std::max (top * 1.0e-5f, 1.0e-12f);
-    }
-    for (int k = 0; k < frames; ++k)
-        for (int b = 0; b < numFamilies; ++b)
-        {
-            float rise = 0.0f;
-            for (int j = b * kSubBands; j < (b + 1) * kSubBands; ++j)
-            {
-                const float now = 10.0f * std::log10 (sub[(size_t) k * numSub + (size_t) j] + floorOf[(size_t) j]);
-                const float before = k >= kFluxLag ? 10.0f * std::log10 (sub[(size_t) (k - kFluxLag) * numSub + (size_t) j] + floorOf[(size_t) j])
-                                                   : 10.0f * std::log10 (floorOf[(size_t) j]);
-                rise += std::max (0.0f, now - before);
-            }
-            out.flux[(size_t) b][(size_t) k] = rise / kSubBands;
-        }
     return out;
-}
-
-std::vector<Candidate> pickPeaks (const Features& features, int family)
-{
-    const auto& flux = features.flux[(size_t) family];
-    const auto& energy = features.energy[(size_t) family];
-    const int n = (int) flux.size();
-    std::vector<Candidate> found;
-    const float top = percentile (flux, 0.995);
-    const float loudest = *std::max_element (energy.begin(), energy.end());
-    if (top <= 1.0e-6f || loudest <= 0.0f)
-        return found;
-
-    // A kick's falling pitch crosses the low sub-bands one after another;
-    // its later rises must not count as hits of their own.
-    const int localMax = family == lowFamily ? 15 : 5;
-    constexpr int meanWindow = 20;
-    for (int k = 1; k < n - 1; ++k)
-    {
-        const float v = flux[(size_t) k] / top;
-        if (v < 0.1f)
-            continue;
-        bool isMax = true;
-        for (int i = std::max (0, k - localMax); i <= std::min (n - 1, k + localMax) && isMax; ++i)
-            if (flux[(size_t) i] > flux[(size_t) k] || (i < k && flux[(size_t) i] == flux[(size_t) k]))
-                isMax = false;
-        if (! isMax)
-            continue;
-        double sum = 0;
-        int count = 0;
-        for (int i = std::max (0, k - meanWindow); i <= std::min (n - 1, k + meanWindow); ++i, ++count)
-            sum += flux[(size_t) i];
-        if (v < (float) (sum / std::max (1, count)) / top + 0.06f)
-            continue;
-        // Ignore rises in a band that is nearly silent next to its loudest moment.
-        float e = 0.0f;
-        for (int i = k; i <= std::min (n - 1, k + 4); ++i)
-            e = std::max (e, energy[(size_t) i]);
-        if (e < loudest * 1.0e-4f)
-            continue;
-        found.push_back ({ k, flux[(size_t) k], family, true, Features::rise (energy, k) });
-    }
-    if (family == lowFamily)
-    {
-        // The tail of a kick (its pitch still falling) is no new hit.
-        for (size_t i = 1; i < found.size(); ++i)
-            for (size_t j = i; j-- > 0 && found[i].frame - found[j].frame <= 28;)
-                if (found[j].keep && found[j].rise > 4.0f * found[i].rise)
-                    found[i].keep = false;
-        found.erase (std::remove_if (found.begin(), found.end(), [] (const Candidate& c) { return ! c.keep; }), found.end());
-    }
-    return found;
-}
-
-// Drops hits that are only another family's hit heard in this family's band.
-// In a combined hit the family that stands out most against its own usual
-// hits is taken as real; each other family must rise above what the stronger
-// ones spill into its band.
-void removeSpill (const Features& features, std::array<std::vector<Candidate>, numFamilies>& families)
-{
-    // Spill-sized rises next to a family's real hits are not hits of their own.
-    for (auto& list : families)
-    {
-        std::vector<float> rises;
-        for (const auto& c : list)
-            rises.push_back (c.rise);
-        const float strong = percentile (rises, 0.98);
-        // Cymbals and hats ring on under louder hits and rise only a little above
-        // them; in the low band, small rises are mostly bass notes.
-        const float share = list.empty() ? 0.0f : (list.front().family == lowFamily ? 0.05f : list.front().family == midFamily ? 0.03f : 0.01f);
-        list.erase (std::remove_if (list.begin(), list.end(), [strong, share] (const Candidate& c) { return c.rise < share * strong; }), list.end());
-    }
-
-    auto nearest = [&] (int frame, int family) -> const Candidate*
-    {
-        const Candidate* best = nullptr;
-        for (const auto& c : families[(size_t) family])
-            if (std::abs (c.frame - frame) <= kCoincidence && (best == nullptr || c.rise > best->rise))
-                best = &c;
-        return best;
-    };
-    auto isAlone = [&] (const Candidate& c, int family)
-    {
-        for (int o = 0; o < numFamilies; ++o)
-            if (o != family && nearest (c.frame, o) != nullptr)
-                return false;
-        return true;
-    };
-
-    std::array<float, numFamilies> typical {};
-    std::array<int, numFamilies> aloneCount {};
-    float spill[numFamilies][numFamilies];
-    for (int b = 0; b < numFamilies; ++b)
-    {
-        std::vector<float> rises;
-        std::vector<const Candidate*> aloneHits;
-        for (const auto& c : families[(size_t) b])
-            rises.push_back (c.rise);
-        typical[(size_t) b] = std::max (1.0e-12f, percentile (rises, 0.98));
-        // Hits of its own say what a family spills into the others; only
-        // clear ones show that the family is really played in this track.
-        for (const auto& c : families[(size_t) b])
-            if (isAlone (c, b))
-            {
-                aloneHits.push_back (&c);
-                if (c.rise >= 0.1f * typical[(size_t) b])
-                    ++aloneCount[(size_t) b];
-            }
-
-        // How much of its own rise a family's lone hits put into the other bands.
-        for (int a = 0; a < numFamilies; ++a)
-        {
-            spill[b][a] = kSpillPrior[b][a];
-            if (a == b || aloneHits.size() < 3)
-                continue;
-            std::vector<float> ratios;
-            for (const auto* c : aloneHits)
-                if (c->rise > 0.0f)
-                    ratios.push_back (Features::rise (features.energy[(size_t) a], c->frame) / c->rise);
-            if (ratios.size() >= 3)
-                spill[b][a] = medianOf (ratios);
-        }
-    }
-
-    for (int a = 0; a < numFamilies; ++a)
-    {
-        // A family heard alone elsewhere in the track is plausible in a
-        // combined hit too; one never heard alone must clearly exceed the spill.
-        const float factor = aloneCount[(size_t) a] >= 3 ? 0.3f : 2.5f;
-        for (auto& c : families[(size_t) a])
-        {
-            const float standing = c.rise / typical[(size_t) a];
-            float expected = 0.0f;
-            for (int b = 0; b < numFamilies; ++b)
-            {
-                if (b == a)
-                    continue;
-                const auto* other = nearest (c.frame, b);
-                if (other == nullptr || other->rise / typical[(size_t) b] <= standing)
-                    continue;
-                expected += spill[b][a] * Features::rise (features.energy[(size_t) b], c.frame);
-            }
-            if (expected > 0.0f && c.rise <= factor * expected)
-                c.keep = false;
-        }
-    }
-
-    for (auto& list : families)
-        list.erase (std::remove_if (list.begin(), list.end(), [] (const Candidate& c) { return ! c.keep; }), list.end());
-}
-
-float toDb (float power)
-{
-    return 10.0f * std::log10 (std::max (power, 1.0e-12f));
-}
-
-int classifyLow (const Features& f, int k)
-{
-    // The pitch of the body after the attack: a kick sits low, toms higher.
-    constexpr float centres[5] = { 45, 80, 125, 200, 320 };
-    double weighted = 0, total = 0;
-    for (int i = k + 2; i <= std::min (f.frames - 1, k + 12); ++i)
-        for (int j = 0; j < 5; ++j)
-        {
-            const float e = f.fine[(size_t) j][(size_t) i];
-            weighted += e * centres[j];
-            total += e;
-        }
-    const double centroid = total > 0 ? weighted / total : 0.0;
-    return centroid < 135.0 ? analysisKick : analysisToms;
-}
-
-int classifyMid (const Features& f, int k)
-{
-    // A snare has a pitched body under its noise; a clap is noise alone.
-    const float body = Features::rise (f.fine[3], k) + Features::rise (f.fine[4], k);
-    float noise = 0.0f;
-    for (int j = 6; j <= 8; ++j)
-        noise += Features::rise (f.fine[(size_t) j], k);
-    return (noise > 0.0f && body < 0.03f * noise) ? analysisClaps : analysisSnare;
-}
-
-int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
-{
-    // How long the band takes to fall 12 dB (or half-way to the level before
-    // the hit) tells closed hats, open hats and long cymbals apart.
-    // When a snare or clap rings underneath, take away its share of the band
-    // (its own ratio of high to mid energy, the smallest seen after the hit).
-    const int n = f.frames;
-    const int lastFrame = std::min (n - 1, std::min (nextFrame - 2, k + (int) (1.5 * DrumTranscriber::frameRate)));
-    const auto& high = f.energy[highFamily];
-    const auto& mid = f.energy[midFamily];
-    float ratio = std::numeric_limits<float>::max();
-    for (int i = k + 1; i <= lastFrame; ++i)
-        if (mid[(size_t) i] > 0.0f)
-            ratio = std::min (ratio, high[(size_t) i] / mid[(size_t) i]);
-    if (! coincidentMid || ratio == std::numeric_limits<float>::max())
-        ratio = 0.0f;
-    std::vector<float> e ((size_t) n, 0.0f);
-    for (int i = std::max (0, k - 8); i <= lastFrame; ++i)
-        e[(size_t) i] = std::max (high[(size_t) i] - ratio * mid[(size_t) i], high[(size_t) i] * 1.0e-4f);
-
-    int peakFrame = k;
-    for (int i = k; i <= std::min (n - 1, k + 3); ++i)
-        if (e[(size_t) i] > e[(size_t) peakFrame])
-            peakFrame = i;
-    float floor = std::numeric_limits<float>::max();
-    for (int i = std::max (0, k - 8); i <= std::max (0, k - 3); ++i)
-        floor = std::min (floor, e[(size_t) i]);
-    const float peakDb = toDb (e[(size_t) peakFrame]);
-    const float floorDb = floor == std::numeric_limits<float>::max() ? peakDb - 60.0f : toDb (floor);
-    const float drop = std::min (12.0f, 0.5f * (peakDb - floorDb));
-
-    double decay = -1.0;
-    for (int i = peakFrame + 1; i <= lastFrame; ++i)
-        if (toDb (e[(size_t) i]) <= peakDb - drop)
-        {
-            decay = (i - peakFrame) / DrumTranscriber::frameRate;
-            break;
-        }
-    const double window = std::max (0, lastFrame - peakFrame) / DrumTranscriber::frameRate;
-
-    const float top = Features::rise (f.fine[10], k) + Features::rise (f.fine[11], k);
-    const float low = Features::rise (f.fine[9], k);
-    const float midBand = Features::rise (f.fine[7], k) + Features::rise (f.fine[8], k);
-
-    auto shortKind = [&]
-    {
-        // Shakers sit lower and softer than hats.
-        return (top > 0.0f && top < 0.15f * low) ? analysisShaker : analysisHiHats;
-    };
-
-    // Under a snare the measured decay of a closed hat still runs long.
-    const double closedLimit = coincidentMid ? 0.25 : 0.09;
-    if (decay >= 0.0)
-    {
-        if (decay < closedLimit)
-            return shortKind();
-        if (decay < 0.4)
-            return analysisOpenHats;
-    }
-    else
-    {
-        if (window < closedLimit)
-            return shortKind();
-        if (window < 0.4)
-            return analysisOpenHats;
-    }
-    // Long: a crash spreads into the upper mids, a ride rings mostly up high.
-    return midBand >= 0.35f * (top + low) ? analysisCrash : analysisRide;
-}
-// Energy per millisecond of the drum signal filtered to each family's range,
-// to place onsets more finely than the analysis frames do.
-struct Envelope
-{
-    double blockSeconds = 0.001;
-    std::vector<float> energy;
-};
-
-std::array<Envelope, numFamilies> familyEnvelopes (const float* x, juce::int64 n, double sr)
-{
-    const int block = std::max (1, (int) std::lround (sr * 0.001));
-    std::array<Envelope, numFamilies> out;
-    for (auto& e : out)
-    {
-        e.blockSeconds = block / sr;
-        e.energy.assign ((size_t) (n / block + 1), 0.0f);
-    }
-    auto coefficient = [sr] (double hz) { return (float) std::exp (-2.0 * juce::MathConstants<double>::pi * hz / sr); };
-    const float lpLow = coefficient (200.0), hpMid = coefficient (400.0), lpMid = coefficient (5000.0), hpHigh = coefficient (5000.0);
-    float l1 = 0, l2 = 0, m1 = 0, mPrev = 0, m2 = 0, h1 = 0, h1Prev = 0, h2 = 0, hPrev = 0;
-    for (juce::int64 i = 0; i < n; ++i)
-    {
-        const float v = x[i];
-        l1 = (1.0f - lpLow) * v + lpLow * l1;
-        l2 = (1.0f - lpLow) * l1 + lpLow * l2;
-        m1 = hpMid * (m1 + v - mPrev);
-        mPrev = v;
-        m2 = (1.0f - lpMid) * m1 + lpMid * m2;
-        h1 = hpHigh * (h1 + v - hPrev);
-        hPrev = v;
-        h2 = hpHigh * (h2 + h1 - h1Prev);
-        h1Prev = h1;
-        const auto b = (size_t) (i / block);
-        out[lowFamily].energy[b] += l2 * l2;
-        out[midFamily].energy[b] += m2 * m2;
-        out[highFamily].energy[b] += h2 * h2;
-    }
-    return out;
-}
-
-// The onset near a frame time: where the band's energy first climbs a fifth
-// of the way from the level before to the peak just after.
-double refineOnset (const Envelope& e, double frameTime)
-{
-    const int count = (int) e.energy.size();
-    const int centre = (int) std::lround (frameTime / e.blockSeconds);
-    const int from = std::clamp (centre - 30, 0, count - 1), to = std::clamp (centre + 25, 0, count - 1);
-    int peak = from;
-    for (int m = from; m <= to; ++m)
-        if (e.energy[(size_t) m] > e.energy[(size_t) peak])
-            peak = m;
-    float floor = e.energy[(size_t) peak];
-    for (int m = std::max (0, from - 15); m <= from; ++m)
-        floor = std::min (floor, e.energy[(size_t) m]);
-    const float threshold = floor + 0.2f * (e.energy[(size_t) peak] - floor);
-    int onset = peak;
-    while (onset > from && e.energy[(size_t) onset - 1] >= threshold)
-        --onset;
-    return std::max (0.0, onset * e.blockSeconds);
-}
-} // namespace
-
-int DrumTranscriber::numFramesFor (double seconds)
-{
-    return std::max (1, (int) std::llround (seconds * frameRate));
 }
 
 DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64 n, double sr)
+{
+    return transcribe (x, n, sr, DrumModel::fitted());
+}
+
+DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64 n, double sr, const DrumModel& model)
 {
     Result result;
     result.numFrames = numFramesFor ((double) n / sr);
@@ -516,6 +562,9 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     result.onsetEnv.assign ((size_t) frames, 0.0f);
     for (auto& o : result.onsets)
         o.assign ((size_t) frames, 0.0f);
+    result.model.numFrames = frames;
+    for (auto& a : result.model.activations)
+        a.assign ((size_t) frames, 0.0f);
 
     float peak = 0.0f;
     for (juce::int64 i = 0; i < n; ++i)
@@ -523,74 +572,176 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     if (peak < 1.0e-5f)
         return result;
 
-    const auto features = computeFeatures (x, n, sr, frames, 1.0f / peak);
-    const auto envelopes = familyEnvelopes (x, n, sr);
-
-    std::array<std::vector<Candidate>, numFamilies> families;
-    for (int b = 0; b < numFamilies; ++b)
-        families[(size_t) b] = pickPeaks (features, b);
-    removeSpill (features, families);
-
-    std::array<int, numFamilies> familyShift {};
-
-    for (int b = 0; b < numFamilies; ++b)
+    const auto spectrogram = bandSpectrogram (x, n, sr, frames);
+    const auto f = factorise (spectrogram, frames, model);
+    for (int c = 0; c < kClasses; ++c)
     {
-        const auto& list = families[(size_t) b];
-        for (size_t i = 0; i < list.size(); ++i)
+        result.model.templates[(size_t) c] = f.w[(size_t) c];
+        std::copy (f.row (c), f.row (c) + frames, result.model.activations[(size_t) c].begin());
+    }
+    result.model.background.assign ((size_t) frames * kBands, 0.0f);
+    for (int t = 0; t < frames; ++t)
+        for (int j = 0; j < kBackground; ++j)
+            for (int b = 0; b < kBands; ++b)
+                result.model.background[(size_t) t * kBands + (size_t) b] += f.w[(size_t) (kClasses + j)][(size_t) b] * f.row (kClasses + j)[t];
+
+    const auto scene = makeScene (spectrogram, f, result.model.background, model);
+    auto candidates = candidatesOf (scene);
+    result.candidates = candidates;
+
+    // The detectors decide; of two accepted peaks of a class close together the likelier stays.
+    std::array<std::vector<std::pair<DrumTranscriber::Candidate, float>>, kClasses> accepted;
+    for (const auto& cand : candidates)
+    {
+        const float z = model.detectors[(size_t) cand.instrument].score (cand.features);
+        if (z <= 0.0f)
+            continue;
+        auto& list = accepted[(size_t) cand.instrument];
+        if (! list.empty() && cand.frame - list.back().first.frame < 6)
         {
-            const int k = list[i].frame;
-            int instrument = analysisKick;
-            if (b == lowFamily)
-                instrument = classifyLow (features, k);
-            else if (b == midFamily)
-                instrument = classifyMid (features, k);
-            else
-            {
-                bool withMid = false;
-                for (const auto& c : families[midFamily])
-                    withMid = withMid || std::abs (c.frame - k) <= kCoincidence;
-                instrument = classifyHigh (features, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid);
-            }
-
-            Hit h;
-            h.time = refineOnset (envelopes[(size_t) b], k / frameRate);
-            const int shift = (int) std::lround (h.time * frameRate) - k;
-            h.strength = Features::rise (features.energy[(size_t) b], k);
-            h.instrument = instrument;
-            result.hits.push_back (h);
-
-            // The instrument's envelope: its family's flux around its own hits.
-            auto& env = result.onsets[(size_t) instrument];
-            const auto& flux = features.flux[(size_t) b];
-            for (int j = std::max (0, k - 4); j <= std::min (frames - 1, k + 10); ++j)
-            {
-                const int target = std::clamp (j + shift, 0, frames - 1);
-                env[(size_t) target] = std::max (env[(size_t) target], flux[(size_t) j]);
-            }
-            familyShift[(size_t) b] += shift;
+            if (z > list.back().second)
+                list.back() = { cand, z };
+            continue;
         }
-        if (! list.empty())
-            familyShift[(size_t) b] = (int) std::lround (familyShift[(size_t) b] / (double) list.size());
+        list.push_back ({ cand, z });
+    }
+
+    // Closed hats are far more common than shakers and sound alike: a shaker
+    // the detector is not sure of, with no hat found with it, is a hat.
+    {
+        auto& shakers = accepted[analysisShaker];
+        auto& hats = accepted[analysisHiHats];
+        std::vector<std::pair<DrumTranscriber::Candidate, float>> keep;
+        for (auto& s : shakers)
+        {
+            const bool withHat = std::any_of (hats.begin(), hats.end(), [&s] (const auto& h) { return std::abs (h.first.frame - s.first.frame) < 6; });
+            if (s.second < kSureShaker && ! withHat)
+                hats.push_back ({ s.first, s.second });
+            else
+                keep.push_back (s);
+        }
+        shakers = keep;
+        std::sort (hats.begin(), hats.end(), [] (const auto& a, const auto& b) { return a.first.frame < b.first.frame; });
+    }
+
+    std::vector<Hit> modelHits;
+    std::vector<float> modelScores;
+    for (int c = 0; c < kClasses; ++c)
+        for (const auto& [cand, z] : accepted[(size_t) c])
+        {
+            Hit h;
+            h.instrument = c;
+            h.time = std::max (0.0, cand.frame / fps - model.onsetLag[(size_t) c]);
+            h.strength = cand.rise;
+            modelHits.push_back (h);
+            modelScores.push_back (z);
+        }
+
+    // The family onsets place hits well on any kit and keep their classes;
+    // the model adds the hits of a band that no family hit covers (a crash
+    // over a kick, a tom or clap the family onsets took for spill...).
+    auto familyOf = [] (int c)
+    {
+        return c == analysisKick || c == analysisToms ? 0 : c == analysisSnare || c == analysisClaps ? 1 : 2;
+    };
+    std::vector<bool> used (modelHits.size(), false);
+    const auto family = FamilyOnsets::detect (x, n, sr);
+    // Strengths on the family onsets' scale (their band's energy rise); the
+    // model's (relative to the loudest drum) are brought onto it.
+    float familyTop = 0.0f;
+    for (const auto& fh : family)
+        familyTop = std::max (familyTop, fh.strength);
+    if (familyTop <= 0.0f)
+        familyTop = 1.0f;
+    for (auto& m : modelHits)
+        m.strength *= familyTop;
+    for (const auto& fh : family)
+    {
+        Hit h;
+        h.instrument = fh.instrument;
+        h.time = fh.time;
+        h.strength = fh.strength;
+        // A ride is the one class the family onsets cannot tell from hats:
+        // a hat the model is sure is a ride (and hears no hat at) is one.
+        bool hatHeard = false;
+        int ride = -1;
+        for (size_t i = 0; i < modelHits.size(); ++i)
+            if (std::abs (modelHits[i].time - fh.time) <= kSameHit && familyOf (modelHits[i].instrument) == familyOf (fh.instrument))
+            {
+                used[i] = true;
+                hatHeard = hatHeard || modelHits[i].instrument == analysisHiHats || modelHits[i].instrument == analysisOpenHats;
+                if (modelHits[i].instrument == analysisRide && modelScores[i] >= kSureRide)
+                    ride = (int) i;
+            }
+        if ((h.instrument == analysisHiHats || h.instrument == analysisOpenHats) && ride >= 0 && ! hatHeard)
+            h.instrument = analysisRide;
+        result.hits.push_back (h);
+    }
+    const std::vector<Hit> familyHits = result.hits;
+    for (size_t i = 0; i < modelHits.size(); ++i)
+    {
+        const auto& h = modelHits[i];
+        if (used[i] || h.instrument == analysisKick || h.instrument == analysisSnare || h.instrument == analysisHiHats)
+            continue;
+        // A doubtful tom or clap at a kick, snare or hat is most likely that hit heard in its band.
+        if ((h.instrument == analysisToms || h.instrument == analysisClaps) && modelScores[i] < kDoubtful
+            && std::any_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
+            continue;
+        // The stick strikes either the ride or the crash: the likelier stays.
+        if (h.instrument == analysisRide || h.instrument == analysisCrash)
+        {
+            const int other = h.instrument == analysisRide ? analysisCrash : analysisRide;
+            bool beaten = false;
+            for (size_t j = 0; j < modelHits.size(); ++j)
+                if (modelHits[j].instrument == other && std::abs (modelHits[j].time - h.time) <= kSameHit && modelScores[j] > modelScores[i])
+                    beaten = true;
+            if (beaten)
+                continue;
+        }
+        result.hits.push_back (h);
     }
     std::sort (result.hits.begin(), result.hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
+    // One hit per class and moment.
+    std::vector<Hit> unique;
+    for (const auto& h : result.hits)
+        if (std::none_of (unique.begin(), unique.end(), [&h] (const Hit& u) { return u.instrument == h.instrument && std::abs (u.time - h.time) <= kSameHit; }))
+            unique.push_back (h);
+    result.hits = std::move (unique);
+    for (const auto& h : result.hits)
+        result.model.played[(size_t) h.instrument] = true;
+    std::sort (result.hits.begin(), result.hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
 
-    // Normalise each family's flux to its loudest hit before summing them into
-    // the drum mix's envelope, so quiet hats count next to loud kicks.
-    for (int b = 0; b < numFamilies; ++b)
+    for (auto& g : result.model.gates)
+        g.assign ((size_t) frames, 0.0f);
+    for (const auto& h : result.hits)
     {
-        float top = 0.0f;
-        for (const auto& c : families[(size_t) b])
-            top = std::max (top, c.flux);
-        if (top <= 0.0f)
-            continue;
-        const auto& flux = features.flux[(size_t) b];
-        for (int j = 0; j < frames; ++j)
+        auto& g = result.model.gates[(size_t) h.instrument];
+        const float hold = kHold[h.instrument], release = kRelease[h.instrument];
+        const int first = std::max (0, (int) std::floor ((h.time - 0.015) * fps));
+        const int last = std::min (frames - 1, (int) std::ceil ((h.time + hold + 6.0 * release) * fps));
+        for (int k = first; k <= last; ++k)
         {
-            const int target = std::clamp (j + familyShift[(size_t) b], 0, frames - 1);
-            result.onsetEnv[(size_t) target] += std::min (1.0f, flux[(size_t) j] / top);
+            const double dt = k / fps - h.time;
+            const float v = dt < -0.005 ? (float) ((dt + 0.015) / 0.01) : dt <= hold ? 1.0f : (float) std::exp (-(dt - hold) / release);
+            g[(size_t) k] = std::max (g[(size_t) k], std::clamp (v, 0.0f, 1.0f));
         }
     }
 
+    // Onset envelopes: a short pulse at each hit, as strong as the hit against
+    // its class's loudest; the drum mix's envelope sums the classes.
+    std::array<float, kClasses> loudestOf {};
+    for (const auto& h : result.hits)
+        loudestOf[(size_t) h.instrument] = std::max (loudestOf[(size_t) h.instrument], h.strength);
+    for (const auto& h : result.hits)
+    {
+        auto& env = result.onsets[(size_t) h.instrument];
+        const int k = (int) std::lround (h.time * fps);
+        const float v = loudestOf[(size_t) h.instrument] > 0.0f ? h.strength / loudestOf[(size_t) h.instrument] : 0.0f;
+        float pulse = 0.5f * v;
+        for (int j = k - 1; j <= k + 6; ++j, pulse = j == k ? v : pulse * 0.6f)
+            if (j >= 0 && j < frames)
+                env[(size_t) j] = std::max (env[(size_t) j], pulse);
+    }
     auto normalise = [] (std::vector<float>& v)
     {
         const float top = v.empty() ? 0.0f : *std::max_element (v.begin(), v.end());
@@ -600,9 +751,13 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         else
             std::fill (v.begin(), v.end(), 0.0f);
     };
-    normalise (result.onsetEnv);
     for (auto& o : result.onsets)
+    {
         normalise (o);
+        for (int j = 0; j < frames; ++j)
+            result.onsetEnv[(size_t) j] += o[(size_t) j];
+    }
+    normalise (result.onsetEnv);
 
     for (const auto& h : result.hits)
     {

@@ -59,25 +59,27 @@ int StemSeparator::fftOrderFor (double sampleRate)
     return order;
 }
 
-StemSeparator::Result StemSeparator::separate (const juce::AudioBuffer<float>& mix, double sampleRate, const Sink& sink,
-                                               const std::function<void (double)>& progress,
-                                               const std::atomic<bool>* cancelled)
+StemSeparator::Analysis StemSeparator::analyse (const juce::AudioBuffer<float>& mix, double sampleRate,
+                                                const std::function<void (double)>& progress,
+                                                const std::atomic<bool>* cancelled)
 {
     const int numChannels = mix.getNumChannels();
     const juce::int64 n = mix.getNumSamples();
-    Result result;
-    result.drums.setSize (numChannels, (int) n);
-    result.drums.clear();
+    Analysis result;
+    result.sampleRate = sampleRate;
+    result.fftOrder = fftOrderFor (sampleRate);
     if (numChannels == 0 || n == 0)
         return result;
 
     auto isCancelled = [cancelled] { return cancelled != nullptr && cancelled->load(); };
     auto report = [&progress] (double v) { if (progress) progress (v); };
 
-    const Stft stft (fftOrderFor (sampleRate));
+    const Stft stft (result.fftOrder);
     const int size = stft.getSize(), hop = stft.getHop(), bins = stft.getNumBins();
     const auto frames = (int) stft.numFramesFor (n);
     const double binHz = sampleRate / size;
+    result.frames = frames;
+    result.bins = bins;
 
     // Pass 1: magnitude spectrogram, the RMS over the channels (a plain
     // channel average would cancel what is out of phase between them).
@@ -98,7 +100,7 @@ StemSeparator::Result StemSeparator::separate (const juce::AudioBuffer<float>& m
                 row[f] = std::sqrt (row[f] / (float) numChannels);
         }
     });
-    report (0.25);
+    report (0.5);
     if (isCancelled())
         return result;
 
@@ -114,7 +116,7 @@ StemSeparator::Result StemSeparator::separate (const juce::AudioBuffer<float>& m
         for (int f = begin; f < end; ++f)
             runningMedian (mag.data() + f, frames, (size_t) bins, timeLength, mask.data() + f, (size_t) bins, scratch);
     });
-    report (0.4);
+    report (0.8);
     if (isCancelled())
         return result;
 
@@ -173,9 +175,78 @@ StemSeparator::Result StemSeparator::separate (const juce::AudioBuffer<float>& m
             result.chroma[i] += chroma[i];
     });
     mag = {};
-    report (0.5);
-    if (isCancelled())
+    result.mask = std::move (mask);
+    report (1.0);
+    return result;
+}
+
+
+std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce::AudioBuffer<float>& mix)
+{
+    const int numChannels = mix.getNumChannels();
+    const juce::int64 n = mix.getNumSamples();
+    std::vector<float> out ((size_t) n, 0.0f);
+    if (numChannels == 0 || n == 0 || a.frames == 0)
+        return out;
+    const Stft stft (a.fftOrder);
+    const int size = stft.getSize(), hop = stft.getHop(), bins = stft.getNumBins();
+    OverlapAdd ola (1, size, hop, n, [&] (const float* const* ch, juce::int64 start, int count)
+    {
+        std::copy (ch[0], ch[0] + count, out.begin() + start);
+    });
+    constexpr int block = 96;
+    std::vector<float> synth ((size_t) block * (size_t) size);
+    for (int blockStart = 0; blockStart < a.frames; blockStart += block)
+    {
+        const int count = std::min (block, a.frames - blockStart);
+        parallelFor (count, [&] (int begin, int end)
+        {
+            std::vector<Stft::Complex> spec ((size_t) bins), sum ((size_t) bins);
+            for (int j = begin; j < end; ++j)
+            {
+                const int k = blockStart + j;
+                std::fill (sum.begin(), sum.end(), Stft::Complex {});
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    stft.analyse (mix.getReadPointer (c), n, k, spec.data());
+                    for (int f = 0; f < bins; ++f)
+                        sum[(size_t) f] += spec[(size_t) f];
+                }
+                const float* m = a.mask.data() + (size_t) k * (size_t) bins;
+                for (int f = 0; f < bins; ++f)
+                    sum[(size_t) f] *= m[f] / (float) numChannels;
+                stft.synthesise (sum.data(), synth.data() + (size_t) j * (size_t) size);
+            }
+        });
+        for (int j = 0; j < count; ++j)
+        {
+            ola.addFrame (0, blockStart + j, synth.data() + (size_t) j * (size_t) size);
+            ola.endFrame (blockStart + j);
+        }
+    }
+    ola.finish();
+    return out;
+}
+
+StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::AudioBuffer<float>& mix, const DrumShare& drumShare,
+                                                 const Sink& sink, const std::function<void (double)>& progress,
+                                                 const std::atomic<bool>* cancelled)
+{
+    const int numChannels = mix.getNumChannels();
+    const juce::int64 n = mix.getNumSamples();
+    Result result;
+    result.drums.setSize (numChannels, (int) n);
+    result.drums.clear();
+    if (numChannels == 0 || n == 0 || a.frames == 0)
         return result;
+    auto isCancelled = [cancelled] { return cancelled != nullptr && cancelled->load(); };
+    auto report = [&progress] (double v) { if (progress) progress (v); };
+    const Stft stft (a.fftOrder);
+    const int size = stft.getSize(), hop = stft.getHop(), bins = stft.getNumBins();
+    const int frames = a.frames;
+    const double sampleRate = a.sampleRate;
+    const double binHz = sampleRate / size;
+    const auto& mask = a.mask;
 
     // Frequency weights of the harmonic split.
     std::vector<float> bassWeight ((size_t) bins), vocalBand ((size_t) bins);
@@ -223,7 +294,7 @@ StemSeparator::Result StemSeparator::separate (const juce::AudioBuffer<float>& m
         {
             std::vector<std::vector<Stft::Complex>> spec ((size_t) numChannels, std::vector<Stft::Complex> ((size_t) bins));
             std::vector<Stft::Complex> out ((size_t) bins);
-            std::vector<float> centre ((size_t) bins, 1.0f);
+            std::vector<float> centre ((size_t) bins, 1.0f), share ((size_t) bins, 1.0f), drumMask ((size_t) bins);
             for (int j = begin; j < end; ++j)
             {
                 const int k = blockStart + j;
@@ -244,7 +315,18 @@ StemSeparator::Result StemSeparator::separate (const juce::AudioBuffer<float>& m
                     }
                 }
 
-                const float* m = mask.data() + (size_t) k * (size_t) bins;
+                // The percussive share and the model's drum share, as two
+                // independent opinions on whether a bin is drums.
+                const float* percussive = mask.data() + (size_t) k * (size_t) bins;
+                if (drumShare)
+                    drumShare ((stft.frameStart (k) + size / 2) / sampleRate, binHz, share.data());
+                for (int f = 0; f < bins; ++f)
+                {
+                    const float p = percussive[f], q = share[(size_t) f];
+                    const float yes = p * q, no = (1.0f - p) * (1.0f - q);
+                    drumMask[(size_t) f] = yes + no > 1.0e-12f ? yes / (yes + no) : p;
+                }
+                const float* m = drumMask.data();
                 for (int c = 0; c < numChannels; ++c)
                 {
                     const auto& x = spec[(size_t) c];
@@ -273,7 +355,7 @@ StemSeparator::Result StemSeparator::separate (const juce::AudioBuffer<float>& m
                 ola.addFrame (ch, blockStart + j, synth.data() + ((size_t) j * (size_t) outChannels + (size_t) ch) * (size_t) size);
             ola.endFrame (blockStart + j);
         }
-        report (0.5 + 0.5 * (blockStart + count) / (double) frames);
+        report ((blockStart + count) / (double) frames);
     }
     ola.finish();
     return result;

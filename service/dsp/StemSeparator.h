@@ -10,12 +10,17 @@
 
 namespace tamril::service
 {
-// Splits a full mix into drums, bass, other and vocals. Drums are the
-// percussive part of a harmonic/percussive separation (median filtering of
-// the magnitude spectrogram across time and across frequency, soft masks);
-// bass and vocals are cut from the harmonic part by frequency and, for
-// vocals, by how centred a component is between the channels; other is what
-// remains, so the four stems add up to the mix sample for sample.
+// Splits a full mix into drums, bass, other and vocals in two steps.
+// analyse() finds the percussive part by harmonic/percussive separation
+// (median filtering of the magnitude spectrogram across time and across
+// frequency, soft masks) and percussiveMono() gives it as a preliminary drum
+// signal to transcribe. synthesise() then writes the stems with the drum
+// mask sharpened by the fitted drum model: where the model (its per-class
+// templates and activations, around the hits it found) hears no drum, the
+// percussive part is bass or keys striking, and it leaves the drums. Bass and
+// vocals are cut from the rest by frequency and, for vocals, by how centred a
+// component is between the channels; other is what remains, so the four
+// stems add up to the mix sample for sample.
 class StemSeparator
 {
 public:
@@ -25,16 +30,36 @@ public:
     // four stems at once: channels[stem * numChannels + c].
     using Sink = std::function<void (const float* const* channels, juce::int64 start, int count)>;
 
-    struct Result
+    // The percussive masks of a mix (kept between the two steps).
+    struct Analysis
     {
-        juce::AudioBuffer<float> drums;      // the drum stem, kept for the drum analysis
+        int fftOrder = 11, frames = 0, bins = 0;
+        double sampleRate = 44100.0;
+        std::vector<float> mask;             // frames x bins, percussive share 0..1
         std::array<double, 12> chroma {};    // pitch-class energy of the harmonic part (C first)
     };
 
+    // The drum share the model gives each bin of a frame: called with the
+    // frame's centre in seconds, the bin spacing in Hz and getNumBins() values
+    // to fill with 0..1.
+    using DrumShare = std::function<void (double seconds, double binHz, float* share)>;
+
+    struct Result
+    {
+        juce::AudioBuffer<float> drums;      // the drum stem, kept for the drum analysis
+    };
+
     // progress receives values in [0, 1]; cancelled stops early (the result is then partial).
-    static Result separate (const juce::AudioBuffer<float>& mix, double sampleRate, const Sink& sink,
-                            const std::function<void (double)>& progress = {},
-                            const std::atomic<bool>* cancelled = nullptr);
+    static Analysis analyse (const juce::AudioBuffer<float>& mix, double sampleRate,
+                             const std::function<void (double)>& progress = {},
+                             const std::atomic<bool>* cancelled = nullptr);
+
+    // The percussive part, mixed down to one channel.
+    static std::vector<float> percussiveMono (const Analysis& analysis, const juce::AudioBuffer<float>& mix);
+
+    static Result synthesise (const Analysis& analysis, const juce::AudioBuffer<float>& mix, const DrumShare& drumShare,
+                              const Sink& sink, const std::function<void (double)>& progress = {},
+                              const std::atomic<bool>* cancelled = nullptr);
 
     // The FFT order used at a sample rate (about 46 ms frames).
     static int fftOrderFor (double sampleRate);

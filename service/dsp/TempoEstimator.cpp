@@ -1,4 +1,5 @@
 #include "dsp/TempoEstimator.h"
+#include "dsp/DrumClasses.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,8 @@ namespace
 {
 using namespace tamril::drums;
 constexpr double kMinBpm = 30.0, kMaxBpm = 240.0;
+// Where songs' counted tempi lie; the octave chosen stays inside.
+constexpr double kPreferredMinBpm = 55.0, kPreferredMaxBpm = 210.0;
 
 double autocorrelation (const std::vector<double>& e, double lag)
 {
@@ -133,15 +136,112 @@ float strengthNear (const std::vector<DrumTranscriber::Hit>& hits, double t, dou
             s = std::max (s, h.strength);
     return s;
 }
+
+// How well the found kicks and backbeats fit a 4/4 bar at a beat period and
+// phase: snares and claps on beats 2 and 4, kicks on the beats (mostly 1 and
+// 3). At half the tempo the backbeats fall between the beats, at double the
+// tempo on 1 and 3, at 2/3 or 4/3 off the grid: all score lower. Returns
+// -1..1 (0 when there is nothing to judge by).
+double barStructure (const std::vector<DrumTranscriber::Hit>& hits, double period, double phase)
+{
+    float kickTop = 0.0f, backTop = 0.0f;
+    for (const auto& h : hits)
+    {
+        if (h.instrument == analysisKick)
+            kickTop = std::max (kickTop, h.strength);
+        if (h.instrument == analysisSnare || h.instrument == analysisClaps)
+            backTop = std::max (backTop, h.strength);
+    }
+    double best = 0.0;
+    for (int q = 0; q < 4; ++q)
+    {
+        double score = 0.0, weight = 0.0;
+        for (const auto& h : hits)
+        {
+            const bool back = h.instrument == analysisSnare || h.instrument == analysisClaps;
+            const bool kick = h.instrument == analysisKick;
+            // Only clear hits: ghost notes and soft kicks fall anywhere, and a
+            // backbeat found with a kick is as likely the kick heard in its band.
+            if (! ((back && h.strength >= 0.35f * backTop) || (kick && h.strength >= 0.35f * kickTop)))
+                continue;
+            if (back && std::any_of (hits.begin(), hits.end(), [&h] (const DrumTranscriber::Hit& o)
+                                     { return o.instrument == analysisKick && std::abs (o.time - h.time) < 0.03; }))
+                continue;
+            const double x = (h.time - phase) / period - q;
+            const double b = std::round (x);
+            const bool onBeat = std::abs (x - b) < 0.15;
+            const bool odd = ((long long) b % 2 + 2) % 2 == 1;
+            if (back)
+            {
+                score += onBeat ? (odd ? 1.0 : -0.5) : -1.0;
+                weight += 1.0;
+            }
+            else
+            {
+                score += onBeat ? (odd ? 0.0 : 0.5) : -0.25;
+                weight += 0.5;
+            }
+        }
+        if (weight > 0)
+            best = q == 0 ? score / weight : std::max (best, score / weight);
+    }
+    return best;
+}
+
+// How strongly the onset envelope beats at a period and phase, against its mean.
+double beatSalience (const std::vector<float>& env, double period, double phase)
+{
+    const double fps = DrumTranscriber::frameRate;
+    double on = 0.0, all = 0.0;
+    int count = 0;
+    // The strongest value within two frames of each beat: a beat a few
+    // milliseconds off its onset still counts.
+    const auto size = (long) env.size();
+    for (double t = phase; t * fps < (double) env.size() - 1; t += period, ++count)
+    {
+        const long k = std::lround (t * fps);
+        float best = 0.0f;
+        for (long j = std::max (0L, k - 2); j <= std::min (size - 1, k + 2); ++j)
+            best = std::max (best, env[(size_t) j]);
+        on += best;
+    }
+    for (const float v : env)
+        all += v;
+    if (count == 0 || all <= 0)
+        return 0.0;
+    return (on / count) / (all / (double) env.size());
+}
 } // namespace
 
 TempoEstimator::Result TempoEstimator::estimate (const DrumTranscriber::Result& drums, double duration)
 {
     Result r;
-    double period = coarseBeatPeriod (drums.onsetEnv);
-    period = std::clamp (period, 60.0 / kMaxBpm, 60.0 / kMinBpm);
-    double phase = bestPhase (drums.onsetEnv, period);
+    const double coarse = std::clamp (coarseBeatPeriod (drums.onsetEnv), 60.0 / kMaxBpm, 60.0 / kMinBpm);
+
+    // The autocorrelation's pick and its octave, triple and 4/3 relatives; the
+    // bar structure of the found hits chooses among them.
+    double period = coarse, phase = bestPhase (drums.onsetEnv, coarse);
     refine (drums.rawPeaks, period, phase);
+    double bestScore = -1.0e9;
+    for (const double factor : { 1.0, 0.5, 2.0, 2.0 / 3.0, 1.5, 0.75, 4.0 / 3.0 })
+    {
+        double p = coarse * factor;
+        if (p < 60.0 / kPreferredMaxBpm || p > 60.0 / kPreferredMinBpm)
+            continue;
+        double ph = bestPhase (drums.onsetEnv, p);
+        refine (drums.rawPeaks, p, ph);
+        const double octaves = std::log2 ((60.0 / p) / 115.0);
+        const double prior = -0.5 * octaves * octaves;
+        const double salience = std::log (std::max (1.0e-3, beatSalience (drums.onsetEnv, p, ph)));
+        const double structure = barStructure (drums.hits, p, ph);
+        const double score = structure + 2.0 * salience + 0.3 * prior;
+        if (score > bestScore)
+        {
+            bestScore = score;
+            period = p;
+            phase = ph;
+        }
+    }
     period = std::clamp (period, 60.0 / kMaxBpm, 60.0 / kMinBpm);
     r.bpm = std::clamp (60.0 / period, kMinBpm, kMaxBpm);
     if (! std::isfinite (r.bpm))

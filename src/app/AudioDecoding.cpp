@@ -41,8 +41,21 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (juce::AudioFormatManager
     return reader;
 }
 
-bool readAndResampleBuffer (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& dest, double targetRate)
+namespace
 {
+float peakOf (const juce::AudioBuffer<float>& b)
+{
+    float peak = 0.0f;
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        peak = juce::jmax (peak, b.getMagnitude (ch, 0, b.getNumSamples()));
+    return peak;
+}
+} // namespace
+
+bool readAndResampleBuffer (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& dest, double targetRate, float* filePeak)
+{
+    if (filePeak != nullptr)
+        *filePeak = 0.0f;
     const auto n = reader.lengthInSamples;
     const int c = (int) reader.numChannels;
     if (n <= 0 || c <= 0)
@@ -65,11 +78,15 @@ bool readAndResampleBuffer (juce::AudioFormatReader& reader, juce::AudioBuffer<f
     {
         dest.setSize (c, (int) n, false, false, true);
         reader.read (&dest, 0, (int) n, 0, true, c > 1);
+        if (filePeak != nullptr)
+            *filePeak = peakOf (dest);
         return true;
     }
 
     juce::AudioBuffer<float> source (c, (int) n);
     reader.read (&source, 0, (int) n, 0, true, c > 1);
+    if (filePeak != nullptr)
+        *filePeak = peakOf (source);
     dest.setSize (c, (int) outLength, false, false, true);
     const double ratio = reader.sampleRate / targetRate;
     for (int ch = 0; ch < c; ++ch)

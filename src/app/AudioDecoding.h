@@ -14,8 +14,11 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (juce::AudioFormatManager
 // Decodes the whole file into dest at targetRate. Rates within 1 Hz of the
 // file's are read unchanged; others are converted by four-point Catmull-Rom
 // interpolation, each channel on its own. Returns false (dest emptied) when
-// the file is empty or too long to hold in memory.
-bool readAndResampleBuffer (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& dest, double targetRate);
+// the file is empty or too long to hold in memory. When filePeak is given it
+// receives the file's largest absolute sample (before any conversion), the
+// same value a separate scan of the file would find.
+bool readAndResampleBuffer (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& dest, double targetRate,
+                            float* filePeak = nullptr);
 
 // The headroom of a file whose loudest sample is peak: 20 log10 (1 / peak)
 // clamped to 0..48 dB; 6 dB for a file that never rises above 0.0001.

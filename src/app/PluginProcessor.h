@@ -4,7 +4,9 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include "app/ReadAheadSource.h"
 #include "app/SequencerLane.h"
+#include "drums/DrumInstruments.h"
 
 #include <array>
 #include <atomic>
@@ -16,6 +18,13 @@
 // it. Everything the editor and the audio thread share is a member here: every
 // scalar is an atomic, arrays are replaced whole under spin locks that the
 // audio thread only ever try-locks.
+//
+// Its code is split by the thread that may enter it: PluginProcessor.cpp holds
+// the shell (construction, device set-up, host state), ProcessorLoading.cpp
+// the message thread's operations and hand-overs, ProcessorRendering.cpp the
+// audio thread's render pipeline. Whatever the editor hands to the audio
+// thread goes through one method here that prepares the data outside the spin
+// lock and only swaps it inside, so nothing is allocated or freed under it.
 class VexlorAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -23,6 +32,32 @@ public:
     static constexpr int numLanes = 9;       // AnalysisInstrument order
     static constexpr int numSequencerSteps = 32;
     static constexpr int analyserSize = 2048;
+
+    // Per-lane arrays take only an AnalysisInstrument, sequencer arrays only
+    // a SequencerRow.
+    using Lane = tamril::drums::AnalysisInstrument;
+    using Row = tamril::drums::SequencerRow;
+    template <typename T>
+    using LaneArray = tamril::drums::ByAnalysis<T>;
+    template <typename T>
+    using RowArray = tamril::drums::ByRow<T>;
+    using SequencerPattern = RowArray<std::array<int, numSequencerSteps>>;
+
+    // One lane's mixer and gate settings, handed over together.
+    struct LaneSettings
+    {
+        float gain = 1.0f;        // linear
+        float pan = 0.0f;         // -1 left .. +1 right
+        float threshold = 0.05f;  // fraction of the envelope peak
+        float attackMs = 2.0f;
+        float releaseMs = 50.0f;
+        bool mute = false;
+        bool solo = false;
+    };
+
+    // File sources are read ahead on a background thread by this many samples,
+    // so the audio thread never reads or decodes a file itself.
+    static constexpr int readAheadSamples = 65536;
 
     VexlorAudioProcessor();
     ~VexlorAudioProcessor() override;
@@ -64,11 +99,40 @@ public:
     void stopAllPlayback();
 
     // Step sequencer (message thread).
-    void setSequencerPattern (const int hits[numLanes][numSequencerSteps]);
+    void setSequencerPattern (const SequencerPattern& hits);
     void setSequencerPlaying (bool play);
+    // 16 steps a bar; a position at or past the new length wraps into it.
+    void setSequencerLength (int steps);
 
     // Metronome: rebuilds both click buffers; 0 or less = the current rate.
     void loadMetronomeFiles (double sampleRate);
+
+    //==========================================================================
+    // Hand-overs to the audio thread (message thread). Each prepares its data
+    // before taking the spin lock and lets the old data go after leaving it.
+
+    // The metronome's switch and beat grid (empty = fixed-tempo clicks), with
+    // the offset added to every beat.
+    void setMetronomeGrid (bool on, juce::Array<double> beatTimes, double offset = 0.0);
+    // A lane's onset envelope and the value the gate divides it by.
+    void setLaneEnvelope (Lane lane, juce::Array<double> envelope, float peak);
+    void setLaneSettings (Lane lane, const LaneSettings& settings);
+    LaneSettings getLaneSettings (Lane lane) const;
+    // The loop region; it only acts when enabled and longer than 0.05 s.
+    void setLoopRegion (bool enabled, double startSeconds, double endSeconds);
+    // Plays a one-shot from its first sample (a copy is taken).
+    void playPreviewBuffer (const juce::AudioBuffer<float>& buffer, bool feedsAnalyser);
+    // Plays a file through the file preview from its start; false when it
+    // cannot be read.
+    bool startFilePreview (const juce::File& file);
+    // The session snapshot text, replaced whole.
+    void setSessionSnapshot (const juce::String& json);
+    juce::String getSessionSnapshot() const;
+
+    // For an offline render (tests, exports): waits up to timeoutMs until
+    // every attached file source has its next numSamples read ahead. False
+    // when one is still short at the time-out.
+    bool waitForReadAhead (int numSamples, int timeoutMs);
 
     // Library location; need no processor.
     static juce::File getCustomLibraryConfigFile();
@@ -89,23 +153,23 @@ public:
     std::array<juce::AudioBuffer<float>, 1 + numLanes> memoryBuffers;
 
     // Drum lanes (AnalysisInstrument order)
-    std::array<juce::AudioTransportSource, numLanes> laneTransports;
-    std::array<std::unique_ptr<juce::AudioFormatReaderSource>, numLanes> laneReaderSources;
+    LaneArray<juce::AudioTransportSource> laneTransports;
+    LaneArray<std::unique_ptr<juce::AudioFormatReaderSource>> laneReaderSources;
     // Lane volume (linear). Applied by the audio thread with the gate; the lane
     // transports themselves always run at unity gain, because their own gain
     // is a plain float that the audio thread would read unsynchronised.
-    std::array<std::atomic<float>, numLanes> laneGain;
-    std::array<std::atomic<bool>, numLanes> laneMute;
-    std::array<std::atomic<bool>, numLanes> laneSolo;
-    std::array<std::atomic<float>, numLanes> lanePan;
-    std::array<std::atomic<float>, numLanes> laneAttackMs;
-    std::array<std::atomic<float>, numLanes> laneReleaseMs;
-    std::array<std::atomic<float>, numLanes> laneThreshold;
-    std::array<juce::Array<double>, numLanes> laneEnvelope;       // guarded by laneEnvelopeLock
-    std::array<float, numLanes> laneEnvelopePeak;                 // guarded by laneEnvelopeLock
+    LaneArray<std::atomic<float>> laneGain;
+    LaneArray<std::atomic<bool>> laneMute;
+    LaneArray<std::atomic<bool>> laneSolo;
+    LaneArray<std::atomic<float>> lanePan;
+    LaneArray<std::atomic<float>> laneAttackMs;
+    LaneArray<std::atomic<float>> laneReleaseMs;
+    LaneArray<std::atomic<float>> laneThreshold;
+    LaneArray<juce::Array<double>> laneEnvelope;   // guarded by laneEnvelopeLock
+    LaneArray<float> laneEnvelopePeak;             // guarded by laneEnvelopeLock
     juce::SpinLock laneEnvelopeLock;
-    std::array<std::atomic<float>, numLanes> laneGateGain;
-    std::array<std::atomic<int>, numLanes> laneHoldSamples;
+    LaneArray<std::atomic<float>> laneGateGain;
+    LaneArray<std::atomic<int>> laneHoldSamples;
 
     // Seek, loop and fades
     std::atomic<double> pendingSeekSeconds { -1.0 };
@@ -133,8 +197,8 @@ public:
     std::unique_ptr<juce::AudioFormatReaderSource> previewReaderSource;
 
     // Step sequencer (SequencerRow order), guarded by sequencerLock
-    std::array<SequencerLane, numLanes> sequencerLanes;
-    int sequencerHits[numLanes][numSequencerSteps] {};
+    RowArray<SequencerLane> sequencerLanes;
+    SequencerPattern sequencerHits {};
     std::atomic<int> sequencerLength { 16 };
     std::atomic<double> sequencerPosition { 0.0 };
     std::atomic<bool> sequencerPlaying { false };
@@ -171,8 +235,8 @@ public:
     std::atomic<double> previousSampleRate { 0.0 }, newSampleRate { 0.0 };
 
     // Session snapshot
-    juce::String sessionJson;            // guarded by sessionLock
-    juce::CriticalSection sessionLock;   // recursive; never taken by the audio thread
+    juce::String sessionJson;                    // guarded by sessionLock
+    mutable juce::CriticalSection sessionLock;   // recursive; never taken by the audio thread
     std::atomic<bool> pendingSessionRestore { false };
 
 private:
@@ -184,12 +248,14 @@ private:
         double fileRate = 0.0;  // the attached file's sample rate
         bool corrected = false; // the transport resamples it to the device rate
     };
+    using ReadAheadSlot = std::unique_ptr<tamril::engine::ReadAheadSource>;
     bool attachFile (juce::AudioTransportSource& transport, std::unique_ptr<juce::AudioFormatReaderSource>& slot,
-                     std::atomic<bool>& loaded, SourceRate& rate, std::unique_ptr<juce::AudioFormatReader> reader);
-    void matchDeviceRate (juce::AudioTransportSource& transport, juce::AudioFormatReaderSource* source, SourceRate& rate,
+                     ReadAheadSlot& readAhead, std::atomic<bool>& loaded, SourceRate& rate,
+                     std::unique_ptr<juce::AudioFormatReader> reader, bool alwaysResample = false);
+    void matchDeviceRate (juce::AudioTransportSource& transport, juce::PositionableAudioSource* source, SourceRate& rate,
                           double positionSeconds);
     static void detach (juce::AudioTransportSource& transport, std::unique_ptr<juce::AudioFormatReaderSource>& slot,
-                        std::atomic<bool>& loaded);
+                        ReadAheadSlot& readAhead, std::atomic<bool>& loaded);
     double loadingSampleRate() const;
     bool anyTransportPlaying() const;
     void cancelPendingSeek();
@@ -199,12 +265,13 @@ private:
     void renderChunk (float* const* output, int numChannels, int startSample, int numSamples);
     juce::AudioTransportSource* positionMaster();
     void repositionAll (double seconds);
+    bool jumpToLoopStartIfDue (bool drumMode);
     void renderSequencer (juce::AudioBuffer<float>& out, double tempo, bool clicksOn, int& clickHighIndex, int& clickLowIndex);
     void placeSongClicks (int numSamples, bool drumMode, double tempo, int& clickHighIndex, int& clickLowIndex);
     void mixClicks (juce::AudioBuffer<float>& out, bool clicksOn, float volume, int clickHighIndex, int clickLowIndex);
     void mixPreviews (juce::AudioBuffer<float>& out, juce::AudioBuffer<float>& analyser);
     void feedAnalyser (const juce::AudioBuffer<float>& analyser);
-    void applyFades (juce::AudioBuffer<float>& out);
+    bool applyFades (juce::AudioBuffer<float>& out); // true when a faded seek repositioned
     bool isHosted() const;
 
     double blockRate() const noexcept { return currentSampleRate > 0.0 ? currentSampleRate : 44100.0; }
@@ -212,13 +279,23 @@ private:
     // Which transports have a source, for the audio thread (the reader
     // source pointers themselves belong to the message thread).
     std::array<std::atomic<bool>, numStems> stemLoaded;
-    std::array<std::atomic<bool>, numLanes> laneLoaded;
+    LaneArray<std::atomic<bool>> laneLoaded;
 
     // A file at the device rate is played without JUCE's resampler (which
     // would only copy it, at a cost, through its interpolation); prepareToPlay
     // switches the resampler in or out when the device rate changes.
     std::array<SourceRate, numStems> stemRates;
-    std::array<SourceRate, numLanes> laneRates;
+    LaneArray<SourceRate> laneRates;
+
+    // Reads every file source ahead of the audio thread; declared before the
+    // read-ahead buffers that are its clients, so it outlives them.
+    juce::TimeSliceThread readAheadThread { "TAMRIL read-ahead" };
+
+    // The read-ahead buffer in front of each file source; the transport plays
+    // it, and it reads its reader source on readAheadThread.
+    std::array<ReadAheadSlot, numStems> stemReadAhead;
+    LaneArray<ReadAheadSlot> laneReadAhead;
+    ReadAheadSlot previewReadAhead;
 
     // Hands a faded seek from the message thread to the audio thread. Every
     // writer of the seek target and its pending flag holds it; the audio

@@ -44,7 +44,7 @@ void StepSequencer::mixVoices (SequencerLane& lane, float* left, float* right, i
     }
 }
 
-void StepSequencer::render (SequencerLane* lanes, const int (*hits)[numSteps], Block& block,
+void StepSequencer::render (SequencerLane* lanes, const std::array<int, numSteps>* hits, Block& block,
                             float* left, float* right, int numSamples) noexcept
 {
     double pos = block.position;

@@ -2,6 +2,8 @@
 
 #include "app/SequencerLane.h"
 
+#include <array>
+
 namespace tamril::engine
 {
 // The audio side of the step sequencer: advances the play position sample by
@@ -28,7 +30,7 @@ public:
 
     // Mixes into left and right (right may be null for a mono output). The
     // caller holds the sequencer lock for the whole call.
-    static void render (SequencerLane* lanes, const int (*hits)[numSteps], Block& block,
+    static void render (SequencerLane* lanes, const std::array<int, numSteps>* hits, Block& block,
                         float* left, float* right, int numSamples) noexcept;
 
     // Which metronome click a move from prev to next (in steps) crosses:

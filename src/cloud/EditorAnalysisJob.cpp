@@ -30,14 +30,7 @@ void stopPlaybackForAnalysis (Editor& e)
     e.metronomeButton.activeState = false;
     e.metronomeButton.repaint();
 
-    juce::Array<double> beats (e.gridBeatTimes[0]);
-    {
-        const juce::SpinLock::ScopedLockType lock (p.beatTimesLock);
-        p.metronomeOn = false;
-        p.metronomeBeatTimes.swapWith (beats);
-        p.beatTimesOffset = 0.0;
-    }
-    // The previous beat list is released here, outside the lock.
+    p.setMetronomeGrid (false, e.gridBeatTimes[0]);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "editor/PluginEditor.h"
 #include "cloud/SongFolderCompletion.h"
 #include "cloud/StatusPoll.h"
+#include "library/SongFolderPictures.h"
 
 void VexlorAudioProcessorEditor::startStatusPoll()
 {
@@ -24,7 +25,7 @@ void VexlorAudioProcessorEditor::startStatusPoll()
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
     auto cell = analysisGeneration;
     const bool started = tamril::cloud::StatusPoll::launch (
-        std::move (request), tamril::cloud::songFolderHooks(),
+        std::move (request), tamril::cloud::songFolderHooks (tamril::library::songFolderPictures()),
         [safe, cell] (tamril::cloud::StatusPollOutcome outcome)
         {
             juce::MessageManager::callAsync ([safe, cell, outcome = std::move (outcome)]() mutable

@@ -61,14 +61,14 @@ void loadResultAudio (Editor& e, const cloud::StatusReply& reply)
     // song's analysis file by the poll, right after unpacking.
     const auto project = paths[0].isNotEmpty() ? drumsStem.getParentDirectory() : juce::File();
 
-    drums::Table<juce::String> drumStems;
+    drums::ByAnalysis<juce::String> drumStems;
     if (project != juce::File())
         drumStems = session::findDrumStems (project, e.libraryFolder);
     juce::StringArray drumList;
-    for (size_t i = 0; i < drumStems.size(); ++i)
+    for (auto i : drums::allOf<drums::AnalysisInstrument>)
     {
         if (drumStems[i].isNotEmpty())
-            e.laneThumbnails[(int)i]->setSource (new juce::FileInputSource (juce::File (drumStems[i])));
+            e.laneThumbnails[drums::indexOf (i)]->setSource (new juce::FileInputSource (juce::File (drumStems[i])));
         drumList.add (drumStems[i]);
     }
     p.loadDrumStems (drumList);
@@ -78,9 +78,9 @@ void loadResultAudio (Editor& e, const cloud::StatusReply& reply)
     e.drumPaths = drumStems;
     e.addRecentTrack (project);
 
-    for (int i = 0; i < drums::numInstruments; ++i)
-        if (drumStems[(size_t)i].isNotEmpty())
-            p.loadDrumStemIntoMemory (i, drumStems[(size_t)i]);
+    for (auto i : drums::allOf<drums::AnalysisInstrument>)
+        if (drumStems[i].isNotEmpty())
+            p.loadDrumStemIntoMemory (drums::indexOf (i), drumStems[i]);
 }
 
 // The finished job into the editor, by the folder loader's building blocks

@@ -1,4 +1,5 @@
 #include "cloud/SongFolderCompletion.h"
+#include "library/AudioTagExtractor.h"
 #include "session/AnalysisFile.h"
 #include "session/AnalysisFileWrite.h"
 #include "session/AnalysisJsonWriteLock.h"
@@ -23,15 +24,32 @@ juce::File copyUploadedAudio (const juce::File& projectFolder, const juce::Strin
     return target;
 }
 
-void completeSongFolder (const SongFolderInfo& info)
+void completeSongFolder (const SongFolderInfo& info, const SongFolderPictures& pictures)
 {
+    if (!info.projectFolder.isDirectory())
+        return;
     copyUploadedAudio (info.projectFolder, info.sourcePath, info.uploadedAudio);
+
+    // The source's cover and tags; a source path that is not a full path
+    // names nothing we could read.
+    if (juce::File::isAbsolutePath (info.sourcePath))
+    {
+        const juce::File source (info.sourcePath);
+        if (pictures.saveCover && source.existsAsFile())
+            pictures.saveCover (source, info.projectFolder.getChildFile ("cover.jpg"));
+        const auto tags = AudioTagExtractor::extractMetadata (source);
+        writeTrackTags (info.projectFolder, tags.artist, tags.album, tags.year);
+    }
+
+    if (pictures.renderWaveform)
+        pictures.renderWaveform (info.projectFolder);
 }
 
-StatusPollHooks songFolderHooks()
+StatusPollHooks songFolderHooks (SongFolderPictures pictures)
 {
     StatusPollHooks hooks;
-    hooks.completeSongFolder = completeSongFolder;
+    hooks.completeSongFolder = [pictures = std::move (pictures)] (const SongFolderInfo& info)
+    { completeSongFolder (info, pictures); };
     return hooks;
 }
 

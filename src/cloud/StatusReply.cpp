@@ -25,10 +25,10 @@ void fillRareInstrumentsFromAnalysisFile (StatusReply& reply, const juce::File& 
     const auto& json = read.root;
 
     using namespace drums;
-    for (int i : {analysisOpenHats, analysisRide, analysisClaps, analysisCrash, analysisShaker})
-        fillAnalysisArrayIfEmpty (json, juce::String (kAnalysisKeyStems[(size_t)i]) + "_peaks", reply.peaks[(size_t)i]);
-    for (int i : {analysisOpenHats, analysisRide, analysisClaps, analysisCrash, analysisShaker})
-        fillAnalysisArrayIfEmpty (json, juce::String (kAnalysisKeyStems[(size_t)i]) + "_onset", reply.onsets[(size_t)i]);
+    for (auto i : {analysisOpenHats, analysisRide, analysisClaps, analysisCrash, analysisShaker})
+        fillAnalysisArrayIfEmpty (json, juce::String (kAnalysisKeyStems[i]) + "_peaks", reply.peaks[i]);
+    for (auto i : {analysisOpenHats, analysisRide, analysisClaps, analysisCrash, analysisShaker})
+        fillAnalysisArrayIfEmpty (json, juce::String (kAnalysisKeyStems[i]) + "_onset", reply.onsets[i]);
 }
 
 juce::String resultSongName (const juce::File& projectFolder, const juce::String& jobSongName)

@@ -10,7 +10,7 @@
 // editor knows it as DrumEditorComponent::ArchetypePattern.
 struct ArchetypePattern
 {
-    std::array<std::vector<int>, tamril::drums::numInstruments> lanes; // ticks, InstrumentLane order, 960 per beat
+    tamril::drums::ByLane<std::vector<int>> lanes;                     // ticks (kTicksPerBeat to a beat)
     int barCount = 0;                                                  // bars sharing its kick-and-snare skeleton
     int firstBarIndex = 0;                                             // 1-based bar that matches it best
     double firstBarStart = 0.0, firstBarEnd = 0.0;                     // seconds

@@ -259,6 +259,7 @@ void DrumEditorComponent::resized()
     laneContainer.setSize (juce::jmax (0, area.getWidth() - laneViewport.getScrollBarThickness()),
                            laneHeight * lanes.size());
     // Shown top to bottom in step-sequencer row order.
-    for (int row = 0; row < tamril::drums::numInstruments && row < lanes.size(); ++row)
-        lanes[tamril::drums::rowToLane[(size_t) row]]->setBounds (0, row * laneHeight, laneContainer.getWidth(), laneHeight);
+    for (auto row : tamril::drums::allOf<tamril::drums::SequencerRow>)
+        if (auto* lane = lanes[tamril::drums::indexOf (tamril::drums::rowToLane[row])])
+            lane->setBounds (0, tamril::drums::indexOf (row) * laneHeight, laneContainer.getWidth(), laneHeight);
 }

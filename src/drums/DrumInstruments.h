@@ -4,68 +4,164 @@
 // them. Every hand-over between the drum editor (InstrumentLane), the analysis
 // file and the audio engine's lanes (AnalysisInstrument) and the step sequencer
 // (SequencerRow) goes through the maps below; the orders agree only for kick,
-// snare and shaker, so never index one order's array with another's number.
+// snare and shaker. Each order is its own type, and the tables and arrays of an
+// order take only that order's index, so an index of one order cannot address
+// another order's array: crossing over has to go through a map.
+//
+// Every spelling of an instrument the program uses lives in this header. It
+// needs nothing but the standard library, so the core library, the service
+// and the views all read the same tables.
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 namespace tamril::drums
 {
 constexpr int numInstruments = 9;
 
 // InstrumentLane: the drum editor's lanes, undo snapshots, pattern tick lists.
-enum InstrumentLane
+enum class InstrumentLane : int
 {
-    laneKick = 0, laneSnare, laneHiHats, laneOpenHat, laneRide, laneToms, laneClap, laneCrash, laneShaker
+    kick = 0, snare, hiHats, openHat, ride, toms, clap, crash, shaker
 };
 
 // AnalysisInstrument: analysis file keys, drum-stem files, the processor's lanes
 // and the "editor_lanes" array of the session document.
-enum AnalysisInstrument
+enum class AnalysisInstrument : int
 {
-    analysisKick = 0, analysisSnare, analysisHiHats, analysisToms, analysisOpenHats,
-    analysisRide, analysisClaps, analysisCrash, analysisShaker
+    kick = 0, snare, hiHats, toms, openHats, ride, claps, crash, shaker
 };
 
 // SequencerRow: the 9 x 32 step grid, pattern keys, General MIDI pitches.
-enum SequencerRow
+enum class SequencerRow : int
 {
-    rowKick = 0, rowSnare, rowClap, rowHiHats, rowOpenHat, rowCrash, rowRide, rowToms, rowShaker
+    kick = 0, snare, clap, hiHats, openHat, crash, ride, toms, shaker
+};
+
+// The short names the program uses for each instrument in each order.
+inline constexpr auto laneKick = InstrumentLane::kick, laneSnare = InstrumentLane::snare,
+                      laneHiHats = InstrumentLane::hiHats, laneOpenHat = InstrumentLane::openHat,
+                      laneRide = InstrumentLane::ride, laneToms = InstrumentLane::toms, laneClap = InstrumentLane::clap,
+                      laneCrash = InstrumentLane::crash, laneShaker = InstrumentLane::shaker;
+inline constexpr auto analysisKick = AnalysisInstrument::kick, analysisSnare = AnalysisInstrument::snare,
+                      analysisHiHats = AnalysisInstrument::hiHats, analysisToms = AnalysisInstrument::toms,
+                      analysisOpenHats = AnalysisInstrument::openHats, analysisRide = AnalysisInstrument::ride,
+                      analysisClaps = AnalysisInstrument::claps, analysisCrash = AnalysisInstrument::crash,
+                      analysisShaker = AnalysisInstrument::shaker;
+inline constexpr auto rowKick = SequencerRow::kick, rowSnare = SequencerRow::snare, rowClap = SequencerRow::clap,
+                      rowHiHats = SequencerRow::hiHats, rowOpenHat = SequencerRow::openHat, rowCrash = SequencerRow::crash,
+                      rowRide = SequencerRow::ride, rowToms = SequencerRow::toms, rowShaker = SequencerRow::shaker;
+
+template <typename Order>
+inline constexpr bool isInstrumentOrder = std::is_same_v<Order, InstrumentLane> || std::is_same_v<Order, AnalysisInstrument>
+                                          || std::is_same_v<Order, SequencerRow>;
+
+// The plain number of an index, for what is not one of this header's arrays
+// (a component list, a file's array, a loop counter).
+template <typename Order, typename = std::enable_if_t<isInstrumentOrder<Order>>>
+constexpr int indexOf (Order o) noexcept
+{
+    return static_cast<int> (o);
+}
+
+// The index of an order for a plain number 0..8, where a number comes in
+// from outside (a file, a session, a component); the caller checks the range.
+template <typename Order, typename = std::enable_if_t<isInstrumentOrder<Order>>>
+constexpr Order orderAt (int index) noexcept
+{
+    return static_cast<Order> (index);
+}
+
+// Every index of an order, first to last: for (auto a : allOf<AnalysisInstrument>).
+template <typename Order>
+constexpr std::array<Order, numInstruments> makeAllOf() noexcept
+{
+    std::array<Order, numInstruments> all {};
+    for (int i = 0; i < numInstruments; ++i)
+        all[(std::size_t) i] = static_cast<Order> (i);
+    return all;
+}
+template <typename Order>
+inline constexpr std::array<Order, numInstruments> allOf = makeAllOf<Order>();
+
+// Nine values in one order, indexed by that order alone.
+template <typename Order, typename T>
+struct InstrumentArray
+{
+    static_assert (isInstrumentOrder<Order>, "an instrument array is indexed by one of the three orders");
+    using value_type = T;
+    using OrderType = Order;
+
+    std::array<T, numInstruments> items;
+
+    constexpr T& operator[] (Order o) noexcept { return items[(std::size_t) o]; }
+    constexpr const T& operator[] (Order o) const noexcept { return items[(std::size_t) o]; }
+
+    static constexpr std::size_t size() noexcept { return numInstruments; }
+    constexpr T* data() noexcept { return items.data(); }
+    constexpr const T* data() const noexcept { return items.data(); }
+    constexpr auto begin() noexcept { return items.begin(); }
+    constexpr auto end() noexcept { return items.end(); }
+    constexpr auto begin() const noexcept { return items.begin(); }
+    constexpr auto end() const noexcept { return items.end(); }
+    void fill (const T& value) { items.fill (value); }
+
+    constexpr bool operator== (const InstrumentArray& other) const { return items == other.items; }
+    constexpr bool operator!= (const InstrumentArray& other) const { return items != other.items; }
 };
 
 template <typename T>
-using Table = std::array<T, numInstruments>;
+using ByLane = InstrumentArray<InstrumentLane, T>;
+template <typename T>
+using ByAnalysis = InstrumentArray<AnalysisInstrument, T>;
+template <typename T>
+using ByRow = InstrumentArray<SequencerRow, T>;
 
 // Index maps, listed by source index.
-constexpr Table<int> analysisToLane { 0, 1, 2, 5, 3, 4, 6, 7, 8 };
-constexpr Table<int> laneToAnalysis { 0, 1, 2, 4, 5, 3, 6, 7, 8 };
-constexpr Table<int> rowToLane      { 0, 1, 6, 2, 3, 7, 4, 5, 8 };
-constexpr Table<int> laneToRow      { 0, 1, 3, 4, 6, 7, 2, 5, 8 };
+constexpr ByAnalysis<InstrumentLane> analysisToLane { { laneKick, laneSnare, laneHiHats, laneToms, laneOpenHat, laneRide,
+                                                        laneClap, laneCrash, laneShaker } };
+constexpr ByLane<AnalysisInstrument> laneToAnalysis { { analysisKick, analysisSnare, analysisHiHats, analysisOpenHats,
+                                                        analysisRide, analysisToms, analysisClaps, analysisCrash,
+                                                        analysisShaker } };
+constexpr ByRow<InstrumentLane> rowToLane { { laneKick, laneSnare, laneClap, laneHiHats, laneOpenHat, laneCrash, laneRide,
+                                              laneToms, laneShaker } };
+constexpr ByLane<SequencerRow> laneToRow { { rowKick, rowSnare, rowHiHats, rowOpenHat, rowRide, rowToms, rowClap, rowCrash,
+                                             rowShaker } };
+
+// The maps between analysis order and row order, through the lanes.
+constexpr SequencerRow analysisToRow (AnalysisInstrument a) noexcept { return laneToRow[analysisToLane[a]]; }
+constexpr AnalysisInstrument rowToAnalysis (SequencerRow r) noexcept { return laneToAnalysis[rowToLane[r]]; }
 
 // InstrumentLane order: the lane names given to the drum editor's lanes.
-constexpr Table<const char*> kLaneNames { "KICK", "SNARE", "HI-HATS", "OPEN HAT", "RIDE", "TOMS", "CLAP", "CRASH", "SHAKER" };
+constexpr ByLane<const char*> kLaneNames { { "KICK", "SNARE", "HI-HATS", "OPEN HAT", "RIDE", "TOMS", "CLAP", "CRASH", "SHAKER" } };
 
 // InstrumentLane order: lane colours (six hex digits are opaque).
-constexpr Table<const char*> kLaneColours { "#E91E63", "#FF9800", "#00bcd4", "#FFD600", "#2979FF", "#9C27B0", "#B8E986", "#E83E8C", "#20C997" };
+constexpr ByLane<const char*> kLaneColours { { "#E91E63", "#FF9800", "#00bcd4", "#FFD600", "#2979FF", "#9C27B0", "#B8E986",
+                                               "#E83E8C", "#20C997" } };
 constexpr const char* kDefaultLaneColour = "#00bcd4";
 
 // AnalysisInstrument order: the stem of the "_peaks" and "_onset" keys.
-constexpr Table<const char*> kAnalysisKeyStems { "kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker" };
+constexpr ByAnalysis<const char*> kAnalysisKeyStems { { "kick", "snare", "hihats", "toms", "openhats", "ride", "claps",
+                                                        "crash", "shaker" } };
 
 // AnalysisInstrument order: the words that identify a drum-stem file in
 // "separated_drums" (singular, plural).
-constexpr Table<std::array<const char*, 2>> kDrumStemFileWords {{
+constexpr ByAnalysis<std::array<const char*, 2>> kDrumStemFileWords { { {
     { "kick", "kicks" }, { "snare", "snares" }, { "hihat", "hi-hats" }, { "tom", "toms" },
     { "openhat", "open-hats" }, { "ride", "rides" }, { "clap", "claps" }, { "crash", "crashes" },
-    { "shaker", "shakers" } }};
+    { "shaker", "shakers" } } } };
 
-// SequencerRow order.
-constexpr Table<const char*> kSeqInstNames   { "Kick", "Snare", "Clap", "Hi-Hats", "Open Hat", "Crash", "Ride", "Toms", "Shaker" };
-constexpr Table<const char*> kRowButtonTexts { "KICK", "SNARE", "CLAP", "HI HAT", "O. HAT", "CRASH", "RIDE", "TOM", "SHAKER" };
+// SequencerRow order. kSeqInstNames are also the keys of the processor's
+// sample caches (the display names); the hi-hat entries are kept a second
+// time under kHiHatsCacheAlias.
+constexpr ByRow<const char*> kSeqInstNames   { { "Kick", "Snare", "Clap", "Hi-Hats", "Open Hat", "Crash", "Ride", "Toms", "Shaker" } };
+constexpr ByRow<const char*> kRowButtonTexts { { "KICK", "SNARE", "CLAP", "HI HAT", "O. HAT", "CRASH", "RIDE", "TOM", "SHAKER" } };
+constexpr const char* kHiHatsCacheAlias = "Hats";
 // The shaker row has no pattern key and no General MIDI note (nullptr / -1).
-constexpr Table<const char*> kPatternKeys    { "kick", "snare", "clap", "hats", "open_hat", "crash", "ride", "toms", nullptr };
-constexpr Table<int>         kGmPitch        { 36, 38, 39, 42, 46, 49, 51, 45, -1 };
-constexpr Table<int>         kDefaultPadIdx  { 12, 14, 8, 9, 11, 0, 1, 4, 7 };
+constexpr ByRow<const char*> kPatternKeys    { { "kick", "snare", "clap", "hats", "open_hat", "crash", "ride", "toms", nullptr } };
+constexpr ByRow<int>         kGmPitch        { { 36, 38, 39, 42, 46, 49, 51, 45, -1 } };
+constexpr ByRow<int>         kDefaultPadIdx  { { 12, 14, 8, 9, 11, 0, 1, 4, 7 } };
 
 // Sample-extractor pads 0..15 and the sequencer row each belongs to (-1 none).
 constexpr std::array<const char*, 16> kPadNames { "CRASH", "RIDE", "SPLASH", "PERC", "TOM 1", "TOM 2", "TOM 3", "SHAKER",
@@ -73,8 +169,8 @@ constexpr std::array<const char*, 16> kPadNames { "CRASH", "RIDE", "SPLASH", "PE
 constexpr std::array<int, 16> kPadToRow { 5, 6, -1, -1, 7, 7, 7, 8, 2, 3, 3, 4, 0, 0, 1, 1 };
 
 // SequencerRow order: the names under which a row's one-shot is looked up in
-// the processor's sample caches, tried first to last.
-constexpr std::array<std::array<const char*, 7>, numInstruments> kRowSampleNames {{
+// the processor's sample caches, tried first to last (unused slots are null).
+constexpr ByRow<std::array<const char*, 7>> kRowSampleNames { { {
     { "Kick", "KICK" },
     { "Snare", "SNARE" },
     { "Clap", "CLAP", "Claps", "CLAPS" },
@@ -83,19 +179,57 @@ constexpr std::array<std::array<const char*, 7>, numInstruments> kRowSampleNames
     { "Crash", "CRASH" },
     { "Ride", "RIDE" },
     { "Toms", "Tom", "TOM", "TOMS" },
-    { "Shaker", "SHAKER", "Shakers", "SHAKERS" } }};
+    { "Shaker", "SHAKER", "Shakers", "SHAKERS" } } } };
+
+namespace detail
+{
+constexpr bool sameText (const char* a, const char* b) noexcept
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    while (*a != 0 && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+} // namespace detail
+
+// The lane whose name this is (exact spelling), or false when none is.
+constexpr bool laneForName (const char* name, InstrumentLane& out) noexcept
+{
+    for (auto l : allOf<InstrumentLane>)
+        if (detail::sameText (kLaneNames[l], name))
+        {
+            out = l;
+            return true;
+        }
+    return false;
+}
+
+// Whether the lane name names this lane (as lanes are recognised by name).
+constexpr bool isLaneNamed (const char* name, InstrumentLane lane) noexcept
+{
+    return detail::sameText (kLaneNames[lane], name);
+}
+
+// The row whose cache name this is (exact spelling), or false when none is.
+constexpr bool rowForCacheName (const char* name, SequencerRow& out) noexcept
+{
+    for (auto r : allOf<SequencerRow>)
+        if (detail::sameText (kSeqInstNames[r], name))
+        {
+            out = r;
+            return true;
+        }
+    return false;
+}
 
 // The lane colour for a lane name; names outside the table get the default.
-inline const char* laneColourForName (const char* name) noexcept
+constexpr const char* laneColourForName (const char* name) noexcept
 {
-    for (int i = 0; i < numInstruments; ++i)
-    {
-        const char* a = kLaneNames[(std::size_t) i];
-        const char* b = name;
-        while (*a != 0 && *a == *b) { ++a; ++b; }
-        if (*a == 0 && *b == 0)
-            return kLaneColours[(std::size_t) i];
-    }
-    return kDefaultLaneColour;
+    InstrumentLane lane {};
+    return laneForName (name, lane) ? kLaneColours[lane] : kDefaultLaneColour;
 }
 } // namespace tamril::drums

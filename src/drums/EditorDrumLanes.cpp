@@ -6,15 +6,28 @@
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "drums/PatternTicks.h"
 #include "drums/TrackLaneComponent.h"
-#include "editor/EditorLooks.h"
+#include "editor/MainWindowLooks.h"
 
 namespace
 {
 using namespace tamril::drums;
 
-constexpr int kTicksPerStep = 240; // 960 per beat, four steps per beat
-constexpr int kNumSteps = 32;
+constexpr int kNumSteps = kMaxPatternSteps;
+
+// Changes some of one drum-editor lane's settings in the processor, whose
+// lanes are numbered in AnalysisInstrument order, through its one hand-over.
+template <typename Change>
+void changeProcessorLane (VexlorAudioProcessorEditor& e, int lane, Change&& change)
+{
+    if (! juce::isPositiveAndBelow (lane, numInstruments))
+        return;
+    const auto a = laneToAnalysis[orderAt<InstrumentLane> (lane)];
+    auto settings = e.audioProcessor.getLaneSettings (a);
+    change (settings);
+    e.audioProcessor.setLaneSettings (a, settings);
+}
 
 juce::String minutesSeconds (double seconds)
 {
@@ -32,38 +45,35 @@ void VexlorAudioProcessorEditor::copyLaneMuteSoloToProcessor()
     // Every lane, not only the one that changed: a solo changes what all
     // the others mean.
     for (int l = 0; l < drumEditor.lanes.size() && l < numInstruments; ++l)
-    {
-        const auto a = (size_t) laneToAnalysis[(size_t) l];
-        audioProcessor.laneMute[a] = drumEditor.lanes[l]->muteButton.getToggleState();
-        audioProcessor.laneSolo[a] = drumEditor.lanes[l]->soloButton.getToggleState();
-    }
+        changeProcessorLane (*this, l, [&] (VexlorAudioProcessor::LaneSettings& s)
+        {
+            s.mute = drumEditor.lanes[l]->muteButton.getToggleState();
+            s.solo = drumEditor.lanes[l]->soloButton.getToggleState();
+        });
 }
 
 void VexlorAudioProcessorEditor::setLaneGain (int lane, float gain)
 {
-    if (juce::isPositiveAndBelow (lane, numInstruments))
-        audioProcessor.laneGain[(size_t) laneToAnalysis[(size_t) lane]] = gain;
+    changeProcessorLane (*this, lane, [gain] (VexlorAudioProcessor::LaneSettings& s) { s.gain = gain; });
 }
 
 void VexlorAudioProcessorEditor::setLanePan (int lane, float pan)
 {
-    if (juce::isPositiveAndBelow (lane, numInstruments))
-        audioProcessor.lanePan[(size_t) laneToAnalysis[(size_t) lane]] = pan;
+    changeProcessorLane (*this, lane, [pan] (VexlorAudioProcessor::LaneSettings& s) { s.pan = pan; });
 }
 
 void VexlorAudioProcessorEditor::setLaneThreshold (int lane, float threshold)
 {
-    if (juce::isPositiveAndBelow (lane, numInstruments))
-        audioProcessor.laneThreshold[(size_t) laneToAnalysis[(size_t) lane]] = threshold;
+    changeProcessorLane (*this, lane, [threshold] (VexlorAudioProcessor::LaneSettings& s) { s.threshold = threshold; });
 }
 
 void VexlorAudioProcessorEditor::setLaneEnvelope (int lane, float attackMs, float releaseMs)
 {
-    if (! juce::isPositiveAndBelow (lane, numInstruments))
-        return;
-    const auto a = (size_t) laneToAnalysis[(size_t) lane];
-    audioProcessor.laneAttackMs[a] = attackMs;
-    audioProcessor.laneReleaseMs[a] = releaseMs;
+    changeProcessorLane (*this, lane, [=] (VexlorAudioProcessor::LaneSettings& s)
+    {
+        s.attackMs = attackMs;
+        s.releaseMs = releaseMs;
+    });
 }
 
 void VexlorAudioProcessorEditor::setLaneOnsetEnvelope (int lane, const juce::Array<double>& envelope)
@@ -76,21 +86,14 @@ void VexlorAudioProcessorEditor::setLaneOnsetEnvelope (int lane, const juce::Arr
     juce::Array<double> copy (envelope);
     const float peak = TrackLaneComponent::envelopeNormaliserFor (envelope);
 
-    // The audio thread only try-locks: hand over by swapping, and let the
-    // old array go after the lock is released.
-    const auto a = (size_t) laneToAnalysis[(size_t) lane];
-    {
-        const juce::SpinLock::ScopedLockType sl (audioProcessor.laneEnvelopeLock);
-        audioProcessor.laneEnvelope[a].swapWith (copy);
-        audioProcessor.laneEnvelopePeak[a] = peak;
-    }
+    audioProcessor.setLaneEnvelope (laneToAnalysis[orderAt<InstrumentLane> (lane)], std::move (copy), peak);
 }
 
 void VexlorAudioProcessorEditor::copyLaneHitsToAnalysis()
 {
     for (int l = 0; l < drumEditor.lanes.size() && l < numInstruments; ++l)
     {
-        auto& peaks = instrumentAnalysis[(size_t) laneToAnalysis[(size_t) l]].peaks;
+        auto& peaks = instrumentAnalysis[laneToAnalysis[orderAt<InstrumentLane> (l)]].peaks;
         peaks.clearQuick();
         for (const auto& note : drumEditor.lanes[l]->notes)
             peaks.add (note.time);
@@ -165,12 +168,12 @@ void VexlorAudioProcessorEditor::updatePatternUI()
 
     // The pattern's ticks become hits in the step grid (rows in SequencerRow order).
     SequencerGrid grid {};
-    for (int l = 0; l < numInstruments; ++l)
-        for (const int tick : p.lanes[(size_t) l])
+    for (auto l : allOf<InstrumentLane>)
+        for (const int tick : p.lanes[l])
         {
             const int step = tick / kTicksPerStep;
             if (juce::isPositiveAndBelow (step, kNumSteps))
-                ++grid[(size_t) laneToRow[(size_t) l]][(size_t) step];
+                ++grid[laneToRow[l]][(size_t) step];
         }
     sequencerGrid = grid;
     applySequencerPatternWithMutes();
@@ -179,11 +182,10 @@ void VexlorAudioProcessorEditor::updatePatternUI()
 
 void VexlorAudioProcessorEditor::applySequencerPatternWithMutes()
 {
-    int hits[VexlorAudioProcessor::numLanes][VexlorAudioProcessor::numSequencerSteps] {};
-    for (int r = 0; r < numInstruments; ++r)
-        if (! sequencerLaneMutes[(size_t) r])
-            for (int s = 0; s < kNumSteps; ++s)
-                hits[r][s] = sequencerGrid[(size_t) r][(size_t) s];
+    VexlorAudioProcessor::SequencerPattern hits {};
+    for (auto r : allOf<SequencerRow>)
+        if (! sequencerLaneMutes[r])
+            hits[r] = sequencerGrid[r];
     audioProcessor.setSequencerPattern (hits);
 }
 
@@ -226,11 +228,11 @@ void VexlorAudioProcessorEditor::saveCurrentPatternToCache()
         return;
 
     auto& pattern = cached->second[(size_t) currentPatternIndex];
-    for (int l = 0; l < numInstruments; ++l)
+    for (auto l : allOf<InstrumentLane>)
     {
-        auto& ticks = pattern.lanes[(size_t) l];
+        auto& ticks = pattern.lanes[l];
         ticks.clear();
-        const auto& row = sequencerGrid[(size_t) laneToRow[(size_t) l]];
+        const auto& row = sequencerGrid[laneToRow[l]];
         for (int s = 0; s < kNumSteps; ++s)
             for (int n = 0; n < row[(size_t) s]; ++n)
                 ticks.push_back (s * kTicksPerStep);
@@ -239,17 +241,17 @@ void VexlorAudioProcessorEditor::saveCurrentPatternToCache()
         currentPatterns[(size_t) currentPatternIndex] = pattern;
 }
 
-std::array<int, 9> VexlorAudioProcessorEditor::getPatternRowDisplayOrder() const
+std::array<SequencerRow, 9> VexlorAudioProcessorEditor::getPatternRowDisplayOrder() const
 {
     // Rows that can sound first, then the silent ones, the shaker last.
-    std::array<int, 9> order {};
+    std::array<SequencerRow, 9> order {};
     int n = 0;
     for (int pass = 0; pass < 2; ++pass)
-        for (int r = 0; r < numInstruments; ++r)
+        for (auto r : allOf<SequencerRow>)
         {
             if (r == rowShaker)
                 continue;
-            const bool sounds = hasSampleForInstrument (kSeqInstNames[(size_t) r]);
+            const bool sounds = hasSampleForInstrument (kSeqInstNames[r]);
             if (sounds == (pass == 0))
                 order[(size_t) n++] = r;
         }
@@ -327,15 +329,16 @@ void VexlorAudioProcessorEditor::toggleSequencerRow (int row)
 {
     if (! juce::isPositiveAndBelow (row, numInstruments))
         return;
-    if (row == rowShaker)
+    const auto r = orderAt<SequencerRow> (row);
+    if (r == rowShaker)
     {
-        sequencerLaneMutes[(size_t) row] = true;
-        sequencerLaneButtons[(size_t) row].setToggleState (false, juce::dontSendNotification);
+        sequencerLaneMutes[r] = true;
+        sequencerLaneButtons[r].setToggleState (false, juce::dontSendNotification);
         tamril::platform::PlatformServices::get().showNotice (tamril::platform::PlatformServices::Icon::warning, "Shaker",
                                                               "Currently Unavailable");
         return;
     }
-    sequencerLaneMutes[(size_t) row] = ! sequencerLaneButtons[(size_t) row].getToggleState();
+    sequencerLaneMutes[r] = ! sequencerLaneButtons[r].getToggleState();
     applySequencerPatternWithMutes();
     repaint();
 }

@@ -10,7 +10,7 @@
 #include "lookandfeel/EmbeddedAssets.h"
 #include "lookandfeel/OldLondonFont.h"
 #include "overlays/MakerPages.h"
-#include "editor/EditorLooks.h"
+#include "editor/MainWindowLooks.h"
 
 namespace
 {
@@ -437,10 +437,10 @@ void VexlorAudioProcessorEditor::configureResultPanels()
 
     // Sequencer rows: audible toggles, except the shaker row, which has no
     // sample to play and stays muted.
-    for (int r = 0; r < (int) sequencerLaneButtons.size(); ++r)
+    for (auto r : allOf<SequencerRow>)
     {
-        auto& b = sequencerLaneButtons[(size_t) r];
-        b.setButtonText (kRowButtonTexts[(size_t) r]);
+        auto& b = sequencerLaneButtons[r];
+        b.setButtonText (kRowButtonTexts[r]);
         b.setLookAndFeel (&looks->gridChannelButtonLF);
         makeDarkButton (b);
         const bool shaker = r == rowShaker;
@@ -449,9 +449,9 @@ void VexlorAudioProcessorEditor::configureResultPanels()
         if (shaker)
         {
             b.setTooltip ("Currently Unavailable");
-            sequencerLaneMutes[(size_t) r] = true;
+            sequencerLaneMutes[r] = true;
         }
-        b.onClick = [this, r] { toggleSequencerRow (r); };
+        b.onClick = [this, r] { toggleSequencerRow (indexOf (r)); };
         addChildComponent (b);
     }
 
@@ -476,9 +476,9 @@ void VexlorAudioProcessorEditor::wireDrumEditor()
     auto& lanes = drumEditor.lanes;
     for (int i = 0; i < lanes.size(); ++i)
         lanes[i]->onMuteSoloChanged = [this] { copyLaneMuteSoloToProcessor(); };
-    for (int row = 0; row < numInstruments; ++row)
+    for (auto row : allOf<SequencerRow>)
     {
-        const int i = rowToLane[(size_t) row];
+        const int i = indexOf (rowToLane[row]);
         if (i < lanes.size())
         {
             lanes[i]->onExportMidiClicked = [this, i] { exportLaneMidiToFolder (i); };

@@ -309,7 +309,7 @@ void VexlorAudioProcessorEditor::resized()
                 for (int k = 0; k < 9; ++k)
                 {
                     const int rowH = juce::jmin (q, remaining);
-                    place (sequencerLaneButtons[(size_t) order[(size_t) k]], px + 2, rowTop + 4, juce::jmin (L, 75) - 4, rowH - 8);
+                    place (sequencerLaneButtons[order[(size_t) k]], px + 2, rowTop + 4, juce::jmin (L, 75) - 4, rowH - 8);
                     rowTop += rowH;
                     remaining -= rowH;
                 }

@@ -291,7 +291,7 @@ void VexlorAudioProcessorEditor::refreshExtractorData()
 
     // The grid starts at the first bar of the static grid that does not lie
     // before the song.
-    auto& analysis = instrumentAnalysis[(size_t) k];
+    auto& analysis = instrumentAnalysis[orderAt<AnalysisInstrument> (k)];
     sampleExtractor.setInstrumentData (laneThumbnails[k], &analysis.peaks, &analysis.onset, getSongLengthSeconds(),
                                        bpmBox.getValue(), firstBarStart (gridBeatTimes[0]), sampleExtractor.thresholds[(size_t) k]);
 }

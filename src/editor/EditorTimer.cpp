@@ -12,7 +12,7 @@
 #include "editor/TimerReadouts.h"
 #include "grid/BeatGrid.h"
 #include "platform/Clock.h"
-#include "editor/EditorLooks.h"
+#include "editor/MainWindowLooks.h"
 #include "grid/DynamicBpmDebugWindow.h"
 #include "library/LibraryTableModel.h"
 
@@ -205,7 +205,7 @@ bool followPlayback (Editor& e)
         // Until a pending seek to the region has happened the position still
         // belongs to what played before, so it says nothing about the end.
         const int lane = e.regionPlayLaneIndex;
-        const bool laneStopped = juce::isPositiveAndBelow (lane, numInstruments) && !p.laneTransports[(size_t)lane].isPlaying();
+        const bool laneStopped = juce::isPositiveAndBelow (lane, numInstruments) && !p.laneTransports[orderAt<AnalysisInstrument> (lane)].isPlaying();
         const bool ended = laneStopped || (!seeking && (pos >= e.regionPlayEnd || (trackLength > 0.0 && pos >= trackLength - 0.01)));
         if (ended)
         {
@@ -218,9 +218,7 @@ bool followPlayback (Editor& e)
     if (e.activeTab == Editor::editorExportTab)
     {
         const double start = e.drumEditor.rangeStartSeconds, end = e.drumEditor.rangeEndSeconds;
-        p.loopStartSeconds = start;
-        p.loopEndSeconds = end;
-        p.loopEnabled = loopAllowed && end > start + 0.05;
+        p.setLoopRegion (loopAllowed && end > start + 0.05, start, end);
         if (!seeking)
         {
             if (pos >= end || (trackLength > 0.0 && pos >= trackLength))
@@ -240,9 +238,7 @@ bool followPlayback (Editor& e)
         if (!(length > 0.0))
             length = p.stemTransports[0].getLengthInSeconds();
         const bool selection = e.trimEnd > e.trimStart + 0.05;
-        p.loopStartSeconds = e.trimStart;
-        p.loopEndSeconds = e.trimEnd;
-        p.loopEnabled = length > 0.0 && selection;
+        p.setLoopRegion (length > 0.0 && selection, e.trimStart, e.trimEnd);
         if (!seeking)
         {
             e.playheadSeconds = pos;
@@ -258,9 +254,7 @@ bool followPlayback (Editor& e)
     }
     else
     {
-        p.loopStartSeconds = 0.0;
-        p.loopEndSeconds = 0.0;
-        p.loopEnabled = false;
+        p.setLoopRegion (false, 0.0, 0.0);
     }
     return true;
 }
@@ -491,15 +485,19 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
 
     // Patterns hang on kick, snare and toms: their lanes redraw, and once all
     // three stems are complete the patterns are extracted again.
-    if (index == analysisKick || index == analysisSnare || index == analysisToms)
+    const auto instrument = orderAt<AnalysisInstrument> (index);
+    if (instrument == analysisKick || instrument == analysisSnare || instrument == analysisToms)
     {
-        for (int lane : {(int)laneKick, (int)laneSnare, (int)laneToms})
-            if (lane < drumEditor.lanes.size())
-                drumEditor.lanes[lane]->layerCache = juce::Image();
+        for (auto lane : {laneKick, laneSnare, laneToms})
+            if (auto* view = drumEditor.lanes[indexOf (lane)])
+                view->layerCache = juce::Image();
 
-        auto loading = [] (const juce::AudioThumbnail* t)
-        { return t->getTotalLength() > 0.0 && !t->isFullyLoaded(); };
-        const bool anyLoading = loading (laneThumbnails[analysisKick]) || loading (laneThumbnails[analysisSnare]) || loading (laneThumbnails[analysisToms]);
+        auto loading = [this] (AnalysisInstrument a)
+        {
+            const auto* t = laneThumbnails[indexOf (a)];
+            return t->getTotalLength() > 0.0 && !t->isFullyLoaded();
+        };
+        const bool anyLoading = loading (analysisKick) || loading (analysisSnare) || loading (analysisToms);
         if (!anyLoading && appState == AppState::results && !patternsUserEdited && !patternRecalcGuard)
             drumEditor.updateArchetypes (drumEditor.patternBars);
     }

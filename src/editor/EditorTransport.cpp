@@ -17,9 +17,7 @@ using Editor = VexlorAudioProcessorEditor;
 // The processor loops a region only when it is longer than 0.05 s.
 void setLoop (VexlorAudioProcessor& p, double start, double end)
 {
-    p.loopStartSeconds = start;
-    p.loopEndSeconds = end;
-    p.loopEnabled = end > start + 0.05;
+    p.setLoopRegion (end > start + 0.05, start, end);
 }
 
 void stopSequencer (Editor& e)
@@ -31,11 +29,7 @@ void stopSequencer (Editor& e)
 // The metronome's beats: the grid of the current mode (or the one given).
 void handMetronomeBeats (Editor& e, bool on, const juce::Array<double>& grid)
 {
-    auto beats = grid; // copied before the lock, so the audio thread waits for a swap only
-    const juce::SpinLock::ScopedLockType sl (e.audioProcessor.beatTimesLock);
-    e.audioProcessor.metronomeOn = on;
-    e.audioProcessor.metronomeBeatTimes.swapWith (beats);
-    e.audioProcessor.beatTimesOffset = 0.0;
+    e.audioProcessor.setMetronomeGrid (on, grid);
 }
 } // namespace
 
@@ -102,9 +96,7 @@ void VexlorAudioProcessorEditor::handlePlayClicked()
             }
             else
             {
-                audioProcessor.loopStartSeconds = trimStart;
-                audioProcessor.loopEndSeconds = trimEnd;
-                audioProcessor.loopEnabled = false;
+                audioProcessor.setLoopRegion (false, trimStart, trimEnd);
             }
             position = playheadSeconds;
         }
@@ -209,12 +201,15 @@ void VexlorAudioProcessorEditor::playExtractorRegion (double startSeconds, doubl
     // The extractor's instrument combo counts in AnalysisInstrument order.
     const int k = sampleExtractor.instrumentCombo.getSelectedId() - 1;
     regionPlayLaneIndex = k;
-    if (juce::isPositiveAndBelow (k, numInstruments))
-        audioProcessor.laneThreshold[(size_t)k] = 0.0f;
-    for (int i = 0; i < numInstruments; ++i)
+    for (auto a : allOf<AnalysisInstrument>)
     {
-        audioProcessor.laneMute[(size_t)i] = i != k;
-        audioProcessor.laneSolo[(size_t)i] = i == k;
+        auto settings = audioProcessor.getLaneSettings (a);
+        const bool heard = indexOf (a) == k;
+        if (heard)
+            settings.threshold = 0.0f;
+        settings.mute = ! heard;
+        settings.solo = heard;
+        audioProcessor.setLaneSettings (a, settings);
     }
 
     // A second region play keeps the place the first one started from.
@@ -255,20 +250,16 @@ void VexlorAudioProcessorEditor::finishRegionPlay()
     auto& lanes = drumEditor.lanes;
     for (int l = 0; l < lanes.size() && l < numInstruments; ++l)
     {
-        const auto a = (size_t)laneToAnalysis[(size_t)l];
-        audioProcessor.laneThreshold[a] = lanes[l]->threshold;
+        const auto a = laneToAnalysis[orderAt<InstrumentLane> (l)];
+        auto settings = audioProcessor.getLaneSettings (a);
+        settings.threshold = lanes[l]->threshold;
+        audioProcessor.setLaneSettings (a, settings);
     }
 
     // The stems as the mixer says; drum lanes only on EDITOR & EXPORT.
     audioProcessor.drumLaneMode = activeTab == editorExportTab;
     notifyProcessorOfMixerState();
-
-    for (int l = 0; l < lanes.size() && l < numInstruments; ++l)
-    {
-        const auto a = (size_t)laneToAnalysis[(size_t)l];
-        audioProcessor.laneMute[a] = lanes[l]->muteButton.getToggleState();
-        audioProcessor.laneSolo[a] = lanes[l]->soloButton.getToggleState();
-    }
+    copyLaneMuteSoloToProcessor();
 
     // The metronome as its button says, on the grid of the current mode.
     handMetronomeBeats (*this, metronomeEnabled, gridBeatTimes[dynamicGridMode ? 1 : 0]);

@@ -2,7 +2,7 @@
 #include "app/PluginProcessor.h"
 #include "app/StandaloneHost.h"
 #include "cloud/ServerAddress.h"
-#include "editor/EditorLooks.h"
+#include "editor/MainWindowLooks.h"
 #include "grid/DynamicBpmDebugWindow.h"
 #include "library/LibraryTableModel.h"
 #include "lookandfeel/DropItAnimData.h"
@@ -29,7 +29,7 @@ constexpr int kNumStars = 750;
 VexlorAudioProcessorEditor::VexlorAudioProcessorEditor (VexlorAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
-      looks (std::make_unique<EditorLooks>()),
+      looks (std::make_unique<MainWindowLooks>()),
       serverBaseUrl (tamril::cloud::serverBaseUrlFromEnvironment()),
       releaseNotesUrl (tamril::pages::updates),
       updateDownloadUrl (tamril::pages::downloads)
@@ -183,7 +183,7 @@ VexlorAudioProcessorEditor::SequencerGrid VexlorAudioProcessorEditor::makeStartu
     auto set = [&g] (int row, std::initializer_list<int> steps, int hits = 1)
     {
         for (int s : steps)
-            g[(size_t) row][(size_t) s] = hits;
+            g[tamril::drums::orderAt<tamril::drums::SequencerRow> (row)][(size_t) s] = hits;
     };
     // SequencerRow order: Kick, Snare, Clap, Hi-Hats, Open Hat, Crash, Ride, Toms, Shaker.
     set (0, { 0, 6, 8 });

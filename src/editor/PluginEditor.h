@@ -38,7 +38,7 @@
 class VexlorAudioProcessor;
 class DynamicBpmDebugWindow;
 class LibraryTableModel;
-struct EditorLooks;
+struct MainWindowLooks;
 
 namespace tamril::cloud
 {
@@ -115,7 +115,7 @@ public:
     };
 
     // 9 rows in SequencerRow order x 32 steps: the number of hits per step.
-    using SequencerGrid = std::array<std::array<int, 32>, 9>;
+    using SequencerGrid = tamril::drums::ByRow<std::array<int, 32>>;
 
     //==========================================================================
     explicit VexlorAudioProcessorEditor (VexlorAudioProcessor&);
@@ -200,9 +200,9 @@ public:
     // (both analysis loaders run it after reading an analysis).
     void completeLaneAnalysis();
 
-    // Operations of neighbouring subsystems that the session calls. Until
-    // their own subsystems define them, src/session/EditorSessionNeighbours.cpp
-    // holds minimal versions of them.
+    // Operations of neighbouring subsystems that the session calls. The two
+    // library ones live in src/library; until their own subsystems define the
+    // others, src/session/EditorSessionNeighbours.cpp holds minimal versions.
     void addRecentTrack (const juce::File& projectFolder);
     void extractTrackMetadataAndArtwork (const juce::File& audioFile);
     void runFullAIAnalysisForAllInstruments();
@@ -244,7 +244,7 @@ public:
     void applySequencerPatternWithMutes();
     // The nine step-sequencer rows (SequencerRow order) as the pattern panel
     // shows them top to bottom.
-    std::array<int, 9> getPatternRowDisplayOrder() const;
+    std::array<tamril::drums::SequencerRow, 9> getPatternRowDisplayOrder() const;
     void notifyProcessorOfMixerState();
     void setupStemMixerStrip (int index, juce::TextButton& toggle, juce::Slider& level, juce::Slider& pan, juce::Colour colour);
     // Lane handlers; lane is an InstrumentLane index.
@@ -300,6 +300,10 @@ public:
     void setupLibraryFolder();
     void setupLibraryTable (juce::TableListBox& table, LibraryTableModel& model);
     void scanLibrary (bool force);
+    // Lets the user pick another library folder and records it.
+    void changeLibraryFolder();
+    // Where this session's exports go (the song folder beside its analyses).
+    juce::File getSongExportFolder() const;
     void showLibraryMenu();
     // The display title of a song file or folder name.
     static juce::String cleanSongTitle (const juce::String& name);
@@ -321,9 +325,9 @@ public:
     //==========================================================================
     // Processor and header art
     VexlorAudioProcessor& audioProcessor;
-    // Every look-and-feel object of the window (editor/EditorLooks.h); built
+    // Every look-and-feel object of the window (editor/MainWindowLooks.h); built
     // before and destroyed after every control that uses one.
-    std::unique_ptr<EditorLooks> looks;
+    std::unique_ptr<MainWindowLooks> looks;
     std::unique_ptr<juce::Drawable> bellIcon, trashIcon, wordmarkDrawable;
     juce::Rectangle<int> notificationsIconArea;
     std::array<juce::Rectangle<float>, 2> libraryTrashAreas;
@@ -448,6 +452,7 @@ public:
     // Loaded track
     juce::String loadedFilePath, analysisMode;
     juce::File libraryFolder;
+    juce::File libraryBlockedNoticeShownFor; // a file in the library's place, told once
     float analysisProgress = 0.0f, shownProgress = 0.0f, displayedProgress = 0.0f;
     juce::int64 analysisStartMs = 0;
     juce::String analysisStatusText, activeSongName, trackTitle;
@@ -474,7 +479,7 @@ public:
 
     // Analysis and grid model
     juce::Array<double> rawPeaks, onsetEnvelope;
-    std::array<InstrumentAnalysis, 9> instrumentAnalysis; // AnalysisInstrument order
+    tamril::drums::ByAnalysis<InstrumentAnalysis> instrumentAnalysis;
     std::array<juce::Array<double>, 2> gridBeatTimes;     // [0] static, [1] dynamic
     juce::Array<double> analysedGrid;
     double sessionBpm = 0.0, analysedBpm = 0.0, baseGridBpm = 120.0, gridOffset = 0.0, gridShift = 0.0;
@@ -495,7 +500,7 @@ public:
     double regionReturnPosition = 0.0;
     juce::File projectFolder;
     std::array<juce::String, 4> stemPaths; // drums, bass, other, vocals
-    std::array<juce::String, 9> drumPaths; // AnalysisInstrument order
+    tamril::drums::ByAnalysis<juce::String> drumPaths;
 
     // Read-outs and tooltips
     juce::Label timeDisplayLabel, timeCaptionLabel, cpuValueLabel, cpuCaptionLabel;
@@ -521,8 +526,8 @@ public:
     bool starfieldEnabled = true;
     int exportBitDepthId = 24; // bits per sample of every WAV export: 16, 24 or 32
     bool defaultDynamicGrid = true;
-    std::array<juce::TextButton, 9> sequencerLaneButtons;
-    std::array<bool, 9> sequencerLaneMutes {};
+    tamril::drums::ByRow<juce::TextButton> sequencerLaneButtons;
+    tamril::drums::ByRow<bool> sequencerLaneMutes {};
     std::array<juce::Slider, 4> stemPanSliders;
     juce::Rectangle<int> extractorOverviewArea, extractorWaveformArea;
     bool extractorOverviewDragging = false; // the overview bar's view is being dragged

@@ -16,11 +16,11 @@ juce::StringArray sampleNamesFor (const juce::String& instrument)
 {
     const auto canonical = SampleExtractorComponent::getCanonicalInstrumentName (instrument);
     juce::StringArray names;
-    for (int r = 0; r < numInstruments; ++r)
-        if (canonical == kSeqInstNames[(size_t) r])
-            for (const char* n : kRowSampleNames[(size_t) r])
-                if (n != nullptr)
-                    names.add (n);
+    SequencerRow row {};
+    if (rowForCacheName (canonical.toRawUTF8(), row))
+        for (const char* n : kRowSampleNames[row])
+            if (n != nullptr)
+                names.add (n);
     if (names.isEmpty() && instrument.isNotEmpty())
         names.add (instrument);
     return names;
@@ -84,9 +84,9 @@ int VexlorAudioProcessorEditor::getLaneIndexForInstrument (const juce::String& i
     const auto canonical = SampleExtractorComponent::getCanonicalInstrumentName (instrument);
     if (canonical.isEmpty())
         return -1;
-    for (int l = 0; l < numInstruments; ++l)
-        if (SampleExtractorComponent::getCanonicalInstrumentName (kLaneNames[(size_t) l]) == canonical)
-            return l;
+    for (auto l : allOf<InstrumentLane>)
+        if (SampleExtractorComponent::getCanonicalInstrumentName (kLaneNames[l]) == canonical)
+            return indexOf (l);
     return -1;
 }
 
@@ -108,13 +108,7 @@ void VexlorAudioProcessorEditor::selectExtractorInstrument (int comboId)
 
 void VexlorAudioProcessorEditor::playExtractorBuffer (const juce::AudioBuffer<float>& buffer)
 {
-    // Copied here; the audio thread only ever finds the lock held for a swap.
-    juce::AudioBuffer<float> copy (buffer);
-    {
-        const juce::SpinLock::ScopedLockType sl (audioProcessor.previewLock);
-        std::swap (audioProcessor.previewBuffer, copy);
-        audioProcessor.previewPosition = 0;
-    }
+    audioProcessor.playPreviewBuffer (buffer, audioProcessor.previewFeedsAnalyser);
 }
 
 void VexlorAudioProcessorEditor::selectSampleVersion (int version)

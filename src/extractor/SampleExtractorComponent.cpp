@@ -57,8 +57,8 @@ SampleExtractorComponent::SampleExtractorComponent()
 
     instrumentCaptionLabel.setText ("INSTRUMENT:", juce::dontSendNotification);
     // Ids 1..9 in AnalysisInstrument order.
-    for (int a = 0; a < tamril::drums::numInstruments; ++a)
-        instrumentCombo.addItem (tamril::drums::kLaneNames[(size_t) tamril::drums::analysisToLane[(size_t) a]], a + 1);
+    for (auto a : tamril::drums::allOf<tamril::drums::AnalysisInstrument>)
+        instrumentCombo.addItem (tamril::drums::kLaneNames[tamril::drums::analysisToLane[a]], tamril::drums::indexOf (a) + 1);
     instrumentCombo.addItem ("PERC / OTHER", 10);
     instrumentCombo.setSelectedId (1, juce::dontSendNotification);
     instrumentCombo.onChange = [this]
@@ -268,9 +268,9 @@ int SampleExtractorComponent::applyInstrumentMetadata (const juce::String& name)
     // AnalysisInstrument order, counted from 1.
     using namespace tamril::drums;
     const auto canonical = getCanonicalInstrumentName (name);
-    for (int a = 0; a < numInstruments; ++a)
-        if (canonical == kSeqInstNames[(size_t) laneToRow[(size_t) analysisToLane[(size_t) a]]])
-            return a + 1;
+    for (auto a : allOf<AnalysisInstrument>)
+        if (canonical == kSeqInstNames[analysisToRow (a)])
+            return indexOf (a) + 1;
     return 10;
 }
 

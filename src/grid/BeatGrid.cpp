@@ -149,8 +149,8 @@ bool isUsableTempo (double bpm) noexcept
 double clampBoxBpm (double bpm) noexcept
 {
     if (std::isnan (bpm))
-        return 30.0;
-    return juce::jlimit (30.0, 240.0, bpm);
+        return kMinBoxBpm;
+    return juce::jlimit (kMinBoxBpm, kMaxBoxBpm, bpm);
 }
 
 double gridTempoFor (double baseGridBpm, double boxBpm)

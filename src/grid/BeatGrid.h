@@ -108,6 +108,10 @@ void findClosestSnapPeak (double time, double tolerance, const GridHits& hits, d
 // Whether a tempo can build a grid: finite, positive and at most 1000 BPM.
 bool isUsableTempo (double bpm) noexcept;
 
+// The tempo box's range. Every tempo shown or typed goes through
+// clampBoxBpm; nothing else spells the range out.
+constexpr double kMinBoxBpm = 30.0, kMaxBoxBpm = 240.0;
+
 // Limits a tempo to the BPM box range 30..240; a value that is not a number
 // gives 30, like text that is not a number.
 double clampBoxBpm (double bpm) noexcept;

@@ -39,18 +39,10 @@ DynamicBpmDebugWindow::ContentComponent* visibleDebugContent (Editor& e)
     return e.bpmDebugWindow != nullptr ? e.bpmDebugWindow->visibleContent() : nullptr;
 }
 
-// The metronome's beat list, its on flag and its offset change together:
-// the audio thread only try-locks, so the list is copied before the lock and
-// swapped in under it, and the old list is freed after it.
+// The metronome's beat list, its on flag and its offset change together.
 void publishMetronomeGrid (Editor& e, const juce::Array<double>& beats)
 {
-    auto copy = beats;
-    {
-        const juce::SpinLock::ScopedLockType lock (e.audioProcessor.beatTimesLock);
-        e.audioProcessor.metronomeOn.store (e.metronomeEnabled);
-        e.audioProcessor.metronomeBeatTimes.swapWith (copy);
-        e.audioProcessor.beatTimesOffset = 0.0;
-    }
+    e.audioProcessor.setMetronomeGrid (e.metronomeEnabled, beats);
 }
 
 void setDrumEditorGrid (Editor& e, double tempo)

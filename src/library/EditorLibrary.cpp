@@ -1,57 +1,120 @@
-// The editor's library operations: the library folder, its tables and scan.
+// The editor's library operations: the library folder and its location, the
+// tables and the scan hand-back, recent tracks and the loaded track's title,
+// artist and artwork. The work itself lives in the plain classes beside this
+// file; this is the glue to the editor's members.
 
-#include "platform/Workers.h"
-#include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
-#include "editor/EditorLooks.h"
+#include "editor/MainWindowLooks.h"
+#include "editor/PluginEditor.h"
+#include "library/AudioTagExtractor.h"
+#include "library/LibraryFolder.h"
+#include "library/LibraryScanner.h"
 #include "library/LibraryTableModel.h"
+#include "library/RecentTracks.h"
+#include "library/SongTitles.h"
+#include "platform/PlatformServices.h"
+#include "platform/Workers.h"
+
+using Services = tamril::platform::PlatformServices;
 
 namespace
 {
-// The rows of one category folder: project folders two levels below it
-// that hold an analysis file.
-juce::Array<LibraryEntry> collectEntries (const juce::File& categoryFolder, const std::shared_ptr<std::atomic<int>>& generation, int myGeneration)
+using Editor = VexlorAudioProcessorEditor;
+
+juce::Array<LibraryEntry> toArray (const std::vector<LibraryEntry>& rows)
 {
-    juce::Array<LibraryEntry> rows;
-    for (const auto& song : juce::RangedDirectoryIterator (categoryFolder, false, "*", juce::File::findDirectories))
-    {
-        if (generation->load() != myGeneration)
-            return {};
-        for (const auto& project : juce::RangedDirectoryIterator (song.getFile(), false, "*", juce::File::findDirectories))
-        {
-            const auto analysis = project.getFile().getChildFile ("analysis_data.json");
-            if (! analysis.existsAsFile())
-                continue;
-            const auto json = juce::JSON::parse (analysis.loadFileAsString());
-            LibraryEntry e;
-            e.number = rows.size() + 1;
-            e.title = song.getFile().getFileName();
-            e.folderPath = project.getFile().getFullPathName();
-            if (auto* obj = json.getDynamicObject())
-            {
-                const auto bpm = obj->hasProperty ("library_bpm") ? obj->getProperty ("library_bpm") : obj->getProperty ("bpm");
-                if (! bpm.isVoid())
-                    e.bpm = juce::String ((double) bpm, 1);
-                e.key = obj->getProperty ("key").toString();
-                e.time = obj->getProperty ("time").toString();
-                e.artist = obj->getProperty ("artist").toString();
-                e.album = obj->getProperty ("album").toString();
-            }
-            rows.add (e);
-        }
-    }
-    return rows;
+    juce::Array<LibraryEntry> a;
+    a.ensureStorageAllocated ((int) rows.size());
+    for (const auto& r : rows)
+        a.add (r);
+    return a;
+}
+
+void showRows (Editor& e, const std::vector<LibraryEntry>& fullMixes, const std::vector<LibraryEntry>& isolatedDrums)
+{
+    e.fullMixesModel->entries = toArray (fullMixes);
+    e.isolatedDrumsModel->entries = toArray (isolatedDrums);
+    e.fullMixesTable.updateContent();
+    e.isolatedDrumsTable.updateContent();
+    e.fullMixesTable.repaint();
+    e.isolatedDrumsTable.repaint();
+}
+
+// The scan's hand-back on the message thread: only the newest scan of a
+// living editor reaches the tables.
+void applyLibraryScanResult (juce::Component::SafePointer<Editor> safe, std::shared_ptr<std::atomic<int>> cell, int generation,
+                             const LibraryScanRows& rows)
+{
+    if (safe == nullptr || cell->load() != generation)
+        return;
+    showRows (*safe, rows.fullMixes, rows.isolatedDrums);
+}
+
+// The notice for a plain file standing where the library folder belongs. The
+// file is the user's: it is named so they can find it, and left as it is.
+void noticeLibraryBlockedByFile (const juce::File& file)
+{
+    Services::get().showNotice (Services::Icon::warning, "Library Folder Unavailable",
+                                "TAMRIL cannot use its library folder because a file is in its place:\n"
+                                    + file.getFullPathName()
+                                    + "\n\nThe file has been left untouched. Until it is renamed or moved, or another "
+                                      "library folder is chosen, analysed tracks cannot be stored or listed.");
 }
 } // namespace
 
 void VexlorAudioProcessorEditor::setupLibraryFolder()
 {
     libraryFolder = VexlorAudioProcessor::resolveLibraryFolder();
-    // A folder that cannot be created (read-only music folder) leaves the
-    // library empty; the program still starts.
-    libraryFolder.createDirectory();
-    for (auto* sub : { "Full_Mixes", "Isolated_Drums", "Metronome" })
-        libraryFolder.getChildFile (sub).createDirectory();
+
+    // Other creation failures stay silent (the tables are then empty); a file
+    // in the folder's place is told once per editor, since every later call
+    // would find it again.
+    if (tamril::library::prepareLibraryFolder (libraryFolder) == tamril::library::LibraryFolderState::blockedByFile
+        && libraryBlockedNoticeShownFor != libraryFolder)
+    {
+        libraryBlockedNoticeShownFor = libraryFolder;
+        noticeLibraryBlockedByFile (libraryFolder);
+    }
+}
+
+void VexlorAudioProcessorEditor::changeLibraryFolder()
+{
+    Services::ChooserRequest request;
+    request.mode = Services::ChooserRequest::Mode::chooseFolder;
+    request.title = "Choose Custom TAMRIL Library Folder...";
+    request.initialLocation = libraryFolder;
+
+    juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
+    fileChooser.reset();
+    fileChooser = Services::get().chooseFiles (request, [safe] (const juce::Array<juce::File>& results)
+    {
+        if (safe == nullptr || results.isEmpty())
+            return;
+        const auto chosen = results.getFirst();
+        if (chosen.getFullPathName().isEmpty() || !chosen.isDirectory())
+            return;
+
+        const auto root = tamril::library::libraryRootForChosenFolder (chosen);
+        if (tamril::library::prepareLibraryFolder (root) == tamril::library::LibraryFolderState::blockedByFile)
+        {
+            // Recording it would only send the next start back to the default.
+            noticeLibraryBlockedByFile (root);
+            return;
+        }
+        tamril::library::recordLibraryFolder (VexlorAudioProcessor::getCustomLibraryConfigFile(), root);
+
+        auto& e = *safe;
+        e.libraryFolder = root;
+        e.scanLibrary (false);
+        e.audioProcessor.loadMetronomeFiles (0.0);
+        Services::get().showNotice (Services::Icon::info, "Library Folder Updated",
+                                    "TAMRIL Library location has been set to:\n" + root.getFullPathName());
+    });
+}
+
+juce::File VexlorAudioProcessorEditor::getSongExportFolder() const
+{
+    return tamril::library::songExportFolder (libraryFolder, projectFolder, analysisMode, activeSongName);
 }
 
 void VexlorAudioProcessorEditor::setupLibraryTable (juce::TableListBox& table, LibraryTableModel& model)
@@ -70,88 +133,73 @@ void VexlorAudioProcessorEditor::setupLibraryTable (juce::TableListBox& table, L
     table.getHorizontalScrollBar().setLookAndFeel (&looks->libraryScrollbarLF);
 }
 
-void VexlorAudioProcessorEditor::scanLibrary (bool)
+void VexlorAudioProcessorEditor::scanLibrary (bool force)
 {
-    // Rows already shown stay while the worker looks again; a newer scan or
-    // the editor's end drops this one's result.
-    fullMixesTable.updateContent();
-    isolatedDrumsTable.updateContent();
-
     const int generation = libraryScanGeneration->fetch_add (1) + 1;
-    auto generationCell = libraryScanGeneration;
-    const auto folder = libraryFolder;
-    juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
 
-    tamril::platform::launchWorker ([safe, generationCell, generation, folder]
+    // A preview of a row may be about to lose its row.
+    libraryPreviewBusy = false;
+    if (audioProcessor.previewTransport.isPlaying())
+        audioProcessor.stopPreview();
+    for (auto* model : { fullMixesModel.get(), isolatedDrumsModel.get() })
     {
-        auto fullMixes = collectEntries (folder.getChildFile ("Full_Mixes"), generationCell, generation);
-        auto isolated = collectEntries (folder.getChildFile ("Isolated_Drums"), generationCell, generation);
-        if (generationCell->load() != generation)
-            return;
+        model->previewPlaying = false;
+        model->previewRow = -1;
+    }
 
-        juce::MessageManager::callAsync ([safe, generationCell, generation, fullMixes, isolated]
+    // The previous rows at once when they belong to this root; otherwise
+    // empty tables until the worker delivers.
+    const auto rootPath = libraryFolder.getFullPathName();
+    std::vector<LibraryEntry> fullMixes, isolatedDrums;
+    {
+        auto& cache = libraryScanCache();
+        const juce::ScopedLock locked (cache.lock);
+        if (cache.valid && cache.rootPath == rootPath)
         {
-            if (safe == nullptr || generationCell->load() != generation)
-                return;
-            safe->fullMixesModel->entries = fullMixes;
-            safe->isolatedDrumsModel->entries = isolated;
-            safe->fullMixesTable.updateContent();
-            safe->isolatedDrumsTable.updateContent();
-            safe->fullMixesTable.repaint();
-            safe->isolatedDrumsTable.repaint();
-        });
+            fullMixes = cache.fullMixesEntries;
+            isolatedDrums = cache.isolatedDrumsEntries;
+        }
+    }
+    showRows (*this, fullMixes, isolatedDrums);
+
+    // libraryScanWorker: it sees only what it is handed here and the shared
+    // generation cell, never the editor.
+    juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
+    auto cell = libraryScanGeneration;
+    tamril::platform::launchWorker ([safe, cell, generation, rootPath, force, fullMixes, isolatedDrums]
+    {
+        auto rows = runLibraryScan (juce::File (rootPath), force, fullMixes, isolatedDrums,
+                                    [cell, generation] { return cell->load() == generation; });
+        if (!rows.has_value())
+            return;
+        juce::MessageManager::callAsync ([safe, cell, generation, rows = std::move (*rows)]
+                                         { applyLibraryScanResult (safe, cell, generation, rows); });
     });
 }
 
 void VexlorAudioProcessorEditor::showLibraryMenu()
 {
-    // The Library menu's entries arrive with the library code.
+    // The Library menu's entries arrive with the library tables.
 }
 
 juce::String VexlorAudioProcessorEditor::cleanSongTitle (const juce::String& name)
 {
-    // An audio extension goes; a dot elsewhere in a name stays.
-    auto title = name.trim();
-    const auto ext = title.fromLastOccurrenceOf (".", false, false).toLowerCase();
-    if (juce::StringArray { "wav", "mp3", "aiff", "aif", "flac", "m4a", "ogg", "aac", "wma" }.contains (ext))
-        title = title.upToLastOccurrenceOf (".", false, false);
+    return tamril::library::cleanSongTitle (name);
+}
 
-    // Bracketed parts ("(Official Video)", "[Remaster]", "{id}").
-    for (auto brackets : { std::make_pair ('(', ')'), std::make_pair ('[', ']'), std::make_pair ('{', '}') })
-    {
-        for (;;)
-        {
-            const int open = title.indexOfChar (brackets.first);
-            const int close = open < 0 ? -1 : title.indexOfChar (open, brackets.second);
-            if (close < 0)
-                break;
-            title = title.substring (0, open) + " " + title.substring (close + 1);
-        }
-    }
+void VexlorAudioProcessorEditor::addRecentTrack (const juce::File& projectFolder)
+{
+    tamril::library::addRecentTrack (projectFolder);
+}
 
-    title = title.replaceCharacter ('_', ' ');
+void VexlorAudioProcessorEditor::extractTrackMetadataAndArtwork (const juce::File& audioFile)
+{
+    const auto texts = tamril::library::readTrackTitleAndArtist (audioFile);
+    trackTitle = texts.title;
+    trackArtist = texts.artist;
+    trackArtwork = juce::Image();
 
-    // Whole-song markers and id tokens (hexadecimal runs of 8 or more with a
-    // digit, as the service puts in front of a song name).
-    juce::StringArray words;
-    words.addTokens (title, " ", {});
-    juce::StringArray kept;
-    for (int i = 0; i < words.size(); ++i)
-    {
-        const auto w = words[i];
-        if (w.isEmpty())
-            continue;
-        if (w.equalsIgnoreCase ("whole") && words[i + 1].equalsIgnoreCase ("song"))
-        {
-            ++i;
-            continue;
-        }
-        if (w.equalsIgnoreCase ("wholesong") || w.equalsIgnoreCase ("whole-song"))
-            continue;
-        if (w.length() >= 8 && w.containsOnly ("0123456789abcdefABCDEF-") && w.containsAnyOf ("0123456789"))
-            continue;
-        kept.add (w);
-    }
-    title = kept.joinIntoString (" ").trimCharactersAtEnd (" -").trimCharactersAtStart (" -");
-    return title.isNotEmpty() ? title : name.trim();
+    juce::Image artwork;
+    if (AudioTagExtractor::extractArtwork (audioFile, artwork, {}))
+        trackArtwork = artwork;
 }

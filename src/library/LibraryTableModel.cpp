@@ -23,7 +23,7 @@ void LibraryTableModel::paintCell (juce::Graphics& g, int row, int columnId, int
     juce::String text;
     switch (columnId)
     {
-        case previewColumn: text = (previewPlaying && previewRow == row) ? "||" : juce::String (e.number); break;
+        case previewColumn: text = (previewPlaying && previewRow == row) ? "||" : e.number; break;
         case titleColumn:   text = e.title; break;
         case artistColumn:  text = e.artist; break;
         case bpmColumn:     text = e.bpm; break;

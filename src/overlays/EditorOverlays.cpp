@@ -4,7 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
 #include "app/StandaloneHost.h"
-#include "editor/EditorLooks.h"
+#include "editor/MainWindowLooks.h"
 
 //==============================================================================
 void VexlorAudioProcessorEditor::checkForUpdates (bool automatic)

@@ -9,11 +9,15 @@ extern "C"
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
+#include <vector>
+
 namespace tamril::platform
 {
 namespace
 {
-const char* const kFormatName = "M4A/AAC/WMA file";
+const char* const kContainerFormatName = "M4A/AAC/WMA file";
+const char* const kMp3FormatName = "MP3 file (FFmpeg)";
 
 // Sample rates outside this range are treated as a broken header.
 constexpr int kMinSampleRate = 1000;
@@ -24,15 +28,31 @@ constexpr int kMaxChannels = 64;
 constexpr double kDecodeForwardSeconds = 2.0;
 
 // After a seek the decoder starts this early and throws the lead-in away, so
-// that codecs with overlapping frames are settled at the requested sample.
-constexpr int kSeekPreRollSamples = 8192;
+// that codecs with overlapping frames (and MP3's bit reservoir) are settled at
+// the requested sample; 8192 left a VBR MP3 a few samples off.
+constexpr int kSeekPreRollSamples = 16384;
 
-bool isAcceptedContainer (const AVInputFormat* f)
+juce::String containerName (const AVInputFormat* f)
 {
     if (f == nullptr || f->name == nullptr)
-        return false;
-    const auto first = juce::String (f->name).upToFirstOccurrenceOf (",", false, false);
-    return first == "mov" || first == "aac" || first == "asf";
+        return {};
+    return juce::String (f->name).upToFirstOccurrenceOf (",", false, false);
+}
+
+bool isAcceptedContainer (const AVInputFormat* f, FFmpegAudioFormat::Kind kind)
+{
+    const auto name = containerName (f);
+    if (kind == FFmpegAudioFormat::Kind::mp3)
+        return name == "mp3";
+    return name == "mov" || name == "aac" || name == "asf";
+}
+
+// Raw streams (ADTS AAC, MP3) have no index and no reliable timestamps after
+// a seek: the reader builds its own index of where each packet lies.
+bool isRawStream (const AVInputFormat* f)
+{
+    const auto name = containerName (f);
+    return name == "aac" || name == "mp3";
 }
 
 int readPacket (void* opaque, uint8_t* buf, int size)
@@ -89,7 +109,7 @@ struct Demuxer
         streamIndex = -1;
     }
 
-    bool open (juce::InputStream& in)
+    bool open (juce::InputStream& in, FFmpegAudioFormat::Kind kind)
     {
         close();
         if (! in.setPosition (0))
@@ -116,7 +136,7 @@ struct Demuxer
             format = nullptr; // freed by FFmpeg on failure
             return false;
         }
-        if (! isAcceptedContainer (format->iformat))
+        if (! isAcceptedContainer (format->iformat, kind))
             return false;
         if (avformat_find_stream_info (format, nullptr) < 0)
             return false;
@@ -131,6 +151,11 @@ struct Demuxer
             return false;
         if (avcodec_parameters_to_context (codec, format->streams[streamIndex]->codecpar) < 0)
             return false;
+        // Every MP3 frame decodes to its whole length, encoder delay and
+        // padding included, so that a frame's place in the output is the same
+        // whether it was reached from the start or by a seek.
+        if (kind == FFmpegAudioFormat::Kind::mp3)
+            codec->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
         if (avcodec_open2 (codec, decoder, nullptr) < 0)
             return false;
         return true;
@@ -143,8 +168,9 @@ struct Demuxer
 class FFmpegReader : public juce::AudioFormatReader
 {
 public:
-    explicit FFmpegReader (juce::InputStream* in)
-        : juce::AudioFormatReader (in, kFormatName)
+    FFmpegReader (juce::InputStream* in, FFmpegAudioFormat::Kind k)
+        : juce::AudioFormatReader (in, k == FFmpegAudioFormat::Kind::mp3 ? kMp3FormatName : kContainerFormatName),
+          kind (k)
     {
     }
 
@@ -160,8 +186,9 @@ public:
     {
         packet = av_packet_alloc();
         frame = av_frame_alloc();
-        if (packet == nullptr || frame == nullptr || ! demuxer.open (*input))
+        if (packet == nullptr || frame == nullptr || ! demuxer.open (*input, kind))
             return false;
+        indexed = isRawStream (demuxer.format->iformat);
 
         const auto* params = demuxer.stream()->codecpar;
         const int channels = demuxer.codec->ch_layout.nb_channels > 0 ? demuxer.codec->ch_layout.nb_channels
@@ -239,42 +266,62 @@ private:
         return s != AV_NOPTS_VALUE ? s : 0;
     }
 
-    // Containers with an index (MP4, ASF) state their duration; raw ADTS only
-    // has an estimate from the bit rate, so its packets are counted instead.
+    // Containers with an index (MP4, ASF) state their duration. Raw streams
+    // only have an estimate from the bit rate, so their packets are counted
+    // instead, and where each one starts (in the file and in samples) is kept
+    // as the index that seeks go by.
     juce::int64 findLength()
     {
         auto* st = demuxer.stream();
         const bool estimated = demuxer.format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
-        if (! estimated && st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        if (! indexed && ! estimated && st->duration != AV_NOPTS_VALUE && st->duration > 0)
             return av_rescale_q (st->duration, st->time_base, sampleTimeBase());
 
         timestampsReliable = false;
-        juce::int64 total = 0;
+        const bool timeBaseUsable = st->time_base.num > 0 && st->time_base.den > 0;
+        const int fallbackFrame = demuxer.codec->frame_size > 0 ? demuxer.codec->frame_size
+                                                                : (kind == FFmpegAudioFormat::Kind::mp3 ? 1152 : 1024);
+        juce::int64 durationSum = 0; // in the stream's time base, summed before rescaling so nothing drifts
+        juce::int64 samples = 0;
         int packets = 0;
+        packetIndex.clear();
+        bool positionsKnown = true;
         while (av_read_frame (demuxer.format, packet) >= 0)
         {
             if (packet->stream_index == demuxer.streamIndex)
             {
                 ++packets;
-                if (packet->duration > 0)
-                    total += packet->duration;
+                const auto start = samples;
+                if (packet->duration > 0 && timeBaseUsable)
+                {
+                    durationSum += packet->duration;
+                    samples = av_rescale_q (durationSum, st->time_base, sampleTimeBase());
+                }
                 else
-                    total += demuxer.codec->frame_size > 0 ? demuxer.codec->frame_size : 1024;
+                {
+                    samples += fallbackFrame;
+                    if (timeBaseUsable)
+                        durationSum = av_rescale_q (samples, sampleTimeBase(), st->time_base);
+                }
+                positionsKnown = positionsKnown && packet->pos >= 0;
+                if (indexed)
+                    packetIndex.push_back ({ packet->pos, start });
             }
             av_packet_unref (packet);
         }
+        if (! positionsKnown)
+            packetIndex.clear(); // seeks then go the slow, safe way round
         if (packets == 0)
             return 0;
-        if (st->time_base.num > 0 && st->time_base.den > 0 && total > 0)
-            return av_rescale_q (total, st->time_base, sampleTimeBase());
-        return total;
+        return samples;
     }
 
     bool restartFromBeginning()
     {
         // Rebuilding the demuxer is the one way back to the first sample that
         // works for every container, raw ADTS included.
-        if (! demuxer.open (*input))
+        expectedPacketPos = -1;
+        if (! demuxer.open (*input, kind))
         {
             failed = true;
             return false;
@@ -288,10 +335,37 @@ private:
         return true;
     }
 
+    // A raw stream seeks by its own index: to the byte where the packet
+    // holding the pre-roll's first sample starts, with the decoder flushed and
+    // the sample count taken from the index.
+    bool seekByIndex (juce::int64 from)
+    {
+        auto it = std::upper_bound (packetIndex.begin(), packetIndex.end(), from,
+                                    [] (juce::int64 s, const IndexEntry& e) { return s < e.sample; });
+        if (it == packetIndex.begin())
+            return restartFromBeginning();
+        --it;
+        if (av_seek_frame (demuxer.format, demuxer.streamIndex, it->pos, AVSEEK_FLAG_BYTE) < 0)
+            return restartFromBeginning();
+        avcodec_flush_buffers (demuxer.codec);
+        bufferStart = it->sample;
+        bufferCount = 0;
+        decodePosition = it->sample;
+        endOfStream = false;
+        drainSent = false;
+        positionUnknown = false;
+        expectedPacketPos = it->pos;
+        return true;
+    }
+
     bool seekTo (juce::int64 target)
     {
         const auto from = juce::jmax ((juce::int64) 0, target - kSeekPreRollSamples);
-        if (! timestampsReliable || from == 0)
+        if (from == 0)
+            return restartFromBeginning();
+        if (! packetIndex.empty())
+            return seekByIndex (from);
+        if (! timestampsReliable)
             return restartFromBeginning();
 
         auto* st = demuxer.stream();
@@ -372,6 +446,21 @@ private:
                 drainSent = true;
                 continue;
             }
+            if (packet->stream_index == demuxer.streamIndex && expectedPacketPos >= 0)
+            {
+                // The first packet after an index seek must be the one the
+                // index named; otherwise the count would be off, and the
+                // stream is decoded from its start instead.
+                const bool where = packet->pos == expectedPacketPos;
+                expectedPacketPos = -1;
+                if (! where)
+                {
+                    av_packet_unref (packet);
+                    if (! restartFromBeginning())
+                        break;
+                    continue;
+                }
+            }
             if (packet->stream_index == demuxer.streamIndex)
                 if (avcodec_send_packet (demuxer.codec, packet) < 0 && ++errors > 64)
                 {
@@ -393,7 +482,9 @@ private:
         if (frame->sample_rate > 0 && frame->sample_rate != (int) sampleRate)
             return false;
 
-        if (resampler == nullptr || frame->format != resamplerFormat)
+        // Planar float (what the AAC and MP3 decoders give) is copied as it is.
+        const bool planarFloat = frame->format == AV_SAMPLE_FMT_FLTP;
+        if (! planarFloat && (resampler == nullptr || frame->format != resamplerFormat))
         {
             swr_free (&resampler);
             AVChannelLayout layout {};
@@ -414,13 +505,22 @@ private:
         }
 
         decoded.setSize ((int) numChannels, juce::jmax (count, decoded.getNumSamples()), false, false, true);
-        uint8_t* outPlanes[kMaxChannels];
-        for (int ch = 0; ch < (int) numChannels; ++ch)
-            outPlanes[ch] = reinterpret_cast<uint8_t*> (decoded.getWritePointer (ch));
-        const int converted = swr_convert (resampler, outPlanes, count,
-                                           const_cast<const uint8_t**> (frame->extended_data), count);
-        if (converted <= 0)
-            return false;
+        int converted = count;
+        if (planarFloat)
+        {
+            for (int ch = 0; ch < (int) numChannels; ++ch)
+                juce::FloatVectorOperations::copy (decoded.getWritePointer (ch),
+                                                   reinterpret_cast<const float*> (frame->extended_data[ch]), count);
+        }
+        else
+        {
+            uint8_t* outPlanes[kMaxChannels];
+            for (int ch = 0; ch < (int) numChannels; ++ch)
+                outPlanes[ch] = reinterpret_cast<uint8_t*> (decoded.getWritePointer (ch));
+            converted = swr_convert (resampler, outPlanes, count, const_cast<const uint8_t**> (frame->extended_data), count);
+            if (converted <= 0)
+                return false;
+        }
 
         if (positionUnknown)
         {
@@ -442,6 +542,17 @@ private:
         return true;
     }
 
+    struct IndexEntry
+    {
+        juce::int64 pos;    // byte of the packet in the file
+        juce::int64 sample; // its first sample
+    };
+
+    const FFmpegAudioFormat::Kind kind;
+    bool indexed = false;
+    std::vector<IndexEntry> packetIndex;
+    juce::int64 expectedPacketPos = -1;
+
     Demuxer demuxer;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
@@ -458,8 +569,10 @@ private:
 } // namespace
 
 //==============================================================================
-FFmpegAudioFormat::FFmpegAudioFormat()
-    : juce::AudioFormat (kFormatName, juce::StringArray { ".m4a", ".aac", ".wma" })
+FFmpegAudioFormat::FFmpegAudioFormat (Kind k)
+    : juce::AudioFormat (k == Kind::mp3 ? kMp3FormatName : kContainerFormatName,
+                         k == Kind::mp3 ? juce::StringArray { ".mp3" } : juce::StringArray { ".m4a", ".aac", ".wma" }),
+      kind (k)
 {
     av_log_set_level (AV_LOG_QUIET);
 }
@@ -472,7 +585,7 @@ juce::AudioFormatReader* FFmpegAudioFormat::createReaderFor (juce::InputStream* 
     if (sourceStream == nullptr)
         return nullptr;
 
-    auto reader = std::make_unique<FFmpegReader> (sourceStream);
+    auto reader = std::make_unique<FFmpegReader> (sourceStream, kind);
     if (reader->open())
         return reader.release();
 

@@ -71,9 +71,9 @@ AnalysisData readAnalysisData (const juce::var& json)
 
     readAnalysisArray (json, "raw_peaks", data.rawPeaks);
     readAnalysisArray (json, "onset_env", data.onsetEnvelope);
-    for (size_t i = 0; i < (size_t)drums::numInstruments; ++i)
+    for (auto i : drums::allOf<drums::AnalysisInstrument>)
         readAnalysisArray (json, juce::String (drums::kAnalysisKeyStems[i]) + "_peaks", data.peaks[i]);
-    for (size_t i = 0; i < (size_t)drums::numInstruments; ++i)
+    for (auto i : drums::allOf<drums::AnalysisInstrument>)
         readAnalysisArray (json, juce::String (drums::kAnalysisKeyStems[i]) + "_onset", data.onsets[i]);
 
     // A tempo that is no number, not positive or above kMaxAnalysisBpm is
@@ -227,11 +227,11 @@ juce::File resolveInsideLibrary (const juce::File& libraryFolder, const juce::St
     return isInsideFolder (file, libraryFolder) ? file : juce::File();
 }
 
-drums::Table<juce::String> findDrumStems (const juce::File& drumsStemFolder, const juce::File& libraryFolder)
+drums::ByAnalysis<juce::String> findDrumStems (const juce::File& drumsStemFolder, const juce::File& libraryFolder)
 {
-    drums::Table<juce::String> paths;
+    drums::ByAnalysis<juce::String> paths;
     const auto folder = drumsStemFolder.getChildFile (kSeparatedDrumsFolderName);
-    for (size_t i = 0; i < paths.size(); ++i)
+    for (auto i : drums::allOf<drums::AnalysisInstrument>)
     {
         const auto path = findDrumStemFile (folder, drums::kDrumStemFileWords[i][0], drums::kDrumStemFileWords[i][1]);
         if (path.isNotEmpty() && isInsideFolder (juce::File (path), libraryFolder))

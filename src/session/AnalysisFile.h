@@ -53,8 +53,8 @@ struct AnalysisData
 {
     juce::Array<double> rawPeaks;             // "raw_peaks"
     juce::Array<double> onsetEnvelope;        // "onset_env"
-    drums::Table<juce::Array<double>> peaks;  // "<instrument>_peaks", AnalysisInstrument order
-    drums::Table<juce::Array<double>> onsets; // "<instrument>_onset", AnalysisInstrument order
+    drums::ByAnalysis<juce::Array<double>> peaks;  // "<instrument>_peaks", AnalysisInstrument order
+    drums::ByAnalysis<juce::Array<double>> onsets; // "<instrument>_onset", AnalysisInstrument order
 
     bool hasBpm = false; // without a usable "bpm" (0 < bpm <= kMaxAnalysisBpm) the session keeps its tempo
     double bpm = 0.0;
@@ -130,5 +130,5 @@ juce::File resolveInsideLibrary (const juce::File& libraryFolder, const juce::St
 // The nine drum stems in AnalysisInstrument order, searched in the
 // "separated_drums" folder beside the drums stem; entries that are missing or
 // lie outside the library folder are empty.
-drums::Table<juce::String> findDrumStems (const juce::File& drumsStemFolder, const juce::File& libraryFolder);
+drums::ByAnalysis<juce::String> findDrumStems (const juce::File& drumsStemFolder, const juce::File& libraryFolder);
 } // namespace tamril::session

@@ -5,6 +5,7 @@
 
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "grid/BeatGrid.h"
 #include "session/AnalysisFile.h"
 #include "session/AnalysisFileWrite.h"
 #include "session/LaneAnalysis.h"
@@ -142,12 +143,12 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
 
         analysisMode = paths[1].isNotEmpty() || paths[2].isNotEmpty() || paths[3].isNotEmpty() ? "FULL_MIX" : "DRUMS_ONLY";
 
-        drums::Table<juce::String> drumStems;
+        drums::ByAnalysis<juce::String> drumStems;
         if (paths[0].isNotEmpty())
             drumStems = session::findDrumStems (drums.getParentDirectory(), libraryFolder);
-        for (size_t i = 0; i < drumStems.size(); ++i)
+        for (auto i : drums::allOf<drums::AnalysisInstrument>)
             if (drumStems[i].isNotEmpty())
-                laneThumbnails[(int)i]->setSource (new juce::FileInputSource (juce::File (drumStems[i])));
+                laneThumbnails[drums::indexOf (i)]->setSource (new juce::FileInputSource (juce::File (drumStems[i])));
 
         juce::StringArray drumList;
         for (auto& d : drumStems)
@@ -157,8 +158,8 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
         stemPaths = paths;
         drumPaths = drumStems;
 
-        for (int i = 0; i < drums::numInstruments; ++i)
-            p.loadDrumStemIntoMemory (i, drumStems[(size_t)i]);
+        for (auto i : drums::allOf<drums::AnalysisInstrument>)
+            p.loadDrumStemIntoMemory (drums::indexOf (i), drumStems[i]);
     }
 
     // Lanes.
@@ -179,12 +180,7 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     patternPage2Button.setEnabled (false);
     patternPage1Button.setToggleState (true, juce::dontSendNotification);
     patternPage2Button.setToggleState (false, juce::dontSendNotification);
-    {
-        const juce::SpinLock::ScopedLockType sl (p.sequencerLock);
-        p.sequencerLength = 16;
-        if (p.sequencerPosition.load() >= 16.0)
-            p.sequencerPosition = std::fmod (p.sequencerPosition.load(), 16.0);
-    }
+    p.setSequencerLength (16);
 
     // Sample extractor.
     resetExtractorState (*this);
@@ -215,7 +211,7 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     if (stored.bpm)
     {
         sessionBpm = *stored.bpm;
-        bpmBox.value = juce::jlimit (30.0, 240.0, sessionBpm);
+        bpmBox.value = clampBoxBpm (sessionBpm);
         bpmBox.repaint();
         if (sessionBpm > 0.0)
             p.bpm = sessionBpm;
@@ -251,10 +247,10 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
 void VexlorAudioProcessorEditor::completeLaneAnalysis()
 {
     session::LaneStems stems;
-    for (int i = 0; i < drums::numInstruments; ++i)
+    for (auto i : drums::allOf<drums::AnalysisInstrument>)
     {
-        stems.samples[(size_t)i] = &audioProcessor.memoryBuffers[(size_t)i + 1];
-        stems.laneThumbnailSeconds[(size_t)i] = laneThumbnails[i]->getTotalLength();
+        stems.samples[i] = &audioProcessor.memoryBuffers[(size_t)drums::indexOf (i) + 1];
+        stems.laneThumbnailSeconds[i] = laneThumbnails[drums::indexOf (i)]->getTotalLength();
     }
     stems.trackThumbnailSeconds = trackThumbnail.getTotalLength();
     session::completeLaneAnalysis (rawPeaks, onsetEnvelope, instrumentAnalysis, stems);

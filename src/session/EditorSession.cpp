@@ -23,6 +23,16 @@ void pathsFromVar (const juce::var& v, std::array<juce::String, N>& paths)
             paths[(size_t)i] = a->getReference (i).toString();
 }
 
+// The drum paths are written in AnalysisInstrument order.
+void pathsFromVar (const juce::var& v, drums::ByAnalysis<juce::String>& paths)
+{
+    paths.fill ({});
+    if (auto* a = v.getArray())
+        for (auto i : drums::allOf<drums::AnalysisInstrument>)
+            if (drums::indexOf (i) < a->size())
+                paths[i] = a->getReference (drums::indexOf (i)).toString();
+}
+
 void setSourceIfFile (juce::AudioThumbnail& thumbnail, const juce::String& path)
 {
     thumbnail.clear();
@@ -64,18 +74,12 @@ void VexlorAudioProcessorEditor::exportSnapshotToProcessor()
     obj->setProperty ("stem_paths", toVarArray (stemPaths));
     obj->setProperty ("drum_paths", toVarArray (drumPaths));
 
-    const auto text = juce::JSON::toString (root, false);
-    const juce::ScopedLock sl (audioProcessor.sessionLock);
-    audioProcessor.sessionJson = text;
+    audioProcessor.setSessionSnapshot (juce::JSON::toString (root, false));
 }
 
 void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
 {
-    juce::String text;
-    {
-        const juce::ScopedLock sl (audioProcessor.sessionLock);
-        text = audioProcessor.sessionJson;
-    }
+    const auto text = audioProcessor.getSessionSnapshot();
     audioProcessor.pendingSessionRestore = false;
 
     if (text.isEmpty())
@@ -134,7 +138,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
             const auto analysis = session::readAnalysisData (read.root);
             rawPeaks = analysis.rawPeaks;
             onsetEnvelope = analysis.onsetEnvelope;
-            for (size_t i = 0; i < instrumentAnalysis.size(); ++i)
+            for (auto i : drums::allOf<drums::AnalysisInstrument>)
             {
                 instrumentAnalysis[i].peaks = analysis.peaks[i];
                 instrumentAnalysis[i].onset = analysis.onsets[i];
@@ -160,8 +164,8 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
         }
         for (int i = 0; i < 3; ++i)
             setSourceIfFile (*stemThumbnails[i], stemPaths[(size_t)i + 1]);
-        for (int i = 0; i < drums::numInstruments; ++i)
-            setSourceIfFile (*laneThumbnails[i], drumPaths[(size_t)i]);
+        for (auto i : drums::allOf<drums::AnalysisInstrument>)
+            setSourceIfFile (*laneThumbnails[drums::indexOf (i)], drumPaths[i]);
 
         showAnalysisInLanes (*this);
 
@@ -169,7 +173,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
         sampleExtractor.rebuildBrowser ("TAMRIL_Analysis", sampleExtractor.getActiveVersion(), {});
         applySessionEditsFromVar (snap, false);
 
-        songPlaying = p.stemTransports[0].isPlaying() || p.laneTransports[0].isPlaying();
+        songPlaying = p.stemTransports[0].isPlaying() || p.laneTransports[drums::analysisKick].isPlaying();
         playButton.activeState = songPlaying;
         sequencerPreviewPlaying = p.sequencerPlaying.load();
         sequencerPlayButton.activeState = sequencerPreviewPlaying;
@@ -382,17 +386,8 @@ void VexlorAudioProcessorEditor::clearCurrentSession()
 
     // The processor to silence, without material.
     auto& p = audioProcessor;
-    p.stopPreview();
-    p.setPlaybackState (false);
-    {
-        const juce::SpinLock::ScopedLockType sl (p.sequencerLock);
-        p.sequencerPlaying = false;
-    }
-    p.materialSampleRate = 0.0;
-    p.adoptDeviceRate = false;
-    p.sampleRateChangePending = false;
-    p.memoryBuffers[0].setSize (0, 0);
-    p.clearAllAudioSources();
+    p.stopAllPlayback();
+    p.clearAllAudioSources(); // also forgets the decoded song and its rate
 
     trackThumbnail.clear();
     for (auto* t : stemThumbnails)
@@ -506,18 +501,12 @@ void VexlorAudioProcessorEditor::resetAllSessionChanges()
                 ed.patternPage1Button.setToggleState (true, juce::dontSendNotification);
                 ed.patternPage2Button.setToggleState (false, juce::dontSendNotification);
                 ed.drumEditor.setCurrentPage (0);
-                {
-                    auto& p = ed.audioProcessor;
-                    const juce::SpinLock::ScopedLockType sl (p.sequencerLock);
-                    p.sequencerLength = 16;
-                    if (p.sequencerPosition.load() >= 16.0)
-                        p.sequencerPosition = std::fmod (p.sequencerPosition.load(), 16.0);
-                }
-                for (int r = 0; r < drums::numInstruments; ++r)
+                ed.audioProcessor.setSequencerLength (16);
+                for (auto r : drums::allOf<drums::SequencerRow>)
                 {
                     const bool shaker = r == drums::rowShaker;
-                    ed.sequencerLaneMutes[(size_t) r] = shaker;
-                    ed.sequencerLaneButtons[(size_t) r].setToggleState (! shaker, juce::dontSendNotification);
+                    ed.sequencerLaneMutes[r] = shaker;
+                    ed.sequencerLaneButtons[r].setToggleState (! shaker, juce::dontSendNotification);
                 }
 
                 // The unedited analysis, loaded again.

@@ -36,9 +36,9 @@ bool isSelectablePad (VexlorAudioProcessorEditor& e, int pad)
 
 // A sequencer row the user can switch: not the shaker row, and its
 // instrument has a sample. Every other row is held muted.
-bool isAvailableRow (VexlorAudioProcessorEditor& e, int row)
+bool isAvailableRow (VexlorAudioProcessorEditor& e, drums::SequencerRow row)
 {
-    return row != drums::rowShaker && hasSampleFor (e, drums::kSeqInstNames[(size_t)row]);
+    return row != drums::rowShaker && hasSampleFor (e, drums::kSeqInstNames[row]);
 }
 
 //==============================================================================
@@ -86,7 +86,7 @@ SessionEdits fromControls (VexlorAudioProcessorEditor& e)
 
     // The nine lanes in AnalysisInstrument order.
     auto& lanes = u.lanes.emplace();
-    for (int i = 0; i < drums::numInstruments; ++i)
+    for (auto i : drums::allOf<drums::AnalysisInstrument>)
     {
         auto& lane = laneOfInstrument (e, i);
         auto& l = lanes.emplace_back().emplace();
@@ -145,8 +145,8 @@ void keepWhatTheControlsCannotHold (VexlorAudioProcessorEditor& e, SessionEdits&
         auto& best = *to.bestPatterns;
         best.otherKeys = from.bestPatterns->otherKeys;
         if (const auto& mutes = from.bestPatterns->channelMutes)
-            for (size_t r = 0; r < mutes->size(); ++r)
-                if (!isAvailableRow (e, (int)r))
+            for (size_t r = 0; r < mutes->size() && r < (size_t)drums::numInstruments; ++r)
+                if (!isAvailableRow (e, drums::orderAt<drums::SequencerRow> ((int)r)))
                     (*best.channelMutes)[r] = (*mutes)[r];
     }
 
@@ -177,10 +177,11 @@ void keepWhatTheControlsCannotHold (VexlorAudioProcessorEditor& e, SessionEdits&
 void recutRawHits (VexlorAudioProcessorEditor& e, const std::map<juce::String, double>& times)
 {
     auto& p = e.audioProcessor;
-    for (int i = 0; i < drums::numInstruments; ++i)
+    for (auto i : drums::allOf<drums::AnalysisInstrument>)
     {
         // The instrument's canonical name, as the processor's sample caches use it.
-        const juce::String name (drums::kSeqInstNames[(size_t)drums::laneToRow[(size_t)drums::analysisToLane[(size_t)i]]]);
+        const auto row = drums::analysisToRow (i);
+        const juce::String name (drums::kSeqInstNames[row]);
         const auto stored = times.find (name);
         if (stored == times.end())
             continue;
@@ -190,7 +191,7 @@ void recutRawHits (VexlorAudioProcessorEditor& e, const std::map<juce::String, d
         if (t < 0.0 || std::abs (t - current) <= 0.002)
             continue;
 
-        const auto& stem = p.memoryBuffers[(size_t)i + 1];
+        const auto& stem = p.memoryBuffers[(size_t)drums::indexOf (i) + 1];
         if (stem.getNumSamples() <= 0)
             continue;
         const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 44100.0;
@@ -198,7 +199,7 @@ void recutRawHits (VexlorAudioProcessorEditor& e, const std::map<juce::String, d
         if (hit.getNumSamples() <= 0)
             continue;
 
-        for (const auto& key : name == "Hi-Hats" ? juce::StringArray{"Hi-Hats", "Hats"} : juce::StringArray{name})
+        for (const auto& key : row == drums::rowHiHats ? juce::StringArray{name, drums::kHiHatsCacheAlias} : juce::StringArray{name})
         {
             p.rawSampleBuffers[key] = hit;
             p.customV1Times[key] = t;
@@ -238,7 +239,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& json
     {
         sessionBpm = *doc.bpm;
         suppressBpmBoxCallback = true;
-        bpmBox.setValue (juce::jlimit (30.0, 240.0, sessionBpm), juce::dontSendNotification);
+        bpmBox.setValue (clampBoxBpm (sessionBpm), juce::dontSendNotification);
         suppressBpmBoxCallback = false;
         if (sessionBpm > 0.0)
             p.bpm = sessionBpm;
@@ -295,11 +296,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& json
         metronomeEnabled = on;
         metronomeButton.activeState = on;
         metronomeButton.repaint();
-        const auto& grid = gridBeatTimes[dynamicGridMode ? 1 : 0];
-        const juce::SpinLock::ScopedLockType sl (p.beatTimesLock);
-        p.metronomeOn = on;
-        p.metronomeBeatTimes = grid;
-        p.beatTimesOffset = 0.0;
+        p.setMetronomeGrid (on, gridBeatTimes[dynamicGridMode ? 1 : 0]);
     }
 
     if (edits.metronomeVolume)
@@ -335,43 +332,46 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& json
     // Lanes, AnalysisInstrument order.
     if (edits.lanes)
     {
-        for (size_t i = 0; i < edits.lanes->size(); ++i)
+        for (size_t i = 0; i < edits.lanes->size() && i < (size_t)drums::numInstruments; ++i)
         {
             const auto& from = (*edits.lanes)[i];
             if (!from)
                 continue;
-            auto& lane = laneOfInstrument (*this, (int)i);
+            const auto instrument = drums::orderAt<drums::AnalysisInstrument> ((int)i);
+            auto& lane = laneOfInstrument (*this, instrument);
+            auto settings = p.getLaneSettings (instrument);
 
             if (from->threshold)
             {
                 lane.threshold = *from->threshold;
-                p.laneThreshold[i] = lane.threshold;
+                settings.threshold = lane.threshold;
             }
             if (from->volume)
             {
                 lane.volumeFader.setValue (*from->volume, juce::dontSendNotification);
-                p.laneGain[i] = (float)lane.volumeFader.getValue();
+                settings.gain = (float)lane.volumeFader.getValue();
             }
             if (from->pan)
             {
                 lane.panKnob.setValue (*from->pan, juce::dontSendNotification);
-                p.lanePan[i] = (float)lane.panKnob.getValue();
+                settings.pan = (float)lane.panKnob.getValue();
             }
             // SHAKER is never heard: muted and not soloed whatever is stored.
-            const bool shaker = lane.laneName == "SHAKER";
+            const bool shaker = drums::isLaneNamed (lane.laneName.toRawUTF8(), drums::laneShaker);
             if (shaker || from->mute)
                 lane.muteButton.setToggleState (shaker || *from->mute, juce::dontSendNotification);
             if (shaker || from->solo)
                 lane.soloButton.setToggleState (!shaker && *from->solo, juce::dontSendNotification);
-            p.laneMute[i] = lane.muteButton.getToggleState();
-            p.laneSolo[i] = lane.soloButton.getToggleState();
+            settings.mute = lane.muteButton.getToggleState();
+            settings.solo = lane.soloButton.getToggleState();
 
             if (from->attackMs)
                 lane.attackKnob.setValue (*from->attackMs, juce::dontSendNotification);
             if (from->releaseMs)
                 lane.releaseKnob.setValue (*from->releaseMs, juce::dontSendNotification);
-            p.laneAttackMs[i] = (float)lane.attackKnob.getValue();
-            p.laneReleaseMs[i] = (float)lane.releaseKnob.getValue();
+            settings.attackMs = (float)lane.attackKnob.getValue();
+            settings.releaseMs = (float)lane.releaseKnob.getValue();
+            p.setLaneSettings (instrument, settings);
 
             if (from->snapId)
                 lane.snapCombo.setSelectedId (*from->snapId, juce::dontSendNotification);
@@ -411,13 +411,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& json
         patternPage2Button.setToggleState (P == 1, juce::dontSendNotification);
         drumEditor.setCurrentPage (P);
 
-        {
-            const juce::SpinLock::ScopedLockType sl (p.sequencerLock);
-            const int length = 16 * T;
-            p.sequencerLength = length;
-            if (p.sequencerPosition.load() >= length)
-                p.sequencerPosition = std::fmod (p.sequencerPosition.load(), (double)length);
-        }
+        p.setSequencerLength (16 * T);
 
         if (auto it = patternCache.find (T); it != patternCache.end() && !it->second.empty())
         {
@@ -438,9 +432,10 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& json
 
         if (const auto& mutes = best->channelMutes)
         {
-            for (size_t r = 0; r < mutes->size(); ++r)
+            for (size_t i = 0; i < mutes->size() && i < (size_t)drums::numInstruments; ++i)
             {
-                const bool mute = (*mutes)[r] || !isAvailableRow (*this, (int)r);
+                const auto r = drums::orderAt<drums::SequencerRow> ((int)i);
+                const bool mute = (*mutes)[i] || !isAvailableRow (*this, r);
                 sequencerLaneMutes[r] = mute;
                 sequencerLaneButtons[r].setToggleState (!mute, juce::dontSendNotification);
             }

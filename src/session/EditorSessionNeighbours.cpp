@@ -1,8 +1,7 @@
 // Editor operations of neighbouring subsystems that loading, restoring and
-// applying a session call: the library's recent tracks and track metadata,
-// the hit analysis and the pattern panel's row availability. Each is kept to
-// what the session relies on; the subsystem that owns an operation replaces
-// its version here with the full one.
+// applying a session call: the hit analysis and the pattern panel's row
+// availability. Each is kept to what the session relies on; the subsystem
+// that owns an operation replaces its version here with the full one.
 
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
@@ -11,36 +10,6 @@
 #include "session/SessionGlue.h"
 
 using namespace tamril;
-
-//==============================================================================
-// Track library and metadata
-
-void VexlorAudioProcessorEditor::addRecentTrack (const juce::File& folder)
-{
-    if (!folder.isDirectory() || !folder.getChildFile (session::kAnalysisFileName).existsAsFile())
-        return;
-
-    const auto listFile = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("TAMRIL_Recent.txt");
-    juce::StringArray lines;
-    if (listFile.existsAsFile())
-        lines.addLines (listFile.loadFileAsString());
-
-    const auto path = folder.getFullPathName();
-    juce::StringArray kept{path};
-    for (auto& line : lines)
-    {
-        const auto t = line.trim();
-        if (t.isNotEmpty() && !t.equalsIgnoreCase (path.trim()))
-            kept.add (line);
-    }
-    listFile.getParentDirectory().createDirectory();
-    session::replaceFileAtomically (listFile, kept.joinIntoString ("\n") + "\n");
-}
-
-void VexlorAudioProcessorEditor::extractTrackMetadataAndArtwork (const juce::File& audioFile)
-{
-    trackTitle = cleanSongTitle (audioFile.getFileNameWithoutExtension());
-}
 
 //==============================================================================
 // Hit analysis and one-shot rendering
@@ -54,15 +23,15 @@ void VexlorAudioProcessorEditor::syncRawVersionsToSequencer (int) {}
 
 void VexlorAudioProcessorEditor::updatePatternChannelAvailability (bool resetAvailable)
 {
-    for (int r = 0; r < drums::numInstruments; ++r)
+    for (auto r : drums::allOf<drums::SequencerRow>)
     {
-        auto& b = sequencerLaneButtons[(size_t)r];
+        auto& b = sequencerLaneButtons[r];
         const bool shaker = r == drums::rowShaker;
-        const bool unavailable = shaker || !session::glue::hasSampleFor (*this, drums::kSeqInstNames[(size_t)r]);
+        const bool unavailable = shaker || !session::glue::hasSampleFor (*this, drums::kSeqInstNames[r]);
         if (unavailable)
         {
             b.setTooltip (shaker ? "Currently Unavailable" : "No sample detected in this song");
-            sequencerLaneMutes[(size_t)r] = true;
+            sequencerLaneMutes[r] = true;
             b.setClickingTogglesState (false);
             b.setToggleState (false, juce::dontSendNotification);
         }
@@ -72,7 +41,7 @@ void VexlorAudioProcessorEditor::updatePatternChannelAvailability (bool resetAva
             b.setTooltip ({});
             if (resetAvailable)
             {
-                sequencerLaneMutes[(size_t)r] = false;
+                sequencerLaneMutes[r] = false;
                 b.setToggleState (true, juce::dontSendNotification);
             }
         }

@@ -21,12 +21,12 @@ bool hasSamples (const juce::AudioBuffer<float>* b) noexcept
     return b != nullptr && b->getNumSamples() > 0 && b->getNumChannels() > 0;
 }
 
-int frameCount (int instrument, const LaneStems& stems, const juce::Array<double>& mixOnsetEnvelope, int numSamples)
+int frameCount (drums::AnalysisInstrument instrument, const LaneStems& stems, const juce::Array<double>& mixOnsetEnvelope, int numSamples)
 {
     if (!mixOnsetEnvelope.isEmpty())
         return mixOnsetEnvelope.size();
 
-    double seconds = stems.laneThumbnailSeconds[(size_t)instrument];
+    double seconds = stems.laneThumbnailSeconds[instrument];
     if (!(seconds > 0.0))
         seconds = stems.trackThumbnailSeconds;
     if (!(seconds > 0.0))
@@ -238,16 +238,14 @@ void pickHits (const juce::Array<double>& e, const std::vector<float>& r, const 
 }
 } // namespace
 
-void deriveLaneAnalysis (int instrument, const LaneStems& stems, const juce::Array<double>& mixOnsetEnvelope,
+void deriveLaneAnalysis (drums::AnalysisInstrument instrument, const LaneStems& stems, const juce::Array<double>& mixOnsetEnvelope,
                          juce::Array<double>& onset, juce::Array<double>& peaks, bool dense)
 {
-    if (!juce::isPositiveAndBelow (instrument, drums::numInstruments))
-        return;
-    const auto* stem = stems.samples[(size_t)instrument];
+    const auto* stem = stems.samples[instrument];
     if (!hasSamples (stem))
         return;
 
-    const auto& params = kLaneParameters[(size_t)instrument];
+    const auto& params = kLaneParameters[instrument];
     const int L = frameCount (instrument, stems, mixOnsetEnvelope, stem->getNumSamples());
 
     const float P = stemPeak (*stem);
@@ -269,12 +267,12 @@ void deriveLaneAnalysis (int instrument, const LaneStems& stems, const juce::Arr
 }
 
 void completeLaneAnalysis (juce::Array<double>& rawPeaks, const juce::Array<double>& onsetEnvelope,
-                           drums::Table<InstrumentAnalysis>& instruments, const LaneStems& stems)
+                           drums::ByAnalysis<InstrumentAnalysis>& instruments, const LaneStems& stems)
 {
-    for (int i = 0; i < drums::numInstruments; ++i)
+    for (auto i : drums::allOf<drums::AnalysisInstrument>)
     {
-        auto& a = instruments[(size_t)i];
-        deriveLaneAnalysis (i, stems, onsetEnvelope, a.onset, a.peaks, kLaneParameters[(size_t)i].dense);
+        auto& a = instruments[i];
+        deriveLaneAnalysis (i, stems, onsetEnvelope, a.onset, a.peaks, kLaneParameters[i].dense);
     }
 
     // Every hit of the mix: the lanes' hits joined, with hits closer than
@@ -291,11 +289,11 @@ void completeLaneAnalysis (juce::Array<double>& rawPeaks, const juce::Array<doub
     }
 
     using namespace drums;
-    for (int i : {analysisKick, analysisSnare, analysisHiHats, analysisToms})
-        if (instruments[(size_t)i].peaks.isEmpty() && !hasSamples (stems.samples[(size_t)i]))
-            instruments[(size_t)i].peaks = rawPeaks;
-    for (int i : {analysisKick, analysisSnare, analysisHiHats, analysisToms})
-        if (instruments[(size_t)i].onset.isEmpty() && !hasSamples (stems.samples[(size_t)i]))
-            instruments[(size_t)i].onset = onsetEnvelope;
+    for (auto i : {analysisKick, analysisSnare, analysisHiHats, analysisToms})
+        if (instruments[i].peaks.isEmpty() && !hasSamples (stems.samples[i]))
+            instruments[i].peaks = rawPeaks;
+    for (auto i : {analysisKick, analysisSnare, analysisHiHats, analysisToms})
+        if (instruments[i].onset.isEmpty() && !hasSamples (stems.samples[i]))
+            instruments[i].onset = onsetEnvelope;
 }
 } // namespace tamril::session

@@ -26,7 +26,7 @@ struct LaneParameters
     bool silenceFloor;     // quiet frames build no onset strength
 };
 
-constexpr drums::Table<LaneParameters> kLaneParameters{{
+constexpr drums::ByAnalysis<LaneParameters> kLaneParameters{{{
     {0.015f, false, false, false, false}, // kick
     {0.015f, false, false, false, false}, // snare
     {0.015f, true, false, false, false},  // hi-hats
@@ -36,29 +36,29 @@ constexpr drums::Table<LaneParameters> kLaneParameters{{
     {0.0316f, false, false, true, true},  // claps
     {0.0316f, false, true, true, true},   // crash
     {0.0316f, true, false, true, true},   // shaker
-}};
+}}};
 
 // What the completion reads besides the model's arrays.
 struct LaneStems
 {
     // The drum stems as the processor holds them in memory, AnalysisInstrument
     // order; nullptr or a buffer without samples or channels means no stem.
-    drums::Table<const juce::AudioBuffer<float>*> samples{};
+    drums::ByAnalysis<const juce::AudioBuffer<float>*> samples{};
     // Total lengths (seconds) of the nine lane thumbnails and of the track
     // thumbnail: the song length when there is no mix envelope to count frames.
-    drums::Table<double> laneThumbnailSeconds{};
+    drums::ByAnalysis<double> laneThumbnailSeconds{};
     double trackThumbnailSeconds = 0.0;
 };
 
 // The procedure for one instrument: reads its stem, may empty or fill its
 // onset and hit arrays. mixOnsetEnvelope gives the frame count when it holds
 // values.
-void deriveLaneAnalysis (int instrument, const LaneStems& stems, const juce::Array<double>& mixOnsetEnvelope,
+void deriveLaneAnalysis (drums::AnalysisInstrument instrument, const LaneStems& stems, const juce::Array<double>& mixOnsetEnvelope,
                          juce::Array<double>& onset, juce::Array<double>& peaks, bool dense);
 
 // The whole completion: deriveLaneAnalysis for the nine instruments in order,
 // then the union of the hit lists into an empty rawPeaks, then the fallback of
 // the first four instruments.
 void completeLaneAnalysis (juce::Array<double>& rawPeaks, const juce::Array<double>& onsetEnvelope,
-                           drums::Table<InstrumentAnalysis>& instruments, const LaneStems& stems);
+                           drums::ByAnalysis<InstrumentAnalysis>& instruments, const LaneStems& stems);
 } // namespace tamril::session

@@ -190,8 +190,9 @@ std::optional<std::vector<ArchetypePattern>> patternsAt (const var& object, cons
         if (item.getDynamicObject() == nullptr)
             continue;
         ArchetypePattern p;
-        for (int row = 0; row < drums::rowShaker; ++row)
-            p.lanes[(size_t)drums::rowToLane[(size_t)row]] = ticksFromVar (item.getProperty (drums::kPatternKeys[(size_t)row], {}));
+        for (auto row : drums::allOf<drums::SequencerRow>)
+            if (row != drums::rowShaker)
+                p.lanes[drums::rowToLane[row]] = ticksFromVar (item.getProperty (drums::kPatternKeys[row], {}));
         p.barCount = juce::jmax (0, analysisInteger (item.getProperty ("bar_count", {})));
         p.firstBarIndex = juce::jmax (0, analysisInteger (item.getProperty ("first_bar_index", {})));
         p.firstBarStart = analysisNumber (item.getProperty ("first_bar_start", {}));
@@ -433,8 +434,9 @@ var patternsToJson (const std::vector<ArchetypePattern>& patterns)
     for (auto& p : patterns)
     {
         ObjectWriter w;
-        for (int row = 0; row < drums::rowShaker; ++row)
-            w.put (drums::kPatternKeys[(size_t)row], arrayToJson (p.lanes[(size_t)drums::rowToLane[(size_t)row]]));
+        for (auto row : drums::allOf<drums::SequencerRow>)
+            if (row != drums::rowShaker)
+                w.put (drums::kPatternKeys[row], arrayToJson (p.lanes[drums::rowToLane[row]]));
         w.put ("bar_count", p.barCount);
         w.put ("first_bar_index", p.firstBarIndex);
         w.put ("first_bar_start", toJson (p.firstBarStart));

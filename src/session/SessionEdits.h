@@ -25,6 +25,7 @@
 
 #include "drums/ArchetypePattern.h"
 #include "drums/DrumNote.h"
+#include "drums/PatternTicks.h"
 #include "analysis/PadSettings.h"
 
 #include <juce_core/juce_core.h>
@@ -47,9 +48,9 @@ struct SessionEdits
     static constexpr int numPads = 16;
     static constexpr int numVersions = 4; // V1 to V4
 
-    // The longest pattern spans 32 sequencer steps of 240 ticks; a tick
-    // outside it would address a step the sequencer does not have.
-    static constexpr int maxPatternTicks = 32 * 240;
+    // A tick outside the longest pattern would address a step the sequencer
+    // does not have.
+    static constexpr int maxPatternTicks = tamril::drums::kMaxPatternTicks;
     // The largest beat index a stored drum editor range may start at.
     static constexpr int maxBeatIndex = 1000000;
 

@@ -2,15 +2,16 @@
 #include "app/PluginProcessor.h"
 #include "cloud/CloudHttp.h"
 #include "drums/DrumInstruments.h"
+#include "grid/BeatGrid.h"
 #include "session/AnalysisFile.h"
 
 #include <cmath>
 
 namespace tamril::session::glue
 {
-TrackLaneComponent& laneOfInstrument (VexlorAudioProcessorEditor& e, int analysisIndex)
+TrackLaneComponent& laneOfInstrument (VexlorAudioProcessorEditor& e, drums::AnalysisInstrument instrument)
 {
-    return *e.drumEditor.lanes[drums::analysisToLane[(size_t)analysisIndex]];
+    return *e.drumEditor.lanes[drums::indexOf (drums::analysisToLane[instrument])];
 }
 
 bool hasSampleFor (VexlorAudioProcessorEditor& e, const juce::String& instrument)
@@ -40,29 +41,33 @@ void endRunningJob (VexlorAudioProcessorEditor& e)
 void resetLanesToDefaults (VexlorAudioProcessorEditor& e)
 {
     auto& p = e.audioProcessor;
-    for (int i = 0; i < drums::numInstruments; ++i)
+    for (auto i : drums::allOf<drums::AnalysisInstrument>)
     {
         auto& lane = laneOfInstrument (e, i);
-        const bool hats = lane.laneName == "HI-HATS";
-        const bool shaker = lane.laneName == "SHAKER";
+        const auto name = lane.laneName.toRawUTF8();
+        const bool hats = drums::isLaneNamed (name, drums::laneHiHats);
+        const bool shaker = drums::isLaneNamed (name, drums::laneShaker);
 
         lane.threshold = hats ? 0.04f : 0.05f;
-        p.laneThreshold[(size_t)i] = lane.threshold;
         lane.volumeFader.setValue (1.0, juce::dontSendNotification);
-        p.laneGain[(size_t)i] = (float)lane.volumeFader.getValue();
         lane.panKnob.setValue (0.0, juce::dontSendNotification);
-        p.lanePan[(size_t)i] = (float)lane.panKnob.getValue();
         lane.muteButton.setToggleState (shaker, juce::dontSendNotification);
-        p.laneMute[(size_t)i] = lane.muteButton.getToggleState();
         lane.soloButton.setToggleState (false, juce::dontSendNotification);
-        p.laneSolo[(size_t)i] = false;
         lane.attackKnob.setValue (2.0, juce::dontSendNotification);
-        p.laneAttackMs[(size_t)i] = (float)lane.attackKnob.getValue();
         lane.releaseKnob.setValue (50.0, juce::dontSendNotification);
-        p.laneReleaseMs[(size_t)i] = (float)lane.releaseKnob.getValue();
         lane.snapCombo.setSelectedId (hats ? 3 : 6, juce::dontSendNotification);
         lane.snapEnabled = true;
         lane.repaint();
+
+        VexlorAudioProcessor::LaneSettings settings;
+        settings.threshold = lane.threshold;
+        settings.gain = (float)lane.volumeFader.getValue();
+        settings.pan = (float)lane.panKnob.getValue();
+        settings.mute = lane.muteButton.getToggleState();
+        settings.solo = false;
+        settings.attackMs = (float)lane.attackKnob.getValue();
+        settings.releaseMs = (float)lane.releaseKnob.getValue();
+        p.setLaneSettings (i, settings);
     }
 }
 
@@ -100,10 +105,7 @@ void resetExtractorState (VexlorAudioProcessorEditor& e)
 void stopTransportDisplay (VexlorAudioProcessorEditor& e)
 {
     e.audioProcessor.setPlaybackState (false);
-    {
-        const juce::SpinLock::ScopedLockType sl (e.audioProcessor.sequencerLock);
-        e.audioProcessor.sequencerPlaying = false;
-    }
+    e.audioProcessor.setSequencerPlaying (false);
     e.songPlaying = false;
     e.sequencerPreviewPlaying = false;
     e.sequencerCurrentStep = -1;
@@ -118,7 +120,7 @@ void applyAnalysisData (VexlorAudioProcessorEditor& e, const AnalysisData& analy
 {
     e.rawPeaks = analysis.rawPeaks;
     e.onsetEnvelope = analysis.onsetEnvelope;
-    for (size_t i = 0; i < e.instrumentAnalysis.size(); ++i)
+    for (auto i : drums::allOf<drums::AnalysisInstrument>)
     {
         e.instrumentAnalysis[i].peaks = analysis.peaks[i];
         e.instrumentAnalysis[i].onset = analysis.onsets[i];
@@ -127,7 +129,7 @@ void applyAnalysisData (VexlorAudioProcessorEditor& e, const AnalysisData& analy
     if (analysis.hasBpm)
     {
         e.analysedBpm = e.sessionBpm = e.baseGridBpm = analysis.bpm;
-        e.bpmBox.value = juce::jlimit (30.0, 240.0, analysis.bpm);
+        e.bpmBox.value = clampBoxBpm (analysis.bpm);
         e.bpmBox.repaint();
         if (e.sessionBpm > 0.0)
             e.audioProcessor.bpm = e.sessionBpm;
@@ -140,18 +142,20 @@ void applyAnalysisData (VexlorAudioProcessorEditor& e, const AnalysisData& analy
 
 void showAnalysisInLanes (VexlorAudioProcessorEditor& e)
 {
-    for (int i = 0; i < drums::numInstruments; ++i)
+    using namespace drums;
+    for (auto i : allOf<AnalysisInstrument>)
     {
         auto& lane = laneOfInstrument (e, i);
-        lane.thumbnail = e.laneThumbnails[i];
+        lane.thumbnail = e.laneThumbnails[indexOf (i)];
         lane.repaint();
     }
-    for (int i = 0; i < drums::numInstruments; ++i)
-        laneOfInstrument (e, i).setPeaks (e.instrumentAnalysis[(size_t)i].peaks);
-    for (int i = 0; i < 4; ++i)
-        e.sampleExtractor.otherPeakLists[(size_t)i] = &e.instrumentAnalysis[(size_t)i].peaks;
-    for (int i = 0; i < drums::numInstruments; ++i)
-        laneOfInstrument (e, i).setOnsetEnvelope (e.instrumentAnalysis[(size_t)i].onset);
+    for (auto i : allOf<AnalysisInstrument>)
+        laneOfInstrument (e, i).setPeaks (e.instrumentAnalysis[i].peaks);
+    // Hits of kick, snare, hi-hats and toms tell the instruments apart.
+    e.sampleExtractor.otherPeakLists = { &e.instrumentAnalysis[analysisKick].peaks, &e.instrumentAnalysis[analysisSnare].peaks,
+                                         &e.instrumentAnalysis[analysisHiHats].peaks, &e.instrumentAnalysis[analysisToms].peaks };
+    for (auto i : allOf<AnalysisInstrument>)
+        laneOfInstrument (e, i).setOnsetEnvelope (e.instrumentAnalysis[i].onset);
 }
 
 double songLengthSeconds (VexlorAudioProcessorEditor& e)

@@ -27,7 +27,7 @@ struct ScopedEditTrackingSuppressor
 };
 
 // The drum editor lane that shows AnalysisInstrument i.
-TrackLaneComponent& laneOfInstrument (VexlorAudioProcessorEditor& e, int analysisIndex);
+TrackLaneComponent& laneOfInstrument (VexlorAudioProcessorEditor& e, drums::AnalysisInstrument instrument);
 
 // Whether the processor holds a sample for the instrument, as the extractor's
 // callback answers it (no callback: no sample).

@@ -6,6 +6,7 @@
 #include "app/MetronomeClicks.h"
 #include "app/OneShotLookup.h"
 #include "app/PanLaw.h"
+#include "app/ReadAheadSource.h"
 #include "app/StepSequencer.h"
 #include "platform/AudioFormats.h"
 #include "support/TestSupport.h"
@@ -191,7 +192,7 @@ namespace
 struct SequencerRig
 {
     std::array<SequencerLane, 9> lanes;
-    int hits[9][32] {};
+    std::array<std::array<int, 32>, 9> hits {};
     engine::StepSequencer::Block block;
     std::vector<float> left, right;
 
@@ -212,7 +213,7 @@ struct SequencerRig
     {
         left.assign ((size_t) n, 0.0f);
         right.assign ((size_t) n, 0.0f);
-        engine::StepSequencer::render (lanes.data(), hits, block, left.data(), right.data(), n);
+        engine::StepSequencer::render (lanes.data(), hits.data(), block, left.data(), right.data(), n);
     }
 
     std::vector<int> onsets() const // samples where the left sum rises
@@ -514,4 +515,65 @@ TEST (HostStateBlock, MalformedBlocksAreIgnored)
     juce::MemoryBlock versionOnly;
     engine::HostStateBlock::write ({}, versionOnly);
     EXPECT_EQ (read (versionOnly, versionOnly.getSize()), "");
+}
+
+//==============================================================================
+// JUCE's read-ahead buffer stays where it is on a block it has nothing of;
+// ours plays that block as silence and moves on, so every transport keeps
+// time with the others.
+namespace
+{
+// A constant source whose reads past the first second wait for a gate, as a
+// slow disk would.
+struct GatedSource : juce::PositionableAudioSource
+{
+    juce::WaitableEvent gate { true };
+    juce::int64 position = 0;
+
+    void prepareToPlay (int, double) override {}
+    void releaseResources() override {}
+    void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override
+    {
+        if (position + info.numSamples > 44100)
+            gate.wait (-1);
+        for (int c = 0; c < info.buffer->getNumChannels(); ++c)
+            juce::FloatVectorOperations::fill (info.buffer->getWritePointer (c, info.startSample), 0.5f, info.numSamples);
+        position += info.numSamples;
+    }
+    void setNextReadPosition (juce::int64 p) override { position = p; }
+    juce::int64 getNextReadPosition() const override { return position; }
+    juce::int64 getTotalLength() const override { return 10 * 44100; }
+    bool isLooping() const override { return false; }
+    void setLooping (bool) override {}
+};
+} // namespace
+
+TEST (ReadAheadSource, KeepsTimeThroughABlockItHasNotRead)
+{
+    GatedSource slow;
+    juce::TimeSliceThread thread ("read-ahead test");
+    thread.startThread();
+    {
+        engine::ReadAheadSource source (slow, thread, 16384, 2);
+        source.prepareToPlay (512, 44100.0); // reads the first quarter second
+
+        juce::AudioBuffer<float> block (2, 512);
+        source.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
+        EXPECT_EQ (block.getSample (0, 100), 0.5f);
+        EXPECT_EQ (source.getNextReadPosition(), 512);
+
+        // Far ahead, where the reader is stuck: silence, and time moves on.
+        source.setNextReadPosition (100000);
+        source.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
+        EXPECT_EQ (block.getMagnitude (0, 512), 0.0f);
+        EXPECT_EQ (source.getNextReadPosition(), 100512);
+
+        slow.gate.signal();
+        ASSERT_TRUE (source.waitUntilReady (512, 5000));
+        source.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
+        EXPECT_EQ (block.getSample (0, 100), 0.5f);
+        EXPECT_EQ (source.getNextReadPosition(), 101024);
+        source.releaseResources();
+    }
+    thread.stopThread (2000);
 }

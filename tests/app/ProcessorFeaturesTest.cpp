@@ -128,14 +128,10 @@ TEST (ProcessorMetronome, SongModeWithAGridAtAFixedTempoAndTooSlow)
         ProcessorRig rig;
         auto& p = rig.processor;
         ASSERT_TRUE (p.loadAudioFile (silence));
-        {
-            const juce::SpinLock::ScopedLockType sl (p.beatTimesLock);
-            p.metronomeBeatTimes.clear();
-            for (double b : r.beats)
-                p.metronomeBeatTimes.add (b);
-            p.beatTimesOffset = r.offset;
-            p.metronomeOn = true;
-        }
+        juce::Array<double> beats;
+        for (double b : r.beats)
+            beats.add (b);
+        p.setMetronomeGrid (true, beats, r.offset);
         p.bpm = r.bpm;
         p.setPlaybackState (true);
         const auto clicks = findClicks (rig.renderSeconds (2.6));
@@ -174,7 +170,7 @@ TEST (ProcessorSequencer, PatternOneShotsAndStartStop)
     p.rawSampleBuffers["Snare"] = makeConstant (0.25f, 1000, 1);
     p.padVersionBuffers["hi-hats"].add (makeConstant (0.5f, 1000, 2));
 
-    int hits[9][32] {};
+    VexlorAudioProcessor::SequencerPattern hits {};
     hits[tamril::drums::rowSnare][0] = 1;
     hits[tamril::drums::rowHiHats][1] = 1;
     p.setSequencerPattern (hits);
@@ -213,12 +209,7 @@ TEST (ProcessorPreview, OneShotPreviewPlaysAcrossBlocksAndFeedsTheAnalyser)
     ScopedTestHome home;
     ProcessorRig rig;
     auto& p = rig.processor;
-    {
-        const juce::SpinLock::ScopedLockType sl (p.previewLock);
-        p.previewBuffer = makeConstant (0.5f, 3000, 1);
-        p.previewFeedsAnalyser = true;
-        p.previewPosition = 0;
-    }
+    p.playPreviewBuffer (makeConstant (0.5f, 3000, 1), true);
     const auto out = rig.render (4096);
     EXPECT_FLOAT_EQ (out.getSample (0, 0), 0.5f);
     EXPECT_FLOAT_EQ (out.getSample (1, 2999), 0.5f);
@@ -230,12 +221,7 @@ TEST (ProcessorPreview, OneShotPreviewPlaysAcrossBlocksAndFeedsTheAnalyser)
     EXPECT_EQ (p.analyserFftBuffer[3000], 0.0f);
 
     // Until the reader takes it, the snapshot stays the first one.
-    {
-        const juce::SpinLock::ScopedLockType sl (p.previewLock);
-        p.previewBuffer = makeConstant (0.25f, 8000, 1);
-        p.previewFeedsAnalyser = false;
-        p.previewPosition = 0;
-    }
+    p.playPreviewBuffer (makeConstant (0.25f, 8000, 1), false);
     rig.render (8192);
     EXPECT_FLOAT_EQ (p.analyserFftBuffer[100], 0.5f);
     p.analyserReady = false;
@@ -252,12 +238,9 @@ TEST (ProcessorPreview, FilePreviewAlwaysFeedsTheAnalyserAndStopsPromptly)
     auto& p = rig.processor;
     const auto file = writeConstantFile (dir, "preview.wav", 2.0, { 0.5f, 0.5f });
     p.previewFeedsAnalyser = false;
-    std::unique_ptr<juce::AudioFormatReader> reader (p.formatManager.createReaderFor (file));
-    ASSERT_NE (reader, nullptr);
-    const double rate = reader->sampleRate;
-    p.previewReaderSource = std::make_unique<juce::AudioFormatReaderSource> (reader.release(), true);
-    p.previewTransport.setSource (p.previewReaderSource.get(), 0, nullptr, rate);
-    p.previewTransport.start();
+    ASSERT_TRUE (p.startFilePreview (file));
+    EXPECT_FALSE (p.startFilePreview (dir["missing.wav"]));
+    ASSERT_TRUE (p.startFilePreview (file));
 
     const auto out = rig.render (4096);
     EXPECT_FLOAT_EQ (out.getSample (0, 1000), 0.5f);
@@ -285,10 +268,7 @@ TEST (ProcessorHostState, HostedRoundTripAndStandaloneIgnoresIt)
         hosted.setStateInformation (empty.getData(), (int) empty.getSize());
         EXPECT_FALSE (hosted.pendingSessionRestore); // a block without a snapshot changes nothing
     }
-    {
-        const juce::ScopedLock sl (hosted.sessionLock);
-        hosted.sessionJson = snapshot;
-    }
+    hosted.setSessionSnapshot (snapshot);
     juce::MemoryBlock block;
     hosted.getStateInformation (block);
 
@@ -324,9 +304,9 @@ TEST (Processor, FreshProcessorIsSilentWithDefaults)
     ProcessorRig rig;
     auto& p = rig.processor;
     EXPECT_EQ (rig.render (2048).getMagnitude (0, 2048), 0.0f);
-    EXPECT_FLOAT_EQ (p.laneThreshold[2], 0.04f);
+    EXPECT_FLOAT_EQ (p.laneThreshold[laneNo (2)], 0.04f);
     for (int i : { 0, 1, 3, 4, 5, 6, 7, 8 })
-        EXPECT_FLOAT_EQ (p.laneThreshold[(size_t) i], 0.05f);
+        EXPECT_FLOAT_EQ (p.laneThreshold[laneNo (i)], 0.05f);
     EXPECT_TRUE (p.isBusesLayoutSupported ({ {}, { juce::AudioChannelSet::mono() } }));
     EXPECT_FALSE (p.isBusesLayoutSupported ({ {}, { juce::AudioChannelSet::create5point1() } }));
 
@@ -411,21 +391,14 @@ TEST (Processor, EditorCallsWhileAudioRuns)
                 juce::Array<double> env;
                 for (int k = 0; k < 500; ++k)
                     env.add ((k + i) % 7 == 0 ? 1.0 : 0.0);
-                const juce::SpinLock::ScopedLockType sl (p.laneEnvelopeLock);
-                p.laneEnvelope[(size_t) i] = env;
-                p.laneEnvelopePeak[(size_t) i] = 1.0f;
+                p.setLaneEnvelope (laneNo (i), env, 1.0f);
             }
             p.rawSampleBuffers["Kick"] = makeConstant (0.1f, 2000, 1);
-            int hits[9][32] {};
-            hits[0][0] = 2;
+            VexlorAudioProcessor::SequencerPattern hits {};
+            hits[tamril::drums::rowKick][0] = 2;
             p.setSequencerPattern (hits);
             p.setSequencerPlaying (true);
-            {
-                const juce::SpinLock::ScopedLockType sl (p.beatTimesLock);
-                p.metronomeBeatTimes.clear();
-                p.metronomeBeatTimes.add (0.1);
-                p.metronomeOn = true;
-            }
+            p.setMetronomeGrid (true, { 0.1 });
             p.loadMetronomeFiles (0.0);
             p.drumLaneMode = round % 2 == 1;
             p.setPlaybackState (true);
@@ -436,15 +409,11 @@ TEST (Processor, EditorCallsWhileAudioRuns)
             for (int s = 0; s < 20; ++s)
             {
                 p.setPlaybackPosition (0.1 * s);
-                p.lanePan[(size_t) (s % 9)] = (float) (s % 3) - 1.0f;
-                p.laneGain[(size_t) (s % 9)] = 0.5f;
-                p.laneSolo[(size_t) (s % 9)] = s % 5 == 0;
+                p.lanePan[laneNo (s % 9)] = (float) (s % 3) - 1.0f;
+                p.laneGain[laneNo (s % 9)] = 0.5f;
+                p.laneSolo[laneNo (s % 9)] = s % 5 == 0;
                 p.clickRestartRequest = true;
-                {
-                    const juce::SpinLock::ScopedLockType sl (p.previewLock);
-                    p.previewBuffer = makeConstant (0.05f, 300, 2);
-                    p.previewPosition = 0;
-                }
+                p.playPreviewBuffer (makeConstant (0.05f, 300, 2), true);
                 juce::Thread::yield();
             }
             p.drumLaneMode = ! p.drumLaneMode;

@@ -160,8 +160,8 @@ TEST (ProcessorRender, MuteAndSoloAcrossTheNineLanes)
     {
         for (int i = 0; i < 9; ++i)
         {
-            p.laneMute[(size_t) i] = std::find (r.muted.begin(), r.muted.end(), i) != r.muted.end();
-            p.laneSolo[(size_t) i] = std::find (r.soloed.begin(), r.soloed.end(), i) != r.soloed.end();
+            p.laneMute[laneNo (i)] = std::find (r.muted.begin(), r.muted.end(), i) != r.muted.end();
+            p.laneSolo[laneNo (i)] = std::find (r.soloed.begin(), r.soloed.end(), i) != r.soloed.end();
         }
         lanes.rig.render (4096); // let the gates of newly sounding lanes open
         EXPECT_EQ (lanes.audibleLanes(), r.heard);
@@ -173,7 +173,7 @@ TEST (ProcessorRender, LanePanWithoutCompensationGainAndStemMeters)
     NineLanes lanes;
     auto& p = lanes.p;
     for (int i = 1; i < 9; ++i)
-        p.laneMute[(size_t) i] = true;
+        p.laneMute[laneNo (i)] = true;
 
     auto out = lanes.rig.render (512);
     EXPECT_NEAR (out.getSample (0, 100), 0.70710678f / 1024.0f, 1.0e-7f);
@@ -181,17 +181,17 @@ TEST (ProcessorRender, LanePanWithoutCompensationGainAndStemMeters)
     for (auto& m : p.stemMeter)
         EXPECT_EQ (m.load(), 0.0f);
 
-    p.lanePan[0] = -1.0f;
-    p.laneGain[0] = 0.5f;
+    p.lanePan[laneNo (0)] = -1.0f;
+    p.laneGain[laneNo (0)] = 0.5f;
     out = lanes.rig.render (512);
     EXPECT_NEAR (out.getSample (0, 100), 0.5f / 1024.0f, 1.0e-7f);
     EXPECT_NEAR (out.getSample (1, 100), 0.0f, 1.0e-7f);
 
     // A muted lane's gate keeps its state.
-    const float gain = p.laneGateGain[0];
-    p.laneMute[0] = true;
+    const float gain = p.laneGateGain[laneNo (0)];
+    p.laneMute[laneNo (0)] = true;
     lanes.rig.render (2048);
-    EXPECT_EQ (p.laneGateGain[0].load(), gain);
+    EXPECT_EQ (p.laneGateGain[laneNo (0)].load(), gain);
 }
 
 TEST (ProcessorRender, GateOpensAtTheSameSampleForEveryBlockSize)
@@ -212,12 +212,8 @@ TEST (ProcessorRender, GateOpensAtTheSameSampleForEveryBlockSize)
         env.insertMultiple (0, 0.0, 300);
         env.set (100, 1.0); // a hit at 0.533 s
         env.set (101, 0.5);
-        {
-            const juce::SpinLock::ScopedLockType sl (p.laneEnvelopeLock);
-            p.laneEnvelope[0] = env;
-            p.laneEnvelopePeak[0] = 1.0f;
-        }
-        p.laneAttackMs[0] = 20.0f;
+        p.setLaneEnvelope (tamril::drums::analysisKick, env, 1.0f);
+        p.laneAttackMs[laneNo (0)] = 20.0f;
         p.drumLaneMode = true;
         p.setPlaybackState (true);
         outputs.push_back (rig.renderSeconds (1.0, blockSize));
@@ -247,19 +243,15 @@ TEST (ProcessorRender, OversizedBlocksRenderInChunksWithoutAllocating)
             paths.add (writeConstantFile (dir, "lane" + juce::String (i) + ".wav", 2.0, { 0.01f * (float) (i + 1), 0.02f }).getFullPathName());
         EXPECT_TRUE (p.loadDrumStems (paths));
         for (int i = 0; i < 9; ++i)
-            p.rawSampleBuffers[tamril::drums::kSeqInstNames[(size_t) i]] = makeSine (200.0 + 50.0 * i, 0.3, 44100.0, 2, 0.1f);
-        int hits[9][32] {};
+            p.rawSampleBuffers[tamril::drums::kSeqInstNames[rowNo (i)]] = makeSine (200.0 + 50.0 * i, 0.3, 44100.0, 2, 0.1f);
+        VexlorAudioProcessor::SequencerPattern hits {};
         for (int l = 0; l < 9; ++l)
             for (int s = 0; s < 16; ++s)
-                hits[l][s] = 1 + (l + s) % 3;
+                hits[rowNo (l)][(size_t) s] = 1 + (l + s) % 3;
         p.setSequencerPattern (hits);
         p.setSequencerPlaying (true);
         p.metronomeOn = true;
-        {
-            const juce::SpinLock::ScopedLockType sl (p.previewLock);
-            p.previewBuffer = makeSine (440.0, 0.5, 44100.0, 1, 0.2f);
-            p.previewPosition = 0;
-        }
+        p.playPreviewBuffer (makeSine (440.0, 0.5, 44100.0, 1, 0.2f), true);
         p.drumLaneMode = true;
         p.setPlaybackState (true);
     };

@@ -1,9 +1,9 @@
 #pragma once
 
 // Drives a VexlorAudioProcessor without an audio device: prepares it like a
-// device would, renders blocks on the test thread, and runs blocks on a
-// helper thread while a call that waits for the audio callback (a transport
-// stop) is made.
+// device would, renders blocks on the test thread (each once the file sources
+// have read it ahead), and runs blocks on a helper thread while a call that
+// waits for the audio callback (a transport stop) is made.
 
 #include "app/PluginProcessor.h"
 #include "support/TestSupport.h"
@@ -14,6 +14,10 @@
 
 namespace tamril::test
 {
+// The processor's lane and sequencer row numbered i, for tests that count them.
+inline tamril::drums::AnalysisInstrument laneNo (int i) { return tamril::drums::orderAt<tamril::drums::AnalysisInstrument> (i); }
+inline tamril::drums::SequencerRow rowNo (int i) { return tamril::drums::orderAt<tamril::drums::SequencerRow> (i); }
+
 class ProcessorRig
 {
 public:
@@ -37,6 +41,9 @@ public:
         {
             const int len = juce::jmin (blockSize, numSamples - pos);
             b.setSize (numChannels, len, false, false, true);
+            // Faster than real time: the file sources' read-ahead is given
+            // the time it would have had.
+            processor.waitForReadAhead (len, 5000);
             processor.processBlock (b, midi);
             for (int c = 0; c < numChannels; ++c)
                 all.copyFrom (c, pos, b, c, 0, len);
@@ -49,8 +56,10 @@ public:
         return render ((int) std::lround (seconds * sampleRate), blockSize);
     }
 
-    // Runs blocks on a helper thread (as an audio device would) while fn runs.
-    void whileAudioRuns (const std::function<void()>& fn)
+    // Runs blocks on a helper thread (as an audio device would) while fn runs;
+    // with renderWhen, only blocks for which it holds (so a test can keep the
+    // helper from rendering before fn has changed what it is about).
+    void whileAudioRuns (const std::function<void()>& fn, const std::function<bool()>& renderWhen = {})
     {
         std::atomic<bool> run { true };
         std::thread audio ([&]
@@ -58,7 +67,10 @@ public:
             juce::AudioBuffer<float> b (2, block);
             juce::MidiBuffer midi;
             while (run)
-                processor.processBlock (b, midi);
+                if (renderWhen == nullptr || renderWhen())
+                    processor.processBlock (b, midi);
+                else
+                    std::this_thread::yield();
         });
         fn();
         run = false;

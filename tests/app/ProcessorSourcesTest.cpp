@@ -121,7 +121,7 @@ TEST (ProcessorSources, DrumStemsAndTheirDecodedAudio)
     p.setPlaybackState (true);
     rig.render (4096);
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ (p.laneTransports[(size_t) i].getLengthInSeconds() > 0.0, i == 3) << i;
+        EXPECT_EQ (p.laneTransports[laneNo (i)].getLengthInSeconds() > 0.0, i == 3) << i;
 
     EXPECT_TRUE (p.loadDrumStemIntoMemory (3, lane));
     EXPECT_EQ (p.memoryBuffers[4].getNumSamples(), 11025);
@@ -134,18 +134,18 @@ TEST (ProcessorSources, ClearingResetsLanesStemsAndPattern)
 {
     ProcessorRig rig;
     auto& p = rig.processor;
-    p.laneThreshold[2] = 0.5f;
-    p.laneThreshold[0] = 0.5f;
-    p.laneMute[4] = true;
+    p.laneThreshold[laneNo (2)] = 0.5f;
+    p.laneThreshold[laneNo (0)] = 0.5f;
+    p.laneMute[laneNo (4)] = true;
     p.stemGain[1] = 0.2f;
     p.metronomeOn = true;
     p.bpm = 90.0;
     p.sequencerLength = 32;
     p.rawSampleBuffers["Kick"] = makeConstant (0.1f, 100);
     p.clearAllAudioSources();
-    EXPECT_FLOAT_EQ (p.laneThreshold[2], 0.04f);
-    EXPECT_FLOAT_EQ (p.laneThreshold[0], 0.05f);
-    EXPECT_FALSE (p.laneMute[4]);
+    EXPECT_FLOAT_EQ (p.laneThreshold[laneNo (2)], 0.04f);
+    EXPECT_FLOAT_EQ (p.laneThreshold[laneNo (0)], 0.05f);
+    EXPECT_FALSE (p.laneMute[laneNo (4)]);
     EXPECT_FLOAT_EQ (p.stemGain[1], 1.0f);
     EXPECT_FALSE (p.metronomeOn);
     EXPECT_EQ (p.sequencerLength.load(), 16);

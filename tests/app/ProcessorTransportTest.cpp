@@ -38,8 +38,9 @@ TEST (ProcessorTransport, SeekWhilePlayingIsPendingWhileStoppedIsImmediate)
     EXPECT_DOUBLE_EQ (p.pendingSeekSeconds, 5.0);
     EXPECT_GT (t.rig.position(), 10.0); // nothing moved yet
 
-    // Stop cancels it: no reposition happens later.
-    t.rig.whileAudioRuns ([&] { p.setPlaybackState (false); });
+    // Stop cancels it: no reposition happens later. (The helper's blocks wait
+    // for the cancel: one rendered before it would rightly carry out the seek.)
+    t.rig.whileAudioRuns ([&] { p.setPlaybackState (false); }, [&] { return ! p.seekPending; });
     EXPECT_FALSE (p.seekPending);
     EXPECT_DOUBLE_EQ (p.pendingSeekSeconds, -1.0);
     const double stoppedAt = t.rig.position();
@@ -112,16 +113,19 @@ TEST (ProcessorTransport, ShortLoopNeverJumpsLongLoopDoes)
     p.setPlaybackState (true);
     t.rig.renderSeconds (0.04);
     EXPECT_GT (t.rig.position(), 11.98);
-    // Play past the loop end: the first block at or after 12 s jumps to 10 s
-    // and fades in over 4 ms.
+    // Play past the loop end: the block that reaches 12 s ends on a jump to
+    // 10 s (so the read-ahead can fetch it), and the next block plays from
+    // 10 s, fading in over 4 ms.
     bool jumped = false;
     for (int i = 0; i < 20 && ! jumped; ++i)
     {
-        const auto out = t.rig.render (512);
+        t.rig.render (512);
         if (t.rig.position() < 11.0)
         {
             jumped = true;
-            EXPECT_NEAR (t.rig.position(), 10.0 + 515.0 / 44100.0, 1.0e-3);
+            EXPECT_NEAR (t.rig.position(), 10.0, 1.0e-6);
+            const auto out = t.rig.render (512);
+            EXPECT_NEAR (t.rig.position(), 10.0 + 512.0 / 44100.0, 1.0e-3);
             EXPECT_LT (out.getSample (0, 5), 0.05f);
             EXPECT_FLOAT_EQ (out.getSample (0, 200), 0.5f);
         }
@@ -147,9 +151,9 @@ TEST (ProcessorTransport, LoopWithoutStemZeroFollowsTheLoadedLanes)
     p.setPlaybackPosition (1.5);
     p.setPlaybackState (true);
     rig.renderSeconds (0.5);
-    EXPECT_NEAR (p.laneTransports[0].getCurrentPosition(), 2.0, 0.02);
+    EXPECT_NEAR (p.laneTransports[laneNo (0)].getCurrentPosition(), 2.0, 0.02);
     rig.renderSeconds (1.1);
-    EXPECT_LT (p.laneTransports[0].getCurrentPosition(), 1.2); // and it does loop
+    EXPECT_LT (p.laneTransports[laneNo (0)].getCurrentPosition(), 1.2); // and it does loop
 }
 
 TEST (ProcessorTransport, NoLoopJumpWhileASeekIsPending)

@@ -388,14 +388,14 @@ TEST (CloudEditor, AFinishedResultLoadsWithoutTouchingTheSessionsControls)
 
     // The lanes as the user left them before the job.
     using namespace tamril::drums;
-    auto& kick = *e.drumEditor.lanes[laneKick];
+    auto& kick = *e.drumEditor.lanes[indexOf (laneKick)];
     kick.volumeFader.setValue (0.6, juce::dontSendNotification);
     kick.panKnob.setValue (-0.3, juce::dontSendNotification);
     kick.threshold = 0.2f;
     kick.attackKnob.setValue (10.0, juce::dontSendNotification);
     kick.releaseKnob.setValue (120.0, juce::dontSendNotification);
-    e.drumEditor.lanes[laneSnare]->muteButton.setToggleState (true, juce::dontSendNotification);
-    e.drumEditor.lanes[laneRide]->soloButton.setToggleState (true, juce::dontSendNotification);
+    e.drumEditor.lanes[indexOf (laneSnare)]->muteButton.setToggleState (true, juce::dontSendNotification);
+    e.drumEditor.lanes[indexOf (laneRide)]->soloButton.setToggleState (true, juce::dontSendNotification);
     e.sampleExtractor.padSettings[3][1].pitch = 5.0;
 
     pretendPolling (e);
@@ -431,8 +431,8 @@ TEST (CloudEditor, AFinishedResultLoadsWithoutTouchingTheSessionsControls)
     EXPECT_EQ (e.songTitleLabel.getText(), "Break Beat");
     EXPECT_EQ (e.analysisMode, "DRUMS_ONLY");
     EXPECT_EQ (e.stemPaths[0], f.stems[0].getFullPathName());
-    for (size_t i = 0; i < 9; ++i)
-        EXPECT_EQ (e.drumPaths[i], f.drumStems[i].getFullPathName()) << i;
+    for (auto a : tamril::drums::allOf<tamril::drums::AnalysisInstrument>)
+        EXPECT_EQ (e.drumPaths[a], f.drumStems[(size_t) indexOf (a)].getFullPathName()) << indexOf (a);
 
     // Tempo and grid from the reply, not from the session key.
     EXPECT_DOUBLE_EQ (e.sessionBpm, 120.0);
@@ -441,7 +441,7 @@ TEST (CloudEditor, AFinishedResultLoadsWithoutTouchingTheSessionsControls)
     EXPECT_FALSE (e.gridBeatTimes[0].isEmpty());
     EXPECT_NE (p.stemReaderSources[0], nullptr);
     EXPECT_GT (p.memoryBuffers[1].getNumSamples(), 0);
-    EXPECT_EQ (kick.notes.size(), o.hits[analysisKick].size());
+    EXPECT_EQ (kick.notes.size(), o.hits[(size_t) indexOf (analysisKick)].size());
 
     // Loading the stems reset the processor's lanes; the controls' values
     // were sent again (before, the processor played every lane at its default

@@ -63,7 +63,7 @@ struct NineInstrumentLoop
 {
     double sampleRate = 44100.0, bpm = 120.0, firstBeat = 0.3;
     juce::AudioBuffer<float> drums, mix;
-    drums::Table<std::vector<double>> hits; // AnalysisInstrument order
+    drums::ByAnalysis<std::vector<double>> hits; // AnalysisInstrument order
 };
 
 // Band-limited noise with an exponential decay; a band edge of 0 leaves that side open.
@@ -124,10 +124,10 @@ NineInstrumentLoop synthesiseNineInstrumentLoop (bool fullMix)
     loop.drums.clear();
     juce::Random rng (1234);
 
-    auto play = [&] (int instrument, double time, const std::vector<float>& sound)
+    auto play = [&] (AnalysisInstrument instrument, double time, const std::vector<float>& sound)
     {
         mixIn (loop.drums, sound, time, sr);
-        loop.hits[(size_t)instrument].push_back (time);
+        loop.hits[instrument].push_back (time);
     };
 
     for (int b = 0; b < 10; ++b)
@@ -385,17 +385,22 @@ juce::File analyseAndCheck (ServiceRig& s, const NineInstrumentLoop& loop, const
     EXPECT_TRUE (cacheFiles().isEmpty());
     EXPECT_EQ (e.tempAudioFile, juce::File());
 
+    // The library thumbnail was drawn right after the download.
+    const auto thumbnail = juce::ImageFileFormat::loadFrom (project.getChildFile ("waveform.png"));
+    EXPECT_EQ (thumbnail.getWidth(), 400);
+    EXPECT_EQ (thumbnail.getHeight(), 120);
+
     // The nine lanes hold the loop's hits.
     using namespace tamril::drums;
-    for (int a = 0; a < numInstruments; ++a)
+    for (auto a : allOf<AnalysisInstrument>)
     {
-        const auto& notes = e.drumEditor.lanes[analysisToLane[(size_t)a]]->notes;
-        const auto& want = loop.hits[(size_t)a];
-        EXPECT_EQ ((int)notes.size(), e.instrumentAnalysis[(size_t)a].peaks.size()) << kAnalysisKeyStems[(size_t)a];
+        const auto& notes = e.drumEditor.lanes[indexOf (analysisToLane[a])]->notes;
+        const auto& want = loop.hits[a];
+        EXPECT_EQ ((int)notes.size(), e.instrumentAnalysis[a].peaks.size()) << kAnalysisKeyStems[a];
         // Kick, snare and hats are heard almost every time, the rarer ones at
         // least half the time.
-        const int needed = a <= analysisHiHats ? (int)want.size() * 9 / 10 : juce::jmax (1, ((int)want.size() + 1) / 2);
-        EXPECT_GE (countMatched (want, notes, 0.03), needed) << kAnalysisKeyStems[(size_t)a];
+        const int needed = indexOf (a) <= indexOf (analysisHiHats) ? (int)want.size() * 9 / 10 : juce::jmax (1, ((int)want.size() + 1) / 2);
+        EXPECT_GE (countMatched (want, notes, 0.03), needed) << kAnalysisKeyStems[a];
     }
 
     // Tempo and grid reach the processor: 120 BPM, beats half a second apart
@@ -418,9 +423,9 @@ juce::File analyseAndCheck (ServiceRig& s, const NineInstrumentLoop& loop, const
 
     // The processor plays the stems and holds the drum stems.
     EXPECT_NE (p.stemReaderSources[0], nullptr);
-    for (int i = 0; i < numInstruments; ++i)
-        EXPECT_NE (p.laneReaderSources[(size_t)i], nullptr) << i;
-    EXPECT_GT (p.memoryBuffers[1 + analysisKick].getNumSamples(), 0);
+    for (auto a : allOf<AnalysisInstrument>)
+        EXPECT_NE (p.laneReaderSources[a], nullptr) << indexOf (a);
+    EXPECT_GT (p.memoryBuffers[1 + (size_t) indexOf (analysisKick)].getNumSamples(), 0);
     return project;
 }
 } // namespace

@@ -2,6 +2,8 @@
 #include "cloud/FakeCloudServer.h"
 #include "cloud/SongFolderCompletion.h"
 #include "cloud/StatusPoll.h"
+#include "library/SongFolderPictures.h"
+#include "support/TagFixtures.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -398,4 +400,46 @@ TEST (SongFolderCompletion, TagsAreWrittenOnlyWhenThereAreAny)
     file.replaceWithText ("[1]");
     EXPECT_FALSE (writeTrackTags (dir.get(), "Artist", "Album", {}));
     EXPECT_EQ (file.loadFileAsString(), "[1]");
+}
+
+// A finished analysis once added only the uploaded audio; the cover, the
+// artist and album and the waveform thumbnail now join it.
+TEST (SongFolderCompletion, CoverTagsAndThumbnailAreAdded)
+{
+    using namespace test::tags;
+    test::TempDir dir;
+    const auto project = dir["Full_Mixes/Song/Whole_Song"];
+    project.createDirectory();
+    const auto analysis = project.getChildFile ("analysis_data.json");
+    analysis.replaceWithText (R"({"bpm": 120})");
+
+    const auto source = dir["import/Song.mp3"];
+    ASSERT_TRUE (write (source, id3Tag (3, 0, join ({ id3Frame ("TPE1", latin1 ("Artist")), id3Frame ("TYER", latin1 ("1999")),
+                                                      id3Frame ("APIC", apic (3, pngPicture (4, 4))) }))));
+    const auto upload = dir["TAMRIL_Cache/upload.flac"];
+    ASSERT_TRUE (test::writeAudioFile (upload, test::makeSine (110.0, 0.5, 8000.0, 1), 8000.0, 16));
+
+    completeSongFolder ({ project, source.getFullPathName(), upload }, library::songFolderPictures());
+
+    EXPECT_TRUE (project.getChildFile ("Song.flac").existsAsFile());
+    const auto cover = juce::ImageFileFormat::loadFrom (project.getChildFile ("cover.jpg"));
+    EXPECT_EQ (cover.getWidth(), 4);
+    const auto json = juce::JSON::parse (analysis);
+    EXPECT_EQ (json["artist"].toString(), "Artist");
+    EXPECT_EQ (json["album"].toString(), "1999");
+    const auto waveform = juce::ImageFileFormat::loadFrom (project.getChildFile ("waveform.png"));
+    EXPECT_EQ (waveform.getWidth(), 400);
+    EXPECT_EQ (waveform.getHeight(), 120);
+
+    // A source without artwork or tags adds no cover and leaves the analysis
+    // file byte for byte.
+    const auto plainProject = dir["Full_Mixes/Plain/Whole_Song"];
+    plainProject.createDirectory();
+    plainProject.getChildFile ("analysis_data.json").replaceWithText ("{ \"bpm\": 1 }");
+    const auto plain = dir["import/Plain.wav"];
+    ASSERT_TRUE (test::writeAudioFile (plain, test::makeSine (110.0, 0.5, 8000.0, 1), 8000.0, 16));
+    completeSongFolder ({ plainProject, plain.getFullPathName(), upload }, library::songFolderPictures());
+    EXPECT_FALSE (plainProject.getChildFile ("cover.jpg").exists());
+    EXPECT_EQ (plainProject.getChildFile ("analysis_data.json").loadFileAsString(), "{ \"bpm\": 1 }");
+    EXPECT_TRUE (plainProject.getChildFile ("waveform.png").existsAsFile());
 }

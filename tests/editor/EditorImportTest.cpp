@@ -214,7 +214,7 @@ TEST (EditorImport, ANewTrackForgetsThePreviousOne)
         ed.trimUserSet = true;
         ed.timelineMouseState = {true, true, true, true, true, true};
         ed.stemPaths[1] = "bass.wav";
-        ed.drumPaths[3] = "toms.wav";
+        ed.drumPaths[tamril::drums::analysisToms] = "toms.wav";
         ed.patternCache[1].resize (1);
         ed.patternsUserEdited = true;
         ed.threeBandLayerCache = juce::Image (juce::Image::ARGB, 2, 2, true);
@@ -235,7 +235,7 @@ TEST (EditorImport, ANewTrackForgetsThePreviousOne)
             EXPECT_FALSE (ed.timelineMouseState[i]) << i;
         EXPECT_EQ (ed.tempAudioFile, juce::File());
         EXPECT_TRUE (ed.stemPaths[1].isEmpty());
-        EXPECT_TRUE (ed.drumPaths[3].isEmpty());
+        EXPECT_TRUE (ed.drumPaths[tamril::drums::analysisToms].isEmpty());
         EXPECT_TRUE (ed.patternCache.empty());
         EXPECT_FALSE (ed.patternsUserEdited);
         EXPECT_FALSE (ed.threeBandLayerCache.isValid());

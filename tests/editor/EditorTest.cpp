@@ -5,7 +5,7 @@
 #include "support/FakePlatformServices.h"
 #include "support/EditorSupport.h"
 #include "support/TestSupport.h"
-#include "editor/EditorLooks.h"
+#include "editor/MainWindowLooks.h"
 #include "library/LibraryTableModel.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +55,8 @@ TEST (Editor, StartsEmptyAtItsSizeWithinItsLimits)
     EXPECT_EQ (ed->exportBitDepthId, 24);
     EXPECT_TRUE (ed->starfieldEnabled);
     EXPECT_TRUE (ed->looks->titleLabelLF.sparklesEnabled);
-    EXPECT_EQ (ed->sequencerGrid[0][10], 2);
-    EXPECT_EQ (ed->sequencerGrid[8][15], 3);
+    EXPECT_EQ (ed->sequencerGrid[tamril::drums::rowKick][10], 2);
+    EXPECT_EQ (ed->sequencerGrid[tamril::drums::rowShaker][15], 3);
     EXPECT_EQ (ed->sampleExtractor.eqComponent.analyserBuffer, p.analyserFftBuffer.data());
     EXPECT_EQ (ed->sampleExtractor.eqComponent.analyserReady, &p.analyserReady);
     EXPECT_TRUE (ed->updateCheckStarted);

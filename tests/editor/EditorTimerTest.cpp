@@ -440,13 +440,13 @@ TEST (EditorThumbnails, KickSnareAndTomStemsRedrawTheirLanes)
     };
 
     fillCaches();
-    ed.changeListenerCallback (ed.laneThumbnails[analysisHiHats]);
+    ed.changeListenerCallback (ed.laneThumbnails[indexOf (analysisHiHats)]);
     for (auto* lane : lanes)
         EXPECT_TRUE (lane->layerCache.isValid());
 
-    ed.changeListenerCallback (ed.laneThumbnails[analysisToms]);
+    ed.changeListenerCallback (ed.laneThumbnails[indexOf (analysisToms)]);
     for (int l = 0; l < lanes.size(); ++l)
-        EXPECT_EQ (lanes[l]->layerCache.isValid(), l != laneKick && l != laneSnare && l != laneToms) << l;
+        EXPECT_EQ (lanes[l]->layerCache.isValid(), l != indexOf (laneKick) && l != indexOf (laneSnare) && l != indexOf (laneToms)) << l;
 
     // A stem thumbnail changes nothing.
     fillCaches();

@@ -24,11 +24,12 @@ struct MixerState
     static MixerState of (VexlorAudioProcessor& p)
     {
         MixerState s;
-        for (size_t i = 0; i < 9; ++i)
+        for (auto a : allOf<AnalysisInstrument>)
         {
-            s.mute[i] = p.laneMute[i];
-            s.solo[i] = p.laneSolo[i];
-            s.threshold[i] = p.laneThreshold[i];
+            const auto i = (size_t) indexOf (a);
+            s.mute[i] = p.laneMute[a];
+            s.solo[i] = p.laneSolo[a];
+            s.threshold[i] = p.laneThreshold[a];
         }
         for (size_t i = 0; i < 4; ++i)
         {
@@ -59,7 +60,7 @@ protected:
         rig.importFile (rig.writeTone ("song.wav", 10.0));
         juce::StringArray drums;
         for (int i = 0; i < numInstruments; ++i)
-            drums.add (i == analysisSnare ? rig.writeTone ("snare.wav", 10.0).getFullPathName() : juce::String());
+            drums.add (i == indexOf (analysisSnare) ? rig.writeTone ("snare.wav", 10.0).getFullPathName() : juce::String());
         ASSERT_TRUE (rig.processor().loadDrumStems (drums));
 
         rig.setState (AppState::results, Editor::sampleExtractorTab);
@@ -68,7 +69,7 @@ protected:
         {
             lanes[l]->threshold = 0.1f + 0.05f * (float)l;
             lanes[l]->muteButton.setToggleState (l % 3 == 0, juce::dontSendNotification);
-            lanes[l]->soloButton.setToggleState (l == laneHiHats, juce::dontSendNotification);
+            lanes[l]->soloButton.setToggleState (l == indexOf (laneHiHats), juce::dontSendNotification);
             ed.setLaneThreshold (l, lanes[l]->threshold);
         }
         ed.copyLaneMuteSoloToProcessor();
@@ -78,7 +79,7 @@ protected:
         ed.notifyProcessorOfMixerState();
         rig.processor().drumLaneMode = false;
 
-        ed.sampleExtractor.instrumentCombo.setSelectedId (analysisSnare + 1, juce::dontSendNotification);
+        ed.sampleExtractor.instrumentCombo.setSelectedId (indexOf (analysisSnare) + 1, juce::dontSendNotification);
         ed.playheadSeconds = 6.0;
         before = MixerState::of (rig.processor());
     }
@@ -297,12 +298,12 @@ TEST_F (RegionPlayTest, RegionPlaySoundsOnlyItsLaneAndEndsAtItsEnd)
 
     startRegion (1.0, 1.3);
     EXPECT_TRUE (p.drumLaneMode.load());
-    EXPECT_EQ (ed.regionPlayLaneIndex, (int)analysisSnare);
+    EXPECT_EQ (ed.regionPlayLaneIndex, indexOf (analysisSnare));
     EXPECT_EQ (p.laneThreshold[analysisSnare].load(), 0.0f);
-    for (size_t i = 0; i < 9; ++i)
+    for (auto a : allOf<AnalysisInstrument>)
     {
-        EXPECT_EQ (p.laneSolo[i].load(), i == analysisSnare) << i;
-        EXPECT_EQ (p.laneMute[i].load(), i != analysisSnare) << i;
+        EXPECT_EQ (p.laneSolo[a].load(), a == analysisSnare) << indexOf (a);
+        EXPECT_EQ (p.laneMute[a].load(), a != analysisSnare) << indexOf (a);
     }
     for (size_t i = 0; i < 4; ++i)
         EXPECT_FALSE (p.stemOn[i].load()) << i;

@@ -52,9 +52,9 @@ TEST (MainWindowGui, EachStateAndTabShowsItsOwnControls)
         bool redrawn; // the picture below the header differs from the previous one
     };
     const Shot shots[] = {
-        { AppState::empty, 0, 0, "mainwindow_state0", { "File", "Library" }, { "Midnight Groove", "AI SUMMARY" }, false },
-        { AppState::fileLoaded, 0, 0, "mainwindow_state1", { "Midnight Groove", "AI SUMMARY" }, { "RESET GRID" }, true },
-        { AppState::modeChosen, 0, 0, "mainwindow_state2", { "Midnight Groove" }, { "RESET GRID" }, false },
+        { AppState::empty, 0, 0, "mainwindow_state0", { "File", "Library" }, { "Midnight Groove (Original Mix)", "AI SUMMARY" }, false },
+        { AppState::fileLoaded, 0, 0, "mainwindow_state1", { "Midnight Groove (Original Mix)", "AI SUMMARY" }, { "RESET GRID" }, true },
+        { AppState::modeChosen, 0, 0, "mainwindow_state2", { "Midnight Groove (Original Mix)" }, { "RESET GRID" }, false },
         { AppState::results, 0, 0, "mainwindow_state4_tab0", { "RESET GRID", "JUMP TO EDITOR", "Best Samples" }, { "SMART SNAP" }, true },
         { AppState::results, 1, 0, "mainwindow_state4_tab1", { "DRUMS & MIDI", "SMART SNAP" }, { "RESET GRID", "JUMP TO EDITOR" }, true },
         { AppState::results, 2, 0, "mainwindow_state4_tab2", { "RE-ANALYZE SAMPLES", "RESET ALL" }, { "SMART SNAP", "RESET GRID" }, true },
@@ -165,15 +165,15 @@ TEST (MainWindowGui, EveryButtonDoesWhatItIsForWhenClicked)
           [&]
           {
               Editor::SequencerGrid empty {}, one {};
-              one[0][0] = 2;
+              one[tamril::drums::rowKick][0] = 2;
               e.patternUndoStack = { empty, one };
               e.patternUndoIndex = 1;
               e.sequencerGrid = one;
               e.patternUndoButton.setEnabled (true);
           },
-          [&] { return e.patternUndoIndex == 0 && e.sequencerGrid[0][0] == 0; } },
-        { "pattern redo", &e.patternRedoButton, [] {}, [&] { return e.patternUndoIndex == 1 && e.sequencerGrid[0][0] == 2; } },
-        { "KICK row", &e.sequencerLaneButtons[0], [&] { e.sequencerLaneMutes[0] = false; }, [&] { return e.sequencerLaneMutes[0]; } },
+          [&] { return e.patternUndoIndex == 0 && e.sequencerGrid[tamril::drums::rowKick][0] == 0; } },
+        { "pattern redo", &e.patternRedoButton, [] {}, [&] { return e.patternUndoIndex == 1 && e.sequencerGrid[tamril::drums::rowKick][0] == 2; } },
+        { "KICK row", &e.sequencerLaneButtons[tamril::drums::rowKick], [&] { e.sequencerLaneMutes[tamril::drums::rowKick] = false; }, [&] { return e.sequencerLaneMutes[tamril::drums::rowKick]; } },
         { "version 3", &e.versionButtons[2], [] {}, [&] { return e.versionButtons[2].getToggleState() && ! e.versionButtons[0].getToggleState(); } },
         // (The DRUM ONLY card above disabled the other stems.)
         { "BASS stem", &e.stemButtons[1],

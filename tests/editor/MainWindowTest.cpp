@@ -175,7 +175,7 @@ TEST (MainWindow, VisibleAndEnabledSetsFollowStateTabAndSubTab)
         { "JUMP TO EXTRACTOR", &e.jumpToExtractorButton, summaryTab, always },
         { "time signature", &e.timeSignatureCombo, summaryTab, always },
         { "page 1", &e.patternPage1Button, summaryTab, never }, // 4/4 selected
-        { "SHAKER row", &e.sequencerLaneButtons[8], summaryTab, always },
+        { "SHAKER row", &e.sequencerLaneButtons[tamril::drums::rowShaker], summaryTab, always },
         { "version 3", &e.versionButtons[2], summaryTab, always },
         { "LENGTH:", &e.lengthCaptionLabel, summaryTab, always },
         { "VOCALS", &e.stemButtons[3], summaryTab, always },
@@ -532,7 +532,7 @@ TEST (MainWindow, ModeCardsChooseTheAnalysisMode)
     auto ed = makeEditor (p);
     ed->loadedFilePath = "/music/My_Song (Official Video).wav";
     setState (*ed, AppState::fileLoaded);
-    EXPECT_EQ (ed->songTitleLabel.getText(), "My Song");
+    EXPECT_EQ (ed->songTitleLabel.getText(), "My Song (Official Video)"); // only a time range in brackets goes
 
     for (auto [card, mode] : { std::make_pair (&ed->fullMixCardButton, "FULL_MIX"), std::make_pair (&ed->drumOnlyCardButton, "DRUMS_ONLY") })
     {
@@ -634,26 +634,26 @@ TEST (MainWindow, MuteOrSoloCopiesAllNineLanes)
     auto ed = makeEditor (p);
     auto& lanes = ed->drumEditor.lanes;
 
-    for (size_t a = 0; a < 9; ++a)
+    for (auto a : allOf<AnalysisInstrument>)
     {
         p.laneMute[a] = true;
         p.laneSolo[a] = true;
     }
-    lanes[laneOpenHat]->muteButton.setToggleState (true, juce::dontSendNotification);
-    lanes[laneShaker]->muteButton.setToggleState (true, juce::dontSendNotification);
-    lanes[laneToms]->soloButton.setToggleState (true, juce::dontSendNotification);
+    lanes[indexOf (laneOpenHat)]->muteButton.setToggleState (true, juce::dontSendNotification);
+    lanes[indexOf (laneShaker)]->muteButton.setToggleState (true, juce::dontSendNotification);
+    lanes[indexOf (laneToms)]->soloButton.setToggleState (true, juce::dontSendNotification);
 
-    lanes[laneKick]->muteButton.triggerClick(); // the kick goes mute; the others come along
+    lanes[indexOf (laneKick)]->muteButton.triggerClick(); // the kick goes mute; the others come along
     ASSERT_TRUE (pumpUntil ([&] { return ! p.laneSolo[analysisKick].load(); }));
 
     EXPECT_TRUE (p.laneMute[analysisKick]);
     EXPECT_TRUE (p.laneMute[analysisOpenHats]);
     EXPECT_TRUE (p.laneMute[analysisShaker]);
     EXPECT_TRUE (p.laneSolo[analysisToms]);
-    for (int a : { analysisSnare, analysisHiHats, analysisToms, analysisRide, analysisClaps, analysisCrash })
-        EXPECT_FALSE (p.laneMute[(size_t) a]) << kAnalysisKeyStems[(size_t) a];
-    for (int a : { analysisKick, analysisSnare, analysisHiHats, analysisOpenHats, analysisRide, analysisClaps, analysisCrash, analysisShaker })
-        EXPECT_FALSE (p.laneSolo[(size_t) a]) << kAnalysisKeyStems[(size_t) a];
+    for (auto a : { analysisSnare, analysisHiHats, analysisToms, analysisRide, analysisClaps, analysisCrash })
+        EXPECT_FALSE (p.laneMute[a]) << kAnalysisKeyStems[a];
+    for (auto a : { analysisKick, analysisSnare, analysisHiHats, analysisOpenHats, analysisRide, analysisClaps, analysisCrash, analysisShaker })
+        EXPECT_FALSE (p.laneSolo[a]) << kAnalysisKeyStems[a];
 }
 
 // The lane strips reach the processor lane of the same instrument; the onset
@@ -666,13 +666,13 @@ TEST (MainWindow, LaneSettingsReachTheProcessorLane)
     auto ed = makeEditor (p);
     auto& lanes = ed->drumEditor.lanes;
 
-    lanes[laneRide]->volumeFader.setValue (0.5, juce::sendNotificationSync);
+    lanes[indexOf (laneRide)]->volumeFader.setValue (0.5, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (p.laneGain[analysisRide], 0.5f);
-    lanes[laneClap]->panKnob.setValue (-0.25, juce::sendNotificationSync);
+    lanes[indexOf (laneClap)]->panKnob.setValue (-0.25, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (p.lanePan[analysisClaps], -0.25f);
-    lanes[laneToms]->onThresholdChanged (0.3f);
+    lanes[indexOf (laneToms)]->onThresholdChanged (0.3f);
     EXPECT_FLOAT_EQ (p.laneThreshold[analysisToms], 0.3f);
-    lanes[laneOpenHat]->attackKnob.setValue (7.0, juce::sendNotificationSync);
+    lanes[indexOf (laneOpenHat)]->attackKnob.setValue (7.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (p.laneAttackMs[analysisOpenHats], 7.0f);
 
     // What the gate compares with the threshold is value / divisor. A faint
@@ -689,8 +689,8 @@ TEST (MainWindow, LaneSettingsReachTheProcessorLane)
                            Case { { 0.0, 0.15, 0.3 }, 0.3f, 0.5 },
                            Case { {}, 1.0f, 0.0 } })
     {
-        lanes[laneHiHats]->setOnsetEnvelope (c.envelope);
-        EXPECT_FLOAT_EQ (lanes[laneHiHats]->envelopeNormaliser, c.divisor);
+        lanes[indexOf (laneHiHats)]->setOnsetEnvelope (c.envelope);
+        EXPECT_FLOAT_EQ (lanes[indexOf (laneHiHats)]->envelopeNormaliser, c.divisor);
         const juce::SpinLock::ScopedLockType sl (p.laneEnvelopeLock);
         const auto& env = p.laneEnvelope[analysisHiHats];
         EXPECT_EQ (env, c.envelope);
@@ -749,9 +749,9 @@ TEST (MainWindow, SequencerRowButtons)
     auto ed = makeEditor (p);
     setState (*ed, AppState::results);
 
-    auto& shaker = ed->sequencerLaneButtons[8];
+    auto& shaker = ed->sequencerLaneButtons[tamril::drums::rowShaker];
     EXPECT_EQ (shaker.getTooltip(), "Currently Unavailable");
-    EXPECT_TRUE (ed->sequencerLaneMutes[8]);
+    EXPECT_TRUE (ed->sequencerLaneMutes[tamril::drums::rowShaker]);
     shaker.triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return fake->count (tamril::test::FakePlatformServices::Kind::notice) == 1; }));
     const auto* notice = fake->lastOf (tamril::test::FakePlatformServices::Kind::notice);
@@ -760,15 +760,15 @@ TEST (MainWindow, SequencerRowButtons)
     EXPECT_EQ (notice->message, "Currently Unavailable");
     EXPECT_EQ (notice->icon, tamril::platform::PlatformServices::Icon::warning);
     EXPECT_FALSE (shaker.getToggleState());
-    EXPECT_TRUE (ed->sequencerLaneMutes[8]);
+    EXPECT_TRUE (ed->sequencerLaneMutes[tamril::drums::rowShaker]);
 
-    auto& snare = ed->sequencerLaneButtons[1];
+    auto& snare = ed->sequencerLaneButtons[tamril::drums::rowSnare];
     EXPECT_TRUE (snare.getToggleState());
     snare.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ed->sequencerLaneMutes[1]; }));
+    ASSERT_TRUE (pumpUntil ([&] { return ed->sequencerLaneMutes[tamril::drums::rowSnare]; }));
     EXPECT_FALSE (snare.getToggleState());
     snare.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ! ed->sequencerLaneMutes[1]; }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! ed->sequencerLaneMutes[tamril::drums::rowSnare]; }));
 }
 
 // Centring the extractor's view on a time keeps its width inside the song.

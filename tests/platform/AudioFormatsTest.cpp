@@ -126,7 +126,7 @@ TEST_P (DecoderTest, DecodesToTheLengthAndContentOfTheSource)
 INSTANTIATE_TEST_SUITE_P (
     Codecs, DecoderTest,
     ::testing::Values (
-        EncodedCase { ".mp3", { "-c:a", "libmp3lame", "-b:a", "192k" }, "MP3 file", 0, 2400, 2400 },
+        EncodedCase { ".mp3", { "-c:a", "libmp3lame", "-b:a", "192k" }, "MP3 file (FFmpeg)", 0, 2400, 2400 },
         EncodedCase { ".m4a", { "-c:a", "aac", "-b:a", "192k" }, "M4A/AAC/WMA file", 0, 0, 0 },
         EncodedCase { ".m4a", { "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart" }, "M4A/AAC/WMA file", 0, 0, 0 },
         EncodedCase { ".aac", { "-c:a", "aac", "-b:a", "192k" }, "M4A/AAC/WMA file", 0, 2048, 2048 },
@@ -179,6 +179,123 @@ TEST (FFmpegFormat, RandomReadsMatchASequentialRead)
         }
         EXPECT_LT (worst, 1.0e-3f) << "read at " << start;
     }
+}
+
+namespace
+{
+// A file stream that counts the bytes read through it.
+class CountingStream : public juce::InputStream
+{
+public:
+    CountingStream (const juce::File& f, std::atomic<juce::int64>& counter) : in (f), bytes (counter) {}
+    juce::int64 getTotalLength() override { return in.getTotalLength(); }
+    bool isExhausted() override { return in.isExhausted(); }
+    int read (void* dest, int n) override
+    {
+        const int got = in.read (dest, n);
+        bytes += juce::jmax (0, got);
+        return got;
+    }
+    juce::int64 getPosition() override { return in.getPosition(); }
+    bool setPosition (juce::int64 p) override { return in.setPosition (p); }
+
+private:
+    juce::FileInputStream in;
+    std::atomic<juce::int64>& bytes;
+};
+
+juce::File encodeWithFfmpeg (const test::TempDir& dir, const juce::AudioBuffer<float>& source, const char* name,
+                             juce::StringArray codecArgs)
+{
+    const auto wav = dir[juce::String (name) + ".wav"];
+    test::writeAudioFile (wav, source, kRate, 24);
+    const auto out = dir[name];
+    juce::StringArray cmd { "ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName() };
+    cmd.addArray (codecArgs);
+    cmd.add (out.getFullPathName());
+    return test::runCommand (cmd) ? out : juce::File();
+}
+} // namespace
+
+// Raw streams have no index of their own. Before, a read far from the last
+// one decoded the stream again from its start (a seek at 3 minutes into an
+// ADTS file took 200 ms in the audio path); now it goes by the packet index.
+TEST (FFmpegFormat, RawStreamsSeekByTheirPacketIndex)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray codecArgs;
+    };
+    const Case cases[] = {
+        { "adts.aac", { "-c:a", "aac", "-b:a", "128k" } },
+        { "song.mp3", { "-c:a", "libmp3lame", "-b:a", "128k" } },
+        { "vbr.mp3", { "-c:a", "libmp3lame", "-q:a", "4" } },
+    };
+    test::TempDir dir;
+    const auto source = makeSweep ((int) (20.0 * kRate));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = encodeWithFfmpeg (dir, source, c.name, c.codecArgs);
+        ASSERT_TRUE (file.existsAsFile());
+
+        juce::AudioFormatManager fm;
+        platform::registerAudioFormats (fm);
+        std::unique_ptr<juce::AudioFormatReader> whole (fm.createReaderFor (file));
+        ASSERT_NE (whole, nullptr);
+        const int len = (int) whole->lengthInSamples;
+        juce::AudioBuffer<float> all (2, len);
+        whole->read (&all, 0, len, 0, true, true);
+
+        std::atomic<juce::int64> bytes { 0 };
+        std::unique_ptr<juce::AudioFormatReader> r (fm.createReaderFor (std::make_unique<CountingStream> (file, bytes)));
+        ASSERT_NE (r, nullptr);
+        EXPECT_EQ (r->lengthInSamples, len);
+
+        // Forward 15 s, back 7 s, forward again: each reads a few packets
+        // (two buffers of the demuxer's 32 KB at most), where decoding from
+        // the start would read 8 s of the file or more (128 KB).
+        for (int start : { (int) (15.0 * kRate), (int) (8.0 * kRate), (int) (12.5 * kRate), len - 500 })
+        {
+            const auto before = bytes.load();
+            juce::AudioBuffer<float> part (2, 1000);
+            r->read (&part, 0, 1000, start, true, true);
+            EXPECT_LE (bytes.load() - before, 65536) << "read at " << start << " decoded from the start";
+            float worst = 0.0f;
+            for (int i = 0; i < 1000; ++i)
+            {
+                const float expected = start + i < len ? all.getSample (0, start + i) : 0.0f;
+                worst = juce::jmax (worst, std::abs (part.getSample (0, i) - expected));
+            }
+            EXPECT_LT (worst, 1.0e-3f) << "read at " << start;
+        }
+    }
+}
+
+// MP3 goes to FFmpeg, several times faster than JUCE's reader, which read it
+// before: the same length and the same timing, so nothing analysed earlier
+// moves.
+TEST (FFmpegFormat, Mp3DecodesLikeJucesReader)
+{
+    test::TempDir dir;
+    const auto source = makeSweep ((int) (4.0 * kRate));
+    const auto file = encodeWithFfmpeg (dir, source, "a.mp3", { "-c:a", "libmp3lame", "-b:a", "192k" });
+    ASSERT_TRUE (file.existsAsFile());
+    juce::MP3AudioFormat juceMp3;
+    platform::FFmpegAudioFormat ours (platform::FFmpegAudioFormat::Kind::mp3);
+    std::unique_ptr<juce::AudioFormatReader> a (juceMp3.createReaderFor (file.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> b (ours.createReaderFor (file.createInputStream().release(), true));
+    ASSERT_NE (a, nullptr);
+    ASSERT_NE (b, nullptr);
+    juce::AudioBuffer<float> da (2, (int) a->lengthInSamples), db (2, (int) b->lengthInSamples);
+    a->read (&da, 0, da.getNumSamples(), 0, true, true);
+    b->read (&db, 0, db.getNumSamples(), 0, true, true);
+    // Same length, same place in time: material analysed with either lines up.
+    EXPECT_EQ (db.getNumSamples(), da.getNumSamples());
+    EXPECT_EQ (bestLag (da.getReadPointer (0), da.getNumSamples(), db.getReadPointer (0), db.getNumSamples(), -2400, 2400), 0);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_GT (snrDb (da, db, ch, 0), 40.0);
 }
 
 TEST (FFmpegFormat, LeavesJuceFormatsToJuce)

@@ -2,8 +2,11 @@
 // kick, snare and hi-hat hits, and how cleanly the drum stem separates the
 // drums from the pad.
 
+#include "dsp/DrumClasses.h"
 #include "AnalysisPipeline.h"
 #include "service/DrumLoopSynth.h"
+#include "service/DrumPerformance.h"
+#include "drums/DrumInstruments.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -132,3 +135,85 @@ TEST (ServiceAccuracy, DrumsOnlyLoop)
     EXPECT_EQ (crash.getMagnitude (0, crash.getNumSamples()), 0.0f);
 }
 
+
+namespace
+{
+using tamril::test::DrumEvent;
+
+// A short groove on a sound-font kit: kick on 1 and 3, snare on 2 and 4, the
+// given time keeping on every eighth, and the given accent once a bar.
+struct PairCase
+{
+    const char* name;
+    int keeper, accent;        // AnalysisInstrument of the eighths and of the accent
+    int accentStep;            // the eighth (0..7) of the accent in every bar
+    const char* keeperKey;
+    const char* accentKey;
+    double keeperF, accentF;   // the least F-measure of each at +-30 ms (0: not checked)
+};
+
+int foundNear (const std::vector<double>& found, const std::vector<double>& times)
+{
+    int n = 0;
+    for (const double t : times)
+        n += std::any_of (found.begin(), found.end(), [t] (double f) { return std::abs (f - t) <= 0.03; }) ? 1 : 0;
+    return n;
+}
+
+std::vector<DrumEvent> pairGroove (const PairCase& c, double bpm, double seconds)
+{
+    std::vector<DrumEvent> events;
+    const double eighth = 30.0 / bpm;
+    for (int i = 0; 0.2 + i * eighth < seconds - 0.5; ++i)
+    {
+        const double t = 0.2 + i * eighth;
+        const int step = i % 8;
+        events.push_back ({ t, step == c.accentStep ? c.accent : c.keeper, step % 2 == 0 ? 100 : 80, -1, 0.0 });
+        if (step == 0 || step == 4)
+            events.push_back ({ t, tamril::service::analysisKick, 110, -1, 0.0 });
+        if (step == 2 || step == 6)
+            events.push_back ({ t, tamril::service::analysisSnare, 110, -1, 0.0 });
+    }
+    return events;
+}
+} // namespace
+
+// Classes that share a band are told apart on a kit's real sounds: a closed
+// hi-hat groove with an open hat once a bar (closed by the next hat), and a
+// ride groove with a crash on every downbeat. Hardly an accent may be taken
+// for its partner too. (The ride's own hits are not yet found reliably; only
+// that the crashes among them are told apart is checked.)
+TEST (ServiceAccuracy, ClassesSharingABandOnASoundFontKit)
+{
+    using tamril::service::analysisCrash;
+    using tamril::service::analysisHiHats;
+    using tamril::service::analysisOpenHats;
+    using tamril::service::analysisRide;
+    const PairCase cases[] = {
+        { "closed and open hi-hat", analysisHiHats, analysisOpenHats, 7, "hihats_peaks", "openhats_peaks", 0.9, 0.75 },
+        { "ride and crash", analysisRide, analysisCrash, 0, "ride_peaks", "crash_peaks", 0.0, 0.75 },
+    };
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k) { return k.name == "MuseScore Standard"; });
+    ASSERT_NE (kit, kits.end());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TempDir dir;
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (tamril::test::renderEvents (*kit, pairGroove (c, 110.0, 14.0), 14.0, 44100.0, fonts, p, &error)) << error;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto keeper = toTimes (a.outcome.analysis[c.keeperKey]);
+        const auto accent = toTimes (a.outcome.analysis[c.accentKey]);
+        if (c.keeperF > 0.0)
+        {
+            EXPECT_GE (fMeasure (keeper, p.hits[(size_t) c.keeper]), c.keeperF) << keeper.size() << " found, " << p.hits[(size_t) c.keeper].size() << " played";
+        }
+        EXPECT_GE (fMeasure (accent, p.hits[(size_t) c.accent]), c.accentF) << accent.size() << " found, " << p.hits[(size_t) c.accent].size() << " played";
+        // Hardly an accent is also taken for its partner.
+        EXPECT_LE (foundNear (keeper, p.hits[(size_t) c.accent]), (int) p.hits[(size_t) c.accent].size() / 6);
+    }
+}

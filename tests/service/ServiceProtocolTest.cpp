@@ -181,6 +181,9 @@ TEST_F (ServiceProtocol, DrumsOnlyJobFromTicketToDownload)
     EXPECT_EQ (status["time"].toString(), "0:12");
     EXPECT_EQ (status["stems"]["drums"].toString(), "Isolated_Drums/My Song/Whole_Song/drums.flac");
     EXPECT_TRUE (status["stems"]["bass"].toString().isEmpty()); // a drums-only song
+    // Every final reply names a key; before, a drums-only reply lacked the member.
+    EXPECT_TRUE (status.getDynamicObject()->hasProperty ("key"));
+    EXPECT_TRUE (status["key"].isString());
     for (const char* clientKey : { "artist", "album", "library_bpm", "user_edits", "user_bpm" })
         EXPECT_FALSE (status.getDynamicObject()->hasProperty (clientKey)) << clientKey;
 

@@ -43,14 +43,14 @@ double maxOf (const juce::Array<double>& a)
 
 struct Lanes
 {
-    Table<InstrumentAnalysis> instruments;
-    Table<juce::AudioBuffer<float>> buffers;
+    ByAnalysis<InstrumentAnalysis> instruments;
+    ByAnalysis<juce::AudioBuffer<float>> buffers;
     juce::Array<double> rawPeaks, mixEnvelope;
 
     LaneStems stems()
     {
         LaneStems s;
-        for (size_t i = 0; i < buffers.size(); ++i)
+        for (auto i : allOf<AnalysisInstrument>)
             s.samples[i] = &buffers[i];
         return s;
     }
@@ -142,14 +142,14 @@ TEST (LaneAnalysis, HitDistanceDependsOnTheInstrument)
 {
     // Two equal peaks ten frames apart: the kick keeps one (16 frames apart at
     // least), the hi-hats both (6).
-    for (auto [instrument, expected] : {std::pair<int, int>{analysisKick, 1}, {analysisHiHats, 2}})
+    for (auto [instrument, expected] : {std::pair<AnalysisInstrument, int>{analysisKick, 1}, {analysisHiHats, 2}})
     {
-        SCOPED_TRACE (instrument);
+        SCOPED_TRACE (indexOf (instrument));
         Lanes l;
-        l.buffers[(size_t)instrument] = spikes (1.0, {0.2}, 0.5f);
-        l.instruments[(size_t)instrument].onset = envelope (100, {{40, 1.0}, {50, 1.0}});
+        l.buffers[instrument] = spikes (1.0, {0.2}, 0.5f);
+        l.instruments[instrument].onset = envelope (100, {{40, 1.0}, {50, 1.0}});
         l.complete();
-        EXPECT_EQ (l.instruments[(size_t)instrument].peaks.size(), expected);
+        EXPECT_EQ (l.instruments[instrument].peaks.size(), expected);
     }
 }
 
@@ -223,17 +223,17 @@ TEST (LaneAnalysis, LanesWithoutAStemKeepTheirDataAndTheFirstFourFallBack)
     l.complete();
 
     // Kick, hi-hats and toms take the mix; the snare keeps its own hits.
-    for (int i : {analysisKick, analysisHiHats, analysisToms})
+    for (auto i : {analysisKick, analysisHiHats, analysisToms})
     {
-        EXPECT_EQ (l.instruments[(size_t)i].peaks, l.rawPeaks);
-        EXPECT_EQ (l.instruments[(size_t)i].onset, l.mixEnvelope);
+        EXPECT_EQ (l.instruments[i].peaks, l.rawPeaks);
+        EXPECT_EQ (l.instruments[i].onset, l.mixEnvelope);
     }
     EXPECT_EQ (l.instruments[analysisSnare].peaks, (juce::Array<double>{7.0}));
     EXPECT_EQ (l.instruments[analysisSnare].onset, l.mixEnvelope);
     // The five rarer instruments have no fallback.
-    for (int i : {analysisOpenHats, analysisRide, analysisClaps, analysisCrash, analysisShaker})
+    for (auto i : {analysisOpenHats, analysisRide, analysisClaps, analysisCrash, analysisShaker})
     {
-        EXPECT_TRUE (l.instruments[(size_t)i].peaks.isEmpty());
-        EXPECT_TRUE (l.instruments[(size_t)i].onset.isEmpty());
+        EXPECT_TRUE (l.instruments[i].peaks.isEmpty());
+        EXPECT_TRUE (l.instruments[i].onset.isEmpty());
     }
 }

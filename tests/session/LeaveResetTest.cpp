@@ -193,8 +193,8 @@ TEST (ResetSession, ResetRestoresTheAnalysisAndCancelKeepsEverything)
     auto& p = *rig.processor;
     pretendEverySampleExists (e);
     e.bpmBox.setValue (140.0);
-    e.drumEditor.lanes[laneKick]->threshold = 0.5f;
-    e.drumEditor.lanes[laneShaker]->muteButton.setToggleState (false, juce::dontSendNotification);
+    e.drumEditor.lanes[indexOf (laneKick)]->threshold = 0.5f;
+    e.drumEditor.lanes[indexOf (laneShaker)]->muteButton.setToggleState (false, juce::dontSendNotification);
     e.timeSignatureCombo.setSelectedId (2, juce::dontSendNotification);
     e.drumEditor.undoStack.push_back ({});
     ASSERT_TRUE (e.saveEditsToLibrary());
@@ -227,11 +227,11 @@ TEST (ResetSession, ResetRestoresTheAnalysisAndCancelKeepsEverything)
     EXPECT_EQ (e.appState, AppState::results);
     EXPECT_FALSE (e.hasUnsavedEdits);
     EXPECT_DOUBLE_EQ (e.bpmBox.getValue(), 120.0);
-    for (int i = 0; i < numInstruments; ++i)
+    for (auto a : allOf<AnalysisInstrument>)
     {
-        auto& lane = *e.drumEditor.lanes[analysisToLane[(size_t)i]];
-        EXPECT_FLOAT_EQ (lane.threshold, i == analysisHiHats ? 0.04f : 0.05f) << i;
-        EXPECT_EQ (p.laneMute[(size_t)i], i == analysisShaker) << i;
+        auto& lane = *e.drumEditor.lanes[indexOf (analysisToLane[a])];
+        EXPECT_FLOAT_EQ (lane.threshold, a == analysisHiHats ? 0.04f : 0.05f) << indexOf (a);
+        EXPECT_EQ (p.laneMute[a], a == analysisShaker) << indexOf (a);
     }
     EXPECT_EQ (e.timeSignatureCombo.getSelectedId(), 1);
     EXPECT_TRUE (e.patternPage1Button.getToggleState());

@@ -34,10 +34,10 @@ void editSession (VexlorAudioProcessorEditor& e)
 {
     e.bpmBox.setValue (127.96, juce::sendNotification); // as a drag or typed tempo ends
     e.gridShift = 0.02;
-    auto& kick = *e.drumEditor.lanes[laneKick];
+    auto& kick = *e.drumEditor.lanes[indexOf (laneKick)];
     kick.notes.push_back ({3.75, 1, 0.25});
     kick.threshold = 0.2f;
-    e.drumEditor.lanes[laneSnare]->volumeFader.setValue (0.6, juce::dontSendNotification);
+    e.drumEditor.lanes[indexOf (laneSnare)]->volumeFader.setValue (0.6, juce::dontSendNotification);
     e.stemPanSliders[1].setValue (0.3, juce::dontSendNotification);
     e.sampleExtractor.padSettings[12][1].pitch = 3.0;
     e.sampleExtractor.thresholds[4] = 0.33f;
@@ -65,8 +65,8 @@ TEST (ProjectLoad, GoldenFolderLoadsIntoTheModelAndTheProcessor)
     EXPECT_EQ (e.analysisMode, "FULL_MIX");
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ (e.stemPaths[i], f.stems[i].getFullPathName());
-    for (size_t i = 0; i < 9; ++i)
-        EXPECT_EQ (e.drumPaths[i], f.drumStems[i].getFullPathName()) << i;
+    for (auto a : allOf<AnalysisInstrument>)
+        EXPECT_EQ (e.drumPaths[a], f.drumStems[(size_t) indexOf (a)].getFullPathName()) << indexOf (a);
 
     // Tempo, grid and anchor from the file.
     EXPECT_DOUBLE_EQ (e.analysedBpm, 120.0);
@@ -90,19 +90,19 @@ TEST (ProjectLoad, GoldenFolderLoadsIntoTheModelAndTheProcessor)
     EXPECT_NEAR (e.trimEnd, o.seconds, 1e-3);
 
     // Lanes: the file's hits for the first four, derived hits for the rarer ones.
-    EXPECT_EQ (timesOf (*e.drumEditor.lanes[laneKick]), o.hits[analysisKick]);
-    expectHitsNear (e.instrumentAnalysis[analysisRide].peaks, o.hits[analysisRide], 0.03);
-    expectHitsNear (e.instrumentAnalysis[analysisClaps].peaks, o.hits[analysisClaps], 0.03);
-    expectHitsNear (e.instrumentAnalysis[analysisOpenHats].peaks, o.hits[analysisOpenHats], 0.03);
+    EXPECT_EQ (timesOf (*e.drumEditor.lanes[indexOf (laneKick)]), o.hits[(size_t) indexOf (analysisKick)]);
+    expectHitsNear (e.instrumentAnalysis[analysisRide].peaks, o.hits[(size_t) indexOf (analysisRide)], 0.03);
+    expectHitsNear (e.instrumentAnalysis[analysisClaps].peaks, o.hits[(size_t) indexOf (analysisClaps)], 0.03);
+    expectHitsNear (e.instrumentAnalysis[analysisOpenHats].peaks, o.hits[(size_t) indexOf (analysisOpenHats)], 0.03);
     EXPECT_TRUE (e.instrumentAnalysis[analysisShaker].peaks.isEmpty()); // a silent stem
     EXPECT_EQ (e.instrumentAnalysis[analysisShaker].onset.size(), e.onsetEnvelope.size());
-    EXPECT_EQ (e.drumEditor.lanes[laneRide]->notes.size(), o.hits[analysisRide].size());
-    EXPECT_EQ (e.drumEditor.lanes[laneToms]->thumbnail, e.laneThumbnails[analysisToms]);
+    EXPECT_EQ (e.drumEditor.lanes[indexOf (laneRide)]->notes.size(), o.hits[(size_t) indexOf (analysisRide)].size());
+    EXPECT_EQ (e.drumEditor.lanes[indexOf (laneToms)]->thumbnail, e.laneThumbnails[indexOf (analysisToms)]);
     EXPECT_EQ (e.sampleExtractor.otherPeakLists[3], &e.instrumentAnalysis[analysisToms].peaks);
 
     // Lane defaults: SHAKER muted, every other lane plays.
-    for (int i = 0; i < numInstruments; ++i)
-        EXPECT_EQ (p.laneMute[(size_t)i], i == analysisShaker) << i;
+    for (auto a : allOf<AnalysisInstrument>)
+        EXPECT_EQ (p.laneMute[a], a == analysisShaker) << indexOf (a);
     EXPECT_FLOAT_EQ (p.laneThreshold[analysisHiHats], 0.04f);
     EXPECT_EQ (e.drumEditor.rangeCombo.getSelectedId(), 2);
     for (size_t i = 0; i < 4; ++i)
@@ -150,7 +150,7 @@ TEST (ProjectLoad, EditSaveReloadGivesTheSameEdits)
     auto& e = *rig.editor;
     EXPECT_EQ (jsonText (e.buildSessionEditsVar()), before);
     EXPECT_DOUBLE_EQ (e.bpmBox.getValue(), 127.96);
-    EXPECT_EQ (e.drumEditor.lanes[laneKick]->notes.back(), (DrumNote{3.75, 1, 0.25}));
+    EXPECT_EQ (e.drumEditor.lanes[indexOf (laneKick)]->notes.back(), (DrumNote{3.75, 1, 0.25}));
     EXPECT_FLOAT_EQ (rig.processor->laneGain[analysisSnare], 0.6f);
     EXPECT_FALSE (e.hasUnsavedEdits);
 }
@@ -249,7 +249,7 @@ TEST (ProjectLoad, BrokenFoldersChangeNothing)
     ASSERT_EQ (e.appState, AppState::results);
     rig.processor->isPlaying = true;
     const auto snapshot = rig.processor->sessionJson;
-    const auto kickHits = timesOf (*e.drumEditor.lanes[laneKick]);
+    const auto kickHits = timesOf (*e.drumEditor.lanes[indexOf (laneKick)]);
 
     struct Case
     {
@@ -290,7 +290,7 @@ TEST (ProjectLoad, BrokenFoldersChangeNothing)
         EXPECT_EQ (notice->message, c.message);
         EXPECT_EQ (e.appState, AppState::results);
         EXPECT_EQ (e.projectFolder, good.projectFolder);
-        EXPECT_EQ (timesOf (*e.drumEditor.lanes[laneKick]), kickHits);
+        EXPECT_EQ (timesOf (*e.drumEditor.lanes[indexOf (laneKick)]), kickHits);
         EXPECT_TRUE (rig.processor->isPlaying); // a load would have stopped it
         EXPECT_EQ (rig.processor->sessionJson, snapshot);
     }
@@ -437,7 +437,7 @@ TEST (ProjectLoad, MissingStemFilesAndStoredValuesBeyondTheSong)
     auto& e = *rig.editor;
     const auto f = rig.addProject();
     f.stems[2].deleteFile();
-    f.drumStems[analysisRide].deleteFile();
+    f.drumStems[(size_t) indexOf (analysisRide)].deleteFile();
     auto json = readAnalysis (f);
     json.getDynamicObject()->setProperty ("user_edits", juce::JSON::parse (R"({"trim_start": 1.0, "trim_end": 500.0,
         "best_patterns": {"time_sig_bars": 2, "page": 40}, "sample_extractor": {"active_version": -2}})"));
@@ -451,7 +451,7 @@ TEST (ProjectLoad, MissingStemFilesAndStoredValuesBeyondTheSong)
     EXPECT_EQ (rig.processor->stemReaderSources[2], nullptr);
     EXPECT_NE (rig.processor->stemReaderSources[1], nullptr);
     EXPECT_TRUE (e.drumPaths[analysisRide].isEmpty());
-    EXPECT_EQ (rig.processor->memoryBuffers[1 + analysisRide].getNumSamples(), 0);
+    EXPECT_EQ (rig.processor->memoryBuffers[1 + (size_t) indexOf (analysisRide)].getNumSamples(), 0);
 
     // Stored values are held to what the song and the controls allow.
     EXPECT_DOUBLE_EQ (e.trimStart, 1.0);

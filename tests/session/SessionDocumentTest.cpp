@@ -79,7 +79,7 @@ void editEverything (VexlorAudioProcessorEditor& e)
 
     for (int i = 0; i < numInstruments; ++i)
     {
-        auto& lane = *e.drumEditor.lanes[analysisToLane[(size_t)i]];
+        auto& lane = *e.drumEditor.lanes[indexOf (analysisToLane[orderAt<AnalysisInstrument> (i)])];
         lane.threshold = 0.1f + 0.05f * (float)i;
         lane.volumeFader.setValue (0.5 + 0.1 * i, juce::dontSendNotification);
         lane.panKnob.setValue (-0.5 + 0.1 * i, juce::dontSendNotification);
@@ -318,8 +318,8 @@ TEST (SessionDocument, LanesAndTheDrumEditor)
     SessionRig rig;
     auto& e = *rig.editor;
     auto& p = *rig.processor;
-    auto& shaker = *e.drumEditor.lanes[laneShaker];
-    auto& toms = *e.drumEditor.lanes[laneToms];
+    auto& shaker = *e.drumEditor.lanes[indexOf (laneShaker)];
+    auto& toms = *e.drumEditor.lanes[indexOf (laneToms)];
     toms.muteButton.setToggleState (true, juce::dontSendNotification);
     toms.attackKnob.setValue (7.0, juce::dontSendNotification);
     toms.notes = {{9.0, 0, 0.0}};

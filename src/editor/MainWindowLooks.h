@@ -1,8 +1,8 @@
 #pragma once
 
-#include "drums/TrackLaneComponent.h"
 #include "lookandfeel/ActionPadButtonLF.h"
 #include "lookandfeel/CustomMenuLF.h"
+#include "lookandfeel/CustomRotaryKnobLookAndFeel.h"
 #include "lookandfeel/CustomTooltipLF.h"
 #include "lookandfeel/DiamondLabelLF.h"
 #include "lookandfeel/DigitalScreenLF.h"
@@ -17,6 +17,7 @@
 #include "lookandfeel/SquareButtonLookAndFeel.h"
 #include "lookandfeel/StemButtonLookAndFeel.h"
 #include "lookandfeel/TabButtonStyleLF.h"
+#include "lookandfeel/TamrilScrollbarLF.h"
 #include "lookandfeel/TimeSigComboLF.h"
 #include "lookandfeel/ToggleSwitchLF.h"
 
@@ -24,17 +25,16 @@
 
 #include <vector>
 
-// Every look-and-feel object the main window owns. The editor holds one of
-// these behind a pointer, so its header names none of the look classes and a
-// change to one of them rebuilds only the files that style controls with it.
+// Every look-and-feel object the main window owns (the classes are the kit's,
+// in lookandfeel/). The editor holds one of these behind a pointer, so its
+// header names none of the look classes and a change to one of them rebuilds
+// only the files that style controls with it.
 // The editor builds this first and destroys it last: every control that
 // points at one of these looks has let go of it by then.
-struct EditorLooks
+struct MainWindowLooks
 {
     // The library tables' and the lane view's scroll bars.
-    class TamrilScrollbarLF : public juce::LookAndFeel_V4
-    {
-    };
+    using TamrilScrollbarLF = EditorLooks::TamrilScrollbarLF;
 
     MixerFaderLookAndFeel mixerFaderLF;
     TamrilScrollbarLF libraryScrollbarLF;
@@ -44,7 +44,7 @@ struct EditorLooks
     ResetGridButtonLF resetGridButtonLF;
     RerunAnalysisButtonLF rerunAnalysisButtonLF;
     ActionPadButtonLF actionPadButtonLF;
-    TrackLaneComponent::CustomRotaryKnobLookAndFeel rotaryKnobLF;
+    TrackLaneLooks::CustomRotaryKnobLookAndFeel rotaryKnobLF;
     StemButtonLookAndFeel stemButtonLF;
     TimeSigComboLF timeSigComboLF;
     SiliconeToggleLF siliconeToggleLF;

@@ -1,0 +1,439 @@
+// Accuracy of the local analysis service on drum performances with exact
+// ground truth, played on General MIDI and recorded acoustic kits of the
+// system's sound fonts (kits held out from the drum model's fitting by
+// default), alone (DRUMS_ONLY) and under a bass, keys and pad accompaniment
+// (FULL_MIX). Runs the real service program over its HTTP protocol on
+// loopback and prints, per drum class, the F-measure of the hits within
+// +-30 ms; the tempo accuracy within 4 % (and allowing double or half); the
+// first downbeat's error; the SDR of the drum stem in full mixes and of the
+// nine drum stems; and the real-time factor (processing time / audio length).
+//
+//     service_accuracy_bench [--songs N] [--seconds S] [--kits held-out|fitting|all]
+//                            [--mode both|drums|mix] [--keep DIR] [--verbose]
+//
+// For the 2-core figure run it under taskset -c 0,1 (the service inherits it).
+
+#include "service/DrumPerformance.h"
+#include "service/ServiceHttp.h"
+#include "service/ServiceProcess.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+using namespace tamril::test;
+
+namespace
+{
+const char* const kKeys[kNumDrumClasses] = { "kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker" };
+const char* const kNames[kNumDrumClasses] = { "kick", "snare", "closed hi-hat", "toms", "open hat", "ride", "clap", "crash", "shaker" };
+const char* const kStemFiles[kNumDrumClasses] = { "kick", "snare", "hihat", "tom", "openhat", "ride", "clap", "crash", "shaker" };
+
+struct Counts
+{
+    int tp = 0, fp = 0, fn = 0;
+    void add (const Counts& o) { tp += o.tp; fp += o.fp; fn += o.fn; }
+    double f() const { return tp == 0 ? (fp + fn == 0 ? 1.0 : 0.0) : 2.0 * tp / (2.0 * tp + fp + fn); }
+};
+
+// Each reference hit matched at most once, nearest first, within the tolerance.
+Counts match (const std::vector<double>& found, const std::vector<double>& truth, double tolerance = 0.03)
+{
+    std::vector<bool> used (truth.size(), false);
+    Counts c;
+    for (const double d : found)
+    {
+        int best = -1;
+        double bestGap = tolerance;
+        const auto it = std::lower_bound (truth.begin(), truth.end(), d - tolerance);
+        for (auto i = (size_t) (it - truth.begin()); i < truth.size() && truth[i] <= d + tolerance; ++i)
+            if (! used[i] && std::abs (truth[i] - d) <= bestGap)
+            {
+                best = (int) i;
+                bestGap = std::abs (truth[i] - d);
+            }
+        if (best >= 0)
+        {
+            used[(size_t) best] = true;
+            ++c.tp;
+        }
+        else
+            ++c.fp;
+    }
+    c.fn = (int) truth.size() - c.tp;
+    return c;
+}
+
+std::vector<double> numbers (const juce::var& v)
+{
+    std::vector<double> out;
+    if (auto* a = v.getArray())
+        for (const auto& x : *a)
+            out.push_back ((double) x);
+    std::sort (out.begin(), out.end());
+    return out;
+}
+
+juce::MemoryBlock flac (const juce::AudioBuffer<float>& audio, double rate)
+{
+    juce::MemoryBlock block;
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::FlacAudioFormat().createWriterFor (
+            new juce::MemoryOutputStream (block, false), rate, (unsigned int) audio.getNumChannels(), 24, {}, 3));
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+    return block;
+}
+
+juce::AudioBuffer<float> decode (juce::ZipFile& zip, const juce::String& name)
+{
+    juce::AudioBuffer<float> out;
+    const int index = zip.getIndexOfFileName (name);
+    if (index < 0)
+        return out;
+    std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (index));
+    if (stream == nullptr)
+        return out;
+    juce::MemoryBlock data;
+    stream->readIntoMemoryBlock (data);
+    std::unique_ptr<juce::AudioFormatReader> reader (juce::FlacAudioFormat().createReaderFor (new juce::MemoryInputStream (data, true), true));
+    if (reader == nullptr)
+        return out;
+    out.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&out, 0, out.getNumSamples(), 0, true, true);
+    return out;
+}
+
+// Signal-to-distortion ratio of an estimate in dB (no scaling allowed).
+double sdr (const juce::AudioBuffer<float>& truth, const juce::AudioBuffer<float>& estimate)
+{
+    double s = 0, e = 0;
+    const int n = std::min (truth.getNumSamples(), estimate.getNumSamples());
+    for (int c = 0; c < std::min (truth.getNumChannels(), estimate.getNumChannels()); ++c)
+        for (int i = 0; i < n; ++i)
+        {
+            const double t = truth.getSample (c, i), d = t - estimate.getSample (c, i);
+            s += t * t;
+            e += d * d;
+        }
+    return 10.0 * std::log10 ((s + 1.0e-12) / (e + 1.0e-12));
+}
+
+struct SongResult
+{
+    juce::String kit, description;
+    bool fullMix = false, ok = false;
+    juce::String error;
+    std::array<Counts, kNumDrumClasses> counts {};
+    double bpm = 0, trueBpm = 0;
+    bool tempoRight = false, tempoOctave = false;
+    double anchorError = 0;      // seconds to the nearest true downbeat
+    double drumSdr = 0, mixSdr = 0;
+    std::array<double, kNumDrumClasses> stemSdr {};
+    std::array<bool, kNumDrumClasses> stemPlayed {};
+    double seconds = 0, processing = 0;
+    // Per class played, how often each class was found within 30 ms (last column: none).
+    std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> confusion {};
+};
+
+struct Client
+{
+    int port;
+
+    bool run (const Performance& p, bool fullMix, const juce::String& name, SongResult& r, const juce::File& keep)
+    {
+        const auto& audio = fullMix ? p.mix : p.drums;
+        const double seconds = audio.getNumSamples() / p.sampleRate;
+        r.seconds = seconds;
+        const auto data = flac (audio, p.sampleRate);
+        const auto ticket = postJson (port, "/get_upload_url", obj ({ { "filename", name + ".flac" }, { "duration", seconds } }));
+        if (ticket.status != 200)
+            return fail (r, "ticket " + juce::String (ticket.status));
+        if (put (port, pathOf (ticket.json()["upload_url"].toString()), data, "audio/flac").status != 200)
+            return fail (r, "upload failed");
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        const auto processed = postJson (port, "/process", obj ({ { "r2_object_key", ticket.json()["r2_object_key"] },
+                                                                 { "mode", fullMix ? "FULL_MIX" : "DRUMS_ONLY" },
+                                                                 { "trim_start", 0.0 }, { "trim_end", seconds },
+                                                                 { "is_pre_trimmed", true }, { "is_whole_song", true },
+                                                                 { "duration", seconds } }));
+        if (processed.status != 200)
+            return fail (r, "process " + juce::String (processed.status) + " " + juce::String (processed.body));
+        const auto song = processed.json()["song_name"].toString();
+        juce::var status;
+        for (;;)
+        {
+            status = postJson (port, "/status", obj ({ { "song_name", song } })).json();
+            const double progress = status["progress"];
+            if (progress < 0)
+                return fail (r, "job failed: " + status["message"].toString());
+            if (progress >= 1.0)
+                break;
+            juce::Thread::sleep (10);
+            if (juce::Time::getMillisecondCounterHiRes() - started > 600000)
+                return fail (r, "job timed out");
+        }
+        r.processing = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+        const auto download = get (port, pathOf (status["download_url"].toString()));
+        if (download.status != 200)
+            return fail (r, "download " + juce::String (download.status));
+        const juce::MemoryBlock zipData (download.body.data(), download.body.size());
+        if (keep != juce::File())
+            keep.getChildFile (name + ".zip").replaceWithData (zipData.getData(), zipData.getSize());
+        juce::ZipFile zip (new juce::MemoryInputStream (zipData, false), true);
+
+        std::array<std::vector<double>, kNumDrumClasses> found;
+        for (int c = 0; c < kNumDrumClasses; ++c)
+        {
+            found[(size_t) c] = numbers (status[juce::Identifier (juce::String (kKeys[c]) + "_peaks")]);
+            r.counts[(size_t) c] = match (found[(size_t) c], p.hits[(size_t) c]);
+        }
+        for (int c = 0; c < kNumDrumClasses; ++c)
+            for (const double t : p.hits[(size_t) c])
+            {
+                bool any = false;
+                for (int d = 0; d < kNumDrumClasses; ++d)
+                {
+                    const auto it = std::lower_bound (found[(size_t) d].begin(), found[(size_t) d].end(), t - 0.03);
+                    if (it != found[(size_t) d].end() && *it <= t + 0.03)
+                    {
+                        ++r.confusion[(size_t) c][(size_t) d];
+                        any = true;
+                    }
+                }
+                if (! any)
+                    ++r.confusion[(size_t) c][kNumDrumClasses];
+            }
+        r.trueBpm = p.bpm;
+        r.bpm = status["bpm"];
+        r.tempoRight = std::abs (r.bpm / p.bpm - 1.0) <= 0.04;
+        for (const double f : { 1.0, 2.0, 0.5 })
+            r.tempoOctave = r.tempoOctave || std::abs (r.bpm / (p.bpm * f) - 1.0) <= 0.04;
+        const double anchor = status["anchor_time"];
+        r.anchorError = 1.0e9;
+        for (const double d : p.downbeats)
+            r.anchorError = std::min (r.anchorError, std::abs (anchor - d));
+
+        juce::String project;
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+            if (zip.getEntry (i)->filename.endsWith ("analysis_data.json"))
+                project = zip.getEntry (i)->filename.upToLastOccurrenceOf ("/", true, false);
+        if (fullMix)
+        {
+            const auto drums = decode (zip, project + "drums.flac");
+            r.drumSdr = sdr (p.drums, drums);
+            r.mixSdr = sdr (p.drums, p.mix);
+        }
+        for (int c = 0; c < kNumDrumClasses; ++c)
+        {
+            r.stemPlayed[(size_t) c] = ! p.hits[(size_t) c].empty();
+            if (r.stemPlayed[(size_t) c])
+                r.stemSdr[(size_t) c] = sdr (p.stems[(size_t) c], decode (zip, project + "separated_drums/" + kStemFiles[c] + ".flac"));
+        }
+        r.ok = true;
+        return true;
+    }
+
+    static bool fail (SongResult& r, const juce::String& m)
+    {
+        r.error = m;
+        return false;
+    }
+};
+
+double median (std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort (v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void printTable (const std::vector<SongResult>& results, const juce::String& title)
+{
+    std::array<Counts, kNumDrumClasses> total {};
+    int songs = 0, right = 0, octave = 0, anchorsOnDownbeat = 0;
+    std::vector<double> anchors, drumSdr, mixSdr, rtf;
+    std::array<std::vector<double>, kNumDrumClasses> stem;
+    for (const auto& r : results)
+    {
+        if (! r.ok)
+            continue;
+        ++songs;
+        for (int c = 0; c < kNumDrumClasses; ++c)
+        {
+            total[(size_t) c].add (r.counts[(size_t) c]);
+            if (r.stemPlayed[(size_t) c])
+                stem[(size_t) c].push_back (r.stemSdr[(size_t) c]);
+        }
+        right += r.tempoRight ? 1 : 0;
+        octave += r.tempoOctave ? 1 : 0;
+        anchors.push_back (r.anchorError * 1000.0);
+        anchorsOnDownbeat += r.anchorError <= 0.03 ? 1 : 0;
+        if (r.fullMix)
+        {
+            drumSdr.push_back (r.drumSdr);
+            mixSdr.push_back (r.mixSdr);
+        }
+        rtf.push_back (r.processing / r.seconds);
+    }
+    if (songs == 0)
+        return;
+    auto mean = [] (const std::vector<double>& v) { double s = 0; for (double x : v) s += x; return v.empty() ? 0.0 : s / (double) v.size(); };
+    std::printf ("\n### %s (%d songs)\n\n", title.toRawUTF8(), songs);
+    std::printf ("| class | F (+-30 ms) | precision | recall | hits played | stem SDR (dB) |\n|---|---|---|---|---|---|\n");
+    for (int c = 0; c < kNumDrumClasses; ++c)
+    {
+        const auto& t = total[(size_t) c];
+        const double p = t.tp + t.fp > 0 ? t.tp / (double) (t.tp + t.fp) : 0.0, rc = t.tp + t.fn > 0 ? t.tp / (double) (t.tp + t.fn) : 0.0;
+        std::printf ("| %s | %.3f | %.3f | %.3f | %d | %.1f |\n", kNames[c], t.f(), p, rc, t.tp + t.fn, mean (stem[(size_t) c]));
+    }
+    std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> confusion {};
+    for (const auto& r : results)
+        if (r.ok)
+            for (int c = 0; c < kNumDrumClasses; ++c)
+                for (int d = 0; d <= kNumDrumClasses; ++d)
+                    confusion[(size_t) c][(size_t) d] += r.confusion[(size_t) c][(size_t) d];
+    std::printf ("\nFound within 30 ms of each hit played (rows: played; a hit may be found as several classes):\n\n| played |");
+    for (int d = 0; d < kNumDrumClasses; ++d)
+        std::printf (" %s |", kKeys[d]);
+    std::printf (" none |\n|---|");
+    for (int d = 0; d <= kNumDrumClasses; ++d)
+        std::printf ("---|");
+    std::printf ("\n");
+    for (int c = 0; c < kNumDrumClasses; ++c)
+    {
+        std::printf ("| %s |", kKeys[c]);
+        for (int d = 0; d <= kNumDrumClasses; ++d)
+            std::printf (" %d |", confusion[(size_t) c][(size_t) d]);
+        std::printf ("\n");
+    }
+    std::printf ("\n| measure | value |\n|---|---|\n");
+    std::printf ("| tempo within 4 %% | %d of %d (%.0f %%) |\n", right, songs, 100.0 * right / songs);
+    std::printf ("| tempo within 4 %%, double or half allowed | %d of %d (%.0f %%) |\n", octave, songs, 100.0 * octave / songs);
+    std::printf ("| anchor on a true downbeat (+-30 ms) | %d of %d |\n", anchorsOnDownbeat, songs);
+    std::printf ("| anchor error to nearest downbeat, median / mean | %.1f ms / %.1f ms |\n", median (anchors), mean (anchors));
+    if (! drumSdr.empty())
+        std::printf ("| drums SDR in full mixes, mean (the mix itself: %.1f dB) | %.2f dB |\n", mean (mixSdr), mean (drumSdr));
+    std::printf ("| real-time factor, mean / worst | %.3f / %.3f |\n", mean (rtf), *std::max_element (rtf.begin(), rtf.end()));
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (argv[i]);
+    auto option = [&args] (const juce::String& name, const juce::String& fallback)
+    {
+        const int i = args.indexOf (name);
+        return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+    };
+    const int songsPerMode = option ("--songs", "24").getIntValue();
+    const double seconds = option ("--seconds", "30").getDoubleValue();
+    const auto kitsChoice = option ("--kits", "held-out");
+    const auto mode = option ("--mode", "both");
+    const bool verbose = args.contains ("--verbose");
+    juce::File keep;
+    if (option ("--keep", {}).isNotEmpty())
+    {
+        keep = juce::File::getCurrentWorkingDirectory().getChildFile (option ("--keep", {}));
+        keep.createDirectory();
+    }
+
+    std::vector<Kit> kits;
+    if (kitsChoice != "fitting")
+        for (const auto& k : heldOutKits())
+            kits.push_back (k);
+    if (kitsChoice != "held-out")
+        for (const auto& k : fittingKits())
+            kits.push_back (k);
+
+    ServiceProcess service;
+    if (! service.start())
+    {
+        std::fprintf (stderr, "could not start %s\n", ServiceProcess::executable().getFullPathName().toRawUTF8());
+        return 1;
+    }
+    Client client { service.getPort() };
+    SoundFontLibrary fonts;
+    std::vector<SongResult> results;
+
+    for (int i = 0; i < songsPerMode; ++i)
+    {
+        const auto& kit = kits[(size_t) i % kits.size()];
+        PerformanceOptions o;
+        o.seed = 1000u + (unsigned int) i;
+        // Tempi spread over 70..180 BPM, every third song shuffled.
+        o.bpm = 70.0 + std::fmod (i * 47.3, 110.0);
+        o.swing = i % 3 == 2 ? 0.62 + 0.04 * ((i / 3) % 2) : 0.5;
+        o.swingSixteenths = o.swing > 0.5 && o.bpm < 100;
+        o.seconds = seconds;
+        o.firstBeat = 0.1 + std::fmod (i * 0.37, 1.2);
+        for (const bool fullMix : { false, true })
+        {
+            if ((mode == "drums" && fullMix) || (mode == "mix" && ! fullMix))
+                continue;
+            o.accompaniment = fullMix;
+            Performance p;
+            juce::String error;
+            if (! makePerformance (kit, o, fonts, p, &error))
+            {
+                std::fprintf (stderr, "%s\n", error.toRawUTF8());
+                return 1;
+            }
+            SongResult r;
+            r.kit = kit.name;
+            r.fullMix = fullMix;
+            r.description = p.description;
+            const auto name = juce::String::formatted ("song%02d_", i) + (fullMix ? "mix" : "drums");
+            if (keep != juce::File())
+            {
+                juce::WavAudioFormat wav;
+                std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (keep.getChildFile (name + ".wav")),
+                                                                                  p.sampleRate, 2, 24, {}, 0));
+                w->writeFromAudioSampleBuffer (fullMix ? p.mix : p.drums, 0, p.mix.getNumSamples());
+                juce::String truth;
+                for (const auto& e : p.events)
+                    truth << juce::String (e.time, 4) << " " << kKeys[e.drumClass] << " " << e.velocity << "\n";
+                keep.getChildFile (name + ".txt").replaceWithText (truth);
+            }
+            if (! client.run (p, fullMix, name, r, keep))
+                std::fprintf (stderr, "%s: %s\n", name.toRawUTF8(), r.error.toRawUTF8());
+            else if (verbose)
+            {
+                std::printf ("%s  %-40s bpm %.1f/%.1f anchor %.0f ms", name.toRawUTF8(), r.description.toRawUTF8(), r.bpm, r.trueBpm, r.anchorError * 1000);
+                for (int c = 0; c < kNumDrumClasses; ++c)
+                    if (r.counts[(size_t) c].tp + r.counts[(size_t) c].fn + r.counts[(size_t) c].fp > 0)
+                        std::printf (" %s %.2f(%d/%d/%d)", kKeys[c], r.counts[(size_t) c].f(), r.counts[(size_t) c].tp, r.counts[(size_t) c].fp, r.counts[(size_t) c].fn);
+                if (fullMix)
+                    std::printf (" SDR %.1f", r.drumSdr);
+                std::printf (" rtf %.3f\n", r.processing / r.seconds);
+                std::fflush (stdout);
+            }
+            results.push_back (r);
+        }
+    }
+
+    std::printf ("\n## Analysis service accuracy: %d songs of %.0f s per mode, kits: ", songsPerMode, seconds);
+    for (size_t k = 0; k < kits.size(); ++k)
+        std::printf ("%s%s", k ? ", " : "", kits[k].name.toRawUTF8());
+    std::printf ("\n");
+    printTable (results, "All songs");
+    std::vector<SongResult> drumsOnly, mixes;
+    for (const auto& r : results)
+        (r.fullMix ? mixes : drumsOnly).push_back (r);
+    printTable (drumsOnly, "DRUMS_ONLY");
+    printTable (mixes, "FULL_MIX");
+    for (const auto& k : kits)
+    {
+        std::vector<SongResult> ofKit;
+        for (const auto& r : results)
+            if (r.kit == k.name)
+                ofKit.push_back (r);
+        printTable (ofKit, "Kit " + k.name);
+    }
+    return 0;
+}

@@ -1,0 +1,557 @@
+#include "dsp/FamilyOnsets.h"
+#include "dsp/DrumClasses.h"
+
+#include "dsp/Parallel.h"
+#include "dsp/Stft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace tamril::service
+{
+namespace
+{
+using namespace tamril::drums;
+
+enum Family { lowFamily = 0, midFamily, highFamily, numFamilies };
+constexpr float kFamilyLo[numFamilies] = { 30.0f, 400.0f, 5000.0f };
+constexpr float kFamilyHi[numFamilies] = { 400.0f, 5000.0f, 16000.0f };
+
+// Sub-bands of each family whose level rises make up the family's onset
+// strength; summing energy over several bins first keeps the flux of a noisy
+// tail (a snare's wires, a ringing cymbal) steady, so quieter hits stand out.
+constexpr int kSubBands = 5;
+constexpr float kSubEdges[numFamilies][kSubBands + 1] = {
+    { 30, 60, 100, 150, 250, 400 },
+    { 400, 700, 1200, 2000, 3200, 5000 },
+    { 5000, 6500, 8000, 10000, 12500, 16000 },
+};
+
+// Finer bands for the character of a hit.
+constexpr int kNumFine = 12;
+constexpr float kFineEdges[kNumFine + 1] = { 30, 60, 100, 150, 250, 400, 800, 1500, 3000, 5000, 8000, 12000, 20000 };
+
+// How much energy an instrument of the row family typically puts into the
+// column family's band, relative to its own band; used when a track gives no
+// hits of that family alone to measure it from.
+constexpr float kSpillPrior[numFamilies][numFamilies] = {
+    { 1.0f, 0.02f, 0.001f }, // low (kick, toms) into mid, high
+    { 2.0f, 1.0f, 0.7f },    // mid (snare, claps) into low, high
+    { 0.001f, 0.1f, 1.0f },  // high (hats, cymbals) into low, mid
+};
+
+// Hits of different families this close (frames) count as struck together.
+constexpr int kCoincidence = 4;
+
+// Gaps between an onset and the frame where the flux peaks, in frames: the
+// flux compares frames two apart through a centred window.
+constexpr int kFluxLag = 2;
+
+struct Candidate
+{
+    int frame = 0;
+    float flux = 0;
+    int family = 0;
+    bool keep = true;
+    float rise = 0;
+};
+
+float percentile (std::vector<float> v, double q)
+{
+    if (v.empty())
+        return 0.0f;
+    auto idx = (size_t) std::clamp ((double) (v.size() - 1) * q, 0.0, (double) (v.size() - 1));
+    std::nth_element (v.begin(), v.begin() + (std::ptrdiff_t) idx, v.end());
+    return v[idx];
+}
+
+float medianOf (std::vector<float> v)
+{
+    return percentile (std::move (v), 0.5);
+}
+
+struct Features
+{
+    int frames = 0;
+    std::array<std::vector<float>, numFamilies> flux, energy;
+    std::array<std::vector<float>, kNumFine> fine;
+
+    // Energy rise of a band series at frame k: the peak shortly after against the floor just before.
+    static float rise (const std::vector<float>& e, int k)
+    {
+        const int n = (int) e.size();
+        float peak = 0.0f, floor = std::numeric_limits<float>::max();
+        for (int i = std::max (0, k - 1); i <= std::min (n - 1, k + 4); ++i)
+            peak = std::max (peak, e[(size_t) i]);
+        for (int i = std::max (0, k - 8); i <= std::max (0, k - 3); ++i)
+            floor = std::min (floor, e[(size_t) i]);
+        if (floor == std::numeric_limits<float>::max())
+            floor = 0.0f;
+        return std::max (0.0f, peak - floor);
+    }
+};
+
+Features computeFeatures (const float* x, juce::int64 n, double sr, int frames, float scale)
+{
+    int order = 8;
+    while ((1 << order) < sr * 0.023 && order < 14)
+        ++order;
+    const Stft fft (order);
+    const int size = fft.getSize(), bins = fft.getNumBins();
+    const double binHz = sr / size;
+    // A plain Hann window: its smooth rise places onsets consistently.
+    std::vector<float> window ((size_t) size);
+    for (int i = 0; i < size; ++i)
+        window[(size_t) i] = 0.5f - 0.5f * (float) std::cos (2.0 * juce::MathConstants<double>::pi * i / size);
+
+    std::vector<int> binFamily ((size_t) bins, -1), binFine ((size_t) bins, -1), binSub ((size_t) bins, -1);
+    for (int f = 0; f < bins; ++f)
+    {
+        const auto hz = (float) (f * binHz);
+        for (int b = 0; b < numFamilies; ++b)
+            if (hz >= kFamilyLo[b] && hz < kFamilyHi[b])
+            {
+                binFamily[(size_t) f] = b;
+                for (int j = 0; j < kSubBands; ++j)
+                    if (hz >= kSubEdges[b][j] && hz < kSubEdges[b][j + 1])
+                        binSub[(size_t) f] = b * kSubBands + j;
+            }
+        for (int j = 0; j < kNumFine; ++j)
+            if (hz >= kFineEdges[j] && hz < kFineEdges[j + 1])
+                binFine[(size_t) f] = j;
+    }
+
+    Features out;
+    out.frames = frames;
+    for (auto& v : out.flux) v.assign ((size_t) frames, 0.0f);
+    for (auto& v : out.energy) v.assign ((size_t) frames, 0.0f);
+    for (auto& v : out.fine) v.assign ((size_t) frames, 0.0f);
+
+    const float magScale = scale / (size * 0.25f);
+    constexpr int numSub = numFamilies * kSubBands;
+
+    // Sub-band energies of every frame first; the flux needs the level two frames back.
+    std::vector<float> sub ((size_t) frames * numSub, 0.0f);
+    parallelFor (frames, [&] (int begin, int end)
+    {
+        std::vector<float> frame ((size_t) size);
+        std::vector<Stft::Complex> spec ((size_t) bins);
+        for (int k = begin; k < end; ++k)
+        {
+            const auto centre = (juce::int64) std::llround (k * sr / FamilyOnsets::frameRate);
+            const auto start = centre - size / 2;
+            for (int i = 0; i < size; ++i)
+            {
+                const auto s = start + i;
+                frame[(size_t) i] = (s >= 0 && s < n) ? x[s] * window[(size_t) i] : 0.0f;
+            }
+            fft.forward (frame.data(), spec.data());
+            std::array<float, numFamilies> energy {};
+            std::array<float, kNumFine> fine {};
+            float* subRow = sub.data() + (size_t) k * numSub;
+            for (int f = 0; f < bins; ++f)
+            {
+                const float a = std::abs (spec[(size_t) f]) * magScale;
+                const float e = a * a;
+                if (binFamily[(size_t) f] >= 0)
+                    energy[(size_t) binFamily[(size_t) f]] += e;
+                if (binSub[(size_t) f] >= 0)
+                    subRow[binSub[(size_t) f]] += e;
+                if (binFine[(size_t) f] >= 0)
+                    fine[(size_t) binFine[(size_t) f]] += e;
+            }
+            for (int b = 0; b < numFamilies; ++b)
+                out.energy[(size_t) b][(size_t) k] = energy[(size_t) b];
+            for (int j = 0; j < kNumFine; ++j)
+                out.fine[(size_t) j][(size_t) k] = fine[(size_t) j];
+        }
+    });
+
+    // Level rises in dB, counted from a floor 50 dB under the sub-band's loudest frame.
+    std::vector<float> floorOf (numSub, 0.0f);
+    for (int j = 0; j < numSub; ++j)
+    {
+        float top = 0.0f;
+        for (int k = 0; k < frames; ++k)
+            top = std::max (top, sub[(size_t) k * numSub + (size_t) j]);
+        floorOf[(size_t) j] = std::max (top * 1.0e-5f, 1.0e-12f);
+    }
+    for (int k = 0; k < frames; ++k)
+        for (int b = 0; b < numFamilies; ++b)
+        {
+            float rise = 0.0f;
+            for (int j = b * kSubBands; j < (b + 1) * kSubBands; ++j)
+            {
+                const float now = 10.0f * std::log10 (sub[(size_t) k * numSub + (size_t) j] + floorOf[(size_t) j]);
+                const float before = k >= kFluxLag ? 10.0f * std::log10 (sub[(size_t) (k - kFluxLag) * numSub + (size_t) j] + floorOf[(size_t) j])
+                                                   : 10.0f * std::log10 (floorOf[(size_t) j]);
+                rise += std::max (0.0f, now - before);
+            }
+            out.flux[(size_t) b][(size_t) k] = rise / kSubBands;
+        }
+    return out;
+}
+
+std::vector<Candidate> pickPeaks (const Features& features, int family)
+{
+    const auto& flux = features.flux[(size_t) family];
+    const auto& energy = features.energy[(size_t) family];
+    const int n = (int) flux.size();
+    std::vector<Candidate> found;
+    const float top = percentile (flux, 0.995);
+    const float loudest = *std::max_element (energy.begin(), energy.end());
+    if (top <= 1.0e-6f || loudest <= 0.0f)
+        return found;
+
+    // A kick's falling pitch crosses the low sub-bands one after another;
+    // its later rises must not count as hits of their own.
+    const int localMax = family == lowFamily ? 15 : 5;
+    constexpr int meanWindow = 20;
+    for (int k = 1; k < n - 1; ++k)
+    {
+        const float v = flux[(size_t) k] / top;
+        if (v < 0.1f)
+            continue;
+        bool isMax = true;
+        for (int i = std::max (0, k - localMax); i <= std::min (n - 1, k + localMax) && isMax; ++i)
+            if (flux[(size_t) i] > flux[(size_t) k] || (i < k && flux[(size_t) i] == flux[(size_t) k]))
+                isMax = false;
+        if (! isMax)
+            continue;
+        double sum = 0;
+        int count = 0;
+        for (int i = std::max (0, k - meanWindow); i <= std::min (n - 1, k + meanWindow); ++i, ++count)
+            sum += flux[(size_t) i];
+        if (v < (float) (sum / std::max (1, count)) / top + 0.06f)
+            continue;
+        // Ignore rises in a band that is nearly silent next to its loudest moment.
+        float e = 0.0f;
+        for (int i = k; i <= std::min (n - 1, k + 4); ++i)
+            e = std::max (e, energy[(size_t) i]);
+        if (e < loudest * 1.0e-4f)
+            continue;
+        found.push_back ({ k, flux[(size_t) k], family, true, Features::rise (energy, k) });
+    }
+    if (family == lowFamily)
+    {
+        // The tail of a kick (its pitch still falling) is no new hit.
+        for (size_t i = 1; i < found.size(); ++i)
+            for (size_t j = i; j-- > 0 && found[i].frame - found[j].frame <= 28;)
+                if (found[j].keep && found[j].rise > 4.0f * found[i].rise)
+                    found[i].keep = false;
+        found.erase (std::remove_if (found.begin(), found.end(), [] (const Candidate& c) { return ! c.keep; }), found.end());
+    }
+    return found;
+}
+
+// Drops hits that are only another family's hit heard in this family's band.
+// In a combined hit the family that stands out most against its own usual
+// hits is taken as real; each other family must rise above what the stronger
+// ones spill into its band.
+void removeSpill (const Features& features, std::array<std::vector<Candidate>, numFamilies>& families)
+{
+    // Spill-sized rises next to a family's real hits are not hits of their own.
+    for (auto& list : families)
+    {
+        std::vector<float> rises;
+        for (const auto& c : list)
+            rises.push_back (c.rise);
+        const float strong = percentile (rises, 0.98);
+        // Cymbals and hats ring on under louder hits and rise only a little above
+        // them; in the low band, small rises are mostly bass notes.
+        const float share = list.empty() ? 0.0f : (list.front().family == lowFamily ? 0.05f : list.front().family == midFamily ? 0.03f : 0.01f);
+        list.erase (std::remove_if (list.begin(), list.end(), [strong, share] (const Candidate& c) { return c.rise < share * strong; }), list.end());
+    }
+
+    auto nearest = [&] (int frame, int family) -> const Candidate*
+    {
+        const Candidate* best = nullptr;
+        for (const auto& c : families[(size_t) family])
+            if (std::abs (c.frame - frame) <= kCoincidence && (best == nullptr || c.rise > best->rise))
+                best = &c;
+        return best;
+    };
+    auto isAlone = [&] (const Candidate& c, int family)
+    {
+        for (int o = 0; o < numFamilies; ++o)
+            if (o != family && nearest (c.frame, o) != nullptr)
+                return false;
+        return true;
+    };
+
+    std::array<float, numFamilies> typical {};
+    std::array<int, numFamilies> aloneCount {};
+    float spill[numFamilies][numFamilies];
+    for (int b = 0; b < numFamilies; ++b)
+    {
+        std::vector<float> rises;
+        std::vector<const Candidate*> aloneHits;
+        for (const auto& c : families[(size_t) b])
+            rises.push_back (c.rise);
+        typical[(size_t) b] = std::max (1.0e-12f, percentile (rises, 0.98));
+        // Hits of its own say what a family spills into the others; only
+        // clear ones show that the family is really played in this track.
+        for (const auto& c : families[(size_t) b])
+            if (isAlone (c, b))
+            {
+                aloneHits.push_back (&c);
+                if (c.rise >= 0.1f * typical[(size_t) b])
+                    ++aloneCount[(size_t) b];
+            }
+
+        // How much of its own rise a family's lone hits put into the other bands.
+        for (int a = 0; a < numFamilies; ++a)
+        {
+            spill[b][a] = kSpillPrior[b][a];
+            if (a == b || aloneHits.size() < 3)
+                continue;
+            std::vector<float> ratios;
+            for (const auto* c : aloneHits)
+                if (c->rise > 0.0f)
+                    ratios.push_back (Features::rise (features.energy[(size_t) a], c->frame) / c->rise);
+            if (ratios.size() >= 3)
+                spill[b][a] = medianOf (ratios);
+        }
+    }
+
+    for (int a = 0; a < numFamilies; ++a)
+    {
+        // A family heard alone elsewhere in the track is plausible in a
+        // combined hit too; one never heard alone must clearly exceed the spill.
+        const float factor = aloneCount[(size_t) a] >= 3 ? 0.3f : 2.5f;
+        for (auto& c : families[(size_t) a])
+        {
+            const float standing = c.rise / typical[(size_t) a];
+            float expected = 0.0f;
+            for (int b = 0; b < numFamilies; ++b)
+            {
+                if (b == a)
+                    continue;
+                const auto* other = nearest (c.frame, b);
+                if (other == nullptr || other->rise / typical[(size_t) b] <= standing)
+                    continue;
+                expected += spill[b][a] * Features::rise (features.energy[(size_t) b], c.frame);
+            }
+            if (expected > 0.0f && c.rise <= factor * expected)
+                c.keep = false;
+        }
+    }
+
+    for (auto& list : families)
+        list.erase (std::remove_if (list.begin(), list.end(), [] (const Candidate& c) { return ! c.keep; }), list.end());
+}
+
+float toDb (float power)
+{
+    return 10.0f * std::log10 (std::max (power, 1.0e-12f));
+}
+
+int classifyLow (const Features& f, int k)
+{
+    // The pitch of the body after the attack: a kick sits low, toms higher.
+    constexpr float centres[5] = { 45, 80, 125, 200, 320 };
+    double weighted = 0, total = 0;
+    for (int i = k + 2; i <= std::min (f.frames - 1, k + 12); ++i)
+        for (int j = 0; j < 5; ++j)
+        {
+            const float e = f.fine[(size_t) j][(size_t) i];
+            weighted += e * centres[j];
+            total += e;
+        }
+    const double centroid = total > 0 ? weighted / total : 0.0;
+    return centroid < 135.0 ? analysisKick : analysisToms;
+}
+
+int classifyMid (const Features& f, int k)
+{
+    // A snare has a pitched body under its noise; a clap is noise alone.
+    const float body = Features::rise (f.fine[3], k) + Features::rise (f.fine[4], k);
+    float noise = 0.0f;
+    for (int j = 6; j <= 8; ++j)
+        noise += Features::rise (f.fine[(size_t) j], k);
+    return (noise > 0.0f && body < 0.03f * noise) ? analysisClaps : analysisSnare;
+}
+
+int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
+{
+    // How long the band takes to fall 12 dB (or half-way to the level before
+    // the hit) tells closed hats, open hats and long cymbals apart.
+    // When a snare or clap rings underneath, take away its share of the band
+    // (its own ratio of high to mid energy, the smallest seen after the hit).
+    const int n = f.frames;
+    const int lastFrame = std::min (n - 1, std::min (nextFrame - 2, k + (int) (1.5 * FamilyOnsets::frameRate)));
+    const auto& high = f.energy[highFamily];
+    const auto& mid = f.energy[midFamily];
+    float ratio = std::numeric_limits<float>::max();
+    for (int i = k + 1; i <= lastFrame; ++i)
+        if (mid[(size_t) i] > 0.0f)
+            ratio = std::min (ratio, high[(size_t) i] / mid[(size_t) i]);
+    if (! coincidentMid || ratio == std::numeric_limits<float>::max())
+        ratio = 0.0f;
+    std::vector<float> e ((size_t) n, 0.0f);
+    for (int i = std::max (0, k - 8); i <= lastFrame; ++i)
+        e[(size_t) i] = std::max (high[(size_t) i] - ratio * mid[(size_t) i], high[(size_t) i] * 1.0e-4f);
+
+    int peakFrame = k;
+    for (int i = k; i <= std::min (n - 1, k + 3); ++i)
+        if (e[(size_t) i] > e[(size_t) peakFrame])
+            peakFrame = i;
+    float floor = std::numeric_limits<float>::max();
+    for (int i = std::max (0, k - 8); i <= std::max (0, k - 3); ++i)
+        floor = std::min (floor, e[(size_t) i]);
+    const float peakDb = toDb (e[(size_t) peakFrame]);
+    const float floorDb = floor == std::numeric_limits<float>::max() ? peakDb - 60.0f : toDb (floor);
+    const float drop = std::min (12.0f, 0.5f * (peakDb - floorDb));
+
+    double decay = -1.0;
+    for (int i = peakFrame + 1; i <= lastFrame; ++i)
+        if (toDb (e[(size_t) i]) <= peakDb - drop)
+        {
+            decay = (i - peakFrame) / FamilyOnsets::frameRate;
+            break;
+        }
+    const double window = std::max (0, lastFrame - peakFrame) / FamilyOnsets::frameRate;
+
+    const float top = Features::rise (f.fine[10], k) + Features::rise (f.fine[11], k);
+    const float low = Features::rise (f.fine[9], k);
+    const float midBand = Features::rise (f.fine[7], k) + Features::rise (f.fine[8], k);
+
+    auto shortKind = [&]
+    {
+        // Shakers sit lower and softer than hats.
+        return (top > 0.0f && top < 0.15f * low) ? analysisShaker : analysisHiHats;
+    };
+
+    // Under a snare the measured decay of a closed hat still runs long.
+    const double closedLimit = coincidentMid ? 0.25 : 0.09;
+    if (decay >= 0.0)
+    {
+        if (decay < closedLimit)
+            return shortKind();
+        if (decay < 0.4)
+            return analysisOpenHats;
+    }
+    else
+    {
+        if (window < closedLimit)
+            return shortKind();
+        if (window < 0.4)
+            return analysisOpenHats;
+    }
+    // Long: a crash spreads into the upper mids, a ride rings mostly up high.
+    return midBand >= 0.35f * (top + low) ? analysisCrash : analysisRide;
+}
+// Energy per millisecond of the drum signal filtered to each family's range,
+// to place onsets more finely than the analysis frames do.
+struct Envelope
+{
+    double blockSeconds = 0.001;
+    std::vector<float> energy;
+};
+
+std::array<Envelope, numFamilies> familyEnvelopes (const float* x, juce::int64 n, double sr)
+{
+    const int block = std::max (1, (int) std::lround (sr * 0.001));
+    std::array<Envelope, numFamilies> out;
+    for (auto& e : out)
+    {
+        e.blockSeconds = block / sr;
+        e.energy.assign ((size_t) (n / block + 1), 0.0f);
+    }
+    auto coefficient = [sr] (double hz) { return (float) std::exp (-2.0 * juce::MathConstants<double>::pi * hz / sr); };
+    const float lpLow = coefficient (200.0), hpMid = coefficient (400.0), lpMid = coefficient (5000.0), hpHigh = coefficient (5000.0);
+    float l1 = 0, l2 = 0, m1 = 0, mPrev = 0, m2 = 0, h1 = 0, h1Prev = 0, h2 = 0, hPrev = 0;
+    for (juce::int64 i = 0; i < n; ++i)
+    {
+        const float v = x[i];
+        l1 = (1.0f - lpLow) * v + lpLow * l1;
+        l2 = (1.0f - lpLow) * l1 + lpLow * l2;
+        m1 = hpMid * (m1 + v - mPrev);
+        mPrev = v;
+        m2 = (1.0f - lpMid) * m1 + lpMid * m2;
+        h1 = hpHigh * (h1 + v - hPrev);
+        hPrev = v;
+        h2 = hpHigh * (h2 + h1 - h1Prev);
+        h1Prev = h1;
+        const auto b = (size_t) (i / block);
+        out[lowFamily].energy[b] += l2 * l2;
+        out[midFamily].energy[b] += m2 * m2;
+        out[highFamily].energy[b] += h2 * h2;
+    }
+    return out;
+}
+
+// The onset near a frame time: where the band's energy first climbs a fifth
+// of the way from the level before to the peak just after.
+double refineOnset (const Envelope& e, double frameTime)
+{
+    const int count = (int) e.energy.size();
+    const int centre = (int) std::lround (frameTime / e.blockSeconds);
+    const int from = std::clamp (centre - 30, 0, count - 1), to = std::clamp (centre + 25, 0, count - 1);
+    int peak = from;
+    for (int m = from; m <= to; ++m)
+        if (e.energy[(size_t) m] > e.energy[(size_t) peak])
+            peak = m;
+    float floor = e.energy[(size_t) peak];
+    for (int m = std::max (0, from - 15); m <= from; ++m)
+        floor = std::min (floor, e.energy[(size_t) m]);
+    const float threshold = floor + 0.2f * (e.energy[(size_t) peak] - floor);
+    int onset = peak;
+    while (onset > from && e.energy[(size_t) onset - 1] >= threshold)
+        --onset;
+    return std::max (0.0, onset * e.blockSeconds);
+}
+} // namespace
+
+std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64 n, double sr)
+{
+    std::vector<Hit> hits;
+    const int frames = std::max (1, (int) std::llround ((double) n / sr * frameRate));
+
+    float peak = 0.0f;
+    for (juce::int64 i = 0; i < n; ++i)
+        peak = std::max (peak, std::abs (x[i]));
+    if (peak < 1.0e-5f)
+        return hits;
+
+    const auto features = computeFeatures (x, n, sr, frames, 1.0f / peak);
+    const auto envelopes = familyEnvelopes (x, n, sr);
+
+    std::array<std::vector<Candidate>, numFamilies> families;
+    for (int b = 0; b < numFamilies; ++b)
+        families[(size_t) b] = pickPeaks (features, b);
+    removeSpill (features, families);
+
+
+    for (int b = 0; b < numFamilies; ++b)
+    {
+        const auto& list = families[(size_t) b];
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            const int k = list[i].frame;
+            int instrument = analysisKick;
+            if (b == lowFamily)
+                instrument = classifyLow (features, k);
+            else if (b == midFamily)
+                instrument = classifyMid (features, k);
+            else
+            {
+                bool withMid = false;
+                for (const auto& c : families[midFamily])
+                    withMid = withMid || std::abs (c.frame - k) <= kCoincidence;
+                instrument = classifyHigh (features, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid);
+            }
+
+            Hit h;
+            h.time = refineOnset (envelopes[(size_t) b], k / frameRate);
+            h.strength = Features::rise (features.energy[(size_t) b], k);
+            h.instrument = instrument;
+            hits.push_back (h);
+
+        }
+    }
+    std::sort (hits.begin(), hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
+    return hits;
+}
+} // namespace tamril::service

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include "drums/DrumInstruments.h"
+
+#include <vector>
+
+namespace tamril::service
+{
+// Hits found per frequency family (low: kick and toms; mid: snare and claps;
+// high: hi-hats, open hats, rides, crashes and shakers) by the level rises
+// of a few sub-bands, so that instruments struck together are all found; a
+// hit in one family that is only the spill of a hit in another is dropped;
+// within its family each hit goes to one instrument by the character of its
+// onset (pitch of the low body, body against noise, how fast it decays).
+// Quick to place and robust for the common classes on any kit; the drum
+// transcription settles the classes this cannot tell apart.
+class FamilyOnsets
+{
+public:
+    static constexpr double frameRate = 96000.0 / 512.0;
+
+    struct Hit
+    {
+        double time = 0;      // seconds
+        float strength = 0;   // energy rise in its family's band (relative)
+        int instrument = 0;   // AnalysisInstrument
+    };
+
+    static std::vector<Hit> detect (const float* mono, juce::int64 numSamples, double sampleRate);
+};
+} // namespace tamril::service
