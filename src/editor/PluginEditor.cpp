@@ -2,6 +2,10 @@
 #include "app/PluginProcessor.h"
 #include "app/StandaloneHost.h"
 #include "cloud/ServerAddress.h"
+#include "editor/MainWindowLooks.h"
+#include "grid/DynamicBpmDebugWindow.h"
+#include "library/LibraryTableModel.h"
+#include "lookandfeel/DropItAnimData.h"
 #include "lookandfeel/EmbeddedAssets.h"
 #include "overlays/MakerPages.h"
 #include "platform/AudioFormats.h"
@@ -25,6 +29,7 @@ constexpr int kNumStars = 750;
 VexlorAudioProcessorEditor::VexlorAudioProcessorEditor (VexlorAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
+      looks (std::make_unique<MainWindowLooks>()),
       serverBaseUrl (tamril::cloud::serverBaseUrlFromEnvironment()),
       releaseNotesUrl (tamril::pages::updates),
       updateDownloadUrl (tamril::pages::downloads)
@@ -274,8 +279,8 @@ void VexlorAudioProcessorEditor::createLibraryTables()
     setupLibraryTable (fullMixesTable, *fullMixesModel);
     setupLibraryTable (isolatedDrumsTable, *isolatedDrumsModel);
 
-    drumEditor.laneViewport.getVerticalScrollBar().setLookAndFeel (&libraryScrollbarLF);
-    drumEditor.laneViewport.getHorizontalScrollBar().setLookAndFeel (&libraryScrollbarLF);
+    drumEditor.laneViewport.getVerticalScrollBar().setLookAndFeel (&looks->libraryScrollbarLF);
+    drumEditor.laneViewport.getHorizontalScrollBar().setLookAndFeel (&looks->libraryScrollbarLF);
     drumEditor.laneViewport.setScrollBarThickness (10);
 
     addAndMakeVisible (fullMixesTable);
@@ -335,12 +340,7 @@ void VexlorAudioProcessorEditor::detachLookAndFeels()
 
     // Any other control that still points at one of the editor's own
     // look-and-feel objects lets go of it too, wherever it sits.
-    const std::initializer_list<const juce::LookAndFeel*> owned {
-        &mixerFaderLF, &libraryScrollbarLF, &tooltipLF, &squareButtonLF, &gridChannelButtonLF, &resetGridButtonLF,
-        &rerunAnalysisButtonLF, &actionPadButtonLF, &rotaryKnobLF, &stemButtonLF, &timeSigComboLF, &siliconeToggleLF,
-        &toggleSwitchLF, &digitalScreenLF, &titleLabelLF, &mediaButtonLF, &screenButtonLF, &menuBarButtonLF,
-        &tabButtonLF, &menuLF
-    };
+    const auto owned = looks->all();
     std::function<void (juce::Component&)> sweep = [&] (juce::Component& c)
     {
         for (auto* lf : owned)

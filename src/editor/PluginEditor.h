@@ -7,33 +7,13 @@
 #include "editor/ThreeBandPoint.h"
 #include "extractor/SampleExtractorComponent.h"
 #include "grid/BpmValueBox.h"
-#include "grid/DynamicBpmDebugWindow.h"
 #include "grid/MeasureBpmDebugEntry.h"
-#include "library/LibraryTableModel.h"
-#include "lookandfeel/ActionPadButtonLF.h"
-#include "lookandfeel/CustomMenuLF.h"
-#include "lookandfeel/CustomTooltipLF.h"
-#include "lookandfeel/DiamondLabelLF.h"
-#include "lookandfeel/DigitalScreenLF.h"
 #include "lookandfeel/DragDrawableButton.h"
 #include "lookandfeel/DropAnimationFrames.h"
-#include "lookandfeel/GridChannelButtonLF.h"
 #include "lookandfeel/HorizontalMeter.h"
 #include "lookandfeel/LedDisplayBox.h"
 #include "lookandfeel/MediaButton.h"
-#include "lookandfeel/MediaButtonStyleLF.h"
-#include "lookandfeel/MenuBarButtonStyleLF.h"
-#include "lookandfeel/MixerFaderLookAndFeel.h"
 #include "lookandfeel/OverviewBar.h"
-#include "lookandfeel/RerunAnalysisButtonLF.h"
-#include "lookandfeel/ResetGridButtonLF.h"
-#include "lookandfeel/ScreenButtonStyleLF.h"
-#include "lookandfeel/SiliconeToggleLF.h"
-#include "lookandfeel/SquareButtonLookAndFeel.h"
-#include "lookandfeel/StemButtonLookAndFeel.h"
-#include "lookandfeel/TabButtonStyleLF.h"
-#include "lookandfeel/TimeSigComboLF.h"
-#include "lookandfeel/ToggleSwitchLF.h"
 #include "lookandfeel/VolumeMeter.h"
 #include "overlays/AboutOverlay.h"
 #include "overlays/AnalysisErrorOverlay.h"
@@ -57,6 +37,9 @@
 #include <vector>
 
 class VexlorAudioProcessor;
+class DynamicBpmDebugWindow;
+class LibraryTableModel;
+struct MainWindowLooks;
 
 namespace tamril::cloud
 {
@@ -111,11 +94,6 @@ class VexlorAudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     //==========================================================================
     // Nested types.
-
-    // The library tables' scroll bars.
-    class TamrilScrollbarLF : public juce::LookAndFeel_V4
-    {
-    };
 
     // Hides the notifications flyout when a click lands outside it and
     // outside the header bell.
@@ -348,6 +326,9 @@ public:
     //==========================================================================
     // Processor and header art
     VexlorAudioProcessor& audioProcessor;
+    // Every look-and-feel object of the window (editor/MainWindowLooks.h); built
+    // before and destroyed after every control that uses one.
+    std::unique_ptr<MainWindowLooks> looks;
     std::unique_ptr<juce::Drawable> bellIcon, trashIcon, wordmarkDrawable;
     juce::Rectangle<int> notificationsIconArea;
     std::array<juce::Rectangle<float>, 2> libraryTrashAreas;
@@ -453,11 +434,9 @@ public:
     SequencerGrid sequencerGrid = makeStartupStepPattern();
 
     // Mixer (DRUMS, BASS, INSTRUMENTAL, VOCALS)
-    MixerFaderLookAndFeel mixerFaderLF;
     std::array<juce::TextButton, 4> stemButtons;
     std::array<juce::Slider, 4> stemVolumeSliders;
     std::array<VolumeMeter, 4> stemMeters;
-    TamrilScrollbarLF libraryScrollbarLF;
 
     // Library and session flags
     std::unique_ptr<tamril::platform::PlatformServices::PendingChooser> fileChooser;
@@ -532,31 +511,12 @@ public:
 
     // Read-outs and tooltips
     juce::Label timeDisplayLabel, timeCaptionLabel, cpuValueLabel, cpuCaptionLabel;
-    CustomTooltipLF tooltipLF;
     juce::TooltipWindow tooltipWindow { this, 400 };
     juce::Label outCaptionLabel;
     HorizontalMeter outputMeter;
 
-    // Look-and-feel objects (and three controls between them)
-    SquareButtonLookAndFeel squareButtonLF;
-    GridChannelButtonLF gridChannelButtonLF;
-    ResetGridButtonLF resetGridButtonLF;
-    RerunAnalysisButtonLF rerunAnalysisButtonLF;
-    ActionPadButtonLF actionPadButtonLF;
-    TrackLaneComponent::CustomRotaryKnobLookAndFeel rotaryKnobLF;
     juce::Label patternsTitleLabel, bestSamplesTitleLabel;
     OverviewBar extractorOverviewBar;
-    StemButtonLookAndFeel stemButtonLF;
-    TimeSigComboLF timeSigComboLF;
-    SiliconeToggleLF siliconeToggleLF;
-    ToggleSwitchLF toggleSwitchLF;
-    DigitalScreenLF digitalScreenLF;
-    DiamondLabelLF titleLabelLF;
-    MediaButtonStyleLF mediaButtonLF;
-    ScreenButtonStyleLF screenButtonLF;
-    MenuBarButtonStyleLF menuBarButtonLF;
-    TabButtonStyleLF tabButtonLF;
-    CustomMenuLF menuLF;
 
     // Header menu buttons
     juce::TextButton fileMenuButton { "File" }, settingsMenuButton { "Settings" }, libraryMenuButton { "Library" },

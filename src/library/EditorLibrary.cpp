@@ -4,10 +4,12 @@
 // file; this is the glue to the editor's members.
 
 #include "app/PluginProcessor.h"
+#include "editor/MainWindowLooks.h"
 #include "editor/PluginEditor.h"
 #include "library/AudioTagExtractor.h"
 #include "library/LibraryFolder.h"
 #include "library/LibraryScanner.h"
+#include "library/LibraryTableModel.h"
 #include "library/RecentTracks.h"
 #include "library/SongTitles.h"
 #include "platform/PlatformServices.h"
@@ -127,8 +129,8 @@ void VexlorAudioProcessorEditor::setupLibraryTable (juce::TableListBox& table, L
     header.addColumn ("TIME", LibraryTableModel::timeColumn, 60, 40, 90);
     table.setRowHeight (24);
     table.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff07090d));
-    table.getVerticalScrollBar().setLookAndFeel (&libraryScrollbarLF);
-    table.getHorizontalScrollBar().setLookAndFeel (&libraryScrollbarLF);
+    table.getVerticalScrollBar().setLookAndFeel (&looks->libraryScrollbarLF);
+    table.getHorizontalScrollBar().setLookAndFeel (&looks->libraryScrollbarLF);
 }
 
 void VexlorAudioProcessorEditor::scanLibrary (bool force)

@@ -4,6 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
 #include "app/StandaloneHost.h"
+#include "editor/MainWindowLooks.h"
 
 //==============================================================================
 void VexlorAudioProcessorEditor::checkForUpdates (bool automatic)
@@ -70,7 +71,7 @@ void VexlorAudioProcessorEditor::wireSettingsOverlay()
 
     settingsOverlay.onDiamondSparklesChanged = [this] (bool on)
     {
-        titleLabelLF.sparklesEnabled = on;
+        looks->titleLabelLF.sparklesEnabled = on;
         songTitleLabel.repaint();
     };
     settingsOverlay.onStarfieldAnimChanged = [this] (bool on)
@@ -186,7 +187,7 @@ void VexlorAudioProcessorEditor::showHelpMenu()
 {
     notificationsFlyout.setVisible (false);
     juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLF);
+    menu.setLookAndFeel (&looks->menuLF);
     menu.addItem (1, "Quick Start Guide");
     menu.addItem (5, "What's New / Release Notes...");
 
