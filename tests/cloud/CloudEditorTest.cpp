@@ -252,7 +252,7 @@ TEST (CloudEditor, OverlayButtonsCopyContactRetryAndClose)
     EXPECT_EQ (rig.desktop().count (Kind::notice), 2);
 
     // The panel's buttons sit where the layout puts them on a full panel.
-    const auto panel = overlay.panelBounds();
+    const auto panel = overlay.panelBounds;
     EXPECT_EQ (overlay.copyButton.getBounds() - panel.getPosition(), juce::Rectangle<int> (214, 135, 52, 22));
     EXPECT_EQ (overlay.contactSupportButton.getBounds() - panel.getPosition(), juce::Rectangle<int> (286, 108, 154, 38));
     EXPECT_EQ (overlay.retryButton.getBounds() - panel.getPosition(), juce::Rectangle<int> (18, 184, 96, 28));

@@ -23,7 +23,7 @@ TEST (CloudGui, AnalysisErrorOverlayShowsItsTextsAndButtonsOverADarkenedEditor)
     const auto shown = snapshot (e);
 
     // The four buttons, by their captions, are visible inside the panel.
-    const auto panel = overlay.panelBounds() + overlay.getPosition();
+    const auto panel = overlay.panelBounds + overlay.getPosition();
     juce::StringArray captions;
     for (auto* child : overlay.getChildren())
         if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->isVisible())
@@ -45,7 +45,7 @@ TEST (CloudGui, AnalysisErrorOverlayShowsItsTextsAndButtonsOverADarkenedEditor)
     };
     const juce::Rectangle<int> leftOfPanel (0, 0, panel.getX(), e.getHeight());
     EXPECT_LT (meanBrightness (shown, leftOfPanel), meanBrightness (before, leftOfPanel) * 0.6);
-    const auto geo = AnalysisErrorOverlay::geometryFor (overlay.panelBounds());
+    const auto geo = AnalysisErrorOverlay::geometryFor (overlay.panelBounds);
     const auto box = geo.codeBox + overlay.getPosition();
     EXPECT_TRUE (isNear (shown.getPixelAt (box.getRight() - 8, box.getY() + 3), juce::Colour (0xff07090d), 4));
     // "WARNING" in red beside the title.
