@@ -288,12 +288,7 @@ TEST (CloudEditor, ErrorPreviewShowsThreeSamplesOneAfterEachClose)
             const std::vector<std::pair<const char*, std::function<void()>>> otherWays{
                 {"escape", [&] { overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }},
                 {"outside", [&] { overlay.mouseDown (press (overlay, 2.0f, 2.0f)); }},
-                {"X", [&]
-                 {
-                     for (auto* child : overlay.getChildren())
-                         if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == "X")
-                             b->triggerClick();
-                 }},
+                {"X", [&] { overlay.closeButton.triggerClick(); }},
             };
             for (const auto& [name, hide] : otherWays)
             {

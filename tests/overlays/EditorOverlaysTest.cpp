@@ -32,6 +32,8 @@ void waitForWorkers()
 } // namespace
 
 //==============================================================================
+// At start every overlay is hidden above the views; without a settings file
+// every setting keeps its default and nothing is written.
 TEST (EditorOverlays, BuiltHiddenAboveEveryViewInTheirOrder)
 {
     EditorRig rig;
@@ -52,7 +54,9 @@ TEST (EditorOverlays, BuiltHiddenAboveEveryViewInTheirOrder)
         EXPECT_EQ (ed.getIndexOfChildComponent (order[i]), first + (int) i) << i;
         EXPECT_FALSE (order[i]->isVisible()) << i;
         if (i > 0)
+        {
             EXPECT_EQ (order[i]->getBounds(), ed.getLocalBounds()) << i;
+        }
     }
     EXPECT_EQ (ed.notificationsFlyout.getBounds(), juce::Rectangle<int> (1000 - 296, 25, 296, 188));
     EXPECT_FALSE (ed.sampleRateChangeOverlay.drawsBackdrop);
@@ -61,9 +65,18 @@ TEST (EditorOverlays, BuiltHiddenAboveEveryViewInTheirOrder)
     EXPECT_TRUE (ed.settingsOverlay.drawsBackdrop);
     EXPECT_EQ (ed.notificationsFlyout.primaryButton.getButtonText(), "Notes");
     EXPECT_FALSE (ed.notificationsFlyout.dismissButton.isVisible());
+
+    auto& s = ed.settingsOverlay;
+    EXPECT_EQ (s.gridModeCombo.getSelectedId(), 1);
+    EXPECT_EQ (s.exportFormatCombo.getSelectedId(), 2);
+    EXPECT_DOUBLE_EQ (s.metronomeVolumeSlider.getValue(), 1.7);
+    EXPECT_EQ (s.windowSizeCombo.getSelectedId(), 1);
+    EXPECT_TRUE (s.tooltipsToggle.getToggleState());
+    EXPECT_EQ (ed.getWidth(), 1000);
+    EXPECT_FALSE (SettingsOverlay::getSettingsFile().exists());
 }
 
-TEST (EditorOverlays, SettingsOpensOutsideAnalysisWithAFreshCaption)
+TEST (EditorOverlays, HeaderButtonsOpenSettingsAndAbout)
 {
     EditorRig rig;
     auto& ed = rig.ed();
@@ -92,6 +105,20 @@ TEST (EditorOverlays, SettingsOpensOutsideAnalysisWithAFreshCaption)
     // Inside a plug-in host there is no device button.
     s.selectTab (SettingsOverlay::gridAudioTab);
     EXPECT_FALSE (s.audioSettingsButton.isVisible());
+
+    // About: the information page with the environment line, every time.
+    s.setVisible (false);
+    ed.aboutOverlay.showLicenses = true;
+    ed.aboutOverlay.licensesButton.setButtonText ("Back to Info");
+    ed.notificationsFlyout.setVisible (true);
+
+    ed.aboutMenuButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return ed.aboutOverlay.isVisible(); }, 2000));
+    EXPECT_FALSE (ed.notificationsFlyout.isVisible());
+    EXPECT_FALSE (ed.aboutOverlay.showLicenses);
+    EXPECT_EQ (ed.aboutOverlay.licensesButton.getButtonText(), "Licenses");
+    EXPECT_EQ (ed.aboutOverlay.environmentLine,
+               "VST3 / AU Host (64-bit)" + juce::String (juce::CharPointer_UTF8 ("  \xe2\x80\xa2  ")) + "48000 Hz / 256 smp");
 }
 
 TEST (EditorOverlays, SettingsReachTheEditorAndTheProcessor)
@@ -132,19 +159,6 @@ TEST (EditorOverlays, SettingsReachTheEditorAndTheProcessor)
     EXPECT_EQ ((int) juce::JSON::parse (SettingsOverlay::getSettingsFile().loadFileAsString())["ui_scale_id"], 2);
 }
 
-TEST (EditorOverlays, StartWithoutASettingsFileChangesAndWritesNothing)
-{
-    EditorRig rig;
-    auto& s = rig.ed().settingsOverlay;
-    EXPECT_EQ (s.gridModeCombo.getSelectedId(), 1);
-    EXPECT_EQ (s.exportFormatCombo.getSelectedId(), 2);
-    EXPECT_DOUBLE_EQ (s.metronomeVolumeSlider.getValue(), 1.7);
-    EXPECT_EQ (s.windowSizeCombo.getSelectedId(), 1);
-    EXPECT_TRUE (s.tooltipsToggle.getToggleState());
-    EXPECT_EQ (rig.ed().getWidth(), 1000);
-    EXPECT_FALSE (SettingsOverlay::getSettingsFile().exists());
-}
-
 TEST (EditorOverlays, AStoredVolumeAboveTheRangeReadsAsThree)
 {
     ScopedTestHome home;
@@ -163,25 +177,8 @@ TEST (EditorOverlays, AStoredVolumeAboveTheRangeReadsAsThree)
     EXPECT_EQ (home.config().getChildFile ("TAMRIL_Settings.json").loadFileAsString(), before);
 }
 
-TEST (EditorOverlays, AboutShowsTheInformationPageWithTheEnvironment)
-{
-    EditorRig rig;
-    auto& ed = rig.ed();
-    ed.aboutOverlay.showLicenses = true;
-    ed.aboutOverlay.licensesButton.setButtonText ("Back to Info");
-    ed.notificationsFlyout.setVisible (true);
-
-    ed.aboutMenuButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ed.aboutOverlay.isVisible(); }, 2000));
-    EXPECT_FALSE (ed.notificationsFlyout.isVisible());
-    EXPECT_FALSE (ed.aboutOverlay.showLicenses);
-    EXPECT_EQ (ed.aboutOverlay.licensesButton.getButtonText(), "Licenses");
-    EXPECT_EQ (ed.aboutOverlay.environmentLine,
-               "VST3 / AU Host (64-bit)" + juce::String (juce::CharPointer_UTF8 ("  \xe2\x80\xa2  ")) + "44100 Hz / 512 smp");
-}
-
 //==============================================================================
-TEST (EditorHelpMenu, ItemsInTheirOrderWithTheDiagnosticsSubmenu)
+TEST (EditorHelpMenu, ItemsInTheirOrderAndWhatEachDoes)
 {
     EditorRig rig;
     const auto menu = rig.ed().buildHelpMenu();
@@ -210,11 +207,8 @@ TEST (EditorHelpMenu, ItemsInTheirOrderWithTheDiagnosticsSubmenu)
                                          "5 What's New / Release Notes...", "6 Check for Updates...", "-",
                                          "Diagnostics & Logs:", "10 Copy System Info to Clipboard",
                                          "11 Open App Data / Config Folder", "7 Report a Bug / Contact Support" }));
-}
 
-TEST (EditorHelpMenu, EachChoiceDoesItsOneThing)
-{
-    EditorRig rig;
+
     auto& ed = rig.ed();
     auto& fake = rig.fake();
 
@@ -420,7 +414,7 @@ protected:
     VexlorAudioProcessorEditor& ed = rig.ed();
 };
 
-TEST_F (UpdateCheck, TheRunningVersionIsUpToDate)
+TEST_F (UpdateCheck, TheRunningVersionOrAReplyThatIsNotJsonIsUpToDate)
 {
     EXPECT_EQ (fake.count (Kind::notice), 0); // the start-up check said nothing
     ed.handleHelpMenuResult (6);
@@ -432,6 +426,12 @@ TEST_F (UpdateCheck, TheRunningVersionIsUpToDate)
     EXPECT_EQ (ed.notificationsFlyout.summary, "You are running the latest version.");
     EXPECT_FALSE (ed.notificationsFlyout.hasUnread);
     EXPECT_EQ (ed.notificationsFlyout.primaryButton.getButtonText(), "Notes");
+
+    // A body that is not JSON, asked for from the About box.
+    replyToVersion (obj ({ { "route", "/version" }, { "reply", "not_json" } }));
+    ed.aboutOverlay.checkUpdatesButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return fake.count (Kind::notice) == 2; }, 10000));
+    EXPECT_EQ (fake.lastOf (Kind::notice)->message, "You are running TAMRIL v1.0.0.\nYour software is up to date!");
 }
 
 TEST_F (UpdateCheck, ANewerVersionIsAnnouncedEvenByTheSilentCheck)
@@ -480,14 +480,6 @@ TEST_F (UpdateCheck, FailuresAreSilentWhenAutomaticAndKeepWhatWasFound)
     ASSERT_EQ (fake.count (Kind::notice), 1);
     EXPECT_EQ (fake.lastOf (Kind::notice)->message, "Unable to check for updates. Please check your internet connection.");
     EXPECT_EQ (ed.latestVersion, "1.1.0");
-}
-
-TEST_F (UpdateCheck, ABodyThatIsNotJsonCountsAsUpToDate)
-{
-    replyToVersion (obj ({ { "route", "/version" }, { "reply", "not_json" } }));
-    ed.aboutOverlay.checkUpdatesButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return fake.count (Kind::notice) == 1; }, 10000));
-    EXPECT_EQ (fake.lastOf (Kind::notice)->message, "You are running TAMRIL v1.0.0.\nYour software is up to date!");
 }
 
 TEST_F (UpdateCheck, AnOfferNeedsATitle)

@@ -326,7 +326,9 @@ TEST (NotificationsFlyout, ActionsClearTheUnreadStateAndOpenTheirPages)
         EXPECT_EQ (f.updateAcknowledged, ! c.staysOpen) << c.name;
         EXPECT_EQ (fake->count (Kind::openUrl), opened + (c.opens.isEmpty() ? 0 : 1)) << c.name;
         if (c.opens.isNotEmpty())
+        {
             EXPECT_EQ (fake->lastOf (Kind::openUrl)->text, c.opens) << c.name;
+        }
     }
 }
 
@@ -526,6 +528,21 @@ TEST_F (SettingsOverlayTest, ResetAsksFirstAndRestoresEveryDefault)
     EXPECT_EQ ((int) s["ui_scale_id"], 1);
 }
 
+TEST_F (SettingsOverlayTest, ABlankServerAddressIsUnreachableAtOnce)
+{
+    for (auto* blank : { "", "   " })
+    {
+        overlay.getServerUrl = [blank] { return juce::String (blank); };
+        overlay.testConnectionButton.triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return overlay.connectionStatusLabel.getText() == "Unreachable"; }, 2000)) << blank;
+        EXPECT_EQ (tamril::platform::runningWorkers(), 0);
+    }
+    overlay.getServerUrl = nullptr;
+    overlay.connectionStatusLabel.setText ({}, juce::dontSendNotification);
+    overlay.testConnectionButton.triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return overlay.connectionStatusLabel.getText() == "Unreachable"; }, 2000));
+}
+
 //==============================================================================
 // The connection test against the local analysis service.
 class ConnectionTest : public SettingsOverlayTest
@@ -569,21 +586,6 @@ TEST_F (ConnectionTest, OnlineWhenTheServiceAnswersAndUnreachableOtherwise)
 
     testAgainst ("http://127.0.0.1:" + juce::String (closedLoopbackPort()));
     ASSERT_TRUE (pumpUntil ([&] { return status() == "Unreachable"; }, 10000));
-}
-
-TEST_F (ConnectionTest, ABlankAddressIsUnreachableAtOnce)
-{
-    for (auto* blank : { "", "   " })
-    {
-        overlay.getServerUrl = [blank] { return juce::String (blank); };
-        overlay.testConnectionButton.triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return status() == "Unreachable"; }, 2000)) << blank;
-        EXPECT_EQ (tamril::platform::runningWorkers(), 0);
-    }
-    overlay.getServerUrl = nullptr;
-    overlay.connectionStatusLabel.setText ({}, juce::dontSendNotification);
-    overlay.testConnectionButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return status() == "Unreachable"; }, 2000));
 }
 
 // Before, a slow failure of an earlier click overwrote the newer "Online & Ready".

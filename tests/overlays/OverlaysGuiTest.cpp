@@ -2,7 +2,13 @@
 // screenshot and probes what it drew.
 
 #include "editor/EditorRig.h"
+#include "overlays/AboutOverlay.h"
+#include "overlays/NotificationsFlyout.h"
+#include "overlays/QuickStartOverlay.h"
+#include "overlays/SampleRateChangeOverlay.h"
 #include "overlays/SettingsOverlay.h"
+#include "overlays/UpdateAvailableOverlay.h"
+#include "overlays/WhatsNewOverlay.h"
 
 using namespace tamril::test;
 
@@ -23,58 +29,84 @@ int countBright (const juce::Image& image, juce::Rectangle<int> area)
     return countPixels (image, area, [] (juce::Colour c) { return c.getBrightness() > 0.6f; });
 }
 
-// An editor on the start page with nothing animated behind the overlays.
+// A window-sized stage with a bright pattern behind the overlays, so that a
+// dimmed or untouched backdrop shows plainly.
+struct Backdrop final : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colour (0xff202830));
+        g.setColour (juce::Colour (0xffb0c0d0));
+        for (int x = 0; x < getWidth(); x += 40)
+            g.fillRect (x, 0, 20, getHeight());
+    }
+};
+
 struct OverlayStage
 {
     OverlayStage()
     {
-        rig.ed().starfieldEnabled = false;
-        rig.ed().setSize (1000, 650);
+        stage.setSize (1000, 650);
+        for (auto* o : std::initializer_list<juce::Component*> { &about, &quickStart, &whatsNew, &sampleRate, &settings, &update })
+        {
+            stage.addChildComponent (o);
+            o->setBounds (stage.getLocalBounds());
+        }
+        sampleRate.drawsBackdrop = false;
+        update.drawsBackdrop = false;
     }
 
     juce::Image shot (juce::Component& overlay, const juce::String& name)
     {
-        overlay.setVisible (true);
-        overlay.toFront (false);
-        saveScreenshot (rig.ed(), name);
-        auto image = snapshot (rig.ed());
-        return image;
+        for (auto* c : stage.getChildren())
+            c->setVisible (c == &overlay);
+        saveScreenshot (stage, name);
+        return snapshot (stage);
     }
 
-    EditorRig rig;
+    Backdrop stage;
+    AboutOverlay about;
+    QuickStartOverlay quickStart;
+    WhatsNewOverlay whatsNew;
+    SampleRateChangeOverlay sampleRate;
+    SettingsOverlay settings;
+    UpdateAvailableOverlay update;
 };
 } // namespace
 
-TEST (OverlaysGui, TheBackdropDimsTheEditorUnlessSwitchedOff)
+TEST (OverlaysGui, TheBackdropDimsWhatIsBehindUnlessSwitchedOff)
 {
     OverlayStage stage;
-    auto& ed = stage.rig.ed();
-    const auto plain = snapshot (ed);
-    const juce::Rectangle<int> farCorner (0, 0, 200, 120); // header and start page, away from every panel
+    const auto plain = snapshot (stage.stage);
+    const juce::Rectangle<int> farCorner (0, 0, 200, 120); // away from every panel
 
-    auto dimmed = stage.shot (ed.settingsOverlay, "overlay_settings_backdrop");
-    EXPECT_TRUE (regionDiffers (plain, dimmed, farCorner));
-    EXPECT_TRUE (isNear (at (dimmed, { 5, 600 }), juce::Colour (0xff030406), 12));
-    ed.settingsOverlay.setVisible (false);
+    const auto dimmed = stage.shot (stage.settings, "overlay_settings_backdrop");
+    // A bright stripe under "#D9030406": about 15 % of it shows through.
+    const auto stripe = at (plain, { 5, 5 });
+    const auto under = at (dimmed, { 5, 5 });
+    EXPECT_NEAR (under.getRed(), 0.15f * stripe.getRed() + 0.85f * 3, 3);
+    EXPECT_NEAR (under.getBlue(), 0.15f * stripe.getBlue() + 0.85f * 6, 3);
 
-    const auto undimmed = stage.shot (ed.sampleRateChangeOverlay, "overlay_sample_rate");
+    const auto undimmed = stage.shot (stage.sampleRate, "overlay_sample_rate");
     EXPECT_FALSE (regionDiffers (plain, undimmed, farCorner));
-    // The panel's shadow darkens a 4-pixel strip under it.
-    const auto panel = ed.sampleRateChangeOverlay.panelBounds;
-    EXPECT_TRUE (isNear (at (undimmed, { panel.getCentreX(), panel.getBottom() + 2 }), juce::Colours::black, 30));
-    EXPECT_FALSE (regionDiffers (plain, undimmed, { 0, panel.getBottom() + 6, 1000, 20 }));
+    // The panel's shadow darkens a 4-pixel strip under it, nothing below that.
+    const auto panel = stage.sampleRate.panelBounds;
+    EXPECT_LT (at (undimmed, { panel.getCentreX(), panel.getBottom() + 2 }).getBrightness(), 0.1f);
+    EXPECT_FALSE (regionDiffers (plain, undimmed, { 0, panel.getBottom() + 4, 1000, 20 }));
+    // The panel itself, its border and its title band.
+    EXPECT_EQ (at (undimmed, { panel.getX() + 3, panel.getBottom() - 3 }), juce::Colour (0xff030406));
 }
 
 TEST (OverlaysGui, AboutPagesAndTheirBox)
 {
     OverlayStage stage;
-    auto& about = stage.rig.ed().aboutOverlay;
+    auto& about = stage.about;
     const auto info = stage.shot (about, "overlay_about_info");
     const auto p = about.panelBounds;
     const auto box = AboutOverlay::boxBounds (p);
 
     EXPECT_EQ (at (info, { box.getX() + 6, box.getBottom() - 6 }), juce::Colour (0xff07090d));
-    EXPECT_GT (countBright (info, { p.getX() + 18, p.getY(), 200, 38 }), 20); // the title
+    EXPECT_GT (countBright (info, { p.getX() + 18, p.getY(), 200, 38 }), 20);     // the title
     EXPECT_GT (countBright (info, { p.getX() + 24, p.getY() + 62, 126, 26 }), 20); // the wordmark
     const juce::Rectangle<int> lowerBox (box.getX() + 10, box.getY() + 125, box.getWidth() - 20, 30);
     EXPECT_EQ (countBright (info, lowerBox), 0); // four rows leave the foot of the box empty
@@ -94,19 +126,16 @@ TEST (OverlaysGui, AboutPagesAndTheirBox)
 TEST (OverlaysGui, QuickStartCardsAndReleaseNoteChips)
 {
     OverlayStage stage;
-    auto& ed = stage.rig.ed();
-
-    const auto quick = stage.shot (ed.quickStartOverlay, "overlay_quick_start");
-    for (const auto& card : QuickStartOverlay::cardBounds (ed.quickStartOverlay.panelBounds))
+    const auto quick = stage.shot (stage.quickStart, "overlay_quick_start");
+    for (const auto& card : QuickStartOverlay::cardBounds (stage.quickStart.panelBounds))
     {
         EXPECT_EQ (at (quick, { card.getRight() - 6, card.getBottom() - 4 }), juce::Colour (0xff07090d));
         EXPECT_EQ (at (quick, { card.getX() + 16, card.getY() + 16 }), juce::Colour (0xff0b2421)); // the badge
         EXPECT_GT (countBright (quick, { card.getX() + 52, card.getY() + 14, 200, 20 }), 20);   // the title
     }
-    ed.quickStartOverlay.setVisible (false);
 
-    const auto notes = stage.shot (ed.whatsNewOverlay, "overlay_whats_new");
-    const auto box = WhatsNewOverlay::boxBounds (ed.whatsNewOverlay.panelBounds);
+    const auto notes = stage.shot (stage.whatsNew, "overlay_whats_new");
+    const auto box = WhatsNewOverlay::boxBounds (stage.whatsNew.panelBounds);
     for (int row = 0; row < 6; ++row)
     {
         const int y = box.getY() + 12 + 36 * row;
@@ -119,7 +148,7 @@ TEST (OverlaysGui, QuickStartCardsAndReleaseNoteChips)
 TEST (OverlaysGui, SampleRateQuestionShowsBothRatesInTheirColours)
 {
     OverlayStage stage;
-    auto& overlay = stage.rig.ed().sampleRateChangeOverlay;
+    auto& overlay = stage.sampleRate;
     overlay.previousRate = 44099.5;
     overlay.newRate = 48000.0;
     const auto image = stage.shot (overlay, "overlay_sample_rate_rates");
@@ -136,7 +165,7 @@ TEST (OverlaysGui, SampleRateQuestionShowsBothRatesInTheirColours)
 TEST (OverlaysGui, SettingsTabsEachShowTheirPage)
 {
     OverlayStage stage;
-    auto& s = stage.rig.ed().settingsOverlay;
+    auto& s = stage.settings;
     const auto P = s.panelBounds;
     const juce::Rectangle<int> page (P.getX() + 22, SettingsOverlay::pageTop (P), P.getWidth() - 44, 250);
 
@@ -161,9 +190,13 @@ TEST (OverlaysGui, SettingsTabsEachShowTheirPage)
         {
             const int tealPixels = countPixels (pages[i], tabButtons[j]->getBounds().reduced (4), teal);
             if (i == j)
+            {
                 EXPECT_GT (tealPixels, tabButtons[j]->getWidth() * 4) << i;
+            }
             else
+            {
                 EXPECT_EQ (tealPixels, 0) << i << " " << j;
+            }
         }
     }
 
@@ -176,23 +209,32 @@ TEST (OverlaysGui, SettingsTabsEachShowTheirPage)
     EXPECT_GT (countNear (pages[2], { tick.getX() + 2, tick.getY() + 6, 14, 14 }, juce::Colour (0xff0b2421), 6), 20);
 }
 
-TEST (OverlaysGui, UpdateOverlayAndTheFlyout)
+TEST (OverlaysGui, UpdateOverlayShowsBothVersions)
 {
     OverlayStage stage;
-    auto& ed = stage.rig.ed();
-    ed.updateAvailableOverlay.showUpdate ("1.0.0", "1.1.0", {}, {}, {});
-    const auto update = stage.shot (ed.updateAvailableOverlay, "overlay_update_available");
-    const auto card = UpdateAvailableOverlay::cardBounds (ed.updateAvailableOverlay.panelBounds);
+    stage.update.showUpdate ("1.0.0", "1.1.0", {}, {}, {});
+    const auto update = stage.shot (stage.update, "overlay_update_available");
+    const auto card = UpdateAvailableOverlay::cardBounds (stage.update.panelBounds);
     const auto row = juce::Rectangle<int> (card.getX() + 10, card.getY() + 5, card.getWidth() - 20, 24);
     EXPECT_GT (countNear (update, row, juce::Colour (0xffff3b30)), 10);
     EXPECT_GT (countNear (update, row, juce::Colour (0xff2ee66b)), 10);
-    ed.updateAvailableOverlay.setVisible (false);
+    // The download button's green face.
+    const auto button = stage.update.downloadButton.getBounds();
+    EXPECT_GT (countNear (update, button.reduced (4), juce::Colour (0xff0a2b16), 12), button.getWidth() * 10);
+}
 
-    auto& f = ed.notificationsFlyout;
+TEST (OverlaysGui, FlyoutUpToDateAndWithAnUpdate)
+{
+    OverlayStage stage;
+    NotificationsFlyout f;
+    stage.stage.addAndMakeVisible (f);
+    f.setBounds (1000 - 296, 25, 296, 188);
     const auto upToDate = stage.shot (f, "flyout_up_to_date");
     const auto origin = f.getPosition();
+    EXPECT_EQ (at (upToDate, origin + juce::Point<int> (60, 176)), juce::Colour (0xff030406));
     EXPECT_GT (countBright (upToDate, juce::Rectangle<int> (18, 38, 150, 16) + origin), 20);
     EXPECT_EQ (countNear (upToDate, juce::Rectangle<int> (18, 36, 6, 6) + origin, juce::Colour (0xff18c952), 20), 0);
+    EXPECT_GT (countNear (upToDate, juce::Rectangle<int> (18, 99, 150, 14) + origin, juce::Colour (0xffd4af37), 50), 20);
 
     f.updateAvailable = true;
     f.updateAcknowledged = false;
@@ -202,7 +244,7 @@ TEST (OverlaysGui, UpdateOverlayAndTheFlyout)
     const auto announced = stage.shot (f, "flyout_update_available");
     EXPECT_GT (countNear (announced, juce::Rectangle<int> (18, 36, 6, 6) + origin, juce::Colour (0xff18c952), 20), 4);
     EXPECT_GT (countNear (announced, juce::Rectangle<int> (28, 38, 150, 16) + origin, juce::Colour (0xff39ff7a), 60), 20);
-    EXPECT_TRUE (f.dismissButton.isVisible());
+    EXPECT_GT (countNear (announced, f.dismissButton.getBounds() + origin, juce::Colour (0xff300b0e), 20), 100);
 }
 
 // The report really reaches the desktop's clipboard.
