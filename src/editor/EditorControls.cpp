@@ -640,6 +640,12 @@ void VexlorAudioProcessorEditor::addOverlays()
     };
     analysisErrorOverlay.onRetry = [this] { sendToAIEngine(); };
     addChildComponent (analysisErrorOverlay);
+
+    // These three announce something about the window's own content, which
+    // stays visible around their panel.
+    for (auto* overlay : std::initializer_list<BlurredModalOverlayBase*> { &sampleRateChangeOverlay, &updateAvailableOverlay,
+                                                                          &analysisErrorOverlay })
+        overlay->drawsBackdrop = false;
 }
 
 void VexlorAudioProcessorEditor::wireHeaderMenuButtons()

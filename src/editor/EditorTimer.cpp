@@ -505,9 +505,3 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
     drumEditor.updateViewRange (drumEditor.rangeStartSeconds, drumEditor.rangeEndSeconds);
     drumEditor.repaint();
 }
-
-//==============================================================================
-void VexlorAudioProcessorEditor::refreshAudioEnvironmentLabel()
-{
-    // The settings overlay shows no device caption yet; its code fills this.
-}

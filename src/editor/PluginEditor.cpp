@@ -79,8 +79,11 @@ VexlorAudioProcessorEditor::VexlorAudioProcessorEditor (VexlorAudioProcessor& p)
     configureControlsAfterTimerStart();
 
     // One silent update check per editor.
-    updateCheckStarted = true;
-    checkForUpdates (true);
+    if (! autoUpdateCheckStarted)
+    {
+        autoUpdateCheckStarted = true;
+        checkForUpdates (true);
+    }
 
     // Overlays and flyout, hidden.
     addOverlays();
@@ -118,6 +121,7 @@ VexlorAudioProcessorEditor::~VexlorAudioProcessorEditor()
 {
     // Workers stop at their next check and posted results are dropped.
     analysisGeneration->fetch_add (1);
+    editorAlive->store (false);
     statusPollingActive = false;
     libraryScanGeneration->fetch_add (1);
     threeBandRequestId->fetch_add (1);

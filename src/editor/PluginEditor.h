@@ -52,6 +52,12 @@ namespace tamril::session
 struct SessionEdits;
 }
 
+namespace tamril::overlays
+{
+struct HostEnvironment;
+struct UpdateCheckOutcome;
+}
+
 // A saved view of the AI SUMMARY or SAMPLE EXTRACTOR tab.
 struct TabViewState
 {
@@ -311,12 +317,21 @@ public:
 
     // Overlays, settings and updates (src/overlays).
     void checkForUpdates (bool automatic);
+    // One check's outcome, on the message thread.
+    void applyUpdateCheckOutcome (const tamril::overlays::UpdateCheckOutcome&);
+    // Applies the stored settings to the settings overlay and, through its
+    // callbacks, to the editor and the processor (once, at start-up).
     void applySavedSettings();
     void showSettingsOverlay();
     void showHelpMenu();
+    juce::PopupMenu buildHelpMenu();
+    void handleHelpMenuResult (int result);
+    void copyDiagnosticsToClipboard();
     void showAboutOverlay();
     // The settings overlay's caption of the audio device in use.
     void refreshAudioEnvironmentLabel();
+    // Host type, rate and block size as the processor last prepared them.
+    tamril::overlays::HostEnvironment currentHostEnvironment() const;
 
     // Three-band waveform (src/editor/EditorThreeBand.cpp): starts the
     // analysis of the loaded track on a worker; the points arrive later on
@@ -545,8 +560,10 @@ public:
     AnalysisErrorOverlay analysisErrorOverlay;
     UpdateAvailableOverlay updateAvailableOverlay;
 
-    // Update check and library scan
-    bool updateCheckStarted = false;
+    // Update check and library scan. editorAlive is cleared by the
+    // destructor; workers ask it instead of the editor.
+    bool autoUpdateCheckStarted = false;
+    std::shared_ptr<std::atomic<bool>> editorAlive = std::make_shared<std::atomic<bool>> (true);
     juce::String latestVersion { "1.0.0" };
     juce::String updateSummary;
     juce::String releaseNotesUrl, updateDownloadUrl;

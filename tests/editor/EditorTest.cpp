@@ -59,7 +59,7 @@ TEST (Editor, StartsEmptyAtItsSizeWithinItsLimits)
     EXPECT_EQ (ed->sequencerGrid[tamril::drums::rowShaker][15], 3);
     EXPECT_EQ (ed->sampleExtractor.eqComponent.analyserBuffer, p.analyserFftBuffer.data());
     EXPECT_EQ (ed->sampleExtractor.eqComponent.analyserReady, &p.analyserReady);
-    EXPECT_TRUE (ed->updateCheckStarted);
+    EXPECT_TRUE (ed->autoUpdateCheckStarted);
 
     // The library folder is prepared with its three subfolders.
     for (auto* sub : { "Full_Mixes", "Isolated_Drums", "Metronome" })
