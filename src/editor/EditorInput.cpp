@@ -13,7 +13,7 @@ void VexlorAudioProcessorEditor::mouseDrag (const juce::MouseEvent&) {}
 void VexlorAudioProcessorEditor::mouseUp (const juce::MouseEvent&) {}
 void VexlorAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
 
-bool VexlorAudioProcessorEditor::keyPressed (const juce::KeyPress&)
+bool VexlorAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    return false;
+    return handleLibraryShortcut (key);
 }

@@ -31,6 +31,7 @@
 #include "lookandfeel/SquareButtonLookAndFeel.h"
 #include "lookandfeel/StemButtonLookAndFeel.h"
 #include "lookandfeel/TabButtonStyleLF.h"
+#include "lookandfeel/TamrilScrollbarLF.h"
 #include "lookandfeel/TimeSigComboLF.h"
 #include "lookandfeel/ToggleSwitchLF.h"
 #include "lookandfeel/VolumeMeter.h"
@@ -111,10 +112,8 @@ public:
     //==========================================================================
     // Nested types.
 
-    // The library tables' scroll bars.
-    class TamrilScrollbarLF : public juce::LookAndFeel_V4
-    {
-    };
+    // The library tables' scroll bars (the kit's slim look).
+    using TamrilScrollbarLF = EditorLooks::TamrilScrollbarLF;
 
     // Hides the notifications flyout when a click lands outside it and
     // outside the header bell.
@@ -333,6 +332,9 @@ public:
     // The click file chooser: true replaces beat 1's click, false the others'.
     void loadCustomMetronomeClick (bool high);
     void showLibraryStorageSize();
+    // Command-R rescans the library, Command-L shows its folder; true when
+    // the key was one of them.
+    bool handleLibraryShortcut (const juce::KeyPress& key);
     // The library part of mouseDown (trash icons, preview icons, stopping a
     // preview); true when the click ended there.
     bool handleLibraryMouseDown (const juce::MouseEvent&);
