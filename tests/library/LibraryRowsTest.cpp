@@ -145,6 +145,36 @@ protected:
 };
 } // namespace
 
+TEST_F (LibraryRows, BothTablesShowTheSameSevenColumnsInRowsOf30)
+{
+    for (auto* table : { &ed().fullMixesTable, &ed().isolatedDrumsTable })
+    {
+        auto& header = table->getHeader();
+        juce::StringArray columns;
+        for (int i = 0; i < header.getNumColumns (true); ++i)
+        {
+            const int id = header.getColumnIdOfIndex (i, true);
+            columns.add (juce::String (id) + " " + header.getColumnName (id) + " " + juce::String (header.getColumnWidth (id)));
+        }
+        EXPECT_EQ (columns.joinIntoString (", "), "1 # 30, 2 Song Name 150, 3 Preview 120, 4 BPM 80, 5 Time 60, 6 Artist 100, 7 Album 100");
+        EXPECT_EQ (table->getRowHeight(), 30);
+        EXPECT_EQ (table->getViewport()->getScrollBarThickness(), 10);
+        EXPECT_EQ (&table->getVerticalScrollBar().getLookAndFeel(), &ed().libraryScrollbarLF);
+        EXPECT_EQ (&table->getHorizontalScrollBar().getLookAndFeel(), &ed().libraryScrollbarLF);
+        EXPECT_EQ (header.findColour (juce::TableHeaderComponent::textColourId), juce::Colour (0xff66fcf1));
+        EXPECT_EQ (header.findColour (juce::TableHeaderComponent::backgroundColourId), juce::Colour (0xe005070a));
+        EXPECT_EQ (table->findColour (juce::ListBox::backgroundColourId), juce::Colours::transparentBlack);
+        EXPECT_TRUE (table->isVisible());
+    }
+    EXPECT_EQ (ed().fullMixesModel->table, &ed().fullMixesTable);
+    EXPECT_EQ (ed().isolatedDrumsModel->table, &ed().isolatedDrumsTable);
+
+    // The results view hides both.
+    rig.setState (AppState::results);
+    ed().resized();
+    EXPECT_FALSE (ed().fullMixesTable.isVisible() || ed().isolatedDrumsTable.isVisible());
+}
+
 TEST_F (LibraryRows, OnlyTheIconsStripStartsAPreviewOfTheSongNotAStem)
 {
     addProject ("Full_Mixes", "Other Title", { "drums.flac", "bass.flac", "My Song.mp3!" });
