@@ -247,7 +247,7 @@ void VexlorAudioProcessorEditor::createLibraryTables()
 {
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
 
-    auto openEntry = [safe] (const juce::File& folder)
+    auto openEntry = [safe] (juce::File folder)
     {
         if (safe == nullptr || safe->appState == AppState::analysing)
             return;
@@ -261,24 +261,13 @@ void VexlorAudioProcessorEditor::createLibraryTables()
     fullMixesModel = std::make_unique<LibraryTableModel> (openEntry);
     isolatedDrumsModel = std::make_unique<LibraryTableModel> (openEntry);
 
-    // Row previews need the audio engine's file preview; until the library
-    // preview is built a click only moves the row's mark.
-    auto preview = [safe] (LibraryTableModel* model)
+    auto preview = [safe] (juce::File folder, juce::String title, bool play)
     {
-        return [safe, model] (const juce::File& folder, const juce::String&, bool start)
-        {
-            if (safe == nullptr)
-                return;
-            model->previewPlaying = false;
-            model->previewRow = -1;
-            if (start)
-                for (int i = 0; i < model->entries.size(); ++i)
-                    if (model->entries.getReference (i).folderPath == folder.getFullPathName())
-                        model->previewRow = i;
-        };
+        if (safe != nullptr)
+            safe->previewLibraryEntry (folder, title, play);
     };
-    fullMixesModel->onPreview = preview (fullMixesModel.get());
-    isolatedDrumsModel->onPreview = preview (isolatedDrumsModel.get());
+    fullMixesModel->onPreview = preview;
+    isolatedDrumsModel->onPreview = preview;
 
     setupLibraryTable (fullMixesTable, *fullMixesModel);
     setupLibraryTable (isolatedDrumsTable, *isolatedDrumsModel);
@@ -322,10 +311,11 @@ void VexlorAudioProcessorEditor::detachLookAndFeels()
                                                              &resetAllButton, &reanalyzeSamplesButton })
         c->setLookAndFeel (nullptr);
 
-    auto releaseTable = [] (juce::TableListBox& table, std::unique_ptr<LibraryTableModel>& model)
+    auto releaseTable = [this] (juce::TableListBox& table, std::unique_ptr<LibraryTableModel>& model)
     {
         table.getVerticalScrollBar().setLookAndFeel (nullptr);
         table.getHorizontalScrollBar().setLookAndFeel (nullptr);
+        table.removeMouseListener (this);
         table.setModel (nullptr);
         table.updateContent();
         model.reset();

@@ -312,6 +312,27 @@ public:
     // Where this session's exports go (the song folder beside its analyses).
     juce::File getSongExportFolder() const;
     void showLibraryMenu();
+    juce::PopupMenu buildLibraryMenu();
+    // The Library menu's answer (0 when it was dismissed).
+    void handleLibraryMenuResult (int itemId);
+    // The click file chooser: true replaces beat 1's click, false the others'.
+    void loadCustomMetronomeClick (bool high);
+    void showLibraryStorageSize();
+    // Command-R rescans the library, Command-L shows its folder; true when
+    // the key was one of them.
+    bool handleLibraryShortcut (const juce::KeyPress& key);
+    // The library part of mouseDown (trash icons, preview icons, stopping a
+    // preview); true when the click ended there.
+    bool handleLibraryMouseDown (const juce::MouseEvent&);
+    bool handleLibraryPreviewClick (const juce::MouseEvent&, juce::TableListBox& table, LibraryTableModel& model);
+    // Both models' onPreview: starts (play) or stops a row's preview.
+    void previewLibraryEntry (const juce::File& folder, const juce::String& title, bool play);
+    // The removal question for a row, and its "Yes, Delete" answer.
+    void confirmLibraryRemoval (const LibraryEntry& entry);
+    void removeLibraryEntry (const LibraryEntry& entry);
+    // Writes the four stems (false) or the nine drum stems (true) as WAV
+    // files into a folder the user picks.
+    void exportStemsToFolder (bool drums);
     // The display title of a song file or folder name.
     static juce::String cleanSongTitle (const juce::String& name);
 

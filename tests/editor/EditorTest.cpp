@@ -286,7 +286,7 @@ TEST (Editor, LibraryScanResultIsDroppedWithItsEditor)
     VexlorAudioProcessor p;
     auto ed = makeEditor (p);
     ASSERT_TRUE (pumpUntil ([&] { return ed->fullMixesModel->entries.size() == 1; }, 5000));
-    const auto& row = ed->fullMixesModel->entries.getReference (0);
+    const auto& row = ed->fullMixesModel->entries[0];
     EXPECT_EQ (row.title, "Song");
     EXPECT_EQ (row.bpm, "97.3");
     EXPECT_EQ (row.key, "A minor");
