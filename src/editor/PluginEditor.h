@@ -39,6 +39,7 @@
 class VexlorAudioProcessor;
 class DynamicBpmDebugWindow;
 class LibraryTableModel;
+struct LibraryEntry;
 struct MainWindowLooks;
 
 namespace tamril::cloud
