@@ -9,6 +9,7 @@
 #include "drums/PatternTicks.h"
 #include "drums/StemMixer.h"
 #include "drums/TrackLaneComponent.h"
+#include "editor/MainWindowLooks.h"
 
 namespace
 {
@@ -357,7 +358,7 @@ void VexlorAudioProcessorEditor::setupStemMixerStrip (int index, juce::TextButto
 
     toggle.setClickingTogglesState (true);
     toggle.setToggleState (index == 0, juce::dontSendNotification);
-    toggle.setLookAndFeel (&stemButtonLF);
+    toggle.setLookAndFeel (&looks->stemButtonLF);
     toggle.onClick = [this] { applyStemMixer(); };
     addChildComponent (toggle);
 
@@ -392,7 +393,7 @@ void VexlorAudioProcessorEditor::setupStemSlider (juce::Slider& slider, juce::Co
         // Most of the travel for the loud end, where the fine moves are made.
         slider.setSkewFactor (2.18, false);
     }
-    slider.setLookAndFeel (&rotaryKnobLF);
+    slider.setLookAndFeel (&looks->rotaryKnobLF);
     slider.setColour (juce::Slider::rotarySliderFillColourId, colour);
     addChildComponent (slider);
 }
