@@ -1,5 +1,6 @@
 #include "drums/DrumEditorComponent.h"
 #include "drums/DrumInstruments.h"
+#include "drums/PatternExtraction.h"
 
 DrumEditorComponent::DrumEditorComponent()
 {
@@ -109,8 +110,24 @@ void DrumEditorComponent::updateArchetypes (int barsPerPattern)
 {
     if (barsPerPattern > 0)
         patternBars = barsPerPattern;
-    // Pattern extraction arrives with the pattern editor; with nothing
-    // extracted the callback is not called.
+
+    using namespace tamril::drums;
+    juce::Array<MidiEventRecord> events;
+    for (auto row : allOf<SequencerRow>) // kick, snare, clap, hats, ... shaker
+        if (auto* lane = lanes[indexOf (rowToLane[row])])
+            events.addArray (lane->getQuantizedEvents (true));
+
+    // No hit left anywhere: nothing to extract, but the patterns shown so far
+    // no longer exist either.
+    const auto patterns = events.isEmpty() ? std::vector<ArchetypePattern> {} : extractArchetypes (events, patternBars);
+    if (onPatternsExtracted)
+        onPatternsExtracted (patterns);
+}
+
+std::vector<DrumEditorComponent::ArchetypePattern> DrumEditorComponent::extractArchetypes (
+    const juce::Array<MidiEventRecord>& events, int barsPerPattern, int) const
+{
+    return tamril::drums::extractArchetypes (events, barsPerPattern, gridMapper);
 }
 
 void DrumEditorComponent::updateMeasureView()
@@ -159,6 +176,9 @@ void DrumEditorComponent::setPlayheadPosition (double seconds)
 
 void DrumEditorComponent::setCurrentPage (int page)
 {
+    // Patterns have one or two pages; a stored page beyond them must not
+    // point past the grid.
+    page = juce::jlimit (0, 1, page);
     if (page == currentPage)
         return;
     currentPage = page;

@@ -3,7 +3,11 @@
 #include "editor/PluginEditor.h"
 
 void VexlorAudioProcessorEditor::mouseMove (const juce::MouseEvent&) {}
-void VexlorAudioProcessorEditor::mouseDown (const juce::MouseEvent&) {}
+void VexlorAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (handleStepGridClick (e))
+        return;
+}
 void VexlorAudioProcessorEditor::mouseDrag (const juce::MouseEvent&) {}
 void VexlorAudioProcessorEditor::mouseUp (const juce::MouseEvent&) {}
 void VexlorAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
