@@ -111,17 +111,34 @@ void DrumEditorComponent::updateArchetypes (int barsPerPattern)
     if (barsPerPattern > 0)
         patternBars = barsPerPattern;
 
-    using namespace tamril::drums;
-    juce::Array<MidiEventRecord> events;
-    for (auto row : allOf<SequencerRow>) // kick, snare, clap, hats, ... shaker
-        if (auto* lane = lanes[indexOf (rowToLane[row])])
-            events.addArray (lane->getQuantizedEvents (true));
-
+    const auto events = gatherPatternEvents();
     // No hit left anywhere: nothing to extract, but the patterns shown so far
     // no longer exist either.
     const auto patterns = events.isEmpty() ? std::vector<ArchetypePattern> {} : extractArchetypes (events, patternBars);
     if (onPatternsExtracted)
         onPatternsExtracted (patterns);
+}
+
+juce::Array<MidiEventRecord> DrumEditorComponent::gatherPatternEvents() const
+{
+    using namespace tamril::drums;
+    std::array<juce::Array<MidiEventRecord>, numInstruments> perRow;
+    int total = 0;
+    for (auto row : allOf<SequencerRow>)
+        if (auto* lane = lanes[indexOf (rowToLane[row])])
+        {
+            perRow[(size_t) indexOf (row)] = lane->getQuantizedEvents (true);
+            total += perRow[(size_t) indexOf (row)].size();
+        }
+
+    // One allocation and moved records: appending copies one by one cost
+    // more than quantising the lanes.
+    juce::Array<MidiEventRecord> events;
+    events.ensureStorageAllocated (total);
+    for (auto& list : perRow)
+        for (auto& e : list)
+            events.add (std::move (e));
+    return events;
 }
 
 std::vector<DrumEditorComponent::ArchetypePattern> DrumEditorComponent::extractArchetypes (

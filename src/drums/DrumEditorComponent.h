@@ -33,6 +33,10 @@ public:
     void updateArchetypes (int barsPerPattern);
     // The most frequent patterns of these events on this editor's grid. The
     // last parameter has no effect.
+    // Every lane's quantised hits over the whole track, kick, snare, clap,
+    // hats, open hat, crash, ride, toms, shaker: what updateArchetypes
+    // extracts from.
+    juce::Array<MidiEventRecord> gatherPatternEvents() const;
     std::vector<ArchetypePattern> extractArchetypes (const juce::Array<MidiEventRecord>& events, int barsPerPattern,
                                                      int unused = 0) const;
     void updateMeasureView();
