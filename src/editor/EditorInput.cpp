@@ -5,6 +5,10 @@
 void VexlorAudioProcessorEditor::mouseMove (const juce::MouseEvent&) {}
 void VexlorAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
+    // The library's trash and preview icons, and stopping a running preview.
+    if (handleLibraryMouseDown (e))
+        return;
+    // The pattern panel's step grid.
     if (handleStepGridClick (e))
         return;
 }
@@ -12,7 +16,7 @@ void VexlorAudioProcessorEditor::mouseDrag (const juce::MouseEvent&) {}
 void VexlorAudioProcessorEditor::mouseUp (const juce::MouseEvent&) {}
 void VexlorAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
 
-bool VexlorAudioProcessorEditor::keyPressed (const juce::KeyPress&)
+bool VexlorAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    return false;
+    return handleLibraryShortcut (key);
 }
