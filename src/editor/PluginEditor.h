@@ -41,6 +41,7 @@
 class VexlorAudioProcessor;
 class DynamicBpmDebugWindow;
 class LibraryTableModel;
+struct LibraryEntry;
 struct MainWindowLooks;
 
 namespace tamril::cloud

@@ -4,6 +4,7 @@
 // (MetronomeClickImport, LibraryStorage); this is the glue to the editor.
 
 #include "app/PluginProcessor.h"
+#include "editor/MainWindowLooks.h"
 #include "editor/PluginEditor.h"
 #include "library/LibraryFolder.h"
 #include "library/LibraryStorage.h"
@@ -99,18 +100,18 @@ void installMetronomeClick (Editor& e, const juce::File& chosen, bool high)
 juce::PopupMenu VexlorAudioProcessorEditor::buildLibraryMenu()
 {
     juce::PopupMenu subfolders;
-    subfolders.setLookAndFeel (&menuLF);
+    subfolders.setLookAndFeel (&looks->menuLF);
     subfolders.addItem (openFullMixesId, "Full Mixes");
     subfolders.addItem (openIsolatedDrumsId, "Isolated Drums");
     subfolders.addItem (openMetronomeId, "Metronome Sounds");
 
     juce::PopupMenu clicks;
-    clicks.setLookAndFeel (&menuLF);
+    clicks.setLookAndFeel (&looks->menuLF);
     clicks.addItem (highClickId, "High Click (Beat 1)...");
     clicks.addItem (lowClickId, "Low Click (Beats 2-4)...");
 
     juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLF);
+    menu.setLookAndFeel (&looks->menuLF);
     menu.addItem (rescanLibraryId, "Rescan Local Library");
     menu.addItem (openLibraryId, "Open Library in Finder");
     menu.addSubMenu ("Open Subfolders", subfolders);

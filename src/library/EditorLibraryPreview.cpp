@@ -6,6 +6,7 @@
 #include "app/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "library/LibraryFolder.h"
+#include "library/LibraryTableModel.h"
 #include "library/LibraryProject.h"
 #include "platform/PlatformServices.h"
 #include "platform/Workers.h"

@@ -230,12 +230,12 @@ void VexlorAudioProcessorEditor::showAboutOverlay()
 juce::PopupMenu VexlorAudioProcessorEditor::buildHelpMenu()
 {
     juce::PopupMenu diagnostics;
-    diagnostics.setLookAndFeel (&menuLF);
+    diagnostics.setLookAndFeel (&looks->menuLF);
     diagnostics.addItem (helpCopyDiagnostics, "Copy System Info to Clipboard");
     diagnostics.addItem (helpOpenAppData, "Open App Data / Config Folder");
 
     juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLF);
+    menu.setLookAndFeel (&looks->menuLF);
     menu.addItem (helpQuickStart, "Quick Start Guide");
     menu.addItem (helpManual, "Online User Manual");
     menu.addItem (helpTutorials, "Video Tutorials");

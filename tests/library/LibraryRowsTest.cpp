@@ -3,7 +3,9 @@
 // through the trash icon beside its table's heading.
 
 #include "editor/EditorRig.h"
+#include "editor/MainWindowLooks.h"
 #include "library/LibraryProject.h"
+#include "library/LibraryTableModel.h"
 #include "support/MouseEvents.h"
 #include "support/ProjectFixture.h"
 
@@ -159,8 +161,8 @@ TEST_F (LibraryRows, BothTablesShowTheSameSevenColumnsInRowsOf30)
         EXPECT_EQ (columns.joinIntoString (", "), "1 # 30, 2 Song Name 150, 3 Preview 120, 4 BPM 80, 5 Time 60, 6 Artist 100, 7 Album 100");
         EXPECT_EQ (table->getRowHeight(), 30);
         EXPECT_EQ (table->getViewport()->getScrollBarThickness(), 10);
-        EXPECT_EQ (&table->getVerticalScrollBar().getLookAndFeel(), &ed().libraryScrollbarLF);
-        EXPECT_EQ (&table->getHorizontalScrollBar().getLookAndFeel(), &ed().libraryScrollbarLF);
+        EXPECT_EQ (&table->getVerticalScrollBar().getLookAndFeel(), &ed().looks->libraryScrollbarLF);
+        EXPECT_EQ (&table->getHorizontalScrollBar().getLookAndFeel(), &ed().looks->libraryScrollbarLF);
         EXPECT_EQ (header.findColour (juce::TableHeaderComponent::textColourId), juce::Colour (0xff66fcf1));
         EXPECT_EQ (header.findColour (juce::TableHeaderComponent::backgroundColourId), juce::Colour (0xe005070a));
         EXPECT_EQ (table->findColour (juce::ListBox::backgroundColourId), juce::Colours::transparentBlack);

@@ -2,6 +2,7 @@
 // analysed songs (stems, analysis files, waveform thumbnails, a cover), as
 // the window paints them before and after a sort.
 
+#include "library/LibraryTableModel.h"
 #include "editor/EditorRig.h"
 #include "support/ProjectFixture.h"
 

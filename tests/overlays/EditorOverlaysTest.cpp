@@ -3,6 +3,7 @@
 // sample-rate question and the update check against the local service.
 
 #include "editor/EditorRig.h"
+#include "editor/MainWindowLooks.h"
 #include "overlays/MakerPages.h"
 #include "overlays/UpdateCheckOutcome.h"
 #include "platform/Workers.h"
@@ -137,7 +138,7 @@ TEST (EditorOverlays, SettingsReachTheEditorAndTheProcessor)
     EXPECT_DOUBLE_EQ (ed.metronomeVolumeSlider.getValue(), 2.5);
 
     s.diamondSparklesToggle.setToggleState (false, juce::sendNotificationSync);
-    EXPECT_FALSE (ed.titleLabelLF.sparklesEnabled);
+    EXPECT_FALSE (ed.looks->titleLabelLF.sparklesEnabled);
     s.starfieldToggle.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (ed.starfieldEnabled);
 
