@@ -1,6 +1,7 @@
 #include "drums/DrumEditorComponent.h"
 #include "drums/DrumEditorRange.h"
 #include "drums/DrumInstruments.h"
+#include "drums/PatternExtraction.h"
 
 DrumEditorComponent::DrumEditorComponent()
 {
@@ -213,8 +214,41 @@ void DrumEditorComponent::updateArchetypes (int barsPerPattern)
 {
     if (barsPerPattern > 0)
         patternBars = barsPerPattern;
-    // Pattern extraction arrives with the pattern editor; with nothing
-    // extracted the callback is not called.
+
+    const auto events = gatherPatternEvents();
+    // No hit left anywhere: nothing to extract, but the patterns shown so far
+    // no longer exist either.
+    const auto patterns = events.isEmpty() ? std::vector<ArchetypePattern> {} : extractArchetypes (events, patternBars);
+    if (onPatternsExtracted)
+        onPatternsExtracted (patterns);
+}
+
+juce::Array<MidiEventRecord> DrumEditorComponent::gatherPatternEvents() const
+{
+    using namespace tamril::drums;
+    std::array<juce::Array<MidiEventRecord>, numInstruments> perRow;
+    int total = 0;
+    for (auto row : allOf<SequencerRow>)
+        if (auto* lane = lanes[indexOf (rowToLane[row])])
+        {
+            perRow[(size_t) indexOf (row)] = lane->getQuantizedEvents (true);
+            total += perRow[(size_t) indexOf (row)].size();
+        }
+
+    // One allocation and moved records: appending copies one by one cost
+    // more than quantising the lanes.
+    juce::Array<MidiEventRecord> events;
+    events.ensureStorageAllocated (total);
+    for (auto& list : perRow)
+        for (auto& e : list)
+            events.add (std::move (e));
+    return events;
+}
+
+std::vector<DrumEditorComponent::ArchetypePattern> DrumEditorComponent::extractArchetypes (
+    const juce::Array<MidiEventRecord>& events, int barsPerPattern, int) const
+{
+    return tamril::drums::extractArchetypes (events, barsPerPattern, gridMapper);
 }
 
 void DrumEditorComponent::updateMeasureView()
@@ -309,6 +343,9 @@ void DrumEditorComponent::setPlayheadPosition (double seconds)
 
 void DrumEditorComponent::setCurrentPage (int page)
 {
+    // Patterns have one or two pages; a stored page beyond them must not
+    // point past the grid.
+    page = juce::jlimit (0, 1, page);
     if (page == currentPage)
         return;
     currentPage = page;

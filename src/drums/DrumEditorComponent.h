@@ -34,8 +34,19 @@ public:
 
     // Hands the grid to the editor and its lanes; a tempo of 0 or less is 120.
     void setGridInfo (double tempo, double songLengthSeconds, double firstBarTime, const juce::Array<double>* beatTimes);
-    // Re-extracts the most frequent patterns (bars per pattern: 1 or 2).
+    // Re-extracts the most frequent patterns from every lane's hits over the
+    // whole track and hands them to onPatternsExtracted (bars per pattern: 1
+    // or 2; 0 or less keeps patternBars). With no hit in any lane the list
+    // handed over is empty, so no stale pattern stays on show.
     void updateArchetypes (int barsPerPattern);
+    // The most frequent patterns of these events on this editor's grid. The
+    // last parameter has no effect.
+    // Every lane's quantised hits over the whole track, kick, snare, clap,
+    // hats, open hat, crash, ride, toms, shaker: what updateArchetypes
+    // extracts from.
+    juce::Array<MidiEventRecord> gatherPatternEvents() const;
+    std::vector<ArchetypePattern> extractArchetypes (const juce::Array<MidiEventRecord>& events, int barsPerPattern,
+                                                     int unused = 0) const;
     void updateMeasureView();
     void updateViewRange (double startSeconds, double endSeconds);
     void setPlayheadPosition (double seconds);
