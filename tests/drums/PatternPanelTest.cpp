@@ -264,3 +264,44 @@ TEST_F (PatternPanel, PreviewsAndTheJumpToTheEditor)
     EXPECT_EQ (ed->drumEditor.rangeCombo.getSelectedId(), 1);
     EXPECT_EQ (ed->drumEditor.rangeBeatIndex, 32);
 }
+
+TEST_F (PatternPanel, DrumEditorHitEditsUndoAndRedoRefreshThePanel)
+{
+    // Four bars at 120 BPM of kick on 1 and snare on 2.
+    auto& d = ed->drumEditor;
+    d.setGridInfo (120.0, 8.0, 0.0, nullptr);
+    auto& kick = *d.lanes[indexOf (laneKick)];
+    kick.setPeaks ({ 0.0, 2.0, 4.0, 6.0 });
+    d.lanes[indexOf (laneSnare)]->setPeaks ({ 0.5, 2.5, 4.5, 6.5 });
+    d.updateArchetypes (1);
+    EXPECT_EQ (ed->patternInfoLabel.getText(), "1/1 | Bar 1 (0:00 - 0:02)");
+    EXPECT_EQ (ed->sequencerGrid[rowKick][0], 1);
+    EXPECT_EQ (ed->sequencerGrid[rowSnare][4], 1);
+
+    // A kick added on beat 3 of bar 1, the way a lane reports it: bar 1 now
+    // has a skeleton of its own and the common one is best shown by bar 2.
+    const auto addKick = [&] (double t)
+    {
+        kick.onEditStarted();
+        kick.notes.insert (kick.notes.begin() + 1, DrumNote { t, 1, 0.25 });
+        kick.onEditFinished();
+    };
+    addKick (1.0);
+    EXPECT_EQ (ed->patternInfoLabel.getText(), "1/2 | Bar 2 (0:02 - 0:04)");
+    ed->showNextPattern();
+    EXPECT_EQ (ed->sequencerGrid[rowKick][8], 1);
+
+    d.undo();
+    EXPECT_EQ (ed->patternInfoLabel.getText(), "1/1 | Bar 1 (0:00 - 0:02)");
+    EXPECT_EQ (ed->sequencerGrid[rowKick][8], 0);
+    d.redo();
+    EXPECT_EQ (ed->currentPatterns.size(), 2u);
+    d.resetEditorButton.onClick();
+    EXPECT_EQ (ed->currentPatterns.size(), 1u);
+
+    // Once the user has edited the grid, hit edits no longer replace it.
+    ed->editPatternCell (rowHiHats, 2, true, false);
+    addKick (1.0);
+    ASSERT_EQ (ed->currentPatterns.size(), 1u);
+    EXPECT_EQ (ed->sequencerGrid[rowHiHats][2], 1);
+}
