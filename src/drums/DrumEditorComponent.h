@@ -7,10 +7,18 @@
 #include "grid/GridTimeMapper.h"
 #include "grid/SecondsRuler.h"
 #include "grid/TimelineRuler.h"
+#include "lookandfeel/DigitalScreenLF.h"
 #include "lookandfeel/DragDrawableButton.h"
+#include "lookandfeel/OverviewBar.h"
+#include "lookandfeel/RangeComboLookAndFeel.h"
+#include "lookandfeel/ResetGridButtonLF.h"
+#include "lookandfeel/ScreenButtonStyleLF.h"
+#include "lookandfeel/SquareButtonLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The drum MIDI editor: nine instrument lanes under two rulers, with its
@@ -26,31 +34,59 @@ public:
 
     // Hands the grid to the editor and its lanes; a tempo of 0 or less is 120.
     void setGridInfo (double tempo, double songLengthSeconds, double firstBarTime, const juce::Array<double>* beatTimes);
-    // Re-extracts the most frequent patterns (bars per pattern: 1 or 2).
+    // Re-extracts the most frequent patterns from every lane's hits over the
+    // whole track and hands them to onPatternsExtracted (bars per pattern: 1
+    // or 2; 0 or less keeps patternBars). With no hit in any lane the list
+    // handed over is empty, so no stale pattern stays on show.
     void updateArchetypes (int barsPerPattern);
+    // The most frequent patterns of these events on this editor's grid. The
+    // last parameter has no effect.
+    // Every lane's quantised hits over the whole track, kick, snare, clap,
+    // hats, open hat, crash, ride, toms, shaker: what updateArchetypes
+    // extracts from.
+    juce::Array<MidiEventRecord> gatherPatternEvents() const;
+    std::vector<ArchetypePattern> extractArchetypes (const juce::Array<MidiEventRecord>& events, int barsPerPattern,
+                                                     int unused = 0) const;
     void updateMeasureView();
     void updateViewRange (double startSeconds, double endSeconds);
     void setPlayheadPosition (double seconds);
     void setCurrentPage (int page);
     void setSongName (const juce::String& name);
+    // m:ss of whole seconds, truncated.
+    static juce::String formatMMSS (double seconds);
+
+    // RESET EDITOR: every lane back to its detected hits, as one undo step.
+    void resetEditorChanges();
+    // Zoom (deltaY) around the time under the pointer and scroll (deltaX)
+    // inside the selected range.
+    void handleViewWheel (double seconds, float deltaX, float deltaY);
 
     void pushUndoState();
     void notifyPeaksEdited();
     void undo();
     void redo();
 
+    bool keyPressed (const juce::KeyPress&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
     //==========================================================================
     juce::OwnedArray<TrackLaneComponent> lanes; // InstrumentLane order
 
+    using RangeComboLookAndFeel = DrumEditorLooks::RangeComboLookAndFeel;
+    RangeComboLookAndFeel rangeComboLF;
+    DigitalScreenLF screenLabelLF;
+    ScreenButtonStyleLF navButtonLF;
+    ResetGridButtonLF resetButtonLF;
+    SquareButtonLookAndFeel magnetButtonLF;
+
     TimelineRuler timelineRuler;
     SecondsRuler secondsRuler;
+    OverviewBar overviewBar;
     juce::Viewport laneViewport;
     juce::Component laneContainer;
 
-    juce::ComboBox rangeCombo, snapCombo;
+    juce::ComboBox rangeCombo { "Range" }, snapCombo { "Snap" };
     juce::DrawableButton prevButton { "Prev", juce::DrawableButton::ImageFitted };
     juce::DrawableButton nextButton { "Next", juce::DrawableButton::ImageFitted };
     juce::Label measureLabel;
@@ -71,7 +107,8 @@ public:
     int rangeBeatIndex = 0;
     int currentPage = 0;
     int patternBars = 1;
-    double rangeStartSeconds = 0.0, rangeEndSeconds = 0.0;
+    double rangeStartSeconds = 0.0, rangeEndSeconds = 10.0;
+    double viewLimitStartSeconds = 0.0, viewLimitEndSeconds = 10.0; // where zoom and scroll may go
     double viewStartSeconds = 0.0, viewEndSeconds = 10.0;
 
     std::vector<EditorHistoryState> undoStack, redoStack;
@@ -91,7 +128,12 @@ private:
     EditorHistoryState takeSnapshot() const;
     void applySnapshot (const EditorHistoryState&);
     void refreshUndoButtons();
-    void handleViewWheel (double seconds, float deltaX, float deltaY);
+    void buildHeaderControls();
+    void stepRange (int beats);
+
+    // Left and right arrows, each also moved 1 px down for the pressed look:
+    // the range buttons and the shift buttons get their own copies.
+    std::array<std::unique_ptr<juce::Drawable>, 8> arrowIcons;
 
     tamril::drums::LaneNotes laneNotes {}; // each lane's hits, for the bleed check
 

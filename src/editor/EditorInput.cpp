@@ -8,6 +8,9 @@ void VexlorAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
     // The library's trash and preview icons, and stopping a running preview.
     if (handleLibraryMouseDown (e))
         return;
+    // The pattern panel's step grid.
+    if (handleStepGridClick (e))
+        return;
 }
 void VexlorAudioProcessorEditor::mouseDrag (const juce::MouseEvent&) {}
 void VexlorAudioProcessorEditor::mouseUp (const juce::MouseEvent&) {}

@@ -428,6 +428,9 @@ void VexlorAudioProcessorEditor::paint (juce::Graphics& g)
     const bool preAnalysis = appState == AppState::fileLoaded || appState == AppState::modeChosen;
     if (preAnalysis && activeTab != sampleExtractorTab)
         drawFullTrackTimeline (g, extractorOverviewArea, zoomedWaveformArea, fullTrackTimelineArea);
+
+    if (appState == AppState::results && activeTab == aiSummaryTab)
+        paintStepGrid (g);
 }
 
 void VexlorAudioProcessorEditor::paintOverChildren (juce::Graphics&) {}

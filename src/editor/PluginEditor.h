@@ -2,6 +2,8 @@
 
 #include "cloud/CloudHttp.h"
 #include "drums/DrumEditorComponent.h"
+#include "drums/PatternGrid.h"
+#include "drums/StepGridLayout.h"
 #include "editor/AppState.h"
 #include "editor/ImportTimelinePainter.h"
 #include "editor/ThreeBandPoint.h"
@@ -123,7 +125,7 @@ public:
     };
 
     // 9 rows in SequencerRow order x 32 steps: the number of hits per step.
-    using SequencerGrid = tamril::drums::ByRow<std::array<int, 32>>;
+    using SequencerGrid = tamril::drums::StepGrid;
 
     //==========================================================================
     explicit VexlorAudioProcessorEditor (VexlorAudioProcessor&);
@@ -255,6 +257,9 @@ public:
     std::array<tamril::drums::SequencerRow, 9> getPatternRowDisplayOrder() const;
     void notifyProcessorOfMixerState();
     void setupStemMixerStrip (int index, juce::TextButton& toggle, juce::Slider& level, juce::Slider& pan, juce::Colour colour);
+    void setupStemSlider (juce::Slider& slider, juce::Colour colour, const juce::String& name, bool isPan);
+    void stemVolumeChanged (int index);
+    void applyStemMixer();
     // Lane handlers; lane is an InstrumentLane index.
     void copyLaneMuteSoloToProcessor();
     void setLaneGain (int lane, float gain);
@@ -278,6 +283,12 @@ public:
     void handleTimeSignatureChanged();
     void selectPatternPage (int page);
     void toggleSequencerRow (int row);
+    // A click on a step-grid cell (visible column 0..15 of the shown page).
+    void editPatternCell (tamril::drums::SequencerRow row, int column, bool leftButton, bool rightButton);
+    // The step grid's click (true when it hit a cell) and its drawing, with
+    // the cell rectangles the click finds its cell by.
+    bool handleStepGridClick (const juce::MouseEvent&);
+    void paintStepGrid (juce::Graphics&);
 
     // Sample extractor (src/extractor).
     bool hasSampleForInstrument (const juce::String& instrument) const;
@@ -461,14 +472,19 @@ public:
     bool patternRecalcGuard = false;
     bool patternsUserEdited = false;
     std::map<int, std::vector<DrumEditorComponent::ArchetypePattern>> patternCache; // key: 1 = 4/4, 2 = 8/4
-    std::map<int, std::vector<SequencerGrid>> patternUndoStacks;                    // key: pattern index
-    std::map<int, int> patternUndoPositions;
+    // Grid histories by (pattern length, pattern index).
+    std::map<tamril::drums::PatternHistoryKey, std::vector<SequencerGrid>> patternUndoStacks;
+    std::map<tamril::drums::PatternHistoryKey, int> patternUndoPositions;
     std::vector<DrumEditorComponent::ArchetypePattern> currentPatterns;
     int currentPatternIndex = 0;
     int sequencerCurrentStep = -1;
     double sequencerStepFraction = 0.0;
     bool sequencerPreviewPlaying = false;
     SequencerGrid sequencerGrid = makeStartupStepPattern();
+    // Where the last drawn step grid put each visible cell, and what that
+    // drawing (paintCache) shows.
+    tamril::drums::ByRow<std::array<juce::Rectangle<float>, tamril::drums::kStepsPerPage>> sequencerCellAreas {};
+    tamril::drums::StepGridCacheKey paintCacheKey;
 
     // Mixer (DRUMS, BASS, INSTRUMENTAL, VOCALS)
     std::array<juce::TextButton, 4> stemButtons;
@@ -646,6 +662,12 @@ private:
     void refreshExtractorData();
     // The song length as the track thumbnail knows it (0 before it has read).
     double getSongLengthSeconds() const;
+
+    // The pattern panel's helpers (src/drums/EditorPatterns.cpp).
+    tamril::drums::PatternHistoryKey currentPatternHistoryKey() const;
+    void refreshPatternUndoButtons();
+    bool refusePatternRowWithoutSample (tamril::drums::SequencerRow row);
+    void movePatternAudioLoop (const DrumEditorComponent::ArchetypePattern& pattern);
 
     void detachLookAndFeels();
     void notifyShutdownStep (ShutdownStep);

@@ -90,8 +90,11 @@ TEST (TrackLaneGui, ALaneDrawsItsHitsGatesAndThreshold)
 TEST (TrackLaneGui, TheDrumEditorShowsNineLanesInRowOrder)
 {
     DrumEditorComponent editor;
-    editor.setGridInfo (120.0, 8.0, 0.0, nullptr);
-    editor.updateViewRange (0.0, 2.0);
+    juce::Array<double> beats;
+    for (int i = 0; i <= 16; ++i)
+        beats.add (0.5 * i);
+    editor.setGridInfo (120.0, 8.0, 0.0, &beats);
+    editor.rangeCombo.setSelectedId (1, juce::sendNotificationSync); // one bar: 0..2 s
     // A step apart from lane to lane, so that no hit is another's bleed.
     auto firstHit = [] (InstrumentLane l) { return 0.5 + 0.125 * indexOf (l); };
     for (auto l : allOf<InstrumentLane>)
@@ -100,9 +103,23 @@ TEST (TrackLaneGui, TheDrumEditorShowsNineLanesInRowOrder)
         lane->setOnsetEnvelope (pulses (8.5, { { firstHit (l), 1.0 }, { firstHit (l) + 0.8, 0.7 } }));
         lane->setPeaks ({ firstHit (l), firstHit (l) + 0.8 });
     }
-    editor.setSize (1400, 36 + 9 * 208);
+    editor.setSize (1400, 78 + 9 * 208);
 
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    // The editor's own background shows in the gap above the lanes; the bar
+    // ruler and the overview draw over theirs.
+    EXPECT_EQ (image.getPixelAt (700, 74), juce::Colour (0xff0b0c10));
+    EXPECT_EQ (image.getPixelAt (700, 2), juce::Colour (0xff0b0c10));
+    auto differsFromBackground = [&] (juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); x += 3)
+                if (image.getPixelAt (x, y) != juce::Colour (0xff0b0c10))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE (differsFromBackground (editor.timelineRuler.getBounds()));
+    EXPECT_TRUE (differsFromBackground (editor.overviewBar.getBounds()));
     int previousTop = -1;
     for (auto row : allOf<SequencerRow>)
     {

@@ -154,7 +154,8 @@ TEST (MainWindowGui, EveryButtonDoesWhatItIsForWhenClicked)
         { "RESET GRID", &e.resetGridButton, [&] { e.analysedBpm = 97.0; e.hasUnsavedEdits = false; },
           [&] { return e.baseGridBpm == 97.0 && e.hasUnsavedEdits; } },
         { "BPM DEBUG", &e.bpmDebugButton, [] {}, [&] { return e.bpmDebugWindow != nullptr && e.bpmDebugWindow->isVisible(); } },
-        { "sequencer play", &e.sequencerPlayButton, [&] { e.sequencerPlayButton.activeState = false; },
+        // The preview plays only with a pattern to play.
+        { "sequencer play", &e.sequencerPlayButton, [&] { e.sequencerPlayButton.activeState = false; e.currentPatterns.resize (1); },
           [&] { return e.sequencerPlayButton.activeState; } },
         { "MIDI", &e.midiModeButton, [&] { e.activePlayButton = &e.playButton; }, [&] { return e.activePlayButton == &e.sequencerPlayButton; } },
         { "AUDIO", &e.audioModeButton, [&] { e.activePlayButton = &e.playButton; }, [&] { return e.activePlayButton == &e.sequencerPlayButton; } },

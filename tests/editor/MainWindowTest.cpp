@@ -762,6 +762,8 @@ TEST (MainWindow, SequencerRowButtons)
     EXPECT_FALSE (shaker.getToggleState());
     EXPECT_TRUE (ed->sequencerLaneMutes[tamril::drums::rowShaker]);
 
+    // A row switches on and off only when the song has its sample.
+    ed->sampleExtractor.hasSampleForInstrument = [] (const juce::String&) { return true; };
     auto& snare = ed->sequencerLaneButtons[tamril::drums::rowSnare];
     EXPECT_TRUE (snare.getToggleState());
     snare.triggerClick();
