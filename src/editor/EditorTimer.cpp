@@ -12,6 +12,9 @@
 #include "editor/TimerReadouts.h"
 #include "grid/BeatGrid.h"
 #include "platform/Clock.h"
+#include "editor/MainWindowLooks.h"
+#include "grid/DynamicBpmDebugWindow.h"
+#include "library/LibraryTableModel.h"
 
 namespace
 {
@@ -390,7 +393,7 @@ void VexlorAudioProcessorEditor::timerCallback()
     showSampleRateChange (*this);
 
     // The title's sparkles run at the tick rate.
-    if (songTitleLabel.isVisible() && titleLabelLF.sparklesEnabled)
+    if (songTitleLabel.isVisible() && looks->titleLabelLF.sparklesEnabled)
         songTitleLabel.repaint();
 
     clearFinishedLibraryPreviews (*this);
@@ -498,7 +501,7 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
     {
         for (auto lane : {laneKick, laneSnare, laneToms})
             if (auto* view = drumEditor.lanes[indexOf (lane)])
-                view->layerCache = juce::Image();
+                view->paintCache = juce::Image();
 
         auto loading = [this] (AnalysisInstrument a)
         {
@@ -512,10 +515,4 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
 
     drumEditor.updateViewRange (drumEditor.rangeStartSeconds, drumEditor.rangeEndSeconds);
     drumEditor.repaint();
-}
-
-//==============================================================================
-void VexlorAudioProcessorEditor::refreshAudioEnvironmentLabel()
-{
-    // The settings overlay shows no device caption yet; its code fills this.
 }
