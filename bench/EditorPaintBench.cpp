@@ -1,6 +1,8 @@
 // What the editor's painting costs at 1000 x 650: each background layer on
 // its own, a whole repaint of the start page with its child views, and the
-// repaints the timer asks for while the screen is left alone.
+// repaints the timer asks for while the screen is left alone; and a whole
+// repaint of the results view with a 10-minute song loaded, at the smallest
+// and the largest window.
 
 #include "app/PluginProcessor.h"
 #include "editor/BackgroundPainter.h"
@@ -137,6 +139,66 @@ void EditorOwnPaint (benchmark::State& state, int appState)
 BENCHMARK_CAPTURE (EditorOwnPaint, startPage, 0)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (EditorOwnPaint, progress, 3)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (EditorRepaint, progress, 3)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+// A 10-minute stereo song (a bass tone with a kick every half second),
+// written once per run.
+juce::File tenMinuteSong()
+{
+    static const juce::File file = []
+    {
+        const double rate = 44100.0;
+        juce::AudioBuffer<float> buffer (2, (int) (rate * 600.0));
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const double t = i / rate;
+            const float v = (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)
+                                     + (std::fmod (t, 0.5) < 0.05 ? 0.4 * std::sin (juce::MathConstants<double>::twoPi * 60.0 * t) : 0.0));
+            buffer.setSample (0, i, v);
+            buffer.setSample (1, i, v);
+        }
+        auto f = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("ten_minutes.wav");
+        juce::WavAudioFormat wav;
+        if (auto out = std::unique_ptr<juce::FileOutputStream> (f.createOutputStream()))
+            if (auto writer = std::unique_ptr<juce::AudioFormatWriter> (wav.createWriterFor (out.get(), rate, 2, 16, {}, 0)))
+            {
+                out.release();
+                writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+            }
+        return f;
+    }();
+    return file;
+}
+
+// The results view on tab arg 1 at a window of arg 0 (0: 1000 x 650, 1:
+// 2500 x 1500), painted whole with its children: what a repaint of every
+// pixel costs once the song is imported and its waveform analysed.
+void ResultsRepaint (benchmark::State& state)
+{
+    VexlorAudioProcessor processor;
+    std::unique_ptr<VexlorAudioProcessorEditor> editor (dynamic_cast<VexlorAudioProcessorEditor*> (processor.createEditor()));
+    editor->filesDropped (juce::StringArray (tenMinuteSong().getFullPathName()), 0, 0);
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+    while (! editor->threeBandReady.load() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    if (! editor->threeBandReady.load())
+    {
+        state.SkipWithError ("the song's waveform was not analysed in time");
+        return;
+    }
+    editor->statusPollingActive = false;
+    editor->appState = AppState::results;
+    editor->updateUIState();
+    editor->selectResultTab ((VexlorAudioProcessorEditor::ActiveTab) state.range (1));
+    if (state.range (0) != 0)
+        editor->setSize (2500, 1500);
+    juce::Image screen (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (screen);
+        editor->paintEntireComponent (g, true);
+    }
+    state.SetLabel (juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()));
+}
+BENCHMARK (ResultsRepaint)->ArgsProduct ({ { 0, 1 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)

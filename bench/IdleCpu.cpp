@@ -1,11 +1,14 @@
 // What a main window left alone costs: the editor sits in a real window in
 // one application state after another (start page, a loaded song with the
-// mode cards, the START card, the analysis progress), and the process's CPU
+// mode cards, the START card, the analysis progress, then the results view on
+// each of its three tabs), and the process's CPU
 // time (every thread, from the operating system) is read over 10 seconds of
 // each. Nothing moves the mouse or touches a control; the animations run.
 // bench/idle_cpu.sh runs it under a virtual display.
 //
-//   tamril_idle_cpu [seconds per state] [state ...]    states: 0 1 2 3
+//   tamril_idle_cpu [seconds per state] [state ...]    states: 0 1 2 3 4 5 6
+// (4 to 6: the results view on the AI SUMMARY, EDITOR & EXPORT and SAMPLE
+// EXTRACTOR tabs, with the imported song and no analysis)
 
 #include "app/PluginProcessor.h"
 #include "editor/PluginEditor.h"
@@ -72,7 +75,7 @@ int main (int argc, char** argv)
     for (int i = 2; i < argc; ++i)
         states.push_back (std::atoi (argv[i]));
     if (states.empty())
-        states = { 0, 1, 2, 3 };
+        states = { 0, 1, 2, 3, 4, 5, 6 };
 
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tamril_idle_home", {}, false);
     home.getChildFile (".config").createDirectory();
@@ -117,6 +120,14 @@ int main (int argc, char** argv)
                     editor->analysisStartMs = juce::Time::currentTimeMillis();
                     editor->statusPollingActive = false;
                     editor->updateUIState();
+                }
+                if (state >= AppState::results)
+                {
+                    editor->appState = AppState::results;
+                    editor->statusPollingActive = false;
+                    editor->updateUIState();
+                    using Tab = VexlorAudioProcessorEditor::ActiveTab;
+                    editor->selectResultTab (state == 4 ? Tab::aiSummaryTab : state == 5 ? Tab::editorExportTab : Tab::sampleExtractorTab);
                 }
                 runFor (1.0);
                 const int renders0 = editor->backgroundPainter.layerRenders, images0 = editor->paintImagesMade();

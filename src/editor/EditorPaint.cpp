@@ -12,6 +12,7 @@
 #include "app/PluginProcessor.h"
 #include "editor/PaintMaths.h"
 #include "editor/PluginEditor.h"
+#include "editor/ResultsViewPainter.h"
 
 namespace
 {
@@ -129,7 +130,9 @@ void VexlorAudioProcessorEditor::paint (juce::Graphics& g)
         if (appState == AppState::fileLoaded || appState == AppState::modeChosen
             || (appState == AppState::results && activeTab == aiSummaryTab))
             paintTimelineFrame (g);
-        // 13: the results panels belong to the results view.
+        // 13: the results panels.
+        if (appState == AppState::results)
+            paintResultsPanels (g);
     }
 
     // 14: what the state shows.
@@ -228,6 +231,14 @@ void VexlorAudioProcessorEditor::paintTimelineFrame (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xff45a29e).withAlpha ((juce::uint8) 0x4c));
     g.drawLine ((float) Z.getX(), (float) Z.getBottom(), (float) Z.getRight(), (float) Z.getBottom(), 1.0f);
+}
+
+void VexlorAudioProcessorEditor::paintResultsPanels (juce::Graphics& g)
+{
+    if (activeTab == aiSummaryTab)
+        ResultsViewPainter::paintSamplePanelFrame (g, samplePanelArea);
+    else if (activeTab == editorExportTab && activeSubTab == 1)
+        ResultsViewPainter::paintInstrumentalCard (g, fullTrackTimelineArea);
 }
 
 //==============================================================================

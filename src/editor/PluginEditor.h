@@ -677,6 +677,7 @@ private:
     void paintResultsHeader (juce::Graphics&);
     void paintStripBackdrops (juce::Graphics&);
     void paintTimelineFrame (juce::Graphics&);
+    void paintResultsPanels (juce::Graphics&);
     void paintStartPageContent (juce::Graphics&);
     void paintModeCards (juce::Graphics&);
     void paintStartCard (juce::Graphics&);

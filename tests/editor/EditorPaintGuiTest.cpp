@@ -248,7 +248,8 @@ TEST (EditorPaintGui, SteadyScreenPaintsFromItsCaches)
     ed.dropAnimFrames->decodeAll();
     importSong (rig);
 
-    for (int state : { (int) AppState::empty, (int) AppState::fileLoaded, (int) AppState::modeChosen, (int) AppState::analysing })
+    for (int state : { (int) AppState::empty, (int) AppState::fileLoaded, (int) AppState::modeChosen, (int) AppState::analysing,
+                       (int) AppState::results })
     {
         rig.setState (state);
         snapshot (ed);

@@ -3,6 +3,7 @@
 
 #include "editor/AnalysisProgressPainter.h"
 #include "editor/BackgroundPainter.h"
+#include "editor/ResultsViewPainter.h"
 #include "editor/StartCardPainter.h"
 #include "support/TestSupport.h"
 
@@ -301,4 +302,59 @@ TEST (AnalysisProgressPainter, PlaceholderAndBodyImage)
     EXPECT_LT (AnalysisProgressPainter::cardBounds (v).getWidth(), 0.0f);
     const auto narrow = drawProgress (painter, v);
     EXPECT_FALSE (tamril::test::regionDiffers (narrow, canvas (1000, 650), narrow.getBounds()));
+}
+
+// The instrumental MIDI card: centred in its area at most 480 x 210, with its
+// shadow below, the "COMING SOON" badge lettered in the accent colour and the
+// white headline; an area under 40 x 40 draws nothing at all.
+TEST (ResultsViewPainter, InstrumentalCard)
+{
+    const juce::Colour grey (0xff404040);
+    const juce::Rectangle<int> area (0, 0, 1000, 400);
+    const auto card = ResultsViewPainter::instrumentalCardBounds (area);
+    EXPECT_EQ (card, juce::Rectangle<int> (260, 95, 480, 210));
+
+    auto image = canvas (1000, 400, grey);
+    {
+        juce::Graphics g (image);
+        ResultsViewPainter::paintInstrumentalCard (g, area);
+    }
+    EXPECT_TRUE (isNear (image.getPixelAt (400, 200), juce::Colour (0xff07090d), 4)); // the inner panel
+    EXPECT_LT (brightness (image.getPixelAt (400, card.getBottom() + 2)), brightness (grey) / 2); // the shadow
+    EXPECT_EQ (image.getPixelAt (400, card.getBottom() + 6), grey);
+
+    const auto badge = ResultsViewPainter::comingSoonBadge (area).getSmallestIntegerContainer();
+    EXPECT_TRUE (isNear (image.getPixelAt (badge.getX() + 3, badge.getCentreY()), juce::Colour (0xff0b2421), 4));
+    const auto accentLetters = tamril::test::countPixels (image, badge.reduced (2),
+                                                          [] (juce::Colour c) { return isNear (c, juce::Colour (0xff66fcf1), 60); });
+    EXPECT_GT (accentLetters, 20);
+    const juce::Rectangle<int> headline (badge.getX() - 150, badge.getBottom() + 8, badge.getWidth() + 300, 24);
+    EXPECT_GT (tamril::test::countPixels (image, headline, [] (juce::Colour c) { return brightness (c) > 600; }), 50);
+
+    const juce::Rectangle<int> tiny (10, 10, 30, 30);
+    EXPECT_LT (ResultsViewPainter::instrumentalCardBounds (tiny).getWidth(), 0);
+    auto untouched = canvas (100, 100, grey);
+    {
+        juce::Graphics g (untouched);
+        ResultsViewPainter::paintInstrumentalCard (g, tiny);
+    }
+    EXPECT_FALSE (tamril::test::regionDiffers (untouched, canvas (100, 100, grey), untouched.getBounds()));
+}
+
+// The sample panel's frame: a backdrop with rules under its 30-pixel title
+// row and its 35-pixel header row.
+TEST (ResultsViewPainter, SamplePanelFrameRules)
+{
+    const juce::Colour grey (0xff404040);
+    auto image = canvas (400, 300, grey);
+    {
+        juce::Graphics g (image);
+        ResultsViewPainter::paintSamplePanelFrame (g, { 50, 40, 300, 200 });
+    }
+    const int inside = brightness (image.getPixelAt (200, 100));
+    EXPECT_LT (inside, brightness (grey)); // the dark backdrop
+    for (const int ruleY : { 70, 105 })
+        EXPECT_GT (juce::jmax (brightness (image.getPixelAt (200, ruleY - 1)), brightness (image.getPixelAt (200, ruleY))), inside) << ruleY;
+    EXPECT_EQ (brightness (image.getPixelAt (200, 90)), inside);
+    EXPECT_EQ (image.getPixelAt (200, 20), grey);
 }
