@@ -463,7 +463,9 @@ TEST_F (CloudEndToEnd, FullMix)
         EXPECT_TRUE (saveScreenshot (e, "results_analysed_tab" + juce::String ((int) tab)).existsAsFile());
         const auto shown = snapshot (e);
         if (previous.isValid())
+        {
             EXPECT_TRUE (regionDiffers (previous, shown, e.contentArea)) << (int) tab;
+        }
         previous = shown;
     }
     e.selectResultTab (Tab::editorExportTab);
