@@ -196,7 +196,7 @@ void ResultsRepaint (benchmark::State& state)
         juce::Graphics g (screen);
         editor->paintEntireComponent (g, true);
     }
-    state.SetLabel (juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight()));
+    state.SetLabel ((juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight())).toStdString());
 }
 BENCHMARK (ResultsRepaint)->ArgsProduct ({ { 0, 1 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
 } // namespace
