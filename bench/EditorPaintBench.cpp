@@ -191,6 +191,11 @@ void ResultsRepaint (benchmark::State& state)
     if (state.range (0) != 0)
         editor->setSize (2500, 1500);
     juce::Image screen (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    {
+        // The first paint at a size builds the caches; the timed ones repaint.
+        juce::Graphics g (screen);
+        editor->paintEntireComponent (g, true);
+    }
     for (auto _ : state)
     {
         juce::Graphics g (screen);
