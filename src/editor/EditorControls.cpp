@@ -209,7 +209,8 @@ void VexlorAudioProcessorEditor::configureControls()
     {
         card->setButtonText ({});
         card->setAlpha (0.0f);
-        card->onStateChange = [this] { repaint(); };
+        const auto variant = card == &importCardButton ? StartCardPainter::Variant::pill : StartCardPainter::Variant::card;
+        card->onStateChange = [this, card, variant] { repaint (cardPaintArea (*card, variant)); };
         addChildComponent (card);
     }
     importCardButton.onClick = [this] { openFileBrowser(); };

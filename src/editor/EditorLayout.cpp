@@ -1,4 +1,4 @@
-// Layout and painting of the main window.
+// Layout of the main window (its painting is in EditorPaint*.cpp).
 
 #include "editor/PluginEditor.h"
 
@@ -39,7 +39,7 @@ void VexlorAudioProcessorEditor::resized()
         b->setEnabled (true);
     settingsMenuButton.setEnabled (S != AppState::analysing);
     libraryMenuButton.setEnabled (S != AppState::analysing);
-    notificationsIconArea = { W - 34, 1, 24, 24 };
+    notificationsIconArea = { (float) W - 60.0f, 4.5f, 16.0f, 16.0f }; // where paint draws the bell
 
     // Content.
     area.removeFromBottom (15);
@@ -375,62 +375,3 @@ void VexlorAudioProcessorEditor::resized()
         overlay->setBounds (0, 0, W, H);
     notificationsFlyout.setBounds (W - 296, 25, 296, 188);
 }
-
-void VexlorAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff030406));
-
-    g.setColour (juce::Colour (0xff07090d));
-    g.fillRect (0, 0, getWidth(), 25);
-
-    if (wordmarkDrawable != nullptr && ! wordmarkArea.isEmpty())
-        wordmarkDrawable->drawWithin (g, wordmarkArea, juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, 1.0f);
-
-    if (bellIcon != nullptr)
-        bellIcon->drawWithin (g, notificationsIconArea.toFloat().reduced (3.0f), juce::RectanglePlacement::centred, 0.8f);
-
-    if (appState == AppState::empty)
-        paintDropAnimation (g);
-    else
-        dropAnimLastTime = 0.0;
-
-    if (! libraryPanelArea.isEmpty())
-    {
-        g.setColour (juce::Colour (0xff07090d));
-        g.fillRoundedRectangle (libraryPanelArea.toFloat(), 8.0f);
-        g.setColour (juce::Colours::white.withAlpha (0.08f));
-        g.drawRoundedRectangle (libraryPanelArea.toFloat().reduced (0.5f), 8.0f, 1.0f);
-
-        // Column headings, each with the trash icon that removes the
-        // table's selected song at its right end.
-        const auto P = libraryPanelArea;
-        const int c = P.getWidth() / 2 - 20;
-        const int starts[2] = { P.getX() + 10, P.getX() + P.getWidth() / 2 + 10 };
-        int textWidth = c;
-        if (trashIcon != nullptr)
-        {
-            const int slot = juce::jmin (20, c);
-            textWidth = c - slot;
-            for (size_t i = 0; i < 2; ++i)
-            {
-                libraryTrashAreas[i] = juce::Rectangle<int> (starts[i] + c - slot + (slot - 16) / 2, P.getY() + 17, 16, 16).toFloat();
-                trashIcon->drawWithin (g, libraryTrashAreas[i], juce::RectanglePlacement::centred, 1.0f);
-            }
-        }
-        g.setColour (juce::Colour::fromString ("#FF66FCF1"));
-        g.setFont (juce::FontOptions (14.0f, juce::Font::bold));
-        g.drawText ("MASTER TRACKS", starts[0], P.getY() + 10, textWidth, 30, juce::Justification::centredLeft, true);
-        g.drawText ("DRUM LOOPS", starts[1], P.getY() + 10, textWidth, 30, juce::Justification::centredLeft, true);
-    }
-
-    // The import and trim timeline of the loaded track (the results tabs
-    // paint their own timelines).
-    const bool preAnalysis = appState == AppState::fileLoaded || appState == AppState::modeChosen;
-    if (preAnalysis && activeTab != sampleExtractorTab)
-        drawFullTrackTimeline (g, extractorOverviewArea, zoomedWaveformArea, fullTrackTimelineArea);
-
-    if (appState == AppState::results && activeTab == aiSummaryTab)
-        paintStepGrid (g);
-}
-
-void VexlorAudioProcessorEditor::paintOverChildren (juce::Graphics&) {}

@@ -164,26 +164,31 @@ void stepCardGlows (Editor& e)
     if (S != AppState::fileLoaded && S != AppState::modeChosen)
         e.modeCardsGlowTime = 0.0;
 
+    // A card that glows repaints its own area; the last step back to idle
+    // repaints it once more so that its idle look replaces the glow.
+    using Variant = StartCardPainter::Variant;
+    auto step = [&e] (CardGlowState& glow, juce::Button& button, float dt, Variant variant)
+    {
+        const bool wasLit = glowWantsRepaint (glow);
+        stepCardGlow (glow, button.isMouseOver (false), dt);
+        if (wasLit || glowWantsRepaint (glow))
+            e.repaint (Editor::cardPaintArea (button, variant));
+    };
     if (S == AppState::empty)
     {
-        // The whole editor repaints every tick in this state anyway.
         const float dt = glowDeltaSeconds (e.importCardGlowTime);
-        stepCardGlow (e.importCardGlow, e.importCardButton.isMouseOver (false), dt);
+        step (e.importCardGlow, e.importCardButton, dt, Variant::pill);
     }
     else if (S == AppState::fileLoaded)
     {
         const float dt = glowDeltaSeconds (e.modeCardsGlowTime);
-        stepCardGlow (e.fullMixCardGlow, e.fullMixCardButton.isMouseOver (false), dt);
-        stepCardGlow (e.drumOnlyCardGlow, e.drumOnlyCardButton.isMouseOver (false), dt);
-        if (glowWantsRepaint (e.fullMixCardGlow) || glowWantsRepaint (e.drumOnlyCardGlow))
-            e.repaint();
+        step (e.fullMixCardGlow, e.fullMixCardButton, dt, Variant::card);
+        step (e.drumOnlyCardGlow, e.drumOnlyCardButton, dt, Variant::card);
     }
     else if (S == AppState::modeChosen)
     {
         const float dt = glowDeltaSeconds (e.modeCardsGlowTime);
-        stepCardGlow (e.startCardGlow, e.startAnalysisButton.isMouseOver (false), dt);
-        if (glowWantsRepaint (e.startCardGlow))
-            e.repaint();
+        step (e.startCardGlow, e.startAnalysisButton, dt, Variant::card);
     }
 }
 
@@ -270,8 +275,13 @@ void animateBackgroundAndStemMeters (Editor& e)
     e.analysisEnergy += (0.0f - e.analysisEnergy) * 0.025f;
     if (e.appState != AppState::results)
     {
+        // The background moves on in steps of visible motion; the drop
+        // animation plays at its own pace on every tick.
         e.ambientClock += 0.008f;
-        e.repaint();
+        e.advanceBackgroundFrame();
+        if (e.appState == AppState::empty)
+            if (const auto area = e.dropAnimationArea(); ! area.isEmpty())
+                e.repaint (area);
         return;
     }
     if (e.activeTab != Editor::aiSummaryTab)
@@ -290,7 +300,7 @@ void animateBackgroundAndStemMeters (Editor& e)
         meter.repaint();
     }
     e.ambientClock += 0.008f + 0.1f * (sum / 4.0f);
-    e.repaint();
+    e.advanceBackgroundFrame();
 }
 
 void updateOutputMeter (Editor& e)
@@ -353,7 +363,8 @@ void advanceAnalysis (Editor& e)
     if (e.displayedProgress >= 1.0f)
         e.displayedProgress -= 1.0f;
     e.ambientClock += 0.009f * (1.0f + 1.4f * e.analysisEnergy);
-    e.repaint();
+    e.repaintAnalysisProgress();
+    e.advanceBackgroundFrame();
 
     using tamril::cloud::PollingTick;
     const auto tick = tamril::cloud::pollingTick (e.statusPollingActive.load(), e.statusRequestInFlight, e.pollingStartMs.load(),

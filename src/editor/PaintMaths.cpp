@@ -12,7 +12,7 @@ int stepDropAnimation (double& position, double& lastTime, double now, int frame
     lastTime = now;
 
     // Distance to the middle frame, around the loop.
-    const double n = (double)frameCount, half = n / 2.0, quarter = n / 4.0;
+    const double n = (double) frameCount, half = n / 2.0, quarter = n / 4.0;
     double d = std::abs (position - half);
     if (d > half)
         d = n - d;
@@ -21,6 +21,93 @@ int stepDropAnimation (double& position, double& lastTime, double now, int frame
     position = std::fmod (position + (60.0 - 40.0 * w) * dt, n);
     if (position < 0.0)
         position += n;
-    return juce::jlimit (0, frameCount - 1, (int)position);
+    return juce::jlimit (0, frameCount - 1, (int) position);
+}
+
+namespace
+{
+// v wrapped into [0, size): fmod, plus size when negative, and a value that
+// rounds up to size itself (a tiny negative remainder) goes to 0.
+float wrapInto (float v, float size)
+{
+    if (! (size > 0.0f))
+        return 0.0f;
+    float r = std::fmod (v, size);
+    if (r < 0.0f)
+        r += size;
+    return r < size ? r : 0.0f;
+}
+} // namespace
+
+StarPoint starPosition (float x, float y, float speed, float dirX, float dirY, float width, float height, float clock)
+{
+    const float a = clock * speed;
+    return { wrapInto (x * width + 20.0f * a * dirX, width), wrapInto (y * height + 11.0f * a * dirY, height) };
+}
+
+OrbShape ambientOrb (int i, float W, float H, float clock, float E)
+{
+    const float phi = (float) i * juce::MathConstants<float>::halfPi + 0.18f * clock;
+    const float r0 = (0.16f + 0.12f * E) * H;
+    const float s = 0.5f + 0.5f * std::sin ((1.6f + E) * clock + (float) i);
+    OrbShape o;
+    o.centreX = W / 2.0f + r0 * std::cos (phi);
+    o.centreY = H / 2.0f + r0 * std::sin (phi);
+    o.alpha = 0.075f + 0.085f * E + s * (0.06f + 0.065f * E);
+    o.radius = H * (0.17f + 0.16f * E) + H * (0.07f * E + 0.03f * s);
+    return o;
+}
+
+OrbShape meterOrb (float x, float y, float w, float h, float level)
+{
+    OrbShape o;
+    o.centreX = x + w / 2.0f;
+    o.centreY = y + h / 2.0f;
+    o.alpha = 0.08f + 0.25f * level;
+    o.radius = h * (1.0f + 0.675f * level);
+    return o;
+}
+
+juce::String analysisStatusLine (float reported, float shown)
+{
+    const float p = juce::jlimit (0.0f, 1.0f, shown);
+    if (reported < 0.0f)
+        return "Connection error. Retrying...";
+    if (p >= 0.98f)
+        return "Done!";
+    if (p >= 0.8f)
+        return "Generating MIDI...";
+    if (p >= 0.5f)
+        return "Analyzing drum patterns...";
+    if (p >= 0.18f)
+        return "Separating audio...";
+    return "Preparing audio...";
+}
+
+juce::String analysisPercentText (float reported, float shown)
+{
+    if (reported < 0.0f)
+        return "ERR";
+    return juce::String (juce::roundToInt (juce::jlimit (0.0f, 1.0f, shown) * 100.0f)) + "%";
+}
+
+juce::String analysisCardTitle (const juce::String& trackTitle, const juce::String& loadedFilePath,
+                                const juce::String& activeSongName)
+{
+    juce::String title = trackTitle;
+    if (title.isEmpty())
+    {
+        // The file name without its extension (the path may come from a
+        // snapshot of another machine, so it is taken apart as text).
+        const auto name = loadedFilePath.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
+        const int dot = name.lastIndexOfChar ('.');
+        title = dot >= 0 ? name.substring (0, dot) : name;
+        if (title.isEmpty())
+            title = activeSongName;
+        const int underscore = title.indexOfChar ('_');
+        if (underscore >= 1 && underscore <= 12)
+            title = title.substring (underscore + 1);
+    }
+    return title.replace ("__SPACE__", " ");
 }
 } // namespace tamril::editor

@@ -45,8 +45,9 @@ VexlorAudioProcessorEditor::VexlorAudioProcessorEditor (VexlorAudioProcessor& p)
     setResizable (true, true);
     setResizeLimits (1000, 650, 2500, 1500);
 
-    // Header art.
+    // Header art. Painting covers every pixel of the editor.
     createHeaderArt();
+    setOpaque (true);
 
     // Drop-animation frames.
     decodeDropAnimationFrames();
@@ -415,6 +416,6 @@ void VexlorAudioProcessorEditor::FlyoutDismissListener::mouseDown (const juce::M
     if (! flyout.isVisible())
         return;
     const auto pos = e.getEventRelativeTo (editor).getPosition();
-    if (! flyout.getBounds().contains (pos) && ! editor->notificationsIconArea.contains (pos))
+    if (! flyout.getBounds().contains (pos) && ! editor->notificationsIconArea.contains (pos.toFloat()))
         flyout.setVisible (false);
 }

@@ -4,8 +4,11 @@
 #include "drums/DrumEditorComponent.h"
 #include "drums/PatternGrid.h"
 #include "drums/StepGridLayout.h"
+#include "editor/AnalysisProgressPainter.h"
 #include "editor/AppState.h"
+#include "editor/BackgroundPainter.h"
 #include "editor/ImportTimelinePainter.h"
+#include "editor/StartCardPainter.h"
 #include "editor/ThreeBandPoint.h"
 #include "extractor/SampleExtractorComponent.h"
 #include "grid/BpmValueBox.h"
@@ -16,6 +19,7 @@
 #include "lookandfeel/LedDisplayBox.h"
 #include "lookandfeel/MediaButton.h"
 #include "lookandfeel/OverviewBar.h"
+#include "lookandfeel/Star.h"
 #include "lookandfeel/VolumeMeter.h"
 #include "overlays/AboutOverlay.h"
 #include "overlays/AnalysisErrorOverlay.h"
@@ -77,11 +81,6 @@ struct CardGlowState
     bool hovered = false;
 };
 
-// One point of the starfield background.
-struct Star
-{
-    float x, y, size, speed, brightness, dirX, dirY;
-};
 
 // The whole user interface. The processor builds one whenever the host asks
 // for an editor; it never outlives the processor, and what a later editor
@@ -187,6 +186,26 @@ public:
     // The song position: the position-master stem transport's read position,
     // in seconds (0 without a source).
     double getMasterPositionSeconds() const;
+
+    // Painting (src/editor/EditorPaint*.cpp). The timer calls these instead
+    // of repainting the whole editor on every tick.
+    // Moves the background on to the current clock, energy and meter levels
+    // and repaints the whole editor, once something on it has moved by
+    // backgroundStepPixels since the shown frame, or at once when forced.
+    void advanceBackgroundFrame (bool force = false);
+    static constexpr float backgroundStepPixels = 0.75f;
+    // The area the drop animation draws in: the box of every frame's content,
+    // empty until a frame is decoded.
+    juce::Rectangle<int> dropAnimationArea() const;
+    // The area a start-page card paints in, its halo included.
+    static juce::Rectangle<int> cardPaintArea (const juce::Button&, StartCardPainter::Variant);
+    // Repaints what moves on the progress card.
+    void repaintAnalysisProgress();
+    // The editor's values the progress card shows.
+    AnalysisProgressPainter::View analysisProgressView() const;
+    // Images made by painting since construction: stays put while the
+    // screen is steady, whatever is animating.
+    int paintImagesMade() const;
 
     // Timeline painting (src/editor/EditorTimeline.cpp).
     void drawFullTrackTimeline (juce::Graphics&, juce::Rectangle<int> timeLabelStrip, juce::Rectangle<int> barStrip,
@@ -378,7 +397,7 @@ public:
     // before and destroyed after every control that uses one.
     std::unique_ptr<MainWindowLooks> looks;
     std::unique_ptr<juce::Drawable> bellIcon, trashIcon, wordmarkDrawable;
-    juce::Rectangle<int> notificationsIconArea;
+    juce::Rectangle<float> notificationsIconArea;
     std::array<juce::Rectangle<float>, 2> libraryTrashAreas;
     juce::Rectangle<float> wordmarkArea;
 
@@ -415,6 +434,30 @@ public:
     juce::Image timelineLayerCache, threeBandLayerCache, paintCache;
     juce::int64 timelineCacheStamp = -1;
     ImportTimelinePainter importTimelinePainter; // keeps the key of threeBandLayerCache
+    // The background and the progress card keep their own images.
+    BackgroundPainter backgroundPainter;
+    AnalysisProgressPainter progressPainter;
+    // What the background shows. The timer moves it on to the ambient clock,
+    // energy and meters in steps of visible motion (advanceBackgroundFrame);
+    // every paint in between draws the same background from its image.
+    struct BackgroundFrame
+    {
+        float clock = 0.0f, energy = 0.0f;
+        float meterMean = 0.0f;               // of the processor's four stem meters
+        std::array<float, 4> meterLevels {};  // of the four VolumeMeters
+    };
+    BackgroundFrame backgroundFrame;
+    // The idle look of the four start-page cards: import, full mix, drums
+    // only, start.
+    struct CardImage
+    {
+        juce::Image image;
+        juce::Rectangle<int> bounds;
+        int scaleKey = 0;
+        juce::String title, subtitle;
+    };
+    std::array<CardImage, 4> cardImages;
+    int cardImagesMade = 0;
     juce::Rectangle<int> contentArea, headerRowArea, controlsStripArea, lowerStripArea, editorToolsArea,
         fullTrackTimelineArea, zoomedWaveformArea, mixerArea, summaryTimelineArea, patternGridArea, samplePanelArea;
 
@@ -642,7 +685,22 @@ private:
     void createHeaderArt();
     void decodeDropAnimationFrames();
     // Painting steps (src/editor/EditorPaint*.cpp).
+    BackgroundPainter::Scene backgroundScene() const;
+    int backgroundBaseKey() const;
+    void paintHeaderBar (juce::Graphics&);
     void paintDropAnimation (juce::Graphics&);
+    void paintLibraryPanel (juce::Graphics&);
+    void paintResultsHeader (juce::Graphics&);
+    void paintStripBackdrops (juce::Graphics&);
+    void paintTimelineFrame (juce::Graphics&);
+    void paintResultsPanels (juce::Graphics&);
+    void paintStartPageContent (juce::Graphics&);
+    void paintModeCards (juce::Graphics&);
+    void paintStartCard (juce::Graphics&);
+    void paintAnalysisProgress (juce::Graphics&);
+    void paintCard (juce::Graphics&, int slot, juce::Button&, const juce::String& title, const juce::String& subtitle,
+                    const CardGlowState&, StartCardPainter::Variant);
+
     void seedStarfield();
     void createLibraryTables();
     void configureControls();

@@ -172,6 +172,22 @@ juce::Rectangle<int> DropAnimationFrames::getContentBounds (int index) const noe
     return hasImage (index) ? frames[(size_t)index].content : juce::Rectangle<int>();
 }
 
+juce::Rectangle<int> DropAnimationFrames::getContentUnion() const noexcept
+{
+    juce::Rectangle<float> all;
+    const int n = readyCount();
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& f = frames[(size_t) i];
+        if (! f.valid || f.content.isEmpty())
+            continue;
+        const auto box = f.content.toFloat().transformedBy (juce::AffineTransform::scale ((float) frameWidth / (float) f.image.getWidth(),
+                                                                                          (float) frameHeight / (float) f.image.getHeight()));
+        all = all.isEmpty() ? box : all.getUnion (box);
+    }
+    return all.getSmallestIntegerContainer();
+}
+
 juce::Rectangle<int> DropAnimationFrames::getImageBounds (int index) const noexcept
 {
     return hasImage (index) ? frames[(size_t)index].image : juce::Rectangle<int>();

@@ -62,6 +62,10 @@ public:
     // own image (empty when the frame has no image or is not decoded).
     juce::Rectangle<int> getContentBounds (int index) const noexcept;
 
+    // The box of every decoded frame's content, in frameWidth x frameHeight
+    // (frames of another size are scaled to it); empty while none is ready.
+    juce::Rectangle<int> getContentUnion() const noexcept;
+
     // Writes a decoded frame into target, which must be an ARGB image of at
     // least the frame's own size; only the frame's content box is written
     // and the rest of target is left as it is. False (target untouched) when

@@ -7,6 +7,7 @@
 #include "cloud/CloudEditorRig.h"
 #include "cloud/CloudFixtures.h"
 #include "drums/DrumInstruments.h"
+#include "editor/ResultsViewPainter.h"
 #include "service/DrumLoopSynth.h"
 #include "service/ServiceHttp.h"
 #include "service/ServiceProcess.h"
@@ -449,6 +450,31 @@ TEST_F (CloudEndToEnd, FullMix)
     analyseAndCheck (s, loop, "Full_Mixes", {"drums", "bass", "other", "vocals"});
     EXPECT_EQ (s.rig.e().analysisMode, "FULL_MIX");
     EXPECT_NE (s.rig.processor->stemReaderSources[1], nullptr);
+
+    // The analysed song in the results view, on every tab: each tab shows
+    // its own content, and the INSTRUMENTAL MIDI sub-tab the card that
+    // stands in for it.
+    auto& e = s.rig.e();
+    using Tab = VexlorAudioProcessorEditor::ActiveTab;
+    juce::Image previous;
+    for (auto tab : { Tab::aiSummaryTab, Tab::editorExportTab, Tab::sampleExtractorTab })
+    {
+        e.selectResultTab (tab);
+        EXPECT_TRUE (saveScreenshot (e, "results_analysed_tab" + juce::String ((int) tab)).existsAsFile());
+        const auto shown = snapshot (e);
+        if (previous.isValid())
+        {
+            EXPECT_TRUE (regionDiffers (previous, shown, e.contentArea)) << (int) tab;
+        }
+        previous = shown;
+    }
+    e.selectResultTab (Tab::editorExportTab);
+    e.selectSubTab (1);
+    EXPECT_TRUE (saveScreenshot (e, "results_analysed_instrumental_midi").existsAsFile());
+    const auto card = snapshot (e);
+    const auto badge = ResultsViewPainter::comingSoonBadge (e.fullTrackTimelineArea).getSmallestIntegerContainer();
+    EXPECT_TRUE (isNear (card.getPixelAt (badge.getX() + 3, badge.getCentreY()), juce::Colour (0xff0b2421), 4));
+    e.selectSubTab (0);
 }
 
 // clang-format off

@@ -2,10 +2,8 @@
 // analysis progress. Each test probes pixels or reads the painting's own
 // records; screenshots are for looking at.
 
-#include "app/PluginProcessor.h"
-#include "editor/PluginEditor.h"
-#include "support/EditorSupport.h"
-#include "support/TestSupport.h"
+#include "editor/EditorRig.h"
+#include "lookandfeel/DropItAnimData.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +24,29 @@ std::shared_ptr<DropAnimationFrames> solidFrameSet (juce::Colour colour)
     return std::make_shared<DropAnimationFrames> (blob, std::vector<juce::uint32> (400, 0u),
                                                   std::vector<juce::uint32> (400, (juce::uint32)blob->getSize()));
 }
+
+// A one-frame set holding the embedded animation's landing frame, for
+// pictures that show what the start page really looks like.
+std::shared_ptr<DropAnimationFrames> landingFrameSet()
+{
+    std::shared_ptr<const juce::MemoryBlock> data (&DropItAnimData::getContiguousBlob(), [] (const juce::MemoryBlock*) {});
+    auto set = std::make_shared<DropAnimationFrames> (data, std::vector<juce::uint32> { DropItAnimData::offsets[230] },
+                                                      std::vector<juce::uint32> { DropItAnimData::sizes[230] });
+    set->decodeAll();
+    return set;
+}
+
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 40)
+{
+    return tamril::test::countPixels (image, area, [&] (juce::Colour c) { return tamril::test::isNear (c, colour, tolerance); });
+}
+
+int countBright (const juce::Image& image, juce::Rectangle<int> area, float brightness = 0.5f)
+{
+    return tamril::test::countPixels (image, area, [&] (juce::Colour c) { return c.getBrightness() > brightness; });
+}
+
+const juce::Colour accent (0xff66fcf1);
 
 juce::Point<int> dropAnimationCentre (const VexlorAudioProcessorEditor& ed)
 {
@@ -73,4 +94,195 @@ TEST (EditorPaintGui, DropAnimationDrawsDecodedFramesOnly)
     ed->updateUIState();
     snapshot (*ed);
     EXPECT_EQ (ed->dropAnimLastTime, 0.0);
+}
+
+// The start page: library panel with its two headers and trash icons, the
+// help box, the import pill and the formats line, over the background.
+TEST (EditorPaintGui, StartPageWithLibraryPanel)
+{
+    tamril::test::EditorRig rig;
+    auto& ed = rig.ed();
+    ed.dropAnimFrames = landingFrameSet();
+    const auto shot = snapshot (ed);
+    tamril::test::saveScreenshot (ed, "start_page_library");
+
+    // Headers in the accent colour at the top of each column.
+    const auto P = ed.libraryPanelArea;
+    ASSERT_FALSE (P.isEmpty());
+    const int column = P.getWidth() / 2 - 20;
+    EXPECT_GT (countNear (shot, { P.getX() + 10, P.getY() + 10, column - 20, 30 }, accent), 30);
+    EXPECT_GT (countNear (shot, { P.getX() + P.getWidth() / 2 + 10, P.getY() + 10, column - 20, 30 }, accent), 30);
+
+    // The trash icons sit at the end of each header, where clicks find them.
+    const auto left = ed.libraryTrashAreas[0], right = ed.libraryTrashAreas[1];
+    EXPECT_EQ (left, juce::Rectangle<float> ((float) (P.getX() + 10 + column - 18), (float) (P.getY() + 17), 16.0f, 16.0f));
+    EXPECT_EQ (right.getX() - left.getX(), (float) (P.getWidth() / 2));
+    EXPECT_GT (tamril::test::countPixels (shot, left.toNearestInt(), [] (juce::Colour c) { return c.getRed() > 120 && c.getGreen() < 60; }), 5);
+
+    // The help box's texts, the pill's "BROWSE FILES" and the formats line.
+    EXPECT_GT (countBright (shot, { 35, 50, 200, 14 }), 20);
+    EXPECT_GT (countNear (shot, { 35, 75, 220, 60 }, juce::Colour (0xffb0c4de), 60), 60);
+    const auto pill = ed.importCardButton.getBounds();
+    ASSERT_FALSE (pill.isEmpty());
+    EXPECT_GT (countNear (shot, pill.reduced (4), juce::Colours::grey, 40), 20);
+    const auto T = ed.fullTrackTimelineArea;
+    EXPECT_GT (countBright (shot, { T.getRight() - 270, T.getBottom() - 28, 250, 22 }, 0.25f), 30);
+
+    // The landing frame is drawn above the panel.
+    EXPECT_GT (countNear (shot, ed.dropAnimationArea(), juce::Colour (0xff45a29e), 30), 100);
+}
+
+namespace
+{
+juce::AudioBuffer<float> song (double seconds)
+{
+    juce::AudioBuffer<float> b (2, (int) (seconds * 44100.0));
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const double t = i / 44100.0;
+        const auto v = (float) (0.5 * std::exp (-std::fmod (t, 0.5) * 12.0) * std::sin (juce::MathConstants<double>::twoPi * 60.0 * t)
+                                + 0.15 * std::sin (juce::MathConstants<double>::twoPi * 330.0 * t));
+        b.setSample (0, i, v);
+        b.setSample (1, i, v);
+    }
+    return b;
+}
+
+void importSong (tamril::test::EditorRig& rig)
+{
+    const auto file = rig.dir["a1b2c3_Night__SPACE__Drive.wav"];
+    ASSERT_TRUE (tamril::test::writeAudioFile (file, song (20.0), 44100.0, 16));
+    rig.importFile (file);
+    ASSERT_TRUE (tamril::test::pumpUntil ([&] { return rig.ed().threeBandReady && rig.ed().trackThumbnail.isFullyLoaded(); }));
+}
+} // namespace
+
+// State 1: the two mode cards over their backdrop under the timeline; a
+// hovered card glows beyond its edges. State 2: the START card, whose
+// subtitle follows the chosen mode.
+TEST (EditorPaintGui, ModeCardsAndStartCard)
+{
+    tamril::test::EditorRig rig;
+    auto& ed = rig.ed();
+    importSong (rig);
+    ASSERT_EQ (ed.appState, AppState::fileLoaded);
+
+    const auto fullMix = ed.fullMixCardButton.getBounds(), drums = ed.drumOnlyCardButton.getBounds();
+    ASSERT_FALSE (fullMix.isEmpty());
+    const auto idle = snapshot (ed);
+    for (auto card : { fullMix, drums })
+    {
+        EXPECT_GT (countBright (idle, card.withHeight (card.getHeight() / 2), 0.7f), 30); // the title
+        EXPECT_GT (countBright (idle, card.withTrimmedTop (card.getHeight() / 2), 0.5f), 30); // the subtitle
+    }
+
+    ed.fullMixCardGlow.glow = 1.0f;
+    ed.fullMixCardGlow.pulse = 0.45f;
+    const auto hovered = snapshot (ed);
+    tamril::test::saveScreenshot (ed, "state1_mode_cards");
+    EXPECT_TRUE (tamril::test::regionDiffers (idle, hovered, { fullMix.getX() - 12, fullMix.getY() - 10, fullMix.getWidth() + 24, 8 }));
+    EXPECT_FALSE (tamril::test::regionDiffers (idle, hovered, { drums.getX() + 20, drums.getY(), drums.getWidth() - 20, drums.getHeight() }));
+
+    ed.fullMixCardGlow = {};
+    ed.chooseAnalysisMode ("DRUMS_ONLY");
+    ASSERT_EQ (ed.appState, AppState::modeChosen);
+    const auto start = ed.startAnalysisButton.getBounds();
+    ASSERT_FALSE (start.isEmpty());
+    const auto drumsOnly = snapshot (ed);
+    tamril::test::saveScreenshot (ed, "state2_start_card");
+    EXPECT_GT (countBright (drumsOnly, start.withHeight (start.getHeight() / 2), 0.7f), 30);
+
+    // Any mode but "DRUMS_ONLY", an empty one included, reads Full Mix.
+    const auto subtitle = start.withTrimmedTop (start.getHeight() / 2);
+    ed.analysisMode = "FULL_MIX";
+    const auto fullMixShot = snapshot (ed);
+    ed.analysisMode = {};
+    const auto noMode = snapshot (ed);
+    EXPECT_TRUE (tamril::test::regionDiffers (drumsOnly, fullMixShot, subtitle));
+    EXPECT_FALSE (tamril::test::regionDiffers (fullMixShot, noMode, subtitle));
+}
+
+// The progress card at 30 % and while the service cannot be reached.
+TEST (EditorPaintGui, AnalysisProgressCard)
+{
+    tamril::test::EditorRig rig;
+    auto& ed = rig.ed();
+    importSong (rig);
+    ed.chooseAnalysisMode ("FULL_MIX");
+    ed.trackTitle = {};
+    ed.trackArtist = "Unknown Artist";
+    rig.setState (AppState::analysing);
+    ed.analysisProgress = 0.3f;
+    ed.shownProgress = 0.3f;
+    ed.analysisEnergy = 0.3f;
+    ed.advanceBackgroundFrame (true);
+
+    const auto card = AnalysisProgressPainter::cardBounds (ed.analysisProgressView());
+    const juce::Point<int> filled ((int) (card.getX() + 53.0f + (card.getWidth() - 67.0f) * 0.15f), (int) card.getY() + 84);
+    const juce::Point<int> empty ((int) (card.getX() + 53.0f + (card.getWidth() - 67.0f) * 0.6f), (int) card.getY() + 84);
+    auto isBlue = [] (juce::Colour c) { return c.getBlue() > 150 && c.getRed() < 80; };
+
+    const auto running = snapshot (ed);
+    tamril::test::saveScreenshot (ed, "progress_card_30");
+    EXPECT_TRUE (isBlue (running.getPixelAt (filled.x, filled.y)));
+    EXPECT_FALSE (isBlue (running.getPixelAt (empty.x, empty.y)));
+    // The title comes from the file name without its job prefix.
+    EXPECT_EQ (ed.analysisProgressView().title, "Night Drive");
+    EXPECT_GT (countBright (running, { (int) card.getX() + 86, (int) card.getY() + 15, 120, 19 }, 0.8f), 30);
+
+    ed.analysisProgress = -1.0f;
+    const auto failed = snapshot (ed);
+    tamril::test::saveScreenshot (ed, "progress_card_error");
+    EXPECT_FALSE (isBlue (failed.getPixelAt (filled.x, filled.y)));
+    EXPECT_TRUE (tamril::test::regionDiffers (running, failed, AnalysisProgressPainter::progressLineArea (ed.analysisProgressView())));
+}
+
+// A screen left alone makes no images: every cache holds while the
+// animations run, and the background is rendered again only when the timer
+// moves it on.
+TEST (EditorPaintGui, SteadyScreenPaintsFromItsCaches)
+{
+    tamril::test::EditorRig rig;
+    auto& ed = rig.ed();
+    ed.dropAnimFrames = solidFrameSet (juce::Colours::teal);
+    ed.dropAnimFrames->decodeAll();
+    importSong (rig);
+
+    for (int state : { (int) AppState::empty, (int) AppState::fileLoaded, (int) AppState::modeChosen, (int) AppState::analysing,
+                       (int) AppState::results })
+    {
+        rig.setState (state);
+        snapshot (ed);
+        snapshot (ed); // everything this state shows now has its image
+        const int images = ed.paintImagesMade(), renders = ed.backgroundPainter.layerRenders;
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            ed.ambientClock += 0.008f;
+            ed.dropAnimLastTime -= 0.05; // the drop animation moves on
+            ed.shownProgress += 0.01f;
+            snapshot (ed);
+        }
+        EXPECT_EQ (ed.paintImagesMade(), images) << "state " << state;
+        EXPECT_EQ (ed.backgroundPainter.layerRenders, renders) << "state " << state;
+
+        ed.advanceBackgroundFrame (true);
+        snapshot (ed);
+        EXPECT_EQ (ed.backgroundPainter.layerRenders, renders + 1) << "state " << state;
+        EXPECT_EQ (ed.paintImagesMade(), images) << "state " << state;
+    }
+}
+
+// The background moves on once its motion would show (about half a pixel),
+// not on every tick.
+TEST (EditorPaintGui, BackgroundStepsWithVisibleMotion)
+{
+    tamril::test::EditorRig rig;
+    auto& ed = rig.ed();
+    const float shown = ed.backgroundFrame.clock;
+    ed.ambientClock = shown + 0.008f; // one tick
+    ed.advanceBackgroundFrame();
+    EXPECT_EQ (ed.backgroundFrame.clock, shown);
+    ed.ambientClock = shown + 0.2f;
+    ed.advanceBackgroundFrame();
+    EXPECT_EQ (ed.backgroundFrame.clock, shown + 0.2f);
 }

@@ -1,0 +1,350 @@
+#include "editor/BackgroundPainter.h"
+#include "editor/PaintMaths.h"
+
+namespace
+{
+juce::Colour withAlphaByte (juce::Colour c, juce::uint8 alpha) { return c.withAlpha (alpha); }
+} // namespace
+
+juce::Colour BackgroundPainter::ambientOrbColour (int index)
+{
+    static const juce::uint32 colours[] = { 0xff45a29e, 0xff66fcf1, 0xffd4af37, 0xffb0c4de };
+    return juce::Colour (colours[juce::jlimit (0, 3, index)]);
+}
+
+const juce::Image& BackgroundPainter::getOrbSprite (int index, juce::Colour colour)
+{
+    auto& sprite = orbImages[(size_t) index];
+    auto& key = orbColourKeys[(size_t) index];
+    if (sprite.isValid() && key == colour)
+        return sprite;
+
+    sprite = juce::Image (juce::Image::ARGB, 256, 256, true);
+    ++imagesMade;
+    juce::Graphics g (sprite);
+    juce::ColourGradient gradient (withAlphaByte (colour, 0xff), 128.0f, 128.0f, juce::Colours::transparentBlack, 256.0f, 128.0f, true);
+    gradient.addColour (0.2, withAlphaByte (colour, 0xd9));
+    gradient.addColour (0.5, withAlphaByte (colour, 0x73));
+    gradient.addColour (0.8, withAlphaByte (colour, 0x26));
+    g.setGradientFill (gradient);
+    g.fillAll();
+    key = colour;
+    ++spriteBuilds;
+    return sprite;
+}
+
+const juce::Image& BackgroundPainter::getVignette (float width, float height)
+{
+    const int w = juce::jmax (1, (int) width), h = juce::jmax (1, (int) height);
+    if (vignetteCache.isValid() && vignetteCache.getWidth() == w && vignetteCache.getHeight() == h)
+        return vignetteCache;
+
+    vignetteCache = juce::Image (juce::Image::ARGB, w, h, true);
+    ++imagesMade;
+    juce::Graphics g (vignetteCache);
+    const float cx = width / 2.0f, cy = height / 2.0f;
+    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, cx, cy, juce::Colours::black.withAlpha ((juce::uint8) 0x99), cx,
+                                             cy - 0.65f * height, true));
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, width, height));
+    ++vignetteBuilds;
+    return vignetteCache;
+}
+
+void BackgroundPainter::paintOrbs (juce::Graphics& g, const Scene& scene)
+{
+    const float E = scene.meterMode ? 0.0f : scene.energy;
+    const float sx = tamril::editor::orbStretchX (E), sy = tamril::editor::orbStretchY (E);
+    for (int i = 0; i < 4; ++i)
+    {
+        tamril::editor::OrbShape orb;
+        juce::Colour colour;
+        if (scene.meterMode)
+        {
+            const auto& m = scene.meters[(size_t) i];
+            orb = tamril::editor::meterOrb (m.bounds.getX(), m.bounds.getY(), m.bounds.getWidth(), m.bounds.getHeight(), m.level);
+            colour = m.colour;
+        }
+        else
+        {
+            orb = tamril::editor::ambientOrb (i, scene.width, scene.height, scene.clock, E);
+            colour = ambientOrbColour (i);
+        }
+        const auto& sprite = getOrbSprite (i, colour);
+        if (! (orb.radius > 0.0f))
+            continue;
+
+        // A soft ellipse 2r sx wide and 2r sy high, tilted by -0.25 rad. The
+        // sprite is a smooth radial ramp that is stretched several times
+        // over, so the fastest resampling shows no difference here.
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (juce::AffineTransform::scale (sx, sy).rotated (-0.25f).translated (orb.centreX, orb.centreY));
+        g.setColour (juce::Colours::white.withAlpha (juce::jlimit (0.0f, 1.0f, orb.alpha)));
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        const float r = orb.radius;
+        g.drawImageTransformed (sprite, juce::AffineTransform::scale (2.0f * r / 256.0f).translated (-r, -r));
+    }
+}
+
+void BackgroundPainter::paintVignette (juce::Graphics& g, float width, float height)
+{
+    g.setOpacity (1.0f);
+    g.drawImageAt (getVignette (width, height), 0, 0);
+}
+
+void BackgroundPainter::paintStars (juce::Graphics& g, const Scene& scene)
+{
+    if (! scene.starfield || scene.stars == nullptr)
+        return;
+    const float L = scene.meterMode ? scene.meterMean : 0.0f;
+    for (const auto& star : *scene.stars)
+    {
+        const auto p = tamril::editor::starPosition (star.x, star.y, star.speed, star.dirX, star.dirY, scene.width, scene.height,
+                                                     scene.clock);
+        const float b = juce::jlimit (0.0f, 1.0f, star.brightness + 0.2f * L);
+        const float r = star.size * (1.0f + 0.5f * L);
+        g.setColour (juce::Colours::white.withAlpha (0.85f * b));
+        g.fillEllipse (p.x, p.y, r, r);
+        if (r > 1.8f)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.2f * b));
+            g.fillEllipse (p.x - 0.3f * r, p.y - 0.3f * r, 1.6f * r, 1.6f * r);
+        }
+    }
+}
+
+//==============================================================================
+bool BackgroundPainter::LayerKey::operator== (const LayerKey& o) const
+{
+    auto sameMeters = [this, &o]
+    {
+        for (size_t i = 0; i < meters.size(); ++i)
+            if (meters[i].bounds != o.meters[i].bounds || meters[i].colour != o.meters[i].colour || meters[i].level != o.meters[i].level)
+                return false;
+        return true;
+    };
+    return width == o.width && height == o.height && scaleKey == o.scaleKey && baseKey == o.baseKey && clock == o.clock
+           && energy == o.energy && meterMean == o.meterMean && meterMode == o.meterMode && starfield == o.starfield && stars == o.stars
+           && numStars == o.numStars && (! meterMode || sameMeters());
+}
+
+BackgroundPainter::LayerKey BackgroundPainter::keyFor (const Scene& scene, int baseKey, float pixelScale)
+{
+    LayerKey k;
+    k.width = (int) scene.width;
+    k.height = (int) scene.height;
+    k.scaleKey = juce::roundToInt (100.0f * pixelScale);
+    k.baseKey = baseKey;
+    k.clock = scene.clock;
+    k.energy = scene.energy;
+    k.meterMean = scene.meterMean;
+    k.meterMode = scene.meterMode;
+    k.starfield = scene.starfield;
+    k.meters = scene.meters;
+    k.stars = scene.stars;
+    k.numStars = scene.stars != nullptr ? scene.stars->size() : 0;
+    return k;
+}
+
+bool BackgroundPainter::layerHolds (const Scene& scene, int baseKey, float pixelScale) const
+{
+    return layerCache.isValid() && keyFor (scene, baseKey, juce::jmax (1.0f, pixelScale)) == layerKey;
+}
+
+void BackgroundPainter::paintLayer (juce::Graphics& g, const Scene& scene, int baseKey, const std::function<void (juce::Graphics&)>& paintBase)
+{
+    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto key = keyFor (scene, baseKey, scale);
+    if (! layerCache.isValid() || ! (key == layerKey))
+    {
+        renderLayer (scene, scale, paintBase);
+        layerKey = key;
+        ++layerRenders;
+    }
+    g.setOpacity (1.0f);
+    if (scale == 1.0f)
+        g.drawImageAt (layerCache, 0, 0);
+    else
+        g.drawImageTransformed (layerCache, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void BackgroundPainter::renderLayer (const Scene& scene, float scale, const std::function<void (juce::Graphics&)>& paintBase)
+{
+    const int w = juce::jmax (1, juce::roundToInt (scene.width * scale)), h = juce::jmax (1, juce::roundToInt (scene.height * scale));
+    if (! layerCache.isValid() || layerCache.getWidth() != w || layerCache.getHeight() != h)
+    {
+        layerCache = juce::Image (juce::Image::RGB, w, h, false);
+        ++imagesMade;
+    }
+
+    // The soft part (fill, orbs, vignette) has no detail finer than tens of
+    // pixels: it is rendered at a quarter of the resolution and stretched
+    // with bilinear resampling, a sixteenth of the work.
+    const int sw = (w + softDownscale - 1) / softDownscale, sh = (h + softDownscale - 1) / softDownscale;
+    if (! softLayer.isValid() || softLayer.getWidth() != sw || softLayer.getHeight() != sh)
+    {
+        softLayer = juce::Image (juce::Image::RGB, sw, sh, false);
+        ++imagesMade;
+    }
+    auto paintSoft = [&] (juce::Graphics& sg)
+    {
+        if (paintBase)
+            paintBase (sg);
+        paintOrbs (sg, scene);
+        paintVignette (sg, scene.width, scene.height);
+    };
+    {
+        juce::Graphics sg (softLayer);
+        sg.addTransform (juce::AffineTransform::scale (scale / (float) softDownscale));
+        paintSoft (sg);
+    }
+
+    upscaleSoftLayer();
+
+    juce::Graphics lg (layerCache);
+
+    // The header strip has sharp edges: it is drawn again at full resolution.
+    {
+        const juce::Graphics::ScopedSaveState saved (lg);
+        lg.reduceClipRegion (0, 0, w, juce::roundToInt ((float) sharpTop * scale));
+        lg.addTransform (juce::AffineTransform::scale (scale));
+        paintSoft (lg);
+    }
+
+    paintStarSprites (lg, scene, scale);
+}
+
+// Stretches softLayer over layerCache with bilinear weights, each output
+// pixel sampled at its own centre. The framework's transformed drawing does
+// the same at several times the cost; this runs a row of weights at a time.
+void BackgroundPainter::upscaleSoftLayer()
+{
+    const juce::Image::BitmapData src (softLayer, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dst (layerCache, juce::Image::BitmapData::writeOnly);
+    const int sw = softLayer.getWidth(), sh = softLayer.getHeight(), w = layerCache.getWidth(), h = layerCache.getHeight();
+    constexpr int channels = 3; // the RGB pixel's bytes, whatever their order
+
+    // Where output coordinate i samples: lower source index and weight (of
+    // 256) of the upper one.
+    auto weights = [] (int i, int size)
+    {
+        const float u = ((float) i + 0.5f) / (float) softDownscale - 0.5f;
+        int lower = (int) std::floor (u);
+        int weight = juce::roundToInt ((u - (float) lower) * 256.0f);
+        if (lower < 0)
+        {
+            lower = 0;
+            weight = 0;
+        }
+        if (lower >= size - 1)
+        {
+            lower = size - 1;
+            weight = 0;
+        }
+        return std::pair<int, int> (lower, weight);
+    };
+
+    columnLower.resize ((size_t) w);
+    columnWeight.resize ((size_t) w);
+    for (int x = 0; x < w; ++x)
+        std::tie (columnLower[(size_t) x], columnWeight[(size_t) x]) = weights (x, sw);
+
+    // One source row stretched across, in 1/256 steps.
+    rowAbove.resize ((size_t) (w * channels));
+    rowBelow.resize ((size_t) (w * channels));
+    auto stretchRow = [&] (int sy, std::vector<int>& out)
+    {
+        const auto* line = src.getLinePointer (sy);
+        for (int x = 0; x < w; ++x)
+        {
+            const int x0 = columnLower[(size_t) x], x1 = juce::jmin (x0 + 1, sw - 1), wx = columnWeight[(size_t) x];
+            const auto* a = line + x0 * src.pixelStride;
+            const auto* b = line + x1 * src.pixelStride;
+            for (int c = 0; c < channels; ++c)
+                out[(size_t) (x * channels + c)] = (int) a[c] * 256 + ((int) b[c] - (int) a[c]) * wx;
+        }
+    };
+
+    int above = -1, below = -1;
+    for (int y = 0; y < h; ++y)
+    {
+        const auto [y0, wy] = weights (y, sh);
+        const int y1 = juce::jmin (y0 + 1, sh - 1);
+        if (y0 != above)
+        {
+            if (y0 == below)
+                std::swap (rowAbove, rowBelow), below = -1;
+            else
+                stretchRow (y0, rowAbove);
+            above = y0;
+        }
+        if (y1 != below)
+        {
+            stretchRow (y1, rowBelow);
+            below = y1;
+        }
+        auto* out = dst.getLinePointer (y);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c)
+            {
+                const size_t i = (size_t) (x * channels + c);
+                out[x * dst.pixelStride + c] = (juce::uint8) ((rowAbove[i] * (256 - wy) + rowBelow[i] * wy + 32768) >> 16);
+            }
+    }
+}
+
+//==============================================================================
+const juce::Image& BackgroundPainter::getStarSprite (int sizeIndex, int phaseX, int phaseY)
+{
+    const int phases = starPhases * starPhases;
+    const auto first = (size_t) sizeIndex * (size_t) phases;
+    if (starSprites.size() <= first)
+        starSprites.resize (first + (size_t) phases);
+    if (! starSprites[first].isValid())
+    {
+        // White discs of the size at every offset inside their pixel, made
+        // together so that a moving star never asks for a new one.
+        const float d = (float) sizeIndex / (float) starSizeSteps;
+        const int side = (int) std::ceil (d + 1.0f) + 1;
+        for (int i = 0; i < phases; ++i)
+        {
+            auto& sprite = starSprites[first + (size_t) i];
+            sprite = juce::Image (juce::Image::ARGB, side, side, true);
+            juce::Graphics sg (sprite);
+            sg.setColour (juce::Colours::white);
+            sg.fillEllipse ((float) (i % starPhases) / (float) starPhases, (float) (i / starPhases) / (float) starPhases, d, d);
+        }
+        ++imagesMade;
+    }
+    return starSprites[first + (size_t) (phaseY * starPhases + phaseX)];
+}
+
+void BackgroundPainter::drawStarDisc (juce::Graphics& g, float x, float y, float diameter, float alpha)
+{
+    if (! (diameter > 0.0f) || alpha <= 0.0f)
+        return;
+    // Positions in quarter pixels and sizes in tenths: no eye tells the
+    // difference from the exact disc.
+    const int sizeIndex = juce::jmax (1, juce::roundToInt (diameter * (float) starSizeSteps));
+    const float fx = std::floor (x), fy = std::floor (y);
+    const int px = juce::jlimit (0, starPhases - 1, (int) ((x - fx) * (float) starPhases));
+    const int py = juce::jlimit (0, starPhases - 1, (int) ((y - fy) * (float) starPhases));
+    g.setOpacity (juce::jmin (1.0f, alpha));
+    g.drawImageAt (getStarSprite (sizeIndex, px, py), (int) fx, (int) fy);
+}
+
+void BackgroundPainter::paintStarSprites (juce::Graphics& g, const Scene& scene, float scale)
+{
+    if (! scene.starfield || scene.stars == nullptr)
+        return;
+    const float L = scene.meterMode ? scene.meterMean : 0.0f;
+    for (const auto& star : *scene.stars)
+    {
+        const auto p = tamril::editor::starPosition (star.x, star.y, star.speed, star.dirX, star.dirY, scene.width, scene.height,
+                                                     scene.clock);
+        const float b = juce::jlimit (0.0f, 1.0f, star.brightness + 0.2f * L);
+        const float r = star.size * (1.0f + 0.5f * L);
+        drawStarDisc (g, p.x * scale, p.y * scale, r * scale, 0.85f * b);
+        if (r > 1.8f)
+            drawStarDisc (g, (p.x - 0.3f * r) * scale, (p.y - 0.3f * r) * scale, 1.6f * r * scale, 0.2f * b);
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "lookandfeel/Star.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+// The editor's animated background: four soft ambient orbs, a vignette and a
+// drifting starfield. The orbs are one transformed draw each of a 256 x 256
+// sprite that is rendered again only when its colour changes, and the
+// vignette is rendered once per size.
+class BackgroundPainter
+{
+public:
+    // One stem meter an orb sits on while the orbs follow the meters.
+    struct MeterOrb
+    {
+        juce::Rectangle<float> bounds;
+        juce::Colour colour;
+        float level = 0.0f;
+    };
+
+    // What one drawing of the background shows.
+    struct Scene
+    {
+        float width = 0.0f, height = 0.0f;
+        float clock = 0.0f;  // the ambient clock
+        float energy = 0.0f; // 0..1, grows while analysing
+        bool meterMode = false;
+        std::array<MeterOrb, 4> meters {};
+        float meterMean = 0.0f; // brightens and swells the stars with the music
+        bool starfield = true;
+        const std::vector<Star>* stars = nullptr;
+    };
+
+    // The whole background as one opaque image at the display's pixel scale:
+    // what paintBase draws (the flat fill and the header), then the orbs, the
+    // vignette and the stars. It is rendered again only when the scene,
+    // baseKey (whatever paintBase shows) or the size changes, and otherwise
+    // drawn as it is: a copy of the pixels the paint needs.
+    void paintLayer (juce::Graphics&, const Scene&, int baseKey, const std::function<void (juce::Graphics&)>& paintBase);
+    // Whether paintLayer would draw the scene from its image as it is.
+    bool layerHolds (const Scene&, int baseKey, float pixelScale) const;
+
+    // The orb colours away from the meters.
+    static juce::Colour ambientOrbColour (int index);
+
+    void paintOrbs (juce::Graphics&, const Scene&);
+    void paintVignette (juce::Graphics&, float width, float height);
+    static void paintStars (juce::Graphics&, const Scene&);
+
+    // The sprite of orb index in colour, built when it does not exist or was
+    // drawn in another colour.
+    const juce::Image& getOrbSprite (int index, juce::Colour colour);
+    // The vignette at an area of width x height (at least 1 x 1 pixels).
+    const juce::Image& getVignette (float width, float height);
+
+    juce::Image layerCache;
+    std::array<juce::Image, 4> orbImages;
+    std::array<juce::Colour, 4> orbColourKeys {};
+    juce::Image vignetteCache;
+
+    // How often each cache was rendered, and how many images the painter
+    // made, for the checks that the caches hold.
+    int spriteBuilds = 0, vignetteBuilds = 0, layerRenders = 0, imagesMade = 0;
+
+    // The rows at the top that the layer draws at full resolution (the
+    // header bar and its edge); below them the soft part is stretched.
+    static constexpr int sharpTop = 27;
+
+private:
+    static constexpr int softDownscale = 4, starPhases = 4, starSizeSteps = 10;
+
+    void renderLayer (const Scene&, float scale, const std::function<void (juce::Graphics&)>& paintBase);
+    // The stars as pre-drawn discs (in device pixels), one draw each.
+    void paintStarSprites (juce::Graphics&, const Scene&, float scale);
+    void drawStarDisc (juce::Graphics&, float x, float y, float diameter, float alpha);
+    const juce::Image& getStarSprite (int sizeIndex, int phaseX, int phaseY);
+
+    void upscaleSoftLayer();
+
+    juce::Image softLayer;
+    std::vector<int> columnLower, columnWeight, rowAbove, rowBelow; // the upscale's working rows
+    std::vector<juce::Image> starSprites; // by size index, then phase
+
+    struct LayerKey
+    {
+        int width = -1, height = -1, scaleKey = 0, baseKey = 0;
+        float clock = 0.0f, energy = 0.0f, meterMean = 0.0f;
+        bool meterMode = false, starfield = false;
+        std::array<MeterOrb, 4> meters {};
+        const std::vector<Star>* stars = nullptr;
+        size_t numStars = 0;
+        bool operator== (const LayerKey&) const;
+    };
+    static LayerKey keyFor (const Scene&, int baseKey, float pixelScale);
+    LayerKey layerKey;
+};
