@@ -180,22 +180,27 @@ std::vector<Song> fittingSongs (SoundFontLibrary& fonts, int perKit)
     return songs;
 }
 
-// Per class, the median gap between found hits and the hits played.
+// Per class, the median gap between the hits the model's detectors accept
+// (at the current lags) and the hits played. Only the model's own findings
+// count: hits placed by the family onsets do not move with the lags.
 std::array<double, kNumDrumClasses> medianOffsets (const std::vector<Song>& songs, const DrumModel& model)
 {
     std::array<std::vector<double>, kNumDrumClasses> offsets;
     for (const auto& s : songs)
     {
         const auto r = DrumTranscriber::transcribe (s.mono.data(), (juce::int64) s.mono.size(), s.performance.sampleRate, model);
-        for (const auto& h : r.hits)
+        for (const auto& cand : r.candidates)
         {
-            const auto& truth = s.performance.hits[(size_t) h.instrument];
+            const int c = cand.instrument;
+            if (model.detectors[(size_t) c].score (cand.features) <= 0.0f)
+                continue;
+            const double time = cand.frame / DrumTranscriber::frameRate - model.onsetLag[(size_t) c];
             double best = 1.0;
-            for (const double t : truth)
-                if (std::abs (h.time - t) < std::abs (best))
-                    best = h.time - t;
+            for (const double t : s.performance.hits[(size_t) c])
+                if (std::abs (time - t) < std::abs (best))
+                    best = time - t;
             if (std::abs (best) < 0.04)
-                offsets[(size_t) h.instrument].push_back (best);
+                offsets[(size_t) c].push_back (best);
         }
     }
     std::array<double, kNumDrumClasses> out {};
