@@ -31,6 +31,8 @@ constexpr float kSureShaker = 4.0f; // detector score of a shaker that is not ta
 constexpr double kSameHit = 0.03;   // seconds within which two findings are one hit
 constexpr float kDoubtful = 1.0f;   // detector score under which a hit needs a moment of its own
 constexpr float kSureRide = 2.0f;   // detector score at which a hat of the family onsets is a ride
+constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs
+constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -655,12 +657,46 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         familyTop = 1.0f;
     for (auto& m : modelHits)
         m.strength *= familyTop;
+    // The detectors' best opinion of each class near a moment, over every
+    // candidate (accepted or not).
+    std::array<std::vector<std::pair<double, float>>, kClasses> opinions;
+    for (const auto& cand : candidates)
+        opinions[(size_t) cand.instrument].push_back ({ std::max (0.0, cand.frame / fps - model.onsetLag[(size_t) cand.instrument]),
+                                                        model.detectors[(size_t) cand.instrument].score (cand.features) });
+    auto opinionOf = [&opinions] (int c, double t)
+    {
+        float best = -1.0e9f;
+        for (const auto& [time, z] : opinions[(size_t) c])
+            if (std::abs (time - t) <= kSameHit)
+                best = std::max (best, z);
+        return best;
+    };
     for (const auto& fh : family)
     {
         Hit h;
         h.instrument = fh.instrument;
         h.time = fh.time;
         h.strength = fh.strength;
+        // A rise in the snare's band at a kick and a hat, a ringing cymbal or
+        // a tom is no snare: the model must hear a snare or clap there.
+        if (fh.instrument == analysisSnare || fh.instrument == analysisClaps)
+        {
+            const float snare = opinionOf (analysisSnare, fh.time), clap = opinionOf (analysisClaps, fh.time);
+            if (std::max (snare, clap) < kMidVeto)
+                continue;
+        }
+        // A rise in the low band with a high body is a tom only when the
+        // model hears one; a snare's body or a kick sets it off as well.
+        if (fh.instrument == analysisToms)
+        {
+            const float tom = opinionOf (analysisToms, fh.time), kick = opinionOf (analysisKick, fh.time);
+            if (tom < kLowVeto)
+            {
+                if (kick < kLowVeto)
+                    continue;
+                h.instrument = analysisKick;
+            }
+        }
         // A ride is the one class the family onsets cannot tell from hats:
         // a hat the model is sure is a ride (and hears no hat at) is one.
         bool hatHeard = false;
