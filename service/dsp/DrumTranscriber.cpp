@@ -30,7 +30,8 @@ constexpr double fps = DrumTranscriber::frameRate;
 constexpr float kSureShaker = 4.0f; // detector score of a shaker that is not taken for a hat
 constexpr double kSameHit = 0.03;   // seconds within which two findings are one hit
 constexpr float kDoubtful = 1.0f;   // detector score under which a hit needs a moment of its own
-constexpr float kSureRide = 2.0f;   // detector score at which a hat of the family onsets is a ride
+constexpr float kSureHigh = 2.0f;   // detector score at which the model relabels a hit of the high band
+constexpr float kHighMargin = 1.0f; // ... when also this much surer than of the family onsets' class
 constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
 
@@ -697,20 +698,28 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 h.instrument = analysisKick;
             }
         }
-        // A ride is the one class the family onsets cannot tell from hats:
-        // a hat the model is sure is a ride (and hears no hat at) is one.
-        bool hatHeard = false;
-        int ride = -1;
         for (size_t i = 0; i < modelHits.size(); ++i)
             if (std::abs (modelHits[i].time - fh.time) <= kSameHit && familyOf (modelHits[i].instrument) == familyOf (fh.instrument))
-            {
                 used[i] = true;
-                hatHeard = hatHeard || modelHits[i].instrument == analysisHiHats || modelHits[i].instrument == analysisOpenHats;
-                if (modelHits[i].instrument == analysisRide && modelScores[i] >= kSureRide)
-                    ride = (int) i;
+        // The family onsets tell the high band's classes apart by decay
+        // alone; where the model is sure of another one than they chose, and
+        // surer than of their choice, the model decides.
+        if (familyOf (fh.instrument) == 2 && fh.instrument != analysisShaker)
+        {
+            const float own = opinionOf (fh.instrument, fh.time);
+            int best = fh.instrument;
+            float bestScore = own;
+            for (const int c : { analysisRide, analysisCrash })
+            {
+                const float z = opinionOf (c, fh.time);
+                if (c != fh.instrument && z >= kSureHigh && z > bestScore + kHighMargin)
+                {
+                    best = c;
+                    bestScore = z;
+                }
             }
-        if ((h.instrument == analysisHiHats || h.instrument == analysisOpenHats) && ride >= 0 && ! hatHeard)
-            h.instrument = analysisRide;
+            h.instrument = best;
+        }
         result.hits.push_back (h);
     }
     const std::vector<Hit> familyHits = result.hits;
@@ -735,6 +744,21 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 continue;
         }
         result.hits.push_back (h);
+    }
+    // A tom struck with a snare is most often the snare's body: it stays
+    // only when the model is surer of the tom.
+    {
+        std::vector<Hit> kept;
+        for (const auto& h : result.hits)
+        {
+            if (h.instrument == analysisToms
+                && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
+                                { return o.instrument == analysisSnare && std::abs (o.time - h.time) <= kSameHit; })
+                && opinionOf (analysisToms, h.time) < opinionOf (analysisSnare, h.time))
+                continue;
+            kept.push_back (h);
+        }
+        result.hits = std::move (kept);
     }
     std::sort (result.hits.begin(), result.hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
     // One hit per class and moment.
