@@ -30,8 +30,8 @@ constexpr double fps = DrumTranscriber::frameRate;
 constexpr float kSureShaker = 4.0f; // detector score of a shaker that is not taken for a hat
 constexpr double kSameHit = 0.03;   // seconds within which two findings are one hit
 constexpr float kDoubtful = 1.0f;   // detector score under which a hit needs a moment of its own
-constexpr float kSureHigh = 2.0f;   // detector score at which the model relabels a hit of the high band
-constexpr float kHighMargin = 1.0f; // ... when also this much surer than of the family onsets' class
+constexpr float kSureHigh = 0.5f;   // detector score at which the model relabels a hit of the high band
+constexpr float kHighMargin = 0.0f; // ... when also this much surer than of the family onsets' class
 constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
 
@@ -728,17 +728,24 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         const auto& h = modelHits[i];
         if (used[i] || h.instrument == analysisKick || h.instrument == analysisSnare || h.instrument == analysisHiHats)
             continue;
-        // A doubtful tom or clap at a kick, snare or hat is most likely that hit heard in its band.
-        if ((h.instrument == analysisToms || h.instrument == analysisClaps) && modelScores[i] < kDoubtful
+        // A cymbal rings on: the model finds it again in its own tail. A
+        // cymbal hit the family onsets heard nothing at all at is such a
+        // ring, not a stroke.
+        if ((h.instrument == analysisRide || h.instrument == analysisCrash || h.instrument == analysisOpenHats)
+            && std::none_of (family.begin(), family.end(), [&h] (const FamilyOnsets::Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
+            continue;
+        // A doubtful tom, clap or open hat at a kick, snare or hat is most likely that hit heard in its band.
+        if ((h.instrument == analysisToms || h.instrument == analysisClaps || h.instrument == analysisOpenHats) && modelScores[i] < kDoubtful
             && std::any_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
             continue;
-        // The stick strikes either the ride or the crash: the likelier stays.
+        // The stick strikes either the ride or the crash: the likelier stays
+        // (a rival a high-band onset took over was judged with that onset).
         if (h.instrument == analysisRide || h.instrument == analysisCrash)
         {
             const int other = h.instrument == analysisRide ? analysisCrash : analysisRide;
             bool beaten = false;
             for (size_t j = 0; j < modelHits.size(); ++j)
-                if (modelHits[j].instrument == other && std::abs (modelHits[j].time - h.time) <= kSameHit && modelScores[j] > modelScores[i])
+                if (! used[j] && modelHits[j].instrument == other && std::abs (modelHits[j].time - h.time) <= kSameHit && modelScores[j] > modelScores[i])
                     beaten = true;
             if (beaten)
                 continue;
