@@ -19,7 +19,7 @@ packages=(
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
   libcpp-httplib-dev
-  xvfb xauth imagemagick fonts-liberation2 fonts-dejavu-core
+  xvfb xauth imagemagick fonts-liberation2 fonts-dejavu-core fonts-manrope
   timgm6mb-soundfont musescore-general-soundfont-small avldrums.lv2-soundfont
 )
 

@@ -2,6 +2,8 @@
 
 #include "drums/DrumNote.h"
 #include "grid/GridTimeMapper.h"
+#include "lookandfeel/CustomFaderLookAndFeel.h"
+#include "lookandfeel/CustomRotaryKnobLookAndFeel.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <array>
@@ -16,13 +18,9 @@ class TrackLaneComponent : public juce::Component
 {
 public:
     // The rotary knobs of a lane (and of the stem mixer, which borrows it).
-    class CustomRotaryKnobLookAndFeel : public juce::LookAndFeel_V4
-    {
-    };
+    using CustomRotaryKnobLookAndFeel = TrackLaneLooks::CustomRotaryKnobLookAndFeel;
     // The vertical faders of a lane (and of the sample extractor).
-    class CustomFaderLookAndFeel : public juce::LookAndFeel_V4
-    {
-    };
+    using CustomFaderLookAndFeel = TrackLaneLooks::CustomFaderLookAndFeel;
 
     // The snap choices of a lane's box and of the editor's, item ids from 1.
     static constexpr std::array<const char*, 12> snapChoices { "(none)",   "1/6 Step", "1/4 Step", "1/3 Step",

@@ -5,6 +5,8 @@
 #include "extractor/DragExportButton.h"
 #include "extractor/InteractiveEQComponent.h"
 #include "lookandfeel/DragDrawableButton.h"
+#include "lookandfeel/EmbeddedPadLF.h"
+#include "lookandfeel/PadGridLF.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <array>
@@ -32,12 +34,8 @@ public:
     };
 
     // The sixteen pads in their grid, and the pads of the compact sample panel.
-    class PadGridLF : public juce::LookAndFeel_V4
-    {
-    };
-    class EmbeddedPadLF : public juce::LookAndFeel_V4
-    {
-    };
+    using PadGridLF = SampleExtractorLooks::PadGridLF;
+    using EmbeddedPadLF = SampleExtractorLooks::EmbeddedPadLF;
 
     SampleExtractorComponent();
     ~SampleExtractorComponent() override;

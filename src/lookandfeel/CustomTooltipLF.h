@@ -1,8 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "lookandfeel/KitLookAndFeel.h"
 
-// Tooltips of the main window.
-class CustomTooltipLF : public juce::LookAndFeel_V4
+// The main window's tooltips: a dark translucent box centred 36 px above the
+// pointer and kept inside the window, with bold white text on one line.
+class CustomTooltipLF : public KitLookAndFeel
 {
+public:
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 };

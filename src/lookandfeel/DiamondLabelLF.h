@@ -1,11 +1,28 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "lookandfeel/KitLookAndFeel.h"
 
-// The song title label; its sparkle animation can be switched off in the
-// settings ("diamond_sparkles").
-class DiamondLabelLF : public juce::LookAndFeel_V4
+// The loaded song's title as a jewelled metal nameplate: the letters become
+// an outline path, drawn with a drop shadow, a dark outline and a metallic
+// rim, filled with brushed steel studded with tiny cut gems, washed with an
+// iridescent and a gloss layer, and (while sparklesEnabled) decorated with
+// twinkling stars. The label's font decides the letter shapes; its colours
+// play no part.
+class DiamondLabelLF : public KitLookAndFeel
 {
 public:
-    bool sparklesEnabled = true;
+    bool sparklesEnabled = true; // follows the "diamond_sparkles" setting
+
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+
+    // The text and font a title is drawn with in a label `width` wide: too
+    // wide, the font shrinks (never below 12.5 points); still too wide, the
+    // text is cut and ends in "..." (a text of 4 characters or fewer is never
+    // cut). The font's extra kerning is laid out as fixed tracking.
+    struct Fitted
+    {
+        juce::String text;
+        juce::Font font;
+    };
+    static Fitted fitTitle (const juce::String& text, const juce::Font& font, int width);
 };

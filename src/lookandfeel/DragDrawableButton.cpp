@@ -5,19 +5,18 @@ DragDrawableButton::DragDrawableButton (const juce::String& name, juce::Drawable
 {
 }
 
-void DragDrawableButton::mouseDown (const juce::MouseEvent& e)
-{
-    dragStarted = false;
-    juce::DrawableButton::mouseDown (e);
-}
-
 void DragDrawableButton::mouseDrag (const juce::MouseEvent& e)
 {
-    juce::DrawableButton::mouseDrag (e);
-    if (! dragStarted && e.getDistanceFromDragStart() > 4)
+    if (onDragStart && e.mouseWasDraggedSinceMouseDown() && !dragStarted)
     {
         dragStarted = true;
-        if (onDragStart)
-            onDragStart();
+        onDragStart (e);
     }
+    juce::DrawableButton::mouseDrag (e);
+}
+
+void DragDrawableButton::mouseUp (const juce::MouseEvent& e)
+{
+    dragStarted = false;
+    juce::DrawableButton::mouseUp (e);
 }

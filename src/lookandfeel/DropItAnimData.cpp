@@ -1,11 +1,9 @@
 #include "lookandfeel/DropItAnimData.h"
 
+// The chunks and the frame tables are generated at build time.
+
 namespace DropItAnimData
 {
-const std::vector<Chunk> blobChunks {};
-const std::vector<juce::uint32> offsets {};
-const std::vector<juce::uint32> sizes {};
-
 const juce::MemoryBlock& getContiguousBlob()
 {
     static const juce::MemoryBlock joined = []
@@ -18,7 +16,7 @@ const juce::MemoryBlock& getContiguousBlob()
         size_t pos = 0;
         for (auto& c : blobChunks)
         {
-            block.copyFrom (c.data, (int) pos, c.size);
+            block.copyFrom (c.data, (int)pos, c.size);
             pos += c.size;
         }
         return block;
@@ -33,8 +31,8 @@ std::vector<juce::Image> decodeFrames (const juce::MemoryBlock& blob, const std:
     std::vector<juce::Image> frames (numFrames);
     for (size_t i = 0; i < numFrames; ++i)
     {
-        const auto offset = (size_t) offsets[i];
-        const auto size = (size_t) sizes[i];
+        const auto offset = (size_t)offsets[i];
+        const auto size = (size_t)sizes[i];
         // Compared without adding, so a huge offset cannot wrap around.
         if (size == 0 || offset > blob.getSize() || size > blob.getSize() - offset)
             continue;

@@ -4,10 +4,11 @@
 #include <juce_graphics/juce_graphics.h>
 #include <vector>
 
-// The drop animation's frames: PNG images stored as one byte sequence split
-// into chunks. offsets and sizes give each frame's place in the joined
-// sequence. The tables hold no frames until the artwork is added; the editor
-// decodes whatever they list.
+// The start page's drop animation: 400 PNG frames of 600 x 360 stored as one
+// byte sequence split into chunks of 16384 bytes (the last one shorter).
+// offsets and sizes give each frame's place in the joined sequence. The
+// frames are rendered at build time (assets/generators); the editor decodes
+// them from the joined buffer.
 namespace DropItAnimData
 {
 struct Chunk

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "lookandfeel/KitLookAndFeel.h"
 
-// The sequencer row buttons of the pattern panel: dark, dim text when muted.
-class GridChannelButtonLF : public juce::LookAndFeel_V4
+// The pattern sequencer's nine instrument switches: the square button's
+// layout (lamp strip on the left) with a face tinted by the button colour.
+class GridChannelButtonLF : public KitLookAndFeel
 {
 public:
-    GridChannelButtonLF()
-    {
-        setColour (juce::TextButton::buttonColourId, juce::Colours::black.withAlpha ((juce::uint8) 0x66));
-        setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha ((juce::uint8) 0x40));
-        setColour (juce::TextButton::textColourOnId, juce::Colours::white.withAlpha ((juce::uint8) 0xE6));
-    }
+    GridChannelButtonLF();
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool highlighted,
+                               bool down) override;
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
 };

@@ -2,23 +2,22 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The stereo output meter. The editor timer writes levels, peaks and holds.
+// The stereo output meter: two horizontal bars (left on top) on a decibel
+// scale from -48 dB to +6 dB with peak-hold markers. The owner writes the
+// fields (the editor timer decays levels and holds peaks) and repaints.
 class HorizontalMeter : public juce::Component
 {
 public:
-    float levelLeft = 0.0f, levelRight = 0.0f;
-    float peakLeft = 0.0f, peakRight = 0.0f;
-    int holdLeft = 0, holdRight = 0;
+    float levelLeft = 0.0f, levelRight = 0.0f; // linear gain
+    float peakLeft = 0.0f, peakRight = 0.0f;   // linear gain
+    int peakHoldLeft = 0, peakHoldRight = 0;   // timer ticks of hold left, for the owner
 
-    void paint (juce::Graphics& g) override
-    {
-        auto area = getLocalBounds().toFloat();
-        g.setColour (juce::Colour (0xff1a1c23));
-        g.fillRoundedRectangle (area, 3.0f);
-        auto top = area.removeFromTop (area.getHeight() * 0.5f).reduced (2.0f, 2.0f);
-        auto bottom = area.reduced (2.0f, 2.0f);
-        g.setColour (juce::Colour (0xff45a29e));
-        g.fillRect (top.withWidth (top.getWidth() * juce::jlimit (0.0f, 1.0f, levelLeft)));
-        g.fillRect (bottom.withWidth (bottom.getWidth() * juce::jlimit (0.0f, 1.0f, levelRight)));
-    }
+    int& holdLeft = peakHoldLeft; // the names the editor's timer uses
+    int& holdRight = peakHoldRight;
+
+    // A linear gain as a fraction of the bar: nothing at -48 dB and below,
+    // the whole bar at +6 dB, eased by a power of 1.8.
+    static float scaleOf (float gain);
+
+    void paint (juce::Graphics&) override;
 };

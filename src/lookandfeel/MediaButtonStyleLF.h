@@ -1,8 +1,12 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "lookandfeel/KitLookAndFeel.h"
 
-// Transport media buttons.
-class MediaButtonStyleLF : public juce::LookAndFeel_V4
+// A flat bevelled background for transport-style buttons. The main window
+// keeps one but currently dresses no control with it.
+class MediaButtonStyleLF : public KitLookAndFeel
 {
+public:
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool highlighted,
+                               bool down) override;
 };

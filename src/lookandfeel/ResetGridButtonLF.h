@@ -1,8 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "lookandfeel/KitLookAndFeel.h"
 
-// The reset tool buttons of the transport strip.
-class ResetGridButtonLF : public juce::LookAndFeel_V4
+// The red reset buttons (grid, all, and the drum editor's). Face and text
+// move 1 px down while pressed.
+class ResetGridButtonLF : public KitLookAndFeel
 {
+public:
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool highlighted,
+                               bool down) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
 };

@@ -28,6 +28,14 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
+    // One animation step at `nowSeconds` (the timer's tick): moves the hover
+    // blend towards `pointerOver` (full fade in 0.18 s, out 0.22 s), advances
+    // a running sweep (0.5 s), repaints, and stops the timer once nothing
+    // moves. Steps are clamped to 1..50 ms, so a stalled message thread does
+    // not make the animation jump.
+    void advanceAnimation (double nowSeconds, bool pointerOver);
+    bool isAnimating() const { return isTimerRunning(); }
+
     ShimmerButtonPalette palette;
     float fontHeight;
     float hoverAmount = 0.0f;   // 0..1, the animated hover blend

@@ -1,8 +1,17 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "lookandfeel/KitLookAndFeel.h"
 
-// The plain buttons of the overlays.
-class SiliconeTabLF : public juce::LookAndFeel_V4
+// The text buttons of the overlays (and the settings overlay's tabs): the
+// silicone face of the toggles, with text colours that also serve plain
+// buttons carrying their own text colour.
+class SiliconeTabLF : public KitLookAndFeel
 {
+public:
+    SiliconeTabLF();
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool highlighted,
+                               bool down) override;
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
 };

@@ -1,8 +1,13 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "lookandfeel/SquareButtonLookAndFeel.h"
 
-// The channel toggles of the stem mixer.
-class StemButtonLookAndFeel : public juce::LookAndFeel_V4
+// The stem mixer's channel switches: the square button's layout with a
+// vignetted face that stays put while pressed (only the text moves) and a
+// brighter lamp.
+class StemButtonLookAndFeel : public SquareButtonLookAndFeel
 {
+public:
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool highlighted,
+                               bool down) override;
 };

@@ -1,22 +1,30 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <vector>
 
-// A stem level meter. The editor timer writes level and sparklePhase.
+struct Star; // lookandfeel/Star.h
+
+// A stem level meter drawn as a field of drifting sparkles whose size and
+// brightness grow with the level. The owner writes level and phase (the
+// editor timer advances them) and repaints; the meter changes nothing itself.
 class VolumeMeter : public juce::Component
 {
 public:
-    float level = 0.0f;        // displayed level, 0..1
-    float sparklePhase = 0.0f; // animation phase of the sparkles
+    VolumeMeter();
+    ~VolumeMeter() override;
+
+    std::vector<Star> sparkles; // 20, scattered at random on construction
+    float phase = 0.0f;         // animation time
+    float level = 0.0f;         // linear level, 0 silence .. 1 full scale
+
+    float& sparklePhase = phase; // the name the editor's timer uses
+    // The stem's colour, kept for the mixer that assigns it; the sparkles
+    // themselves are white.
     juce::Colour colour { 0xff45a29e };
 
-    void paint (juce::Graphics& g) override
-    {
-        auto area = getLocalBounds().toFloat();
-        g.setColour (juce::Colour (0xff0b0d12));
-        g.fillRoundedRectangle (area, 4.0f);
-        const auto h = area.getHeight() * juce::jlimit (0.0f, 1.0f, level);
-        g.setColour (colour.withAlpha (0.35f));
-        g.fillRoundedRectangle (area.removeFromBottom (h), 4.0f);
-    }
+    void paint (juce::Graphics&) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VolumeMeter)
 };

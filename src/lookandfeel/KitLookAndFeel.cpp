@@ -1,0 +1,7 @@
+#include "lookandfeel/KitLookAndFeel.h"
+#include "lookandfeel/FontSubstitution.h"
+
+KitLookAndFeel::KitLookAndFeel()
+{
+    FontSubstitution::install();
+}
