@@ -32,6 +32,7 @@ constexpr double kSameHit = 0.03;   // seconds within which two findings are one
 constexpr float kDoubtful = 1.0f;   // detector score under which a hit needs a moment of its own
 constexpr float kSureHigh = 0.5f;   // detector score at which the model relabels a hit of the high band
 constexpr float kHighMargin = 0.0f; // ... when also this much surer than of the family onsets' class
+constexpr float kNoOpinion = -1.0e8f; // below this the model found no candidate of a class
 constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
 
@@ -703,10 +704,13 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 used[i] = true;
         // The family onsets tell the high band's classes apart by decay
         // alone; where the model is sure of another one than they chose, and
-        // surer than of their choice, the model decides.
-        if (familyOf (fh.instrument) == 2 && fh.instrument != analysisShaker)
+        // surer than of their choice, the model decides. A ride or crash they
+        // chose by its long ring stays when the model heard nothing of that
+        // class there to weigh against.
+        const float own = opinionOf (fh.instrument, fh.time);
+        const bool ringing = fh.instrument == analysisRide || fh.instrument == analysisCrash;
+        if (familyOf (fh.instrument) == 2 && fh.instrument != analysisShaker && ! (ringing && own < kNoOpinion))
         {
-            const float own = opinionOf (fh.instrument, fh.time);
             int best = fh.instrument;
             float bestScore = own;
             for (const int c : { analysisRide, analysisCrash })
