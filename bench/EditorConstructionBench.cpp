@@ -4,6 +4,8 @@
 
 #include "app/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "lookandfeel/DropAnimationFrames.h"
+#include "platform/Workers.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -65,6 +67,9 @@ int main (int argc, char** argv)
         else
             benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        // The first editor started the drop animation's decoder.
+        DropAnimationFrames::releaseShared();
+        tamril::platform::waitForWorkers (30000);
     }
     home.deleteRecursively();
     return result;

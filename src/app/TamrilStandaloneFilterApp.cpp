@@ -1,5 +1,6 @@
 #include "app/TamrilStandaloneFilterApp.h"
 #include "editor/PluginEditor.h"
+#include "lookandfeel/DropAnimationFrames.h"
 #include "platform/Workers.h"
 
 #include <cstdlib>
@@ -133,6 +134,7 @@ void TamrilStandaloneFilterApp::shutdown()
     // end before the framework is torn down. A job that cannot end soon (an
     // upload in flight) would crash the process's clean-up, so the process
     // then ends here, with everything that matters already saved.
+    DropAnimationFrames::releaseShared();
     if (! tamril::platform::waitForWorkers (3000) && juce::JUCEApplicationBase::isStandaloneApp())
         std::_Exit (0);
 }

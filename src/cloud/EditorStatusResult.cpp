@@ -22,10 +22,10 @@ void pushLaneControlsToProcessor (Editor& e)
     for (int lane = 0; lane < drums::numInstruments && lane < e.drumEditor.lanes.size(); ++lane)
     {
         auto& l = *e.drumEditor.lanes[lane];
-        e.setLaneGain (lane, (float)l.volumeFader.getValue());
-        e.setLanePan (lane, (float)l.panKnob.getValue());
+        e.setLaneGain (lane, (float)l.volumeSlider.getValue());
+        e.setLanePan (lane, (float)l.panSlider.getValue());
         e.setLaneThreshold (lane, l.threshold);
-        e.setLaneEnvelope (lane, (float)l.attackKnob.getValue(), (float)l.releaseKnob.getValue());
+        e.setLaneEnvelope (lane, (float)l.attackSlider.getValue(), (float)l.releaseSlider.getValue());
     }
     e.copyLaneMuteSoloToProcessor();
 }

@@ -3,10 +3,18 @@
 
 DrumEditorComponent::DrumEditorComponent()
 {
-    for (auto* name : tamril::drums::kLaneNames)
+    using namespace tamril::drums;
+
+    stemLevelReader = [this] (InstrumentLane lane, double start, double end)
+    { return lanes[indexOf (lane)]->stemLevel (start, end); };
+
+    for (auto laneIndex : allOf<InstrumentLane>)
     {
-        auto* lane = lanes.add (new TrackLaneComponent (name));
+        auto* lane = lanes.add (new TrackLaneComponent (kLaneNames[laneIndex]));
+        laneNotes[laneIndex] = &lane->notes;
+        lane->checkBleed = [this, laneIndex] (double t) { return isLaneHitBleed (laneIndex, t, laneNotes, stemLevelReader); };
         lane->onEditStarted = [this] { pushUndoState(); };
+        lane->onEditFinished = [this] { notifyPeaksEdited(); };
         lane->onMouseWheel = [this] (double t, float dx, float dy) { handleViewWheel (t, dx, dy); };
         lane->onChanged = [this]
         {
@@ -203,6 +211,13 @@ void DrumEditorComponent::pushUndoState()
 
 void DrumEditorComponent::notifyPeaksEdited()
 {
+    // A lane's hits decide which hits of other lanes are bleed, which their
+    // cached drawings do not know: draw every lane afresh.
+    for (auto* lane : lanes)
+    {
+        lane->paintCache = juce::Image();
+        lane->repaint();
+    }
     refreshUndoButtons();
     updateArchetypes (patternBars);
     if (onChanged)
@@ -255,11 +270,13 @@ void DrumEditorComponent::resized()
     timelineRuler.setBounds (area.removeFromTop (20));
     laneViewport.setBounds (area);
 
-    const int laneHeight = 64;
+    // A lane is 200 pixels high (its header controls need 184) with an
+    // 8-pixel gap below it.
+    const int laneHeight = 200, lanePitch = 208;
     laneContainer.setSize (juce::jmax (0, area.getWidth() - laneViewport.getScrollBarThickness()),
-                           laneHeight * lanes.size());
+                           lanePitch * lanes.size());
     // Shown top to bottom in step-sequencer row order.
     for (auto row : tamril::drums::allOf<tamril::drums::SequencerRow>)
         if (auto* lane = lanes[tamril::drums::indexOf (tamril::drums::rowToLane[row])])
-            lane->setBounds (0, tamril::drums::indexOf (row) * laneHeight, laneContainer.getWidth(), laneHeight);
+            lane->setBounds (0, tamril::drums::indexOf (row) * lanePitch, laneContainer.getWidth(), laneHeight);
 }

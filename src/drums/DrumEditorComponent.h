@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drums/ArchetypePattern.h"
+#include "drums/BleedCheck.h"
 #include "drums/EditorHistoryState.h"
 #include "drums/TrackLaneComponent.h"
 #include "grid/GridTimeMapper.h"
@@ -75,6 +76,10 @@ public:
 
     std::vector<EditorHistoryState> undoStack, redoStack;
 
+    // The level of a lane's drum stem over a span of seconds, which the bleed
+    // check compares; it reads the lanes' waveform thumbnails.
+    tamril::drums::StemLevelReader stemLevelReader;
+
     //==========================================================================
     std::function<void()> onChanged;
     std::function<void (double seconds)> onSeek;
@@ -87,6 +92,8 @@ private:
     void applySnapshot (const EditorHistoryState&);
     void refreshUndoButtons();
     void handleViewWheel (double seconds, float deltaX, float deltaY);
+
+    tamril::drums::LaneNotes laneNotes {}; // each lane's hits, for the bleed check
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumEditorComponent)
 };

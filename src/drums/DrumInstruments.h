@@ -156,6 +156,9 @@ constexpr ByAnalysis<std::array<const char*, 2>> kDrumStemFileWords { { {
 // sample caches (the display names); the hi-hat entries are kept a second
 // time under kHiHatsCacheAlias.
 constexpr ByRow<const char*> kSeqInstNames   { { "Kick", "Snare", "Clap", "Hi-Hats", "Open Hat", "Crash", "Ride", "Toms", "Shaker" } };
+// SequencerRow order without the shaker: the rows that can have a sample.
+constexpr std::array<const char*, numInstruments - 1> kRowInstNames { "Kick", "Snare", "Clap", "Hi-Hats", "Open Hat",
+                                                                     "Crash", "Ride", "Toms" };
 constexpr ByRow<const char*> kRowButtonTexts { { "KICK", "SNARE", "CLAP", "HI HAT", "O. HAT", "CRASH", "RIDE", "TOM", "SHAKER" } };
 constexpr const char* kHiHatsCacheAlias = "Hats";
 // The shaker row has no pattern key and no General MIDI note (nullptr / -1).
@@ -167,6 +170,16 @@ constexpr ByRow<int>         kDefaultPadIdx  { { 12, 14, 8, 9, 11, 0, 1, 4, 7 } 
 constexpr std::array<const char*, 16> kPadNames { "CRASH", "RIDE", "SPLASH", "PERC", "TOM 1", "TOM 2", "TOM 3", "SHAKER",
                                                   "CLAP", "C HAT 1", "C HAT 2", "O HAT", "KICK 1", "KICK 2", "SNARE 1", "SNARE 2" };
 constexpr std::array<int, 16> kPadToRow { 5, 6, -1, -1, 7, 7, 7, 8, 2, 3, 3, 4, 0, 0, 1, 1 };
+
+// The sequencer row a pad belongs to, or false for a pad outside 0..15 and
+// for "SPLASH" and "PERC", which belong to none.
+constexpr bool rowOfPad (int pad, SequencerRow& out) noexcept
+{
+    if (pad < 0 || pad >= (int) kPadToRow.size() || kPadToRow[(std::size_t) pad] < 0)
+        return false;
+    out = static_cast<SequencerRow> (kPadToRow[(std::size_t) pad]);
+    return true;
+}
 
 // SequencerRow order: the names under which a row's one-shot is looked up in
 // the processor's sample caches, tried first to last (unused slots are null).

@@ -12,3 +12,12 @@ struct DrumNote
     bool operator== (const DrumNote& o) const noexcept { return time == o.time && user == o.user && grid == o.grid; }
     bool operator!= (const DrumNote& o) const noexcept { return ! operator== (o); }
 };
+
+namespace tamril::drums
+{
+// Bit 0 of DrumNote::user: the user added or moved the hit.
+inline bool isUserHit (const DrumNote& n) noexcept
+{
+    return (n.user & 1) != 0;
+}
+} // namespace tamril::drums

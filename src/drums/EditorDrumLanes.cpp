@@ -83,7 +83,7 @@ void VexlorAudioProcessorEditor::setLaneOnsetEnvelope (int lane, const juce::Arr
     // The gate measures the envelope against the same divisor as the lane
     // does, so a faint lane is not scaled up to full level.
     juce::Array<double> copy (envelope);
-    const float peak = TrackLaneComponent::envelopeNormaliserFor (envelope);
+    const auto peak = (float) TrackLaneComponent::envelopeNormaliserFor (envelope);
 
     audioProcessor.setLaneEnvelope (laneToAnalysis[orderAt<InstrumentLane> (lane)], std::move (copy), peak);
 }

@@ -474,14 +474,14 @@ void VexlorAudioProcessorEditor::wireDrumEditor()
     // Every lane handler is bound to its own lane (InstrumentLane index).
     auto& lanes = drumEditor.lanes;
     for (int i = 0; i < lanes.size(); ++i)
-        lanes[i]->onMuteSoloChanged = [this] { copyLaneMuteSoloToProcessor(); };
+        lanes[i]->onMuteSoloChanged = [this] (bool, bool) { copyLaneMuteSoloToProcessor(); };
     for (auto row : allOf<SequencerRow>)
     {
         const int i = indexOf (rowToLane[row]);
         if (i < lanes.size())
         {
             lanes[i]->onExportMidiClicked = [this, i] { exportLaneMidiToFolder (i); };
-            lanes[i]->onExportMidiDragged = [this, i] { dragLaneMidiOut (i); };
+            lanes[i]->onExportMidiDragged = [this, i] (const juce::MouseEvent&) { dragLaneMidiOut (i); };
         }
     }
     drumEditor.downloadButton.onClick = [this] { exportAllLanesMidiToFolder(); };
@@ -495,7 +495,13 @@ void VexlorAudioProcessorEditor::wireDrumEditor()
         lane->onEnvelopeChanged = [this, i] (float attackMs, float releaseMs) { setLaneEnvelope (i, attackMs, releaseMs); };
         lane->onOnsetEnvelopeChanged = [this, i] (const juce::Array<double>& envelope) { setLaneOnsetEnvelope (i, envelope); };
     }
-    drumEditor.onChanged = [this] { copyLaneHitsToAnalysis(); };
+    drumEditor.onChanged = [this]
+    {
+        copyLaneHitsToAnalysis();
+        sampleExtractor.updateHitInfoLabel();
+        sampleExtractor.repaint();
+        markSessionEdited();
+    };
 }
 
 void VexlorAudioProcessorEditor::adoptChildControls()

@@ -389,6 +389,11 @@ void VexlorAudioProcessorEditor::paint (juce::Graphics& g)
     if (bellIcon != nullptr)
         bellIcon->drawWithin (g, notificationsIconArea.toFloat().reduced (3.0f), juce::RectanglePlacement::centred, 0.8f);
 
+    if (appState == AppState::empty)
+        paintDropAnimation (g);
+    else
+        dropAnimLastTime = 0.0;
+
     if (! libraryPanelArea.isEmpty())
     {
         g.setColour (juce::Colour (0xff07090d));

@@ -487,7 +487,7 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
     {
         for (auto lane : {laneKick, laneSnare, laneToms})
             if (auto* view = drumEditor.lanes[indexOf (lane)])
-                view->layerCache = juce::Image();
+                view->paintCache = juce::Image();
 
         auto loading = [this] (AnalysisInstrument a)
         {

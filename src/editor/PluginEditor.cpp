@@ -2,7 +2,6 @@
 #include "app/PluginProcessor.h"
 #include "app/StandaloneHost.h"
 #include "cloud/ServerAddress.h"
-#include "lookandfeel/DropItAnimData.h"
 #include "lookandfeel/EmbeddedAssets.h"
 #include "overlays/MakerPages.h"
 #include "platform/AudioFormats.h"
@@ -213,10 +212,9 @@ void VexlorAudioProcessorEditor::createHeaderArt()
 
 void VexlorAudioProcessorEditor::decodeDropAnimationFrames()
 {
-    // The joined data is built once per process; every editor decodes the
-    // frames again from it. A frame that does not decode stays empty.
-    dropAnimFrames = DropItAnimData::decodeFrames (DropItAnimData::getContiguousBlob(), DropItAnimData::offsets,
-                                                   DropItAnimData::sizes);
+    // One frame set serves every editor of the process; the first editor
+    // starts its decoder and the animation shows frames as they arrive.
+    dropAnimFrames = DropAnimationFrames::shared();
 }
 
 void VexlorAudioProcessorEditor::seedStarfield()

@@ -16,6 +16,7 @@
 #include "lookandfeel/DiamondLabelLF.h"
 #include "lookandfeel/DigitalScreenLF.h"
 #include "lookandfeel/DragDrawableButton.h"
+#include "lookandfeel/DropAnimationFrames.h"
 #include "lookandfeel/GridChannelButtonLF.h"
 #include "lookandfeel/HorizontalMeter.h"
 #include "lookandfeel/LedDisplayBox.h"
@@ -352,8 +353,14 @@ public:
     std::array<juce::Rectangle<float>, 2> libraryTrashAreas;
     juce::Rectangle<float> wordmarkArea;
 
-    // Drop animation
-    std::vector<juce::Image> dropAnimFrames;
+    // Drop animation: the process-wide frame set (decoded on a worker; a
+    // frame is drawn once it is ready), the clock, and the frame last
+    // expanded into dropAnimImage.
+    std::shared_ptr<DropAnimationFrames> dropAnimFrames;
+    double dropAnimPosition = 0.0, dropAnimLastTime = 0.0;
+    int dropAnimFrameIndex = 0;
+    juce::Image dropAnimImage;
+    int dropAnimImageFrame = -1;
 
     // Application and job state. The generation counters are shared cells
     // so that workers can check them after the editor has gone.
@@ -619,6 +626,8 @@ private:
     // Construction steps that are more than a line.
     void createHeaderArt();
     void decodeDropAnimationFrames();
+    // Painting steps (src/editor/EditorPaint*.cpp).
+    void paintDropAnimation (juce::Graphics&);
     void seedStarfield();
     void createLibraryTables();
     void configureControls();

@@ -91,12 +91,12 @@ SessionEdits fromControls (VexlorAudioProcessorEditor& e)
         auto& lane = laneOfInstrument (e, i);
         auto& l = lanes.emplace_back().emplace();
         l.threshold = lane.threshold;
-        l.volume = lane.volumeFader.getValue();
-        l.pan = lane.panKnob.getValue();
+        l.volume = lane.volumeSlider.getValue();
+        l.pan = lane.panSlider.getValue();
         l.mute = lane.muteButton.getToggleState();
         l.solo = lane.soloButton.getToggleState();
-        l.attackMs = lane.attackKnob.getValue();
-        l.releaseMs = lane.releaseKnob.getValue();
+        l.attackMs = lane.attackSlider.getValue();
+        l.releaseMs = lane.releaseSlider.getValue();
         l.snapId = lane.snapCombo.getSelectedId();
         l.notes = lane.notes;
     }
@@ -348,13 +348,13 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& json
             }
             if (from->volume)
             {
-                lane.volumeFader.setValue (*from->volume, juce::dontSendNotification);
-                settings.gain = (float)lane.volumeFader.getValue();
+                lane.volumeSlider.setValue (*from->volume, juce::dontSendNotification);
+                settings.gain = (float)lane.volumeSlider.getValue();
             }
             if (from->pan)
             {
-                lane.panKnob.setValue (*from->pan, juce::dontSendNotification);
-                settings.pan = (float)lane.panKnob.getValue();
+                lane.panSlider.setValue (*from->pan, juce::dontSendNotification);
+                settings.pan = (float)lane.panSlider.getValue();
             }
             // SHAKER is never heard: muted and not soloed whatever is stored.
             const bool shaker = drums::isLaneNamed (lane.laneName.toRawUTF8(), drums::laneShaker);
@@ -366,17 +366,22 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& json
             settings.solo = lane.soloButton.getToggleState();
 
             if (from->attackMs)
-                lane.attackKnob.setValue (*from->attackMs, juce::dontSendNotification);
+                lane.attackSlider.setValue (*from->attackMs, juce::dontSendNotification);
             if (from->releaseMs)
-                lane.releaseKnob.setValue (*from->releaseMs, juce::dontSendNotification);
-            settings.attackMs = (float)lane.attackKnob.getValue();
-            settings.releaseMs = (float)lane.releaseKnob.getValue();
+                lane.releaseSlider.setValue (*from->releaseMs, juce::dontSendNotification);
+            settings.attackMs = (float)lane.attackSlider.getValue();
+            settings.releaseMs = (float)lane.releaseSlider.getValue();
             p.setLaneSettings (instrument, settings);
 
             if (from->snapId)
                 lane.snapCombo.setSelectedId (*from->snapId, juce::dontSendNotification);
             if (from->notes)
+            {
+                // A lane's hits are kept in time order; a stored list need not be.
                 lane.notes = *from->notes;
+                std::stable_sort (lane.notes.begin(), lane.notes.end(),
+                                  [] (const DrumNote& a, const DrumNote& b) { return a.time < b.time; });
+            }
         }
         for (auto* lane : drumEditor.lanes)
             lane->repaint();

@@ -49,24 +49,24 @@ void resetLanesToDefaults (VexlorAudioProcessorEditor& e)
         const bool shaker = drums::isLaneNamed (name, drums::laneShaker);
 
         lane.threshold = hats ? 0.04f : 0.05f;
-        lane.volumeFader.setValue (1.0, juce::dontSendNotification);
-        lane.panKnob.setValue (0.0, juce::dontSendNotification);
+        lane.volumeSlider.setValue (1.0, juce::dontSendNotification);
+        lane.panSlider.setValue (0.0, juce::dontSendNotification);
         lane.muteButton.setToggleState (shaker, juce::dontSendNotification);
         lane.soloButton.setToggleState (false, juce::dontSendNotification);
-        lane.attackKnob.setValue (2.0, juce::dontSendNotification);
-        lane.releaseKnob.setValue (50.0, juce::dontSendNotification);
+        lane.attackSlider.setValue (2.0, juce::dontSendNotification);
+        lane.releaseSlider.setValue (50.0, juce::dontSendNotification);
         lane.snapCombo.setSelectedId (hats ? 3 : 6, juce::dontSendNotification);
         lane.snapEnabled = true;
         lane.repaint();
 
         VexlorAudioProcessor::LaneSettings settings;
         settings.threshold = lane.threshold;
-        settings.gain = (float)lane.volumeFader.getValue();
-        settings.pan = (float)lane.panKnob.getValue();
+        settings.gain = (float)lane.volumeSlider.getValue();
+        settings.pan = (float)lane.panSlider.getValue();
         settings.mute = lane.muteButton.getToggleState();
         settings.solo = false;
-        settings.attackMs = (float)lane.attackKnob.getValue();
-        settings.releaseMs = (float)lane.releaseKnob.getValue();
+        settings.attackMs = (float)lane.attackSlider.getValue();
+        settings.releaseMs = (float)lane.releaseSlider.getValue();
         p.setLaneSettings (i, settings);
     }
 }
@@ -146,7 +146,7 @@ void showAnalysisInLanes (VexlorAudioProcessorEditor& e)
     for (auto i : allOf<AnalysisInstrument>)
     {
         auto& lane = laneOfInstrument (e, i);
-        lane.thumbnail = e.laneThumbnails[indexOf (i)];
+        lane.stemThumbnail = e.laneThumbnails[indexOf (i)];
         lane.repaint();
     }
     for (auto i : allOf<AnalysisInstrument>)

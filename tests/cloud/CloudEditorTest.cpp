@@ -389,11 +389,11 @@ TEST (CloudEditor, AFinishedResultLoadsWithoutTouchingTheSessionsControls)
     // The lanes as the user left them before the job.
     using namespace tamril::drums;
     auto& kick = *e.drumEditor.lanes[indexOf (laneKick)];
-    kick.volumeFader.setValue (0.6, juce::dontSendNotification);
-    kick.panKnob.setValue (-0.3, juce::dontSendNotification);
+    kick.volumeSlider.setValue (0.6, juce::dontSendNotification);
+    kick.panSlider.setValue (-0.3, juce::dontSendNotification);
     kick.threshold = 0.2f;
-    kick.attackKnob.setValue (10.0, juce::dontSendNotification);
-    kick.releaseKnob.setValue (120.0, juce::dontSendNotification);
+    kick.attackSlider.setValue (10.0, juce::dontSendNotification);
+    kick.releaseSlider.setValue (120.0, juce::dontSendNotification);
     e.drumEditor.lanes[indexOf (laneSnare)]->muteButton.setToggleState (true, juce::dontSendNotification);
     e.drumEditor.lanes[indexOf (laneRide)]->soloButton.setToggleState (true, juce::dontSendNotification);
     e.sampleExtractor.padSettings[3][1].pitch = 5.0;

@@ -71,42 +71,6 @@ TEST (Editor, StartsEmptyAtItsSizeWithinItsLimits)
     }
 }
 
-// The drop animation's tables list frames inside one joined blob; each listed
-// frame gets its own slot, decoded or left invalid.
-TEST (Editor, DropAnimationDecodesEveryListedFrameInItsSlot)
-{
-    auto png = [] (int w, int h, juce::Colour colour)
-    {
-        juce::Image image (juce::Image::ARGB, w, h, true);
-        image.clear (image.getBounds(), colour);
-        juce::MemoryOutputStream out;
-        juce::PNGImageFormat().writeImageToStream (image, out);
-        return out.getMemoryBlock();
-    };
-    const auto red = png (3, 2, juce::Colours::red);
-    const auto blue = png (5, 4, juce::Colours::blue);
-    juce::MemoryBlock blob (red);
-    blob.append (blue.getData(), blue.getSize());
-    const auto redSize = (juce::uint32) red.getSize();
-    const auto blueSize = (juce::uint32) blue.getSize();
-    const auto blobSize = (juce::uint32) blob.getSize();
-
-    // Frames: red, blue, empty, past the end, far past the end, not an image,
-    // blue again; the eighth offset has no size and lists no frame.
-    const std::vector<juce::uint32> offsets { 0, redSize, 0, blobSize - 4, 0xffffff00u, 1, redSize, 0 };
-    const std::vector<juce::uint32> sizes { redSize, blueSize, 0, 8, 0x200u, redSize - 2, blueSize };
-    const auto frames = DropItAnimData::decodeFrames (blob, offsets, sizes);
-
-    ASSERT_EQ (frames.size(), 7u);
-    EXPECT_EQ (frames[0].getBounds(), juce::Rectangle<int> (3, 2));
-    EXPECT_EQ (frames[0].getPixelAt (1, 1), juce::Colours::red);
-    EXPECT_EQ (frames[1].getBounds(), juce::Rectangle<int> (5, 4));
-    EXPECT_EQ (frames[1].getPixelAt (4, 3), juce::Colours::blue);
-    for (size_t i : { 2u, 3u, 4u, 5u })
-        EXPECT_FALSE (frames[i].isValid()) << i;
-    EXPECT_EQ (frames[6].getPixelAt (0, 0), juce::Colours::blue);
-}
-
 TEST (Editor, ServerAddressComesFromTheEnvironmentOrTheDefault)
 {
     struct Case

@@ -436,21 +436,21 @@ TEST (EditorThumbnails, KickSnareAndTomStemsRedrawTheirLanes)
     auto fillCaches = [&]
     {
         for (auto* lane : lanes)
-            lane->layerCache = juce::Image (juce::Image::ARGB, 4, 4, true);
+            lane->paintCache = juce::Image (juce::Image::ARGB, 4, 4, true);
     };
 
     fillCaches();
     ed.changeListenerCallback (ed.laneThumbnails[indexOf (analysisHiHats)]);
     for (auto* lane : lanes)
-        EXPECT_TRUE (lane->layerCache.isValid());
+        EXPECT_TRUE (lane->paintCache.isValid());
 
     ed.changeListenerCallback (ed.laneThumbnails[indexOf (analysisToms)]);
     for (int l = 0; l < lanes.size(); ++l)
-        EXPECT_EQ (lanes[l]->layerCache.isValid(), l != indexOf (laneKick) && l != indexOf (laneSnare) && l != indexOf (laneToms)) << l;
+        EXPECT_EQ (lanes[l]->paintCache.isValid(), l != indexOf (laneKick) && l != indexOf (laneSnare) && l != indexOf (laneToms)) << l;
 
     // A stem thumbnail changes nothing.
     fillCaches();
     ed.changeListenerCallback (ed.stemThumbnails[0]);
     for (auto* lane : lanes)
-        EXPECT_TRUE (lane->layerCache.isValid());
+        EXPECT_TRUE (lane->paintCache.isValid());
 }

@@ -665,13 +665,13 @@ TEST (MainWindow, LaneSettingsReachTheProcessorLane)
     auto ed = makeEditor (p);
     auto& lanes = ed->drumEditor.lanes;
 
-    lanes[indexOf (laneRide)]->volumeFader.setValue (0.5, juce::sendNotificationSync);
+    lanes[indexOf (laneRide)]->volumeSlider.setValue (0.5, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (p.laneGain[analysisRide], 0.5f);
-    lanes[indexOf (laneClap)]->panKnob.setValue (-0.25, juce::sendNotificationSync);
+    lanes[indexOf (laneClap)]->panSlider.setValue (-0.25, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (p.lanePan[analysisClaps], -0.25f);
     lanes[indexOf (laneToms)]->onThresholdChanged (0.3f);
     EXPECT_FLOAT_EQ (p.laneThreshold[analysisToms], 0.3f);
-    lanes[indexOf (laneOpenHat)]->attackKnob.setValue (7.0, juce::sendNotificationSync);
+    lanes[indexOf (laneOpenHat)]->attackSlider.setValue (7.0, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (p.laneAttackMs[analysisOpenHats], 7.0f);
 
     // What the gate compares with the threshold is value / divisor. A faint

@@ -36,7 +36,7 @@ void editSession (VexlorAudioProcessorEditor& e)
     auto& kick = *e.drumEditor.lanes[indexOf (laneKick)];
     kick.notes.push_back ({3.75, 1, 0.25});
     kick.threshold = 0.2f;
-    e.drumEditor.lanes[indexOf (laneSnare)]->volumeFader.setValue (0.6, juce::dontSendNotification);
+    e.drumEditor.lanes[indexOf (laneSnare)]->volumeSlider.setValue (0.6, juce::dontSendNotification);
     e.stemPanSliders[1].setValue (0.3, juce::dontSendNotification);
     e.sampleExtractor.padSettings[12][1].pitch = 3.0;
     e.sampleExtractor.thresholds[4] = 0.33f;
@@ -96,7 +96,7 @@ TEST (ProjectLoad, GoldenFolderLoadsIntoTheModelAndTheProcessor)
     EXPECT_TRUE (e.instrumentAnalysis[analysisShaker].peaks.isEmpty()); // a silent stem
     EXPECT_EQ (e.instrumentAnalysis[analysisShaker].onset.size(), e.onsetEnvelope.size());
     EXPECT_EQ (e.drumEditor.lanes[indexOf (laneRide)]->notes.size(), o.hits[(size_t) indexOf (analysisRide)].size());
-    EXPECT_EQ (e.drumEditor.lanes[indexOf (laneToms)]->thumbnail, e.laneThumbnails[indexOf (analysisToms)]);
+    EXPECT_EQ (e.drumEditor.lanes[indexOf (laneToms)]->stemThumbnail, e.laneThumbnails[indexOf (analysisToms)]);
     EXPECT_EQ (e.sampleExtractor.otherPeakLists[3], &e.instrumentAnalysis[analysisToms].peaks);
 
     // Lane defaults: SHAKER muted, every other lane plays.

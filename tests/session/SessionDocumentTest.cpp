@@ -81,12 +81,12 @@ void editEverything (VexlorAudioProcessorEditor& e)
     {
         auto& lane = *e.drumEditor.lanes[indexOf (analysisToLane[orderAt<AnalysisInstrument> (i)])];
         lane.threshold = 0.1f + 0.05f * (float)i;
-        lane.volumeFader.setValue (0.5 + 0.1 * i, juce::dontSendNotification);
-        lane.panKnob.setValue (-0.5 + 0.1 * i, juce::dontSendNotification);
+        lane.volumeSlider.setValue (0.5 + 0.1 * i, juce::dontSendNotification);
+        lane.panSlider.setValue (-0.5 + 0.1 * i, juce::dontSendNotification);
         lane.muteButton.setToggleState (i % 2 == 0 || lane.laneName == "SHAKER", juce::dontSendNotification);
         lane.soloButton.setToggleState (i == 3, juce::dontSendNotification);
-        lane.attackKnob.setValue (1.0 + i, juce::dontSendNotification);
-        lane.releaseKnob.setValue (40.0 + i, juce::dontSendNotification);
+        lane.attackSlider.setValue (1.0 + i, juce::dontSendNotification);
+        lane.releaseSlider.setValue (40.0 + i, juce::dontSendNotification);
         lane.snapCombo.setSelectedId (1 + i, juce::dontSendNotification);
         lane.notes = {{0.5 * i, 0, 0.0}, {1.0 + 0.5 * i, 1, 0.25}};
     }
@@ -321,7 +321,7 @@ TEST (SessionDocument, LanesAndTheDrumEditor)
     auto& shaker = *e.drumEditor.lanes[indexOf (laneShaker)];
     auto& toms = *e.drumEditor.lanes[indexOf (laneToms)];
     toms.muteButton.setToggleState (true, juce::dontSendNotification);
-    toms.attackKnob.setValue (7.0, juce::dontSendNotification);
+    toms.attackSlider.setValue (7.0, juce::dontSendNotification);
     toms.notes = {{9.0, 0, 0.0}};
 
     e.applySessionEditsFromVar (edits (R"({"editor_lanes": [

@@ -38,7 +38,7 @@ TEST (SessionGui, ALoadedSongShowsItsLanesAndMixer)
     auto& kick = *e.drumEditor.lanes[0];
     ASSERT_TRUE (kick.isVisible());
     const auto lane = e.getLocalArea (&kick, kick.getLocalBounds());
-    const auto hits = lane.withTrimmedLeft (260); // right of the lane's name and mixer strip
+    const auto hits = lane.withTrimmedLeft (160); // right of the lane's header
     const auto xAt = [&] (double t)
     { return hits.getX() + (int) ((t - kick.viewStartSeconds) / (kick.viewEndSeconds - kick.viewStartSeconds) * hits.getWidth()); };
     const auto lit = [&] (juce::Colour c) { return isNear (c, kick.laneColour, 40); };
