@@ -49,7 +49,10 @@ target_compile_definitions(juce_core_modules PUBLIC
   JUCE_MODAL_LOOPS_PERMITTED=1
   JUCE_STRICT_REFCOUNTEDPOINTER=1
   JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
-  $<IF:$<CONFIG:Debug>,DEBUG=1;_DEBUG=1,NDEBUG=1;_NDEBUG=1>)
+  $<IF:$<CONFIG:Debug>,DEBUG=1;_DEBUG=1,NDEBUG=1;_NDEBUG=1>
+  # Debug builds send assertions through juce::Logger, where the test main
+  # turns each one into a failure of the test that raised it.
+  $<$<CONFIG:Debug>:JUCE_LOG_ASSERTIONS=1>)
 foreach(module IN LISTS TAMRIL_JUCE_CORE_MODULES)
   target_compile_definitions(juce_core_modules PUBLIC JUCE_MODULE_AVAILABLE_${module}=1)
 endforeach()

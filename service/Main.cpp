@@ -77,8 +77,11 @@ int main (int argc, char** argv)
         sigwait (&signals, &received);
         server.stop();
     });
-    signalWaiter.detach();
 
     server.run();
+    // The server is stopped (by the waiter, or it ended on its own): wake the
+    // waiter if no signal came, and let it finish before the server goes.
+    pthread_kill (signalWaiter.native_handle(), SIGTERM);
+    signalWaiter.join();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "drums/DrumInstruments.h"
 #include "drums/PatternTicks.h"
 #include "drums/TrackLaneComponent.h"
+#include "editor/MainWindowLooks.h"
 
 namespace
 {
@@ -355,7 +356,7 @@ void VexlorAudioProcessorEditor::setupStemMixerStrip (int index, juce::TextButto
 
     toggle.setClickingTogglesState (true);
     toggle.setToggleState (index == 0, juce::dontSendNotification);
-    toggle.setLookAndFeel (&stemButtonLF);
+    toggle.setLookAndFeel (&looks->stemButtonLF);
     toggle.onClick = [this] { notifyProcessorOfMixerState(); };
 
     level.setName ("GAIN");
@@ -365,7 +366,7 @@ void VexlorAudioProcessorEditor::setupStemMixerStrip (int index, juce::TextButto
     level.setValue (0.0, juce::dontSendNotification);
     level.setTextValueSuffix (" dB");
     level.setPopupDisplayEnabled (true, true, this);
-    level.setLookAndFeel (&rotaryKnobLF);
+    level.setLookAndFeel (&looks->rotaryKnobLF);
     level.onValueChange = [this] { notifyProcessorOfMixerState(); };
 
     pan.setName ("PAN");
@@ -374,7 +375,7 @@ void VexlorAudioProcessorEditor::setupStemMixerStrip (int index, juce::TextButto
     pan.setRange (-1.0, 1.0, 0.01);
     pan.setValue (0.0, juce::dontSendNotification);
     pan.setPopupDisplayEnabled (true, true, this);
-    pan.setLookAndFeel (&rotaryKnobLF);
+    pan.setLookAndFeel (&looks->rotaryKnobLF);
     pan.onValueChange = [this] { notifyProcessorOfMixerState(); };
 
     addChildComponent (toggle);

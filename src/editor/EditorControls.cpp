@@ -10,6 +10,7 @@
 #include "lookandfeel/EmbeddedAssets.h"
 #include "lookandfeel/OldLondonFont.h"
 #include "overlays/MakerPages.h"
+#include "editor/MainWindowLooks.h"
 
 namespace
 {
@@ -114,8 +115,8 @@ void VexlorAudioProcessorEditor::configureControls()
     patternPrevButton.onClick = [this] { showPreviousPattern(); };
     patternNextButton.onClick = [this] { showNextPattern(); };
     sequencerPlayButton.onClick = [this] { toggleSequencerPreview(); };
-    rotaryKnobLF.setColour (juce::BubbleComponent::backgroundColourId, juce::Colour (0xdd080a0e));
-    rotaryKnobLF.setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0x22ffffff));
+    looks->rotaryKnobLF.setColour (juce::BubbleComponent::backgroundColourId, juce::Colour (0xdd080a0e));
+    looks->rotaryKnobLF.setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0x22ffffff));
 
     for (auto* label : { &patternsTitleLabel, &bestSamplesTitleLabel })
     {
@@ -142,7 +143,7 @@ void VexlorAudioProcessorEditor::configureControls()
     };
 
     // Song title, tempo and grid controls and the tab-dependent tools.
-    songTitleLabel.setLookAndFeel (&titleLabelLF);
+    songTitleLabel.setLookAndFeel (&looks->titleLabelLF);
     songTitleLabel.setFont (OldLondonFont::getFont (27.0f, 0.08f));
     songTitleLabel.setJustificationType (juce::Justification::centred);
     songTitleLabel.setColour (juce::Label::textColourId, juce::Colours::white);
@@ -155,7 +156,7 @@ void VexlorAudioProcessorEditor::configureControls()
     bpmBox.onValueChange = [this] { handleBpmBoxEdited(); };
     addChildComponent (bpmBox);
 
-    styleScreen (averageBpmLabel, "---", digitalScreenLF, 16.0f);
+    styleScreen (averageBpmLabel, "---", looks->digitalScreenLF, 16.0f);
     addChildComponent (averageBpmLabel);
 
     matchBpmButton.setTooltip ("Match Fixed BPM to Dynamic Average");
@@ -166,7 +167,7 @@ void VexlorAudioProcessorEditor::configureControls()
     dynamicGridButton.setButtonText ("DYNAMIC GRID");
     dynamicGridButton.setClickingTogglesState (true);
     dynamicGridButton.setToggleState (false, juce::dontSendNotification);
-    dynamicGridButton.setLookAndFeel (&squareButtonLF);
+    dynamicGridButton.setLookAndFeel (&looks->squareButtonLF);
     dynamicGridButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1a1c23));
     dynamicGridButton.onClick = [this] { handleDynamicGridClicked(); };
     addChildComponent (dynamicGridButton);
@@ -174,25 +175,25 @@ void VexlorAudioProcessorEditor::configureControls()
     bpmDebugButton.setTooltip ("Open Dynamic BPM Measure-by-Measure Debug Window");
     bpmDebugButton.setClickingTogglesState (true);
     bpmDebugButton.setToggleState (false, juce::dontSendNotification);
-    bpmDebugButton.setLookAndFeel (&squareButtonLF);
+    bpmDebugButton.setLookAndFeel (&looks->squareButtonLF);
     bpmDebugButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1a1c23));
     bpmDebugButton.onClick = [this] { handleBpmDebugClicked(); };
     addChildComponent (bpmDebugButton);
 
     resetGridButton.setTooltip ("Reset grid using detected tempo");
-    resetGridButton.setLookAndFeel (&resetGridButtonLF);
+    resetGridButton.setLookAndFeel (&looks->resetGridButtonLF);
     makeDarkButton (resetGridButton);
     resetGridButton.onClick = [this] { handleResetGridClicked(); };
     addChildComponent (resetGridButton);
 
     resetAllButton.setTooltip ("Reset all samples and extractor settings");
-    resetAllButton.setLookAndFeel (&resetGridButtonLF);
+    resetAllButton.setLookAndFeel (&looks->resetGridButtonLF);
     makeDarkButton (resetAllButton);
     resetAllButton.onClick = [this] { sampleExtractor.resetAllToDefaultState (true); };
     addChildComponent (resetAllButton);
 
     reanalyzeSamplesButton.setTooltip ("Re-run sample analysis");
-    reanalyzeSamplesButton.setLookAndFeel (&rerunAnalysisButtonLF);
+    reanalyzeSamplesButton.setLookAndFeel (&looks->rerunAnalysisButtonLF);
     makeDarkButton (reanalyzeSamplesButton);
     reanalyzeSamplesButton.onClick = [this] { handleReanalyzeSamplesClicked(); };
     addChildComponent (reanalyzeSamplesButton);
@@ -219,7 +220,7 @@ void VexlorAudioProcessorEditor::configureControls()
     // Header menu bar (its click handlers come last, after the overlays).
     for (auto* b : { &fileMenuButton, &settingsMenuButton, &libraryMenuButton, &helpMenuButton, &aboutMenuButton })
     {
-        b->setLookAndFeel (&menuBarButtonLF);
+        b->setLookAndFeel (&looks->menuBarButtonLF);
         addAndMakeVisible (b);
     }
 
@@ -250,10 +251,10 @@ void VexlorAudioProcessorEditor::configureControls()
 
     // Read-outs.
     styleCaption (timeCaptionLabel, "TIME");
-    styleScreen (timeDisplayLabel, "00:00.00", digitalScreenLF, 16.0f);
+    styleScreen (timeDisplayLabel, "00:00.00", looks->digitalScreenLF, 16.0f);
     styleCaption (outCaptionLabel, "OUT");
     styleCaption (cpuCaptionLabel, "CPU");
-    styleScreen (cpuValueLabel, "--%", digitalScreenLF, 16.0f);
+    styleScreen (cpuValueLabel, "--%", looks->digitalScreenLF, 16.0f);
     for (auto* c : std::initializer_list<juce::Component*> { &timeCaptionLabel, &timeDisplayLabel, &outCaptionLabel,
                                                              &outputMeter, &cpuCaptionLabel, &cpuValueLabel })
         addChildComponent (c);
@@ -276,9 +277,9 @@ void VexlorAudioProcessorEditor::configureControls()
 void VexlorAudioProcessorEditor::configureResultPanels()
 {
     // Result tabs, radio group 200.
-    makeRadioToggle (summaryTabButton, siliconeToggleLF, 200, true);
-    makeRadioToggle (editorTabButton, siliconeToggleLF, 200, false);
-    makeRadioToggle (extractorTabButton, siliconeToggleLF, 200, false);
+    makeRadioToggle (summaryTabButton, looks->siliconeToggleLF, 200, true);
+    makeRadioToggle (editorTabButton, looks->siliconeToggleLF, 200, false);
+    makeRadioToggle (extractorTabButton, looks->siliconeToggleLF, 200, false);
     summaryTabButton.setConnectedEdges (juce::Button::ConnectedOnRight | topBottom);
     editorTabButton.setConnectedEdges (leftRight | topBottom);
     extractorTabButton.setConnectedEdges (juce::Button::ConnectedOnLeft | topBottom);
@@ -292,12 +293,12 @@ void VexlorAudioProcessorEditor::configureResultPanels()
 
     for (auto* b : std::initializer_list<juce::Button*> { &sampleExtractor.setAsRawButton, &sampleExtractor.downloadSampleButton,
                                                           &sampleExtractor.exportDragButton })
-        b->setLookAndFeel (&siliconeToggleLF);
+        b->setLookAndFeel (&looks->siliconeToggleLF);
 
     // Pattern preview: play, and the MIDI / AUDIO modes (radio group 100).
     addChildComponent (sequencerPlayButton);
-    makeRadioToggle (midiModeButton, siliconeToggleLF, 100, true);
-    makeRadioToggle (audioModeButton, siliconeToggleLF, 100, false);
+    makeRadioToggle (midiModeButton, looks->siliconeToggleLF, 100, true);
+    makeRadioToggle (audioModeButton, looks->siliconeToggleLF, 100, false);
     midiModeButton.setConnectedEdges (juce::Button::ConnectedOnRight | topBottom);
     audioModeButton.setConnectedEdges (juce::Button::ConnectedOnLeft | topBottom);
     midiModeButton.onClick = [this] { selectMidiPreview(); };
@@ -305,14 +306,14 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     addChildComponent (midiModeButton);
     addChildComponent (audioModeButton);
 
-    tooltipWindow.setLookAndFeel (&tooltipLF);
+    tooltipWindow.setLookAndFeel (&looks->tooltipLF);
 
     // Pattern browsing arrows.
     setArrowImages (patternPrevButton, kLeftArrowPaths);
     setArrowImages (patternNextButton, kRightArrowPaths);
     for (auto* b : { &patternPrevButton, &patternNextButton })
     {
-        b->setLookAndFeel (&screenButtonLF);
+        b->setLookAndFeel (&looks->screenButtonLF);
         b->setColour (juce::DrawableButton::backgroundColourId, juce::Colour (0xff101218));
         b->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (0xff101218));
         addChildComponent (b);
@@ -340,12 +341,12 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     for (auto* b : std::initializer_list<juce::Component*> { &patternDownloadButton, &patternExportButton, &patternUndoButton, &patternRedoButton })
         addChildComponent (b);
 
-    styleScreen (patternInfoLabel, "1/3 | Bar 12 (0:24 - 0:26)", digitalScreenLF, 11.5f);
+    styleScreen (patternInfoLabel, "1/3 | Bar 12 (0:24 - 0:26)", looks->digitalScreenLF, 11.5f);
     addChildComponent (patternInfoLabel);
 
     for (auto* b : { &jumpToEditorButton, &jumpToExtractorButton })
     {
-        b->setLookAndFeel (&siliconeToggleLF);
+        b->setLookAndFeel (&looks->siliconeToggleLF);
         b->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff101115));
         b->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
         b->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
@@ -392,7 +393,7 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     {
         auto& b = versionButtons[(size_t) i];
         b.setButtonText (juce::String (i + 1));
-        makeRadioToggle (b, siliconeToggleLF, 300, i == 0);
+        makeRadioToggle (b, looks->siliconeToggleLF, 300, i == 0);
         addChildComponent (b);
     }
     versionButtons[0].setConnectedEdges (juce::Button::ConnectedOnRight);
@@ -420,13 +421,13 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     timeSignatureCombo.addItem ("4/4", 1);
     timeSignatureCombo.addItem ("8/4", 2);
     timeSignatureCombo.setSelectedId (1, juce::dontSendNotification);
-    timeSignatureCombo.setLookAndFeel (&timeSigComboLF);
+    timeSignatureCombo.setLookAndFeel (&looks->timeSigComboLF);
     timeSignatureCombo.onChange = [this] { handleTimeSignatureChanged(); };
     addChildComponent (timeSignatureCombo);
 
     // Pages of a two-bar pattern, radio group 500.
-    makeRadioToggle (patternPage1Button, siliconeToggleLF, 500, true);
-    makeRadioToggle (patternPage2Button, siliconeToggleLF, 500, false);
+    makeRadioToggle (patternPage1Button, looks->siliconeToggleLF, 500, true);
+    makeRadioToggle (patternPage2Button, looks->siliconeToggleLF, 500, false);
     patternPage1Button.setConnectedEdges (juce::Button::ConnectedOnRight);
     patternPage2Button.setConnectedEdges (juce::Button::ConnectedOnLeft);
     patternPage1Button.onClick = [this] { selectPatternPage (0); };
@@ -440,7 +441,7 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     {
         auto& b = sequencerLaneButtons[r];
         b.setButtonText (kRowButtonTexts[r]);
-        b.setLookAndFeel (&gridChannelButtonLF);
+        b.setLookAndFeel (&looks->gridChannelButtonLF);
         makeDarkButton (b);
         const bool shaker = r == rowShaker;
         b.setClickingTogglesState (! shaker);
@@ -455,8 +456,8 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     }
 
     // Sub-tabs of EDITOR & EXPORT, radio group 400.
-    makeRadioToggle (drumsMidiTabButton, siliconeToggleLF, 400, false);
-    makeRadioToggle (instrumentalMidiTabButton, siliconeToggleLF, 400, false);
+    makeRadioToggle (drumsMidiTabButton, looks->siliconeToggleLF, 400, false);
+    makeRadioToggle (instrumentalMidiTabButton, looks->siliconeToggleLF, 400, false);
     drumsMidiTabButton.setConnectedEdges (juce::Button::ConnectedOnRight | topBottom);
     instrumentalMidiTabButton.setConnectedEdges (juce::Button::ConnectedOnLeft | topBottom);
     drumsMidiTabButton.onClick = [this] { selectSubTab (0); };
@@ -639,6 +640,12 @@ void VexlorAudioProcessorEditor::addOverlays()
     };
     analysisErrorOverlay.onRetry = [this] { sendToAIEngine(); };
     addChildComponent (analysisErrorOverlay);
+
+    // These three announce something about the window's own content, which
+    // stays visible around their panel.
+    for (auto* overlay : std::initializer_list<BlurredModalOverlayBase*> { &sampleRateChangeOverlay, &updateAvailableOverlay,
+                                                                          &analysisErrorOverlay })
+        overlay->drawsBackdrop = false;
 }
 
 void VexlorAudioProcessorEditor::wireHeaderMenuButtons()

@@ -5,6 +5,7 @@
 
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
+#include "library/LibraryTableModel.h"
 
 namespace
 {

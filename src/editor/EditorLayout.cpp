@@ -401,11 +401,26 @@ void VexlorAudioProcessorEditor::paint (juce::Graphics& g)
         g.setColour (juce::Colours::white.withAlpha (0.08f));
         g.drawRoundedRectangle (libraryPanelArea.toFloat().reduced (0.5f), 8.0f, 1.0f);
 
-        auto headings = libraryPanelArea.reduced (10).removeFromTop (35);
-        g.setColour (juce::Colour (0xffe0e6ee));
-        g.setFont (juce::FontOptions (13.0f, juce::Font::bold));
-        g.drawText ("MASTER TRACKS", headings.removeFromLeft (headings.getWidth() / 2).reduced (8, 0), juce::Justification::centredLeft);
-        g.drawText ("ISOLATED DRUMS", headings.reduced (8, 0), juce::Justification::centredLeft);
+        // Column headings, each with the trash icon that removes the
+        // table's selected song at its right end.
+        const auto P = libraryPanelArea;
+        const int c = P.getWidth() / 2 - 20;
+        const int starts[2] = { P.getX() + 10, P.getX() + P.getWidth() / 2 + 10 };
+        int textWidth = c;
+        if (trashIcon != nullptr)
+        {
+            const int slot = juce::jmin (20, c);
+            textWidth = c - slot;
+            for (size_t i = 0; i < 2; ++i)
+            {
+                libraryTrashAreas[i] = juce::Rectangle<int> (starts[i] + c - slot + (slot - 16) / 2, P.getY() + 17, 16, 16).toFloat();
+                trashIcon->drawWithin (g, libraryTrashAreas[i], juce::RectanglePlacement::centred, 1.0f);
+            }
+        }
+        g.setColour (juce::Colour::fromString ("#FF66FCF1"));
+        g.setFont (juce::FontOptions (14.0f, juce::Font::bold));
+        g.drawText ("MASTER TRACKS", starts[0], P.getY() + 10, textWidth, 30, juce::Justification::centredLeft, true);
+        g.drawText ("DRUM LOOPS", starts[1], P.getY() + 10, textWidth, 30, juce::Justification::centredLeft, true);
     }
 
     // The import and trim timeline of the loaded track (the results tabs

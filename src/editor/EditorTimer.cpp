@@ -12,6 +12,9 @@
 #include "editor/TimerReadouts.h"
 #include "grid/BeatGrid.h"
 #include "platform/Clock.h"
+#include "editor/MainWindowLooks.h"
+#include "grid/DynamicBpmDebugWindow.h"
+#include "library/LibraryTableModel.h"
 
 namespace
 {
@@ -379,7 +382,7 @@ void VexlorAudioProcessorEditor::timerCallback()
     showSampleRateChange (*this);
 
     // The title's sparkles run at the tick rate.
-    if (songTitleLabel.isVisible() && titleLabelLF.sparklesEnabled)
+    if (songTitleLabel.isVisible() && looks->titleLabelLF.sparklesEnabled)
         songTitleLabel.repaint();
 
     clearFinishedLibraryPreviews (*this);
@@ -501,10 +504,4 @@ void VexlorAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
 
     drumEditor.updateViewRange (drumEditor.rangeStartSeconds, drumEditor.rangeEndSeconds);
     drumEditor.repaint();
-}
-
-//==============================================================================
-void VexlorAudioProcessorEditor::refreshAudioEnvironmentLabel()
-{
-    // The settings overlay shows no device caption yet; its code fills this.
 }

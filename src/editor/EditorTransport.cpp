@@ -7,6 +7,7 @@
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "grid/DynamicBpmDebugWindow.h"
 
 namespace
 {

@@ -2,6 +2,10 @@
 #include "app/PluginProcessor.h"
 #include "app/StandaloneHost.h"
 #include "cloud/ServerAddress.h"
+#include "editor/MainWindowLooks.h"
+#include "grid/DynamicBpmDebugWindow.h"
+#include "library/LibraryTableModel.h"
+#include "lookandfeel/DropItAnimData.h"
 #include "lookandfeel/EmbeddedAssets.h"
 #include "overlays/MakerPages.h"
 #include "platform/AudioFormats.h"
@@ -25,6 +29,7 @@ constexpr int kNumStars = 750;
 VexlorAudioProcessorEditor::VexlorAudioProcessorEditor (VexlorAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       audioProcessor (p),
+      looks (std::make_unique<MainWindowLooks>()),
       serverBaseUrl (tamril::cloud::serverBaseUrlFromEnvironment()),
       releaseNotesUrl (tamril::pages::updates),
       updateDownloadUrl (tamril::pages::downloads)
@@ -74,8 +79,11 @@ VexlorAudioProcessorEditor::VexlorAudioProcessorEditor (VexlorAudioProcessor& p)
     configureControlsAfterTimerStart();
 
     // One silent update check per editor.
-    updateCheckStarted = true;
-    checkForUpdates (true);
+    if (! autoUpdateCheckStarted)
+    {
+        autoUpdateCheckStarted = true;
+        checkForUpdates (true);
+    }
 
     // Overlays and flyout, hidden.
     addOverlays();
@@ -113,6 +121,7 @@ VexlorAudioProcessorEditor::~VexlorAudioProcessorEditor()
 {
     // Workers stop at their next check and posted results are dropped.
     analysisGeneration->fetch_add (1);
+    editorAlive->store (false);
     statusPollingActive = false;
     libraryScanGeneration->fetch_add (1);
     threeBandRequestId->fetch_add (1);
@@ -238,7 +247,7 @@ void VexlorAudioProcessorEditor::createLibraryTables()
 {
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
 
-    auto openEntry = [safe] (const juce::File& folder)
+    auto openEntry = [safe] (juce::File folder)
     {
         if (safe == nullptr || safe->appState == AppState::analysing)
             return;
@@ -252,30 +261,19 @@ void VexlorAudioProcessorEditor::createLibraryTables()
     fullMixesModel = std::make_unique<LibraryTableModel> (openEntry);
     isolatedDrumsModel = std::make_unique<LibraryTableModel> (openEntry);
 
-    // Row previews need the audio engine's file preview; until the library
-    // preview is built a click only moves the row's mark.
-    auto preview = [safe] (LibraryTableModel* model)
+    auto preview = [safe] (juce::File folder, juce::String title, bool play)
     {
-        return [safe, model] (const juce::File& folder, const juce::String&, bool start)
-        {
-            if (safe == nullptr)
-                return;
-            model->previewPlaying = false;
-            model->previewRow = -1;
-            if (start)
-                for (int i = 0; i < model->entries.size(); ++i)
-                    if (model->entries.getReference (i).folderPath == folder.getFullPathName())
-                        model->previewRow = i;
-        };
+        if (safe != nullptr)
+            safe->previewLibraryEntry (folder, title, play);
     };
-    fullMixesModel->onPreview = preview (fullMixesModel.get());
-    isolatedDrumsModel->onPreview = preview (isolatedDrumsModel.get());
+    fullMixesModel->onPreview = preview;
+    isolatedDrumsModel->onPreview = preview;
 
     setupLibraryTable (fullMixesTable, *fullMixesModel);
     setupLibraryTable (isolatedDrumsTable, *isolatedDrumsModel);
 
-    drumEditor.laneViewport.getVerticalScrollBar().setLookAndFeel (&libraryScrollbarLF);
-    drumEditor.laneViewport.getHorizontalScrollBar().setLookAndFeel (&libraryScrollbarLF);
+    drumEditor.laneViewport.getVerticalScrollBar().setLookAndFeel (&looks->libraryScrollbarLF);
+    drumEditor.laneViewport.getHorizontalScrollBar().setLookAndFeel (&looks->libraryScrollbarLF);
     drumEditor.laneViewport.setScrollBarThickness (10);
 
     addAndMakeVisible (fullMixesTable);
@@ -313,10 +311,11 @@ void VexlorAudioProcessorEditor::detachLookAndFeels()
                                                              &resetAllButton, &reanalyzeSamplesButton })
         c->setLookAndFeel (nullptr);
 
-    auto releaseTable = [] (juce::TableListBox& table, std::unique_ptr<LibraryTableModel>& model)
+    auto releaseTable = [this] (juce::TableListBox& table, std::unique_ptr<LibraryTableModel>& model)
     {
         table.getVerticalScrollBar().setLookAndFeel (nullptr);
         table.getHorizontalScrollBar().setLookAndFeel (nullptr);
+        table.removeMouseListener (this);
         table.setModel (nullptr);
         table.updateContent();
         model.reset();
@@ -335,12 +334,7 @@ void VexlorAudioProcessorEditor::detachLookAndFeels()
 
     // Any other control that still points at one of the editor's own
     // look-and-feel objects lets go of it too, wherever it sits.
-    const std::initializer_list<const juce::LookAndFeel*> owned {
-        &mixerFaderLF, &libraryScrollbarLF, &tooltipLF, &squareButtonLF, &gridChannelButtonLF, &resetGridButtonLF,
-        &rerunAnalysisButtonLF, &actionPadButtonLF, &rotaryKnobLF, &stemButtonLF, &timeSigComboLF, &siliconeToggleLF,
-        &toggleSwitchLF, &digitalScreenLF, &titleLabelLF, &mediaButtonLF, &screenButtonLF, &menuBarButtonLF,
-        &tabButtonLF, &menuLF
-    };
+    const auto owned = looks->all();
     std::function<void (juce::Component&)> sweep = [&] (juce::Component& c)
     {
         for (auto* lf : owned)

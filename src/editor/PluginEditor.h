@@ -7,33 +7,13 @@
 #include "editor/ThreeBandPoint.h"
 #include "extractor/SampleExtractorComponent.h"
 #include "grid/BpmValueBox.h"
-#include "grid/DynamicBpmDebugWindow.h"
 #include "grid/MeasureBpmDebugEntry.h"
-#include "library/LibraryTableModel.h"
-#include "lookandfeel/ActionPadButtonLF.h"
-#include "lookandfeel/CustomMenuLF.h"
-#include "lookandfeel/CustomTooltipLF.h"
-#include "lookandfeel/DiamondLabelLF.h"
-#include "lookandfeel/DigitalScreenLF.h"
 #include "lookandfeel/DragDrawableButton.h"
 #include "lookandfeel/DropAnimationFrames.h"
-#include "lookandfeel/GridChannelButtonLF.h"
 #include "lookandfeel/HorizontalMeter.h"
 #include "lookandfeel/LedDisplayBox.h"
 #include "lookandfeel/MediaButton.h"
-#include "lookandfeel/MediaButtonStyleLF.h"
-#include "lookandfeel/MenuBarButtonStyleLF.h"
-#include "lookandfeel/MixerFaderLookAndFeel.h"
 #include "lookandfeel/OverviewBar.h"
-#include "lookandfeel/RerunAnalysisButtonLF.h"
-#include "lookandfeel/ResetGridButtonLF.h"
-#include "lookandfeel/ScreenButtonStyleLF.h"
-#include "lookandfeel/SiliconeToggleLF.h"
-#include "lookandfeel/SquareButtonLookAndFeel.h"
-#include "lookandfeel/StemButtonLookAndFeel.h"
-#include "lookandfeel/TabButtonStyleLF.h"
-#include "lookandfeel/TimeSigComboLF.h"
-#include "lookandfeel/ToggleSwitchLF.h"
 #include "lookandfeel/VolumeMeter.h"
 #include "overlays/AboutOverlay.h"
 #include "overlays/AnalysisErrorOverlay.h"
@@ -57,6 +37,10 @@
 #include <vector>
 
 class VexlorAudioProcessor;
+class DynamicBpmDebugWindow;
+class LibraryTableModel;
+struct LibraryEntry;
+struct MainWindowLooks;
 
 namespace tamril::cloud
 {
@@ -67,6 +51,12 @@ struct AnalysisJobStep;
 namespace tamril::session
 {
 struct SessionEdits;
+}
+
+namespace tamril::overlays
+{
+struct HostEnvironment;
+struct UpdateCheckOutcome;
 }
 
 // A saved view of the AI SUMMARY or SAMPLE EXTRACTOR tab.
@@ -111,11 +101,6 @@ class VexlorAudioProcessorEditor : public juce::AudioProcessorEditor,
 public:
     //==========================================================================
     // Nested types.
-
-    // The library tables' scroll bars.
-    class TamrilScrollbarLF : public juce::LookAndFeel_V4
-    {
-    };
 
     // Hides the notifications flyout when a click lands outside it and
     // outside the header bell.
@@ -328,17 +313,47 @@ public:
     // Where this session's exports go (the song folder beside its analyses).
     juce::File getSongExportFolder() const;
     void showLibraryMenu();
+    juce::PopupMenu buildLibraryMenu();
+    // The Library menu's answer (0 when it was dismissed).
+    void handleLibraryMenuResult (int itemId);
+    // The click file chooser: true replaces beat 1's click, false the others'.
+    void loadCustomMetronomeClick (bool high);
+    void showLibraryStorageSize();
+    // Command-R rescans the library, Command-L shows its folder; true when
+    // the key was one of them.
+    bool handleLibraryShortcut (const juce::KeyPress& key);
+    // The library part of mouseDown (trash icons, preview icons, stopping a
+    // preview); true when the click ended there.
+    bool handleLibraryMouseDown (const juce::MouseEvent&);
+    bool handleLibraryPreviewClick (const juce::MouseEvent&, juce::TableListBox& table, LibraryTableModel& model);
+    // Both models' onPreview: starts (play) or stops a row's preview.
+    void previewLibraryEntry (const juce::File& folder, const juce::String& title, bool play);
+    // The removal question for a row, and its "Yes, Delete" answer.
+    void confirmLibraryRemoval (const LibraryEntry& entry);
+    void removeLibraryEntry (const LibraryEntry& entry);
+    // Writes the four stems (false) or the nine drum stems (true) as WAV
+    // files into a folder the user picks.
+    void exportStemsToFolder (bool drums);
     // The display title of a song file or folder name.
     static juce::String cleanSongTitle (const juce::String& name);
 
     // Overlays, settings and updates (src/overlays).
     void checkForUpdates (bool automatic);
+    // One check's outcome, on the message thread.
+    void applyUpdateCheckOutcome (const tamril::overlays::UpdateCheckOutcome&);
+    // Applies the stored settings to the settings overlay and, through its
+    // callbacks, to the editor and the processor (once, at start-up).
     void applySavedSettings();
     void showSettingsOverlay();
     void showHelpMenu();
+    juce::PopupMenu buildHelpMenu();
+    void handleHelpMenuResult (int result);
+    void copyDiagnosticsToClipboard();
     void showAboutOverlay();
     // The settings overlay's caption of the audio device in use.
     void refreshAudioEnvironmentLabel();
+    // Host type, rate and block size as the processor last prepared them.
+    tamril::overlays::HostEnvironment currentHostEnvironment() const;
 
     // Three-band waveform (src/editor/EditorThreeBand.cpp): starts the
     // analysis of the loaded track on a worker; the points arrive later on
@@ -348,6 +363,9 @@ public:
     //==========================================================================
     // Processor and header art
     VexlorAudioProcessor& audioProcessor;
+    // Every look-and-feel object of the window (editor/MainWindowLooks.h); built
+    // before and destroyed after every control that uses one.
+    std::unique_ptr<MainWindowLooks> looks;
     std::unique_ptr<juce::Drawable> bellIcon, trashIcon, wordmarkDrawable;
     juce::Rectangle<int> notificationsIconArea;
     std::array<juce::Rectangle<float>, 2> libraryTrashAreas;
@@ -453,11 +471,9 @@ public:
     SequencerGrid sequencerGrid = makeStartupStepPattern();
 
     // Mixer (DRUMS, BASS, INSTRUMENTAL, VOCALS)
-    MixerFaderLookAndFeel mixerFaderLF;
     std::array<juce::TextButton, 4> stemButtons;
     std::array<juce::Slider, 4> stemVolumeSliders;
     std::array<VolumeMeter, 4> stemMeters;
-    TamrilScrollbarLF libraryScrollbarLF;
 
     // Library and session flags
     std::unique_ptr<tamril::platform::PlatformServices::PendingChooser> fileChooser;
@@ -532,31 +548,12 @@ public:
 
     // Read-outs and tooltips
     juce::Label timeDisplayLabel, timeCaptionLabel, cpuValueLabel, cpuCaptionLabel;
-    CustomTooltipLF tooltipLF;
     juce::TooltipWindow tooltipWindow { this, 400 };
     juce::Label outCaptionLabel;
     HorizontalMeter outputMeter;
 
-    // Look-and-feel objects (and three controls between them)
-    SquareButtonLookAndFeel squareButtonLF;
-    GridChannelButtonLF gridChannelButtonLF;
-    ResetGridButtonLF resetGridButtonLF;
-    RerunAnalysisButtonLF rerunAnalysisButtonLF;
-    ActionPadButtonLF actionPadButtonLF;
-    TrackLaneComponent::CustomRotaryKnobLookAndFeel rotaryKnobLF;
     juce::Label patternsTitleLabel, bestSamplesTitleLabel;
     OverviewBar extractorOverviewBar;
-    StemButtonLookAndFeel stemButtonLF;
-    TimeSigComboLF timeSigComboLF;
-    SiliconeToggleLF siliconeToggleLF;
-    ToggleSwitchLF toggleSwitchLF;
-    DigitalScreenLF digitalScreenLF;
-    DiamondLabelLF titleLabelLF;
-    MediaButtonStyleLF mediaButtonLF;
-    ScreenButtonStyleLF screenButtonLF;
-    MenuBarButtonStyleLF menuBarButtonLF;
-    TabButtonStyleLF tabButtonLF;
-    CustomMenuLF menuLF;
 
     // Header menu buttons
     juce::TextButton fileMenuButton { "File" }, settingsMenuButton { "Settings" }, libraryMenuButton { "Library" },
@@ -585,8 +582,10 @@ public:
     AnalysisErrorOverlay analysisErrorOverlay;
     UpdateAvailableOverlay updateAvailableOverlay;
 
-    // Update check and library scan
-    bool updateCheckStarted = false;
+    // Update check and library scan. editorAlive is cleared by the
+    // destructor; workers ask it instead of the editor.
+    bool autoUpdateCheckStarted = false;
+    std::shared_ptr<std::atomic<bool>> editorAlive = std::make_shared<std::atomic<bool>> (true);
     juce::String latestVersion { "1.0.0" };
     juce::String updateSummary;
     juce::String releaseNotesUrl, updateDownloadUrl;

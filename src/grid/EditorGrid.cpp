@@ -6,6 +6,7 @@
 #include "grid/BeatGrid.h"
 #include "grid/GridControls.h"
 #include "grid/TempoTapperPopup.h"
+#include "grid/DynamicBpmDebugWindow.h"
 
 namespace
 {

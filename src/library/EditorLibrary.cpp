@@ -4,10 +4,12 @@
 // file; this is the glue to the editor's members.
 
 #include "app/PluginProcessor.h"
+#include "editor/MainWindowLooks.h"
 #include "editor/PluginEditor.h"
 #include "library/AudioTagExtractor.h"
 #include "library/LibraryFolder.h"
 #include "library/LibraryScanner.h"
+#include "library/LibraryTableModel.h"
 #include "library/RecentTracks.h"
 #include "library/SongTitles.h"
 #include "platform/PlatformServices.h"
@@ -19,19 +21,11 @@ namespace
 {
 using Editor = VexlorAudioProcessorEditor;
 
-juce::Array<LibraryEntry> toArray (const std::vector<LibraryEntry>& rows)
-{
-    juce::Array<LibraryEntry> a;
-    a.ensureStorageAllocated ((int) rows.size());
-    for (const auto& r : rows)
-        a.add (r);
-    return a;
-}
-
 void showRows (Editor& e, const std::vector<LibraryEntry>& fullMixes, const std::vector<LibraryEntry>& isolatedDrums)
 {
-    e.fullMixesModel->entries = toArray (fullMixes);
-    e.isolatedDrumsModel->entries = toArray (isolatedDrums);
+    // Rows come in scan order, even while a sort column shows in a header.
+    e.fullMixesModel->entries = fullMixes;
+    e.isolatedDrumsModel->entries = isolatedDrums;
     e.fullMixesTable.updateContent();
     e.isolatedDrumsTable.updateContent();
     e.fullMixesTable.repaint();
@@ -117,18 +111,32 @@ juce::File VexlorAudioProcessorEditor::getSongExportFolder() const
 
 void VexlorAudioProcessorEditor::setupLibraryTable (juce::TableListBox& table, LibraryTableModel& model)
 {
+    model.table = &table;
     table.setModel (&model);
+    table.setRowHeight (LibraryTableModel::rowHeight);
+
+    table.getVerticalScrollBar().setLookAndFeel (&looks->libraryScrollbarLF);
+    table.getHorizontalScrollBar().setLookAndFeel (&looks->libraryScrollbarLF);
+    table.getViewport()->setScrollBarThickness (10);
+
+    // Clicks on the rows' preview icons and anywhere in the table reach
+    // mouseDown (handleLibraryMouseDown).
+    table.addMouseListener (this, true);
+
+    table.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    table.setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
     auto& header = table.getHeader();
-    header.addColumn ("#", LibraryTableModel::previewColumn, 36, 30, 50, juce::TableHeaderComponent::notSortable);
-    header.addColumn ("TITLE", LibraryTableModel::titleColumn, 180, 80, 600);
-    header.addColumn ("ARTIST", LibraryTableModel::artistColumn, 110, 60, 400);
-    header.addColumn ("BPM", LibraryTableModel::bpmColumn, 60, 40, 90);
-    header.addColumn ("KEY", LibraryTableModel::keyColumn, 50, 40, 90);
-    header.addColumn ("TIME", LibraryTableModel::timeColumn, 60, 40, 90);
-    table.setRowHeight (24);
-    table.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff07090d));
-    table.getVerticalScrollBar().setLookAndFeel (&libraryScrollbarLF);
-    table.getHorizontalScrollBar().setLookAndFeel (&libraryScrollbarLF);
+    header.setColour (juce::TableHeaderComponent::backgroundColourId, juce::Colour (0xe005070a));
+    header.setColour (juce::TableHeaderComponent::textColourId, juce::Colour::fromString ("#FF66FCF1"));
+    header.setColour (juce::TableHeaderComponent::outlineColourId, juce::Colours::transparentBlack);
+
+    for (const auto& c : LibraryTableModel::columns())
+    {
+        int flags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable;
+        if (c.sortable)
+            flags |= juce::TableHeaderComponent::sortable;
+        header.addColumn (c.title, c.id, c.width, c.minimum, c.maximum, flags);
+    }
 }
 
 void VexlorAudioProcessorEditor::scanLibrary (bool force)
@@ -173,11 +181,6 @@ void VexlorAudioProcessorEditor::scanLibrary (bool force)
         juce::MessageManager::callAsync ([safe, cell, generation, rows = std::move (*rows)]
                                          { applyLibraryScanResult (safe, cell, generation, rows); });
     });
-}
-
-void VexlorAudioProcessorEditor::showLibraryMenu()
-{
-    // The Library menu's entries arrive with the library tables.
 }
 
 juce::String VexlorAudioProcessorEditor::cleanSongTitle (const juce::String& name)

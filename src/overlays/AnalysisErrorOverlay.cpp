@@ -1,5 +1,6 @@
 #include "overlays/AnalysisErrorOverlay.h"
 #include "lookandfeel/EmbeddedAssets.h"
+#include "lookandfeel/SiliconeTabLF.h"
 #include "platform/PlatformServices.h"
 
 namespace
@@ -11,13 +12,14 @@ juce::FontOptions avenir (float height, int style)
 } // namespace
 
 AnalysisErrorOverlay::AnalysisErrorOverlay()
-    : BlurredModalOverlayBase ({}, 468, 224)
+    : BlurredModalOverlayBase ({}, 468, 224),
+      buttonLookAndFeel (std::make_unique<SiliconeTabLF>())
 {
     wordmark = EmbeddedAssets::createDrawableFromSvgString (EmbeddedAssets::getWordmarkSvg());
 
-    buttonLookAndFeel.setColour (juce::TextButton::buttonColourId, juce::Colours::black.withAlpha ((juce::uint8)0x66));
-    buttonLookAndFeel.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha ((juce::uint8)0x80));
-    buttonLookAndFeel.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    buttonLookAndFeel->setColour (juce::TextButton::buttonColourId, juce::Colours::black.withAlpha ((juce::uint8)0x66));
+    buttonLookAndFeel->setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha ((juce::uint8)0x80));
+    buttonLookAndFeel->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
 
     copyButton.onClick = [this]
     {
@@ -49,7 +51,7 @@ AnalysisErrorOverlay::AnalysisErrorOverlay()
 
     for (auto* b : {&copyButton, &retryButton, &closeErrorButton})
     {
-        b->setLookAndFeel (&buttonLookAndFeel);
+        b->setLookAndFeel (buttonLookAndFeel.get());
         addAndMakeVisible (b);
     }
     addAndMakeVisible (contactSupportButton);

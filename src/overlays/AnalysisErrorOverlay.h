@@ -1,8 +1,11 @@
 #pragma once
 
 #include "lookandfeel/ShimmerTintButton.h"
-#include "lookandfeel/SiliconeTabLF.h"
 #include "overlays/BlurredModalOverlayBase.h"
+
+#include <memory>
+
+class SiliconeTabLF;
 
 // Shows an analysis failure: its title, message and code, with Copy (the code
 // to the clipboard), Contact Support, Retry and Close.
@@ -25,7 +28,7 @@ public:
     std::function<void()> onRetry;
     std::function<void()> onDismiss; // Close only; set only by the developer error preview
 
-    SiliconeTabLF buttonLookAndFeel;
+    std::unique_ptr<SiliconeTabLF> buttonLookAndFeel; // Copy, Retry and Close
     ShimmerTintButton contactSupportButton{"Contact Support", ShimmerButtonPalette::vividGreen(), 14.0f};
     juce::TextButton copyButton{"Copy"}, retryButton{"Retry"}, closeErrorButton{"Close"};
 

@@ -3,17 +3,19 @@
 BlurredModalOverlayBase::BlurredModalOverlayBase (const juce::String& title, int w, int h)
     : titleText (title), preferredWidth (w), preferredHeight (h)
 {
-    setWantsKeyboardFocus (true);
+    modalLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff030406));
+    modalLookAndFeel.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffc0c8d0));
+    modalLookAndFeel.setColour (juce::Slider::textBoxTextColourId, juce::Colour (0xffe0e6ee));
+    modalLookAndFeel.setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0xff050608));
+    modalLookAndFeel.setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xff1e222b));
+
+    setOpaque (false);
+    addChildComponent (closeButton);
     closeButton.onClick = [this] { dismiss(); };
-    addAndMakeVisible (closeButton);
+    setWantsKeyboardFocus (true);
 }
 
-juce::Rectangle<int> BlurredModalOverlayBase::panelBounds() const
-{
-    const int w = juce::jmax (0, juce::jmin (preferredWidth, getWidth() - 40));
-    const int h = juce::jmax (0, juce::jmin (preferredHeight, getHeight() - 40));
-    return getLocalBounds().withSizeKeepingCentre (w, h);
-}
+BlurredModalOverlayBase::~BlurredModalOverlayBase() = default;
 
 void BlurredModalOverlayBase::dismiss()
 {
@@ -22,48 +24,62 @@ void BlurredModalOverlayBase::dismiss()
         onClose();
 }
 
-void BlurredModalOverlayBase::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::black.withAlpha (0.6f));
-    const auto panel = panelBounds();
-    g.setColour (juce::Colour (0xff0c1018));
-    g.fillRoundedRectangle (panel.toFloat(), 10.0f);
-    g.setColour (juce::Colours::white.withAlpha (0.1f));
-    g.drawRoundedRectangle (panel.toFloat().reduced (0.5f), 10.0f, 1.0f);
-    g.setColour (juce::Colours::white);
-    g.setFont (juce::FontOptions (16.0f, juce::Font::bold));
-    g.drawText (titleText, panel.withHeight (38).reduced (16, 0), juce::Justification::centredLeft);
-    paintContent (g, panel);
-}
-
-void BlurredModalOverlayBase::drawBodyText (juce::Graphics& g, juce::Rectangle<int> panel, const juce::String& text,
-                                            int maxLines)
-{
-    g.setColour (juce::Colour (0xffe0e6ee));
-    g.setFont (juce::FontOptions (13.0f));
-    g.drawFittedText (text, panel.reduced (24).withTrimmedTop (40).withTrimmedBottom (50), juce::Justification::topLeft,
-                      maxLines);
-}
-
-void BlurredModalOverlayBase::resized()
-{
-    const auto panel = panelBounds();
-    closeButton.setBounds (panel.getRight() - 32, panel.getY() + 7, 24, 24);
-    layoutContent (panel);
-}
-
 void BlurredModalOverlayBase::mouseDown (const juce::MouseEvent& e)
 {
-    if (! panelBounds().contains (e.getPosition()))
+    // Presses on the panel's right or bottom edge count as outside.
+    if (! panelBounds.contains (e.getPosition()))
         dismiss();
+}
+
+void BlurredModalOverlayBase::paint (juce::Graphics& g)
+{
+    if (drawsBackdrop)
+        g.fillAll (juce::Colour (0xd9030406));
+
+    const auto panel = panelBounds.toFloat();
+    const float x = panel.getX(), y = panel.getY(), w = panel.getWidth(), h = panel.getHeight();
+    const float band = juce::jmin (h, (float) titleBandHeight);
+
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xa6));
+    g.fillRect (x, y + 4.0f, w, h);
+    g.setColour (juce::Colour (0xff030406));
+    g.fillRect (panel);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0f));
+    g.drawRect (panel, 1.0f);
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x06));
+    g.fillRect (x, y, w, band);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0f));
+    g.drawLine (x, y + band, x + w, y + band, 1.0f);
+
+    // The 44 pixels kept free on the right hold the close button.
+    g.setColour (juce::Colour (0xffe0e6ee));
+    g.setFont (juce::FontOptions (13.5f, juce::Font::bold));
+    g.drawText (titleText, juce::Rectangle<float> (x + 18.0f, y, juce::jmax (0.0f, juce::jmax (0.0f, w - 18.0f) - 44.0f), band),
+                juce::Justification::centredLeft, true);
+
+    paintContent (g, panelBounds);
 }
 
 bool BlurredModalOverlayBase::keyPressed (const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress::escapeKey)
+    // Escape closes whatever modifiers are held; every other key goes on.
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
         dismiss();
         return true;
     }
     return false;
+}
+
+void BlurredModalOverlayBase::resized()
+{
+    const int W = getWidth(), H = getHeight();
+    const int w = juce::jmax (0, juce::jmin (preferredWidth, W - 40));
+    const int h = juce::jmax (0, juce::jmin (preferredHeight, H - 40));
+    panelBounds = { (W - w) / 2, (H - h) / 2, w, h };
+
+    closeButton.setVisible (true);
+    closeButton.setBounds (panelBounds.getRight() - 32, panelBounds.getY() + 7, 24, 24);
+    layoutContent (panelBounds);
 }

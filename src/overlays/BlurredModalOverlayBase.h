@@ -1,41 +1,49 @@
 #pragma once
 
+#include "lookandfeel/ModalStyleLF.h"
+#include "overlays/ModalCloseButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
-// The base of every modal overlay: a darkened backdrop over the whole editor
-// and a centred panel with a title and a close button. Escape, a click
-// outside the panel or the close button hide the overlay and then call
-// onClose.
+// The base of every modal dialog inside the editor window. It covers the
+// whole editor, dims it (unless drawsBackdrop is off), and draws a centred
+// dark panel with a 38-pixel title band and a close button. Escape, a press
+// outside the panel or the close button hide it and then call onClose.
+// Subclasses paint and place their content inside the panel through
+// paintContent and layoutContent. No blur is computed: the backdrop is a
+// flat translucent fill.
 class BlurredModalOverlayBase : public juce::Component
 {
 public:
     BlurredModalOverlayBase (const juce::String& title, int preferredWidth, int preferredHeight);
+    ~BlurredModalOverlayBase() override;
 
-    std::function<void()> onClose;
-
-    // The panel: the preferred size limited to the overlay's size minus 40
-    // in each direction, centred.
-    juce::Rectangle<int> panelBounds() const;
-
-    // Hides the overlay, then calls onClose when one is assigned.
+    // Hides the overlay, then calls onClose when one is set.
     void dismiss();
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+
+    // The panel as last laid out, in the overlay's own coordinates; empty
+    // until the first layout.
+    juce::Rectangle<int> panelBounds;
+    ModalCloseButton closeButton;
+    // The look of the subclass's controls; the base applies it to nothing.
+    ModalStyleLF modalLookAndFeel;
+    juce::String titleText;
+    std::function<void()> onClose;
+    bool drawsBackdrop = true;
+    int preferredWidth, preferredHeight;
+
+    static constexpr int titleBandHeight = 38;
 
 protected:
     virtual void paintContent (juce::Graphics&, juce::Rectangle<int> panel) { juce::ignoreUnused (panel); }
     virtual void layoutContent (juce::Rectangle<int> panel) { juce::ignoreUnused (panel); }
 
-    // The panel's body text: under the title, above the button row.
-    static void drawBodyText (juce::Graphics&, juce::Rectangle<int> panel, const juce::String& text, int maxLines);
-    // The row of buttons along the panel's bottom edge.
-    static juce::Rectangle<int> buttonRow (juce::Rectangle<int> panel) { return panel.reduced (20).removeFromBottom (30); }
-
-    juce::String titleText;
-    int preferredWidth, preferredHeight;
-    juce::TextButton closeButton { "X" };
+private:
+    JUCE_DECLARE_NON_COPYABLE (BlurredModalOverlayBase)
 };

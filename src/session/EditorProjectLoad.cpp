@@ -13,6 +13,7 @@
 #include "platform/Workers.h"
 #include "session/SessionGlue.h"
 #include "grid/BeatGrid.h"
+#include "library/LibraryTableModel.h"
 
 using namespace tamril;
 using namespace tamril::session::glue;

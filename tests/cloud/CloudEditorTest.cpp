@@ -252,7 +252,7 @@ TEST (CloudEditor, OverlayButtonsCopyContactRetryAndClose)
     EXPECT_EQ (rig.desktop().count (Kind::notice), 2);
 
     // The panel's buttons sit where the layout puts them on a full panel.
-    const auto panel = overlay.panelBounds();
+    const auto panel = overlay.panelBounds;
     EXPECT_EQ (overlay.copyButton.getBounds() - panel.getPosition(), juce::Rectangle<int> (214, 135, 52, 22));
     EXPECT_EQ (overlay.contactSupportButton.getBounds() - panel.getPosition(), juce::Rectangle<int> (286, 108, 154, 38));
     EXPECT_EQ (overlay.retryButton.getBounds() - panel.getPosition(), juce::Rectangle<int> (18, 184, 96, 28));
@@ -288,12 +288,7 @@ TEST (CloudEditor, ErrorPreviewShowsThreeSamplesOneAfterEachClose)
             const std::vector<std::pair<const char*, std::function<void()>>> otherWays{
                 {"escape", [&] { overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }},
                 {"outside", [&] { overlay.mouseDown (press (overlay, 2.0f, 2.0f)); }},
-                {"X", [&]
-                 {
-                     for (auto* child : overlay.getChildren())
-                         if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->getButtonText() == "X")
-                             b->triggerClick();
-                 }},
+                {"X", [&] { overlay.closeButton.triggerClick(); }},
             };
             for (const auto& [name, hide] : otherWays)
             {

@@ -28,7 +28,16 @@ public:
         ASSERT_TRUE (service->start());
     }
 
-    static void TearDownTestSuite() { service.reset(); }
+    static void TearDownTestSuite()
+    {
+        // The service ends by the signal it handles and must exit cleanly
+        // (under a sanitizer this is where its leak check speaks).
+        if (service != nullptr)
+        {
+            EXPECT_TRUE (service->stop());
+        }
+        service.reset();
+    }
 
     void SetUp() override { ASSERT_NE (service, nullptr); }
     void TearDown() override { clearFaults(); }

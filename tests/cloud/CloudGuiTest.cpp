@@ -6,11 +6,10 @@
 
 using namespace tamril::test;
 
-TEST (CloudGui, AnalysisErrorOverlayShowsItsTextsAndButtonsOverADarkenedEditor)
+TEST (CloudGui, AnalysisErrorOverlayShowsItsTextsAndButtonsOverTheEditor)
 {
     CloudEditorRig rig;
     auto& e = rig.e();
-    const auto before = snapshot (e);
     e.showAnalysisError ("TAMRIL-503-BUSY", "Servers are currently busy",
                          "All GPU analysis slots are busy. Please try again shortly.");
     ASSERT_TRUE (pumpUntil ([&]
@@ -23,7 +22,7 @@ TEST (CloudGui, AnalysisErrorOverlayShowsItsTextsAndButtonsOverADarkenedEditor)
     const auto shown = snapshot (e);
 
     // The four buttons, by their captions, are visible inside the panel.
-    const auto panel = overlay.panelBounds() + overlay.getPosition();
+    const auto panel = overlay.panelBounds + overlay.getPosition();
     juce::StringArray captions;
     for (auto* child : overlay.getChildren())
         if (auto* b = dynamic_cast<juce::Button*> (child); b != nullptr && b->isVisible())
@@ -34,18 +33,15 @@ TEST (CloudGui, AnalysisErrorOverlayShowsItsTextsAndButtonsOverADarkenedEditor)
     for (auto* caption : { "Copy", "Contact Support", "Retry", "Close" })
         EXPECT_TRUE (captions.contains (caption)) << caption;
 
-    // Outside the panel the editor is darkened; the code box is filled.
-    const auto meanBrightness = [] (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        double sum = 0.0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                sum += image.getPixelAt (x, y).getBrightness();
-        return sum / juce::jmax (1, area.getWidth() * area.getHeight());
-    };
+    // The editor stays undimmed around the panel (the error is about what
+    // it shows); the code box is filled.
+    EXPECT_FALSE (overlay.drawsBackdrop);
+    overlay.setVisible (false);
+    const auto behind = snapshot (e);
+    overlay.setVisible (true);
     const juce::Rectangle<int> leftOfPanel (0, 0, panel.getX(), e.getHeight());
-    EXPECT_LT (meanBrightness (shown, leftOfPanel), meanBrightness (before, leftOfPanel) * 0.6);
-    const auto geo = AnalysisErrorOverlay::geometryFor (overlay.panelBounds());
+    EXPECT_FALSE (regionDiffers (shown, behind, leftOfPanel));
+    const auto geo = AnalysisErrorOverlay::geometryFor (overlay.panelBounds);
     const auto box = geo.codeBox + overlay.getPosition();
     EXPECT_TRUE (isNear (shown.getPixelAt (box.getRight() - 8, box.getY() + 3), juce::Colour (0xff07090d), 4));
     // "WARNING" in red beside the title.

@@ -2,6 +2,7 @@
 // what a new track resets.
 
 #include "editor/EditorRig.h"
+#include "library/LibraryTableModel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "support/FakePlatformServices.h"
 #include "support/EditorSupport.h"
 #include "support/TestSupport.h"
+#include "editor/MainWindowLooks.h"
+#include "library/LibraryTableModel.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -52,12 +54,12 @@ TEST (Editor, StartsEmptyAtItsSizeWithinItsLimits)
     EXPECT_TRUE (ed->dynamicGridMode);
     EXPECT_EQ (ed->exportBitDepthId, 24);
     EXPECT_TRUE (ed->starfieldEnabled);
-    EXPECT_TRUE (ed->titleLabelLF.sparklesEnabled);
+    EXPECT_TRUE (ed->looks->titleLabelLF.sparklesEnabled);
     EXPECT_EQ (ed->sequencerGrid[tamril::drums::rowKick][10], 2);
     EXPECT_EQ (ed->sequencerGrid[tamril::drums::rowShaker][15], 3);
     EXPECT_EQ (ed->sampleExtractor.eqComponent.analyserBuffer, p.analyserFftBuffer.data());
     EXPECT_EQ (ed->sampleExtractor.eqComponent.analyserReady, &p.analyserReady);
-    EXPECT_TRUE (ed->updateCheckStarted);
+    EXPECT_TRUE (ed->autoUpdateCheckStarted);
 
     // The library folder is prepared with its three subfolders.
     for (auto* sub : { "Full_Mixes", "Isolated_Drums", "Metronome" })
@@ -284,7 +286,7 @@ TEST (Editor, LibraryScanResultIsDroppedWithItsEditor)
     VexlorAudioProcessor p;
     auto ed = makeEditor (p);
     ASSERT_TRUE (pumpUntil ([&] { return ed->fullMixesModel->entries.size() == 1; }, 5000));
-    const auto& row = ed->fullMixesModel->entries.getReference (0);
+    const auto& row = ed->fullMixesModel->entries[0];
     EXPECT_EQ (row.title, "Song");
     EXPECT_EQ (row.bpm, "97.3");
     EXPECT_EQ (row.key, "A minor");
@@ -305,12 +307,7 @@ TEST (Editor, LookAndFeelsAreDetachedBeforeTheyGo)
     auto ed = makeEditor (p);
     auto* raw = ed.get();
 
-    const std::vector<const juce::LookAndFeel*> owned {
-        &raw->mixerFaderLF, &raw->libraryScrollbarLF, &raw->tooltipLF, &raw->squareButtonLF, &raw->gridChannelButtonLF,
-        &raw->resetGridButtonLF, &raw->rerunAnalysisButtonLF, &raw->actionPadButtonLF, &raw->rotaryKnobLF,
-        &raw->stemButtonLF, &raw->timeSigComboLF, &raw->siliconeToggleLF, &raw->toggleSwitchLF, &raw->digitalScreenLF,
-        &raw->titleLabelLF, &raw->mediaButtonLF, &raw->screenButtonLF, &raw->menuBarButtonLF, &raw->tabButtonLF, &raw->menuLF
-    };
+    const auto owned = raw->looks->all();
     auto usesOwned = [&] (juce::Component& c)
     {
         return std::find (owned.begin(), owned.end(), &c.getLookAndFeel()) != owned.end();

@@ -2,6 +2,7 @@
 
 #include "app/PluginProcessor.h"
 #include "editor/PluginEditor.h"
+#include "grid/DynamicBpmDebugWindow.h"
 #include "support/EditorSupport.h"
 #include "support/TestSupport.h"
 

@@ -9,6 +9,7 @@
 #include "support/FakePlatformServices.h"
 #include "support/EditorSupport.h"
 #include "support/TestSupport.h"
+#include "library/LibraryTableModel.h"
 
 #include <gtest/gtest.h>
 #include <set>

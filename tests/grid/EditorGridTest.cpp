@@ -7,6 +7,7 @@
 #include "editor/PluginEditor.h"
 #include "grid/TempoTapperPopup.h"
 #include "support/TestSupport.h"
+#include "grid/DynamicBpmDebugWindow.h"
 
 #include <gtest/gtest.h>
 

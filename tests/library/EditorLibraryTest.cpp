@@ -4,6 +4,7 @@
 #include "app/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "library/LibraryScanner.h"
+#include "library/LibraryTableModel.h"
 #include "support/EditorSupport.h"
 #include "support/FakePlatformServices.h"
 #include "support/TagFixtures.h"

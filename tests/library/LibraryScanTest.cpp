@@ -170,6 +170,8 @@ TEST (LibraryScan, MainAudioFileIsTheSongNotAStem)
     EXPECT_EQ (findMainAudioFile (files, "My Song"), p.getChildFile ("my_song.WAV"));
     EXPECT_EQ (findMainAudioFile (files, "My Song (Live)"), p.getChildFile ("my_song.WAV")); // contained the other way round
     EXPECT_EQ (findMainAudioFile (files, "Elsewhere"), p.getChildFile ("other take.wav"));
+    EXPECT_EQ (findMainAudioFile ({ p.getChildFile ("kick.wav"), p.getChildFile ("my_song_master.wav") }, "My-Song"),
+               p.getChildFile ("my_song_master.wav")); // keys mysong and mysongmaster
     EXPECT_EQ (findMainAudioFile ({ p.getChildFile ("drums.flac"), p.getChildFile ("bass.wav") }, "x"), p.getChildFile ("drums.flac"));
     EXPECT_EQ (findMainAudioFile ({}, "x"), juce::File());
 }

@@ -23,7 +23,16 @@ protected:
         port = service->getPort();
     }
 
-    static void TearDownTestSuite() { service.reset(); }
+    static void TearDownTestSuite()
+    {
+        // The service ends by the signal it handles and must exit cleanly
+        // (under a sanitizer this is where its leak check speaks).
+        if (service != nullptr)
+        {
+            EXPECT_TRUE (service->stop());
+        }
+        service.reset();
+    }
 
     void TearDown() override { EXPECT_EQ (del (port, "/_faults").status, 200); }
 

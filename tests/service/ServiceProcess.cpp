@@ -1,4 +1,13 @@
 #include "service/ServiceProcess.h"
+#include "support/TestTime.h"
+
+#include <csignal>
+#include <iostream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace tamril::test
 {
@@ -37,15 +46,39 @@ bool ServiceProcess::start (int timeoutMs)
     if (options.faultInjection)
         args.add ("--fault-injection");
 
-    process = std::make_unique<juce::ChildProcess>();
-    if (! process->start (args, 0))
+    std::vector<std::string> argStrings;
+    for (const auto& a : args)
+        argStrings.push_back (a.toStdString());
+    std::vector<char*> argv;
+    for (auto& a : argStrings)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+
+    // The child starts with default signal handling and nothing blocked,
+    // whatever the test process has set for itself; it keeps the test's
+    // standard output and error.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t none, defaults;
+    sigemptyset (&none);
+    sigemptyset (&defaults);
+    for (int s : { SIGTERM, SIGINT, SIGPIPE })
+        sigaddset (&defaults, s);
+    posix_spawnattr_setsigmask (&attributes, &none);
+    posix_spawnattr_setsigdefault (&attributes, &defaults);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const int spawned = posix_spawn (&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy (&attributes);
+    if (spawned != 0)
     {
-        process.reset();
+        pid = -1;
         return false;
     }
+    ended = false;
+    status = 0;
 
     // The service writes the port file in one step once it listens.
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    const auto end = juce::Time::getMillisecondCounterHiRes() + scaledTimeout (timeoutMs);
     while (juce::Time::getMillisecondCounterHiRes() < end)
     {
         if (portFile.existsAsFile())
@@ -54,7 +87,7 @@ bool ServiceProcess::start (int timeoutMs)
             if (port > 0)
                 return true;
         }
-        if (! process->isRunning())
+        if (! poll())
             break;
         juce::Thread::sleep (5);
     }
@@ -62,20 +95,56 @@ bool ServiceProcess::start (int timeoutMs)
     return false;
 }
 
-void ServiceProcess::stop()
+bool ServiceProcess::poll()
 {
-    if (process != nullptr)
-    {
-        if (process->isRunning())
-            process->kill();
-        process->waitForProcessToFinish (5000);
-        process.reset();
-    }
-    port = 0;
+    if (ended)
+        return false;
+    if (::waitpid (pid, &status, WNOHANG) == pid)
+        ended = true;
+    return ! ended;
 }
 
-bool ServiceProcess::isRunning() const
+bool ServiceProcess::stop()
 {
-    return process != nullptr && process->isRunning();
+    port = 0;
+    if (pid < 0)
+        return true;
+
+    bool killed = false;
+    if (poll())
+    {
+        ::kill (pid, SIGTERM);
+        const auto end = juce::Time::getMillisecondCounterHiRes() + scaledTimeout (10000);
+        while (poll() && juce::Time::getMillisecondCounterHiRes() < end)
+            juce::Thread::sleep (5);
+        if (poll())
+        {
+            killed = true;
+            ::kill (pid, SIGKILL);
+            if (::waitpid (pid, &status, 0) == pid)
+                ended = true;
+        }
+    }
+
+    const bool clean = ! killed && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    if (! clean)
+    {
+        std::cerr << "tamril-analysis-service (pid " << pid << ") ";
+        if (killed)
+            std::cerr << "did not end after SIGTERM and was killed";
+        else if (WIFSIGNALED (status))
+            std::cerr << "died of signal " << WTERMSIG (status);
+        else
+            std::cerr << "exited with status " << WEXITSTATUS (status);
+        std::cerr << std::endl;
+    }
+    pid = -1;
+    ended = true;
+    return clean;
+}
+
+bool ServiceProcess::isRunning()
+{
+    return pid >= 0 && poll();
 }
 } // namespace tamril::test

@@ -27,7 +27,16 @@ protected:
         port = service->getPort();
     }
 
-    static void TearDownTestSuite() { service.reset(); }
+    static void TearDownTestSuite()
+    {
+        // The service ends by the signal it handles and must exit cleanly
+        // (under a sanitizer this is where its leak check speaks).
+        if (service != nullptr)
+        {
+            EXPECT_TRUE (service->stop());
+        }
+        service.reset();
+    }
 
     static juce::MemoryBlock encode (const juce::AudioBuffer<float>& audio, double rate, bool flac)
     {

@@ -4,6 +4,7 @@
 #include "drums/DrumInstruments.h"
 #include "session/AnalysisFile.h"
 #include "session/SessionTests.h"
+#include "library/LibraryTableModel.h"
 
 #include <gtest/gtest.h>
 

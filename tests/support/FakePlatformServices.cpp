@@ -1,4 +1,5 @@
 #include "support/FakePlatformServices.h"
+#include "platform/Trash.h"
 
 namespace tamril::test
 {
@@ -130,6 +131,8 @@ bool FakePlatformServices::moveToTrash (const juce::File& file)
     Call c { Kind::trash };
     c.files.add (file.getFullPathName());
     calls.push_back (c);
+    if (useRealTrash)
+        return platform::moveToTrash (file);
     if (trashResult && deleteOnTrash)
         file.deleteRecursively();
     return trashResult;

@@ -54,6 +54,7 @@ public:
 
     bool trashResult = true;    // what moveToTrash reports
     bool deleteOnTrash = true;  // whether a "trashed" file is really deleted
+    bool useRealTrash = false;  // moves to the real Trash (of the test's HOME) instead
     bool openUrlResult = true;
     bool dragResult = true;
 

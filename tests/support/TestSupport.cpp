@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 #include "platform/AudioFormats.h"
+#include "support/TestTime.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -82,7 +83,7 @@ void ignoreXErrors()
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     auto* mm = juce::MessageManager::getInstance();
-    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    const auto end = juce::Time::getMillisecondCounterHiRes() + scaledTimeout (timeoutMs);
     while (! condition())
     {
         if (juce::Time::getMillisecondCounterHiRes() > end)

@@ -53,8 +53,8 @@ void isolateProcessHome();
 // window manager) from ending the test process.
 void ignoreXErrors();
 
-// Runs the message loop until the condition holds or the time-out passes;
-// returns whether the condition held.
+// Runs the message loop until the condition holds or the time-out passes
+// (stretched by testTimeScale()); returns whether the condition held.
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000);
 
 // Runs the message loop for a while (for work that has no observable end).
