@@ -33,7 +33,8 @@ constexpr float kDoubtful = 1.0f;   // detector score under which a hit needs a 
 constexpr float kSureHigh = 0.5f;   // detector score at which the model relabels a hit of the high band
 constexpr float kHighMargin = 0.0f; // ... when also this much surer than of the family onsets' class
 constexpr float kNoOpinion = -1.0e8f; // below this the model found no candidate of a class
-constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs
+constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs at a kick or tom
+constexpr float kMidVetoAlone = 0.2f; // ... and with no kick or tom struck at that moment
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
 
 // Frames the pair features look at after a hit's peak.
@@ -680,11 +681,15 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         h.time = fh.time;
         h.strength = fh.strength;
         // A rise in the snare's band at a kick and a hat, a ringing cymbal or
-        // a tom is no snare: the model must hear a snare or clap there.
+        // a tom is no snare: the model must hear a snare or clap there. With
+        // no kick or tom struck there, a snare the model is less sure of (one
+        // under a pad or a ringing crash) is still a snare.
         if (fh.instrument == analysisSnare || fh.instrument == analysisClaps)
         {
             const float snare = opinionOf (analysisSnare, fh.time), clap = opinionOf (analysisClaps, fh.time);
-            if (std::max (snare, clap) < kMidVeto)
+            const bool withLow = std::any_of (family.begin(), family.end(), [&fh] (const FamilyOnsets::Hit& o)
+                                              { return (o.instrument == analysisKick || o.instrument == analysisToms) && std::abs (o.time - fh.time) <= kSameHit; });
+            if (std::max (snare, clap) < (withLow ? kMidVeto : kMidVetoAlone))
                 continue;
         }
         // A rise in the low band with a high body is a tom only when the
