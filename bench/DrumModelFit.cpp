@@ -4,13 +4,16 @@
 //  1. a few spectral templates per drum class: k-means over the band spectra
 //     of the first 50 ms of single hits at several velocities and tunings;
 //  2. the delay between a hit and where the transcription places it;
-//  3. per class, a logistic regression that tells its real hits among the
-//     candidates the transcription finds in drum performances.
+//  3. per class, a small detector that tells its real hits among the
+//     candidates the transcription finds in drum performances (with
+//     --with-mixes also in their percussive part under an accompaniment,
+//     which is what it hears in full mixes).
 // Run by bench/fit_drum_model.sh; writes the table to the path given.
 //
-//     drum_model_fit OUTPUT_HEADER [--songs N]
+//     drum_model_fit OUTPUT_HEADER [--songs N] [--with-mixes]
 
 #include "dsp/DrumTranscriber.h"
+#include "dsp/StemSeparator.h"
 #include "service/DrumPerformance.h"
 
 #include <cmath>
@@ -20,6 +23,7 @@
 using namespace tamril::test;
 using tamril::service::DrumModel;
 using tamril::service::DrumTranscriber;
+using tamril::service::StemSeparator;
 
 namespace
 {
@@ -157,7 +161,7 @@ struct Song
     std::vector<float> mono;
 };
 
-std::vector<Song> fittingSongs (SoundFontLibrary& fonts, int perKit)
+std::vector<Song> fittingSongs (SoundFontLibrary& fonts, int perKit, bool withMixes)
 {
     std::vector<Song> songs;
     const auto kits = fittingKits();
@@ -171,31 +175,50 @@ std::vector<Song> fittingSongs (SoundFontLibrary& fonts, int perKit)
             o.swingSixteenths = o.swing > 0.5 && o.bpm < 100;
             o.seconds = 30.0;
             o.firstBeat = 0.2 + 0.1 * i;
-            Song s;
-            if (! makePerformance (kits[k], o, fonts, s.performance))
-                continue;
-            s.mono = monoOf (s.performance.drums);
-            songs.push_back (std::move (s));
+            // Each performance alone and, when asked, its percussive part
+            // under an accompaniment, as the service hears full mixes.
+            for (const bool mix : { false, true })
+            {
+                if (mix && ! withMixes)
+                    continue;
+                o.accompaniment = mix;
+                Song s;
+                if (! makePerformance (kits[k], o, fonts, s.performance))
+                    continue;
+                if (mix)
+                {
+                    const auto separation = StemSeparator::analyse (s.performance.mix, s.performance.sampleRate);
+                    s.mono = StemSeparator::percussiveMono (separation, s.performance.mix);
+                }
+                else
+                    s.mono = monoOf (s.performance.drums);
+                songs.push_back (std::move (s));
+            }
         }
     return songs;
 }
 
-// Per class, the median gap between found hits and the hits played.
+// Per class, the median gap between the hits the model's detectors accept
+// (at the current lags) and the hits played. Only the model's own findings
+// count: hits placed by the family onsets do not move with the lags.
 std::array<double, kNumDrumClasses> medianOffsets (const std::vector<Song>& songs, const DrumModel& model)
 {
     std::array<std::vector<double>, kNumDrumClasses> offsets;
     for (const auto& s : songs)
     {
         const auto r = DrumTranscriber::transcribe (s.mono.data(), (juce::int64) s.mono.size(), s.performance.sampleRate, model);
-        for (const auto& h : r.hits)
+        for (const auto& cand : r.candidates)
         {
-            const auto& truth = s.performance.hits[(size_t) h.instrument];
+            const int c = cand.instrument;
+            if (model.detectors[(size_t) c].score (cand.features) <= 0.0f)
+                continue;
+            const double time = cand.frame / DrumTranscriber::frameRate - model.onsetLag[(size_t) c];
             double best = 1.0;
-            for (const double t : truth)
-                if (std::abs (h.time - t) < std::abs (best))
-                    best = h.time - t;
+            for (const double t : s.performance.hits[(size_t) c])
+                if (std::abs (time - t) < std::abs (best))
+                    best = time - t;
             if (std::abs (best) < 0.04)
-                offsets[(size_t) h.instrument].push_back (best);
+                offsets[(size_t) c].push_back (best);
         }
     }
     std::array<double, kNumDrumClasses> out {};
@@ -419,15 +442,20 @@ int main (int argc, char** argv)
     }
     const juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     int perKit = 4;
-    for (int i = 2; i + 1 < argc; ++i)
-        if (juce::String (argv[i]) == "--songs")
+    bool withMixes = false;
+    for (int i = 2; i < argc; ++i)
+    {
+        if (juce::String (argv[i]) == "--songs" && i + 1 < argc)
             perKit = juce::String (argv[i + 1]).getIntValue();
+        if (juce::String (argv[i]) == "--with-mixes")
+            withMixes = true;
+    }
 
     SoundFontLibrary fonts;
     DrumModel model = DrumModel::fitted();
     if (! fitTemplates (fonts, model))
         return 1;
-    const auto songs = fittingSongs (fonts, perKit);
+    const auto songs = fittingSongs (fonts, perKit, withMixes);
     std::printf ("%zu fitting songs\n", songs.size());
     // The detectors first (candidates do not depend on them), then the lags of what they find.
     fitDetectors (songs, model);

@@ -4,7 +4,10 @@
 // default), alone (DRUMS_ONLY) and under a bass, keys and pad accompaniment
 // (FULL_MIX). Runs the real service program over its HTTP protocol on
 // loopback and prints, per drum class, the F-measure of the hits within
-// +-30 ms; the tempo accuracy within 4 % (and allowing double or half); the
+// +-30 ms (found and played hits paired one to one, as many pairs as there
+// can be; ghost notes, snare strokes 15-25 dB under the backbeats, neither
+// count for nor against it and are reported apart, as is the F with them
+// counted); the tempo accuracy within 4 % (and allowing double or half); the
 // first downbeat's error; the SDR of the drum stem in full mixes and of the
 // nine drum stems; and the real-time factor (processing time / audio length).
 //
@@ -19,8 +22,10 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 using namespace tamril::test;
@@ -34,35 +39,50 @@ const char* const kStemFiles[kNumDrumClasses] = { "kick", "snare", "hihat", "tom
 struct Counts
 {
     int tp = 0, fp = 0, fn = 0;
-    void add (const Counts& o) { tp += o.tp; fp += o.fp; fn += o.fn; }
+    int ghosts = 0, ghostsFound = 0;   // ghost notes played, and found (neither right nor wrong in the F)
+    void add (const Counts& o) { tp += o.tp; fp += o.fp; fn += o.fn; ghosts += o.ghosts; ghostsFound += o.ghostsFound; }
     double f() const { return tp == 0 ? (fp + fn == 0 ? 1.0 : 0.0) : 2.0 * tp / (2.0 * tp + fp + fn); }
 };
 
-// Each reference hit matched at most once, nearest first, within the tolerance.
-Counts match (const std::vector<double>& found, const std::vector<double>& truth, double tolerance = 0.03)
+// Pairs found hits one to one with hits played within the tolerance, as many
+// pairs as there can be: each found hit in time order takes the earliest hit
+// played that is still open in its window. Returns the found hits left over.
+std::vector<double> pairUp (const std::vector<double>& found, const std::vector<double>& truth, int& paired, double tolerance)
 {
-    std::vector<bool> used (truth.size(), false);
-    Counts c;
+    std::vector<double> left;
+    size_t j = 0;
+    paired = 0;
     for (const double d : found)
     {
-        int best = -1;
-        double bestGap = tolerance;
-        const auto it = std::lower_bound (truth.begin(), truth.end(), d - tolerance);
-        for (auto i = (size_t) (it - truth.begin()); i < truth.size() && truth[i] <= d + tolerance; ++i)
-            if (! used[i] && std::abs (truth[i] - d) <= bestGap)
-            {
-                best = (int) i;
-                bestGap = std::abs (truth[i] - d);
-            }
-        if (best >= 0)
+        while (j < truth.size() && truth[j] < d - tolerance)
+            ++j;
+        if (j < truth.size() && truth[j] <= d + tolerance)
         {
-            used[(size_t) best] = true;
-            ++c.tp;
+            ++paired;
+            ++j;
         }
         else
-            ++c.fp;
+            left.push_back (d);
     }
-    c.fn = (int) truth.size() - c.tp;
+    return left;
+}
+
+// Found hits against the hits played (ascending). Ghost notes (a subset of
+// truth) are optional: a found hit at one counts neither way, a missed one is
+// no miss; they are counted apart. With no ghosts given every hit counts.
+Counts match (const std::vector<double>& found, const std::vector<double>& truth, const std::vector<double>& ghosts = {},
+              std::vector<double>* falseHits = nullptr, double tolerance = 0.03)
+{
+    std::vector<double> strokes;
+    std::set_difference (truth.begin(), truth.end(), ghosts.begin(), ghosts.end(), std::back_inserter (strokes));
+    Counts c;
+    const auto rest = pairUp (found, strokes, c.tp, tolerance);
+    const auto wrong = pairUp (rest, ghosts, c.ghostsFound, tolerance);
+    c.fp = (int) wrong.size();
+    if (falseHits != nullptr)
+        *falseHits = wrong;
+    c.fn = (int) strokes.size() - c.tp;
+    c.ghosts = (int) ghosts.size();
     return c;
 }
 
@@ -126,7 +146,8 @@ struct SongResult
     juce::String kit, description;
     bool fullMix = false, ok = false;
     juce::String error;
-    std::array<Counts, kNumDrumClasses> counts {};
+    std::array<Counts, kNumDrumClasses> counts {};     // ghost notes optional
+    std::array<Counts, kNumDrumClasses> allCounts {};  // every hit played counts
     double bpm = 0, trueBpm = 0;
     bool tempoRight = false, tempoOctave = false;
     double anchorError = 0;      // seconds to the nearest true downbeat
@@ -136,6 +157,8 @@ struct SongResult
     double seconds = 0, processing = 0;
     // Per class played, how often each class was found within 30 ms (last column: none).
     std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> confusion {};
+    // Per class found, its false hits with each class played within 30 ms (last column: none).
+    std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> falseHits {};
 };
 
 struct Client
@@ -188,7 +211,25 @@ struct Client
         for (int c = 0; c < kNumDrumClasses; ++c)
         {
             found[(size_t) c] = numbers (status[juce::Identifier (juce::String (kKeys[c]) + "_peaks")]);
-            r.counts[(size_t) c] = match (found[(size_t) c], p.hits[(size_t) c]);
+            std::vector<double> wrong;
+            r.counts[(size_t) c] = match (found[(size_t) c], p.hits[(size_t) c], p.ghosts[(size_t) c], &wrong);
+            r.allCounts[(size_t) c] = match (found[(size_t) c], p.hits[(size_t) c]);
+            for (const double t : wrong)
+            {
+                bool any = false;
+                for (int d = 0; d < kNumDrumClasses; ++d)
+                {
+                    const auto& played = p.hits[(size_t) d];
+                    const auto it = std::lower_bound (played.begin(), played.end(), t - 0.03);
+                    if (it != played.end() && *it <= t + 0.03)
+                    {
+                        ++r.falseHits[(size_t) c][(size_t) d];
+                        any = true;
+                    }
+                }
+                if (! any)
+                    ++r.falseHits[(size_t) c][kNumDrumClasses];
+            }
         }
         for (int c = 0; c < kNumDrumClasses; ++c)
             for (const double t : p.hits[(size_t) c])
@@ -253,7 +294,7 @@ double median (std::vector<double> v)
 
 void printTable (const std::vector<SongResult>& results, const juce::String& title)
 {
-    std::array<Counts, kNumDrumClasses> total {};
+    std::array<Counts, kNumDrumClasses> total {}, totalAll {};
     int songs = 0, right = 0, octave = 0, anchorsOnDownbeat = 0;
     std::vector<double> anchors, drumSdr, mixSdr, rtf;
     std::array<std::vector<double>, kNumDrumClasses> stem;
@@ -265,6 +306,7 @@ void printTable (const std::vector<SongResult>& results, const juce::String& tit
         for (int c = 0; c < kNumDrumClasses; ++c)
         {
             total[(size_t) c].add (r.counts[(size_t) c]);
+            totalAll[(size_t) c].add (r.allCounts[(size_t) c]);
             if (r.stemPlayed[(size_t) c])
                 stem[(size_t) c].push_back (r.stemSdr[(size_t) c]);
         }
@@ -283,33 +325,41 @@ void printTable (const std::vector<SongResult>& results, const juce::String& tit
         return;
     auto mean = [] (const std::vector<double>& v) { double s = 0; for (double x : v) s += x; return v.empty() ? 0.0 : s / (double) v.size(); };
     std::printf ("\n### %s (%d songs)\n\n", title.toRawUTF8(), songs);
-    std::printf ("| class | F (+-30 ms) | precision | recall | hits played | stem SDR (dB) |\n|---|---|---|---|---|---|\n");
+    std::printf ("| class | F (+-30 ms) | precision | recall | hits played | ghost notes found | F, ghost notes counted | stem SDR (dB) |\n"
+                 "|---|---|---|---|---|---|---|---|\n");
     for (int c = 0; c < kNumDrumClasses; ++c)
     {
         const auto& t = total[(size_t) c];
         const double p = t.tp + t.fp > 0 ? t.tp / (double) (t.tp + t.fp) : 0.0, rc = t.tp + t.fn > 0 ? t.tp / (double) (t.tp + t.fn) : 0.0;
-        std::printf ("| %s | %.3f | %.3f | %.3f | %d | %.1f |\n", kNames[c], t.f(), p, rc, t.tp + t.fn, mean (stem[(size_t) c]));
+        const auto ghosts = t.ghosts > 0 ? juce::String (t.ghostsFound) + " of " + juce::String (t.ghosts) : juce::String ("-");
+        std::printf ("| %s | %.3f | %.3f | %.3f | %d | %s | %.3f | %.1f |\n", kNames[c], t.f(), p, rc, t.tp + t.fn,
+                     ghosts.toRawUTF8(), totalAll[(size_t) c].f(), mean (stem[(size_t) c]));
     }
-    std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> confusion {};
-    for (const auto& r : results)
-        if (r.ok)
-            for (int c = 0; c < kNumDrumClasses; ++c)
-                for (int d = 0; d <= kNumDrumClasses; ++d)
-                    confusion[(size_t) c][(size_t) d] += r.confusion[(size_t) c][(size_t) d];
-    std::printf ("\nFound within 30 ms of each hit played (rows: played; a hit may be found as several classes):\n\n| played |");
-    for (int d = 0; d < kNumDrumClasses; ++d)
-        std::printf (" %s |", kKeys[d]);
-    std::printf (" none |\n|---|");
-    for (int d = 0; d <= kNumDrumClasses; ++d)
-        std::printf ("---|");
-    std::printf ("\n");
-    for (int c = 0; c < kNumDrumClasses; ++c)
+    auto printMatrix = [&results] (auto member, const char* heading, const char* rowName)
     {
-        std::printf ("| %s |", kKeys[c]);
+        std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> sum {};
+        for (const auto& r : results)
+            if (r.ok)
+                for (int c = 0; c < kNumDrumClasses; ++c)
+                    for (int d = 0; d <= kNumDrumClasses; ++d)
+                        sum[(size_t) c][(size_t) d] += (r.*member)[(size_t) c][(size_t) d];
+        std::printf ("\n%s:\n\n| %s |", heading, rowName);
+        for (int d = 0; d < kNumDrumClasses; ++d)
+            std::printf (" %s |", kKeys[d]);
+        std::printf (" none |\n|---|");
         for (int d = 0; d <= kNumDrumClasses; ++d)
-            std::printf (" %d |", confusion[(size_t) c][(size_t) d]);
+            std::printf ("---|");
         std::printf ("\n");
-    }
+        for (int c = 0; c < kNumDrumClasses; ++c)
+        {
+            std::printf ("| %s |", kKeys[c]);
+            for (int d = 0; d <= kNumDrumClasses; ++d)
+                std::printf (" %d |", sum[(size_t) c][(size_t) d]);
+            std::printf ("\n");
+        }
+    };
+    printMatrix (&SongResult::confusion, "Found within 30 ms of each hit played (rows: played; a hit may be found as several classes)", "played");
+    printMatrix (&SongResult::falseHits, "False hits and what was played within 30 ms of them (rows: found; several classes may be near)", "found");
     std::printf ("\n| measure | value |\n|---|---|\n");
     std::printf ("| tempo within 4 %% | %d of %d (%.0f %%) |\n", right, songs, 100.0 * right / songs);
     std::printf ("| tempo within 4 %%, double or half allowed | %d of %d (%.0f %%) |\n", octave, songs, 100.0 * octave / songs);

@@ -30,7 +30,12 @@ constexpr double fps = DrumTranscriber::frameRate;
 constexpr float kSureShaker = 4.0f; // detector score of a shaker that is not taken for a hat
 constexpr double kSameHit = 0.03;   // seconds within which two findings are one hit
 constexpr float kDoubtful = 1.0f;   // detector score under which a hit needs a moment of its own
-constexpr float kSureRide = 2.0f;   // detector score at which a hat of the family onsets is a ride
+constexpr float kSureHigh = 0.5f;   // detector score at which the model relabels a hit of the high band
+constexpr float kHighMargin = 0.0f; // ... when also this much surer than of the family onsets' class
+constexpr float kNoOpinion = -1.0e8f; // below this the model found no candidate of a class
+constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs at a kick or tom
+constexpr float kMidVetoAlone = 0.2f; // ... and with no kick or tom struck at that moment
+constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -655,26 +660,75 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         familyTop = 1.0f;
     for (auto& m : modelHits)
         m.strength *= familyTop;
+    // The detectors' best opinion of each class near a moment, over every
+    // candidate (accepted or not).
+    std::array<std::vector<std::pair<double, float>>, kClasses> opinions;
+    for (const auto& cand : candidates)
+        opinions[(size_t) cand.instrument].push_back ({ std::max (0.0, cand.frame / fps - model.onsetLag[(size_t) cand.instrument]),
+                                                        model.detectors[(size_t) cand.instrument].score (cand.features) });
+    auto opinionOf = [&opinions] (int c, double t)
+    {
+        float best = -1.0e9f;
+        for (const auto& [time, z] : opinions[(size_t) c])
+            if (std::abs (time - t) <= kSameHit)
+                best = std::max (best, z);
+        return best;
+    };
     for (const auto& fh : family)
     {
         Hit h;
         h.instrument = fh.instrument;
         h.time = fh.time;
         h.strength = fh.strength;
-        // A ride is the one class the family onsets cannot tell from hats:
-        // a hat the model is sure is a ride (and hears no hat at) is one.
-        bool hatHeard = false;
-        int ride = -1;
+        // A rise in the snare's band at a kick and a hat, a ringing cymbal or
+        // a tom is no snare: the model must hear a snare or clap there. With
+        // no kick or tom struck there, a snare the model is less sure of (one
+        // under a pad or a ringing crash) is still a snare.
+        if (fh.instrument == analysisSnare || fh.instrument == analysisClaps)
+        {
+            const float snare = opinionOf (analysisSnare, fh.time), clap = opinionOf (analysisClaps, fh.time);
+            const bool withLow = std::any_of (family.begin(), family.end(), [&fh] (const FamilyOnsets::Hit& o)
+                                              { return (o.instrument == analysisKick || o.instrument == analysisToms) && std::abs (o.time - fh.time) <= kSameHit; });
+            if (std::max (snare, clap) < (withLow ? kMidVeto : kMidVetoAlone))
+                continue;
+        }
+        // A rise in the low band with a high body is a tom only when the
+        // model hears one; a snare's body or a kick sets it off as well.
+        if (fh.instrument == analysisToms)
+        {
+            const float tom = opinionOf (analysisToms, fh.time), kick = opinionOf (analysisKick, fh.time);
+            if (tom < kLowVeto)
+            {
+                if (kick < kLowVeto)
+                    continue;
+                h.instrument = analysisKick;
+            }
+        }
         for (size_t i = 0; i < modelHits.size(); ++i)
             if (std::abs (modelHits[i].time - fh.time) <= kSameHit && familyOf (modelHits[i].instrument) == familyOf (fh.instrument))
-            {
                 used[i] = true;
-                hatHeard = hatHeard || modelHits[i].instrument == analysisHiHats || modelHits[i].instrument == analysisOpenHats;
-                if (modelHits[i].instrument == analysisRide && modelScores[i] >= kSureRide)
-                    ride = (int) i;
+        // The family onsets tell the high band's classes apart by decay
+        // alone; where the model is sure of another one than they chose, and
+        // surer than of their choice, the model decides. A ride or crash they
+        // chose by its long ring stays when the model heard nothing of that
+        // class there to weigh against.
+        const float own = opinionOf (fh.instrument, fh.time);
+        const bool ringing = fh.instrument == analysisRide || fh.instrument == analysisCrash;
+        if (familyOf (fh.instrument) == 2 && fh.instrument != analysisShaker && ! (ringing && own < kNoOpinion))
+        {
+            int best = fh.instrument;
+            float bestScore = own;
+            for (const int c : { analysisRide, analysisCrash })
+            {
+                const float z = opinionOf (c, fh.time);
+                if (c != fh.instrument && z >= kSureHigh && z > bestScore + kHighMargin)
+                {
+                    best = c;
+                    bestScore = z;
+                }
             }
-        if ((h.instrument == analysisHiHats || h.instrument == analysisOpenHats) && ride >= 0 && ! hatHeard)
-            h.instrument = analysisRide;
+            h.instrument = best;
+        }
         result.hits.push_back (h);
     }
     const std::vector<Hit> familyHits = result.hits;
@@ -683,22 +737,44 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         const auto& h = modelHits[i];
         if (used[i] || h.instrument == analysisKick || h.instrument == analysisSnare || h.instrument == analysisHiHats)
             continue;
-        // A doubtful tom or clap at a kick, snare or hat is most likely that hit heard in its band.
-        if ((h.instrument == analysisToms || h.instrument == analysisClaps) && modelScores[i] < kDoubtful
+        // A cymbal rings on: the model finds it again in its own tail. A
+        // cymbal hit the family onsets heard nothing at all at is such a
+        // ring, not a stroke.
+        if ((h.instrument == analysisRide || h.instrument == analysisCrash || h.instrument == analysisOpenHats)
+            && std::none_of (family.begin(), family.end(), [&h] (const FamilyOnsets::Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
+            continue;
+        // A doubtful tom, clap or open hat at a kick, snare or hat is most likely that hit heard in its band.
+        if ((h.instrument == analysisToms || h.instrument == analysisClaps || h.instrument == analysisOpenHats) && modelScores[i] < kDoubtful
             && std::any_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
             continue;
-        // The stick strikes either the ride or the crash: the likelier stays.
+        // The stick strikes either the ride or the crash: the likelier stays
+        // (a rival a high-band onset took over was judged with that onset).
         if (h.instrument == analysisRide || h.instrument == analysisCrash)
         {
             const int other = h.instrument == analysisRide ? analysisCrash : analysisRide;
             bool beaten = false;
             for (size_t j = 0; j < modelHits.size(); ++j)
-                if (modelHits[j].instrument == other && std::abs (modelHits[j].time - h.time) <= kSameHit && modelScores[j] > modelScores[i])
+                if (! used[j] && modelHits[j].instrument == other && std::abs (modelHits[j].time - h.time) <= kSameHit && modelScores[j] > modelScores[i])
                     beaten = true;
             if (beaten)
                 continue;
         }
         result.hits.push_back (h);
+    }
+    // A tom struck with a snare is most often the snare's body: it stays
+    // only when the model is surer of the tom.
+    {
+        std::vector<Hit> kept;
+        for (const auto& h : result.hits)
+        {
+            if (h.instrument == analysisToms
+                && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
+                                { return o.instrument == analysisSnare && std::abs (o.time - h.time) <= kSameHit; })
+                && opinionOf (analysisToms, h.time) < opinionOf (analysisSnare, h.time))
+                continue;
+            kept.push_back (h);
+        }
+        result.hits = std::move (kept);
     }
     std::sort (result.hits.begin(), result.hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
     // One hit per class and moment.

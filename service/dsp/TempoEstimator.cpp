@@ -137,25 +137,41 @@ float strengthNear (const std::vector<DrumTranscriber::Hit>& hits, double t, dou
     return s;
 }
 
+// A loud hit's strength among some: the 90th percentile, so that a flam or
+// an accent found far louder than the rest does not make every ordinary hit
+// look faint.
+float loudHit (std::vector<float> strengths)
+{
+    if (strengths.empty())
+        return 0.0f;
+    const auto i = (size_t) ((double) (strengths.size() - 1) * 0.9);
+    std::nth_element (strengths.begin(), strengths.begin() + (std::ptrdiff_t) i, strengths.end());
+    return strengths[i];
+}
+
 // How well the found kicks and backbeats fit a 4/4 bar at a beat period and
 // phase: snares and claps on beats 2 and 4, kicks on the beats (mostly 1 and
 // 3). At half the tempo the backbeats fall between the beats, at double the
-// tempo on 1 and 3, at 2/3 or 4/3 off the grid: all score lower. Returns
-// -1..1 (0 when there is nothing to judge by).
+// tempo on only one beat of each bar (beats 2 and 4 take turns), at 2/3 or
+// 4/3 off the grid: all score lower. Returns about -1..1 (0 when there is
+// nothing to judge by).
 double barStructure (const std::vector<DrumTranscriber::Hit>& hits, double period, double phase)
 {
-    float kickTop = 0.0f, backTop = 0.0f;
+    std::vector<float> kicks, backs;
     for (const auto& h : hits)
     {
         if (h.instrument == analysisKick)
-            kickTop = std::max (kickTop, h.strength);
+            kicks.push_back (h.strength);
         if (h.instrument == analysisSnare || h.instrument == analysisClaps)
-            backTop = std::max (backTop, h.strength);
+            backs.push_back (h.strength);
     }
+    const float kickTop = loudHit (std::move (kicks)), backTop = loudHit (std::move (backs));
     double best = 0.0;
     for (int q = 0; q < 4; ++q)
     {
         double score = 0.0, weight = 0.0;
+        // Backbeats on beat 2, on beat 4, on 1 or 3, and between the beats.
+        int onTwo = 0, onFour = 0, onOneOrThree = 0, between = 0;
         for (const auto& h : hits)
         {
             const bool back = h.instrument == analysisSnare || h.instrument == analysisClaps;
@@ -170,18 +186,28 @@ double barStructure (const std::vector<DrumTranscriber::Hit>& hits, double perio
             const double x = (h.time - phase) / period - q;
             const double b = std::round (x);
             const bool onBeat = std::abs (x - b) < 0.15;
-            const bool odd = ((long long) b % 2 + 2) % 2 == 1;
             if (back)
             {
-                score += onBeat ? (odd ? 1.0 : -0.5) : -1.0;
+                const int beat = (int) (((long long) b % 4 + 4) % 4);
+                if (! onBeat)
+                    ++between;
+                else if (beat == 1)
+                    ++onTwo;
+                else if (beat == 3)
+                    ++onFour;
+                else
+                    ++onOneOrThree;
                 weight += 1.0;
             }
             else
             {
+                const bool odd = ((long long) b % 2 + 2) % 2 == 1;
                 score += onBeat ? (odd ? 0.0 : 0.5) : -0.25;
                 weight += 0.5;
             }
         }
+        // Only as many backbeats count as both beats 2 and 4 have.
+        score += 2.0 * std::min (onTwo, onFour) - onOneOrThree - between;
         if (weight > 0)
             best = q == 0 ? score / weight : std::max (best, score / weight);
     }

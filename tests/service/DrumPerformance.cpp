@@ -127,14 +127,14 @@ struct Scheduler
         return barStart + (beatIndex + frac) * beat;
     }
 
-    void add (double t, int cls, int velocity)
+    void add (double t, int cls, int velocity, bool ghost = false)
     {
         if (! o.allowed[(size_t) cls] || t >= o.seconds - 0.1)
             return;
         std::normal_distribution<double> jitter (0.0, 0.004);
         const double j = std::clamp (jitter (rng), -0.01, 0.01);
         const int v = std::clamp (velocity + (int) std::lround (uniform (-8.0, 8.0)), 5, 127);
-        events.push_back ({ std::max (0.0, t + j), cls, v, -1, 0.0 });
+        events.push_back ({ std::max (0.0, t + j), cls, v, -1, 0.0, ghost });
     }
 };
 
@@ -241,7 +241,7 @@ static void schedule (Scheduler& s, double seconds)
                     s.add (t, cClap, 100 + s.pick (27));
             }
             else if (ghosts && ! onBeat && (step % 4 == 1 || step % 4 == 3) && kicks[step] != '1' && s.chance (0.22))
-                s.add (t, cSnare, 38 + s.pick (22));
+                s.add (t, cSnare, 38 + s.pick (22), true);
 
             if (shaker && (shakerSixteenths || onEighth))
                 s.add (t, cShaker, onEighth ? 75 + s.pick (20) : 50 + s.pick (25));
@@ -457,8 +457,14 @@ void renderAccompaniment (const PerformanceOptions& o, std::mt19937& rng, SoundF
 void finish (Performance& out)
 {
     for (const auto& e : out.events)
+    {
         out.hits[(size_t) e.drumClass].push_back (e.time);
+        if (e.ghost)
+            out.ghosts[(size_t) e.drumClass].push_back (e.time);
+    }
     for (auto& h : out.hits)
+        std::sort (h.begin(), h.end());
+    for (auto& h : out.ghosts)
         std::sort (h.begin(), h.end());
     // Leave headroom: the loudest sample of the mix at -1 dBFS.
     const float peak = std::max (out.mix.getMagnitude (0, out.mix.getNumSamples()), 1.0e-6f);

@@ -80,6 +80,7 @@ struct DrumEvent
     int velocity = 100;
     int keyIndex = -1;      // which of the piece's keys (-1: the performance chooses)
     double cents = 0;       // extra tuning
+    bool ghost = false;     // a ghost note: played far softer than the class's strokes, between them
 };
 
 struct Performance
@@ -89,7 +90,8 @@ struct Performance
     std::vector<double> downbeats;              // bar starts
     std::vector<double> beats;                  // every beat
     std::vector<DrumEvent> events;              // ascending
-    std::array<std::vector<double>, kNumDrumClasses> hits; // per class, ascending
+    std::array<std::vector<double>, kNumDrumClasses> hits; // per class, ascending (ghost notes included)
+    std::array<std::vector<double>, kNumDrumClasses> ghosts; // the ghost notes among them, ascending
     std::array<juce::AudioBuffer<float>, kNumDrumClasses> stems; // stereo
     juce::AudioBuffer<float> drums, accompaniment, mix;
     juce::String description;

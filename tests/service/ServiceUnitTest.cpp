@@ -5,6 +5,8 @@
 #include "ServiceOptions.h"
 #include "dsp/OverlapAdd.h"
 #include "dsp/Stft.h"
+#include "dsp/TempoEstimator.h"
+#include "dsp/DrumClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -106,5 +108,62 @@ TEST (ServiceCommandLineOptions, ParsesAndRefuses)
     {
         ServiceOptions x;
         EXPECT_TRUE (ServiceOptions::parse (args, x).failed()) << args.joinIntoString (" ");
+    }
+}
+
+namespace
+{
+// A drum transcription of straight 4/4 bars: kicks on 1, 3 and the "and" of
+// 3, snares on 2 and 4, hats on every eighth; the onset envelope is the hats'
+// alone (as loud as in a bright mix), so it beats as strongly at double tempo.
+DrumTranscriber::Result bars (double bpm, int numBars, float snareStrength, float accent)
+{
+    DrumTranscriber::Result r;
+    const double beat = 60.0 / bpm, start = 0.25;
+    const double seconds = start + numBars * 4 * beat + 1.0;
+    r.numFrames = DrumTranscriber::numFramesFor (seconds);
+    r.onsetEnv.assign ((size_t) r.numFrames, 0.0f);
+    auto add = [&r] (double t, int instrument, float strength)
+    {
+        r.hits.push_back ({ t, strength, instrument });
+        if (instrument == analysisHiHats)
+            r.onsetEnv[(size_t) std::lround (t * DrumTranscriber::frameRate)] = 1.0f;
+        if (r.rawPeaks.empty() || t - r.rawPeaks.back() > 0.015)
+            r.rawPeaks.push_back (t);
+    };
+    for (int b = 0; b < numBars * 4; ++b)
+    {
+        const double t = start + b * beat;
+        add (t, analysisHiHats, 0.8f);
+        if (b % 2 == 0)
+            add (t, analysisKick, 1.0f);
+        else
+            add (t, analysisSnare, b == 5 ? accent : snareStrength);
+        add (t + beat / 2, analysisHiHats, 0.8f);
+        if (b % 4 == 2)
+            add (t + beat / 2, analysisKick, 1.0f);
+    }
+    std::stable_sort (r.hits.begin(), r.hits.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
+    return r;
+}
+} // namespace
+
+// The tempo octave is chosen by the bar the kicks and backbeats make.
+TEST (ServiceTempo, BarStructureChoosesTheTempoOctave)
+{
+    struct Case
+    {
+        double bpm;
+        float snare, accent;
+    };
+    // With one accent far louder than the other backbeats, every ordinary
+    // backbeat used to be ignored and a double tempo (backbeats on only one
+    // beat of each bar) was taken.
+    for (const Case c : { Case { 103.0, 0.6f, 0.6f }, Case { 103.0, 0.3f, 3.0f }, Case { 120.0, 0.3f, 3.0f }, Case { 86.0, 0.3f, 3.0f } })
+    {
+        SCOPED_TRACE (c.bpm);
+        SCOPED_TRACE (c.accent);
+        const auto r = TempoEstimator::estimate (bars (c.bpm, 16, c.snare, c.accent), 40.0);
+        EXPECT_NEAR (r.bpm, c.bpm, c.bpm * 0.02);
     }
 }

@@ -399,15 +399,18 @@ int SoundFont::render (const Note& note, juce::AudioBuffer<float>& out, double o
             {
                 const double t = i / outRate;
                 double db;
+                const bool decaying = t >= delay + attack + hold;
                 if (t < delay)
                     db = -200.0;
                 else if (t < delay + attack)
                     db = 20.0 * std::log10 (std::max (1.0e-6, (t - delay) / attack));
-                else if (t < delay + attack + hold)
+                else if (! decaying)
                     db = 0.0;
                 else
                     db = decay <= 0.0 ? sustainDb : std::max (sustainDb, -100.0 * (t - delay - attack - hold) / decay);
-                if (sustainDb <= -100.0 && db <= -100.0)
+                // A voice that decays to silence ends there; one still in its
+                // delay or attack starts from silence and must not.
+                if (decaying && sustainDb <= -100.0 && db <= -100.0)
                     break;
                 if (t >= offTime)
                 {
