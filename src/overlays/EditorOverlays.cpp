@@ -181,11 +181,6 @@ tamril::overlays::HostEnvironment VexlorAudioProcessorEditor::currentHostEnviron
 
 void VexlorAudioProcessorEditor::refreshAudioEnvironmentLabel()
 {
-    notificationsFlyout.setVisible (false);
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&looks->menuLF);
-    menu.addItem (1, "Quick Start Guide");
-    menu.addItem (5, "What's New / Release Notes...");
     auto env = currentHostEnvironment();
     if (env.standalone)
         if (auto* holder = juce::StandalonePluginHolder::getInstance())
