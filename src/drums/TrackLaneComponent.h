@@ -153,8 +153,7 @@ public:
     CustomFaderLookAndFeel faderLF;
     CustomRotaryKnobLookAndFeel knobLF;
 
-    // The lane name, dragged out as the lane's MIDI file once the lane
-    // exports supply one through its getFileToDrag.
+    // The lane name, dragged out as the lane's MIDI file (writeLabelDragFile).
     DragTargetLabel dragLabel;
     juce::TextButton muteButton { "M" }, soloButton { "S" };
     juce::DrawableButton midiDownloadButton { "DL", juce::DrawableButton::ImageFitted };
