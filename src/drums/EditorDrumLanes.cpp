@@ -1,7 +1,7 @@
 // The editor's drum-lane operations: the lanes' mixer and gate settings into
 // the processor, the lanes' hits into the analysis model and the stem mixer
-// (the pattern panel: EditorPatterns.cpp). The MIDI exports are
-// completed with the MIDI export.
+// (the pattern panel: EditorPatterns.cpp; the MIDI exports:
+// EditorMidiExport.cpp).
 
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
@@ -99,16 +99,6 @@ void VexlorAudioProcessorEditor::handleDrumEditorViewRange (double startSeconds,
     if (appState == AppState::results && activeTab == editorExportTab)
         audioProcessor.setPlaybackPosition (startSeconds);
 }
-
-//==============================================================================
-// MIDI exports; completed with the MIDI export.
-
-void VexlorAudioProcessorEditor::exportLaneMidiToFolder (int) {}
-void VexlorAudioProcessorEditor::dragLaneMidiOut (int) {}
-void VexlorAudioProcessorEditor::exportAllLanesMidiToFolder() {}
-void VexlorAudioProcessorEditor::dragAllLanesMidiOut() {}
-void VexlorAudioProcessorEditor::exportPatternsToFolder() {}
-void VexlorAudioProcessorEditor::dragPatternsOut() {}
 
 //==============================================================================
 // The stem mixer: DRUMS, BASS, INSTRUMENTAL, VOCALS.

@@ -2,8 +2,11 @@
 #include "drums/DrumInstruments.h"
 #include "drums/LaneHitEditing.h"
 #include "drums/LaneQuantiser.h"
+#include "drums/MidiExportNames.h"
+#include "drums/MidiFileWriter.h"
 #include "drums/SnapSteps.h"
 #include "lookandfeel/EmbeddedAssets.h"
+#include "platform/DragFolder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,6 +123,7 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
     dragLabel.setJustificationType (juce::Justification::centred);
     dragLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     dragLabel.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    dragLabel.getFileToDrag = [this] { return writeLabelDragFile(); };
 
     laneColour = colourOf (laneColourForName (name.toRawUTF8()));
 
@@ -306,6 +310,29 @@ bool TrackLaneComponent::isAiPeakVisible (const DrumNote& note) const
 juce::Array<MidiEventRecord> TrackLaneComponent::getQuantizedEvents (bool wholeTrack) const
 {
     return quantizeLaneEvents (*this, wholeTrack);
+}
+
+bool TrackLaneComponent::writeRecordsToMidiFile (const juce::Array<MidiEventRecord>& records, int firstBar,
+                                                 const juce::File& file, const juce::String& trackName)
+{
+    return tamril::drums::writeRecordsToMidiFile (records, firstBar, file, trackName);
+}
+
+juce::String TrackLaneComponent::writeLabelDragFile() const
+{
+    if (laneName == "SHAKER")
+        return {};
+
+    const auto events = getQuantizedEvents (false);
+    if (events.isEmpty())
+        return {};
+
+    const auto folder = tamril::platform::DragFolder::fresh();
+    if (folder == juce::File())
+        return {};
+    const auto target = folder.getChildFile (laneName + " - " + fileNameWord (projectName, "Project") + ".mid");
+    // The lane's lowest hit starts bar 1 here, whatever range is selected.
+    return writeRecordsToMidiFile (events, 0, target, laneName) ? target.getFullPathName() : juce::String();
 }
 
 double TrackLaneComponent::stemLevel (double start, double end) const

@@ -65,6 +65,18 @@ public:
     // shown range, times relative to its start.
     juce::Array<MidiEventRecord> getQuantizedEvents (bool wholeTrack) const;
 
+    // Writes lane hits as a MIDI file of one instrument (note 60) whose bar 1
+    // is the song's firstBar (below 1: the records' lowest bar). True when
+    // the file was written; a failed write leaves an existing file as it was.
+    static bool writeRecordsToMidiFile (const juce::Array<MidiEventRecord>& records, int firstBar, const juce::File& file,
+                                        const juce::String& trackName);
+
+    // The drag label's file: the shown range's hits in a fresh drag folder,
+    // named "<lane> - <song>.mid", its lowest hit's bar as bar 1. Its full
+    // path, or empty when there is nothing to drag (SHAKER, no hits, no
+    // folder or a failed write).
+    juce::String writeLabelDragFile() const;
+
     // The peak level of the lane's drum stem between two times, read from
     // its waveform thumbnail (0 without one).
     double stemLevel (double startSeconds, double endSeconds) const;
@@ -141,8 +153,7 @@ public:
     CustomFaderLookAndFeel faderLF;
     CustomRotaryKnobLookAndFeel knobLF;
 
-    // The lane name, dragged out as the lane's MIDI file once the lane
-    // exports supply one through its getFileToDrag.
+    // The lane name, dragged out as the lane's MIDI file (writeLabelDragFile).
     DragTargetLabel dragLabel;
     juce::TextButton muteButton { "M" }, soloButton { "S" };
     juce::DrawableButton midiDownloadButton { "DL", juce::DrawableButton::ImageFitted };

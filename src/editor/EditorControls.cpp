@@ -323,10 +323,10 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     // Pattern MIDI: folder export, drag export, pattern undo and redo.
     setIconImages (patternDownloadButton, kDownloadPaths);
     patternDownloadButton.setTooltip ("Download");
-    patternDownloadButton.onClick = [this] { exportPatternsToFolder(); };
+    patternDownloadButton.onClick = [this] { exportFrequentPatternsMidi(); };
     setIconImages (patternExportButton, kExportPaths);
     patternExportButton.setTooltip ("Drag & Drop MIDI patterns. GarageBand / Logic: hold SHIFT while dragging to get ONE MIDI file with each instrument on its own drum-kit note.");
-    patternExportButton.onDragStart = [this] { dragPatternsOut(); };
+    patternExportButton.onDragStart = [this] (const juce::MouseEvent& e) { dragPatternMidi (e); };
     setIconImages (patternUndoButton, kUndoPaths);
     patternUndoButton.onClick = [this]
     {
@@ -482,12 +482,12 @@ void VexlorAudioProcessorEditor::wireDrumEditor()
         const int i = indexOf (rowToLane[row]);
         if (i < lanes.size())
         {
-            lanes[i]->onExportMidiClicked = [this, i] { exportLaneMidiToFolder (i); };
-            lanes[i]->onExportMidiDragged = [this, i] (const juce::MouseEvent&) { dragLaneMidiOut (i); };
+            lanes[i]->onExportMidiClicked = [this, i] { exportLaneMidi (i, false); };
+            lanes[i]->onExportMidiDragged = [this, i] (const juce::MouseEvent&) { exportLaneMidi (i, true); };
         }
     }
-    drumEditor.downloadButton.onClick = [this] { exportAllLanesMidiToFolder(); };
-    drumEditor.exportDragButton.onDragStart = [this] { dragAllLanesMidiOut(); };
+    drumEditor.downloadButton.onClick = [this] { exportAllLanesMidi (false, false); };
+    drumEditor.exportDragButton.onDragStart = [this] (const juce::MouseEvent& e) { exportAllLanesMidi (true, e.mods.isShiftDown()); };
     for (int i = 0; i < lanes.size(); ++i)
     {
         auto* lane = lanes[i];

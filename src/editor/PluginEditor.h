@@ -288,12 +288,19 @@ public:
     void setLaneOnsetEnvelope (int lane, const juce::Array<double>& envelope);
     void copyLaneHitsToAnalysis();
     void handleDrumEditorViewRange (double startSeconds, double endSeconds);
-    void exportLaneMidiToFolder (int lane);
-    void dragLaneMidiOut (int lane);
-    void exportAllLanesMidiToFolder();
-    void dragAllLanesMidiOut();
-    void exportPatternsToFolder();
-    void dragPatternsOut();
+    // MIDI exports (src/drums/EditorMidiExport.cpp). A lane's hits of the
+    // selected range into a chosen folder, or dragged out (lane: an
+    // InstrumentLane index).
+    void exportLaneMidi (int lane, bool isDrag);
+    // Every lane's hits of the selected range: one file per lane into a
+    // chosen folder, dragged out per lane, or (Shift) one drum-kit file.
+    void exportAllLanesMidi (bool isDrag, bool shiftHeld);
+    // Every ranked pattern of both lengths as drum-kit files, into the
+    // song's folder and a chosen folder.
+    void exportFrequentPatternsMidi();
+    // The step grid dragged out: per instrument, or (Shift) one kit file.
+    void dragPatternMidi (const juce::MouseEvent&);
+    void dragPatternMidi (bool shiftHeld);
     void showPreviousPattern();
     void showNextPattern();
     void toggleSequencerPreview();

@@ -1,11 +1,13 @@
 #include "overlays/TemporaryCache.h"
+#include "platform/DragFolder.h"
 
 namespace tamril::overlays
 {
 const juce::StringArray& TemporaryCache::folderNames()
 {
     static const juce::StringArray names { "AI_Best_Samples", "AI_Best_Samples_Drag", "AI_Frequent_Patterns",
-                                           "Hit_Inspector_Export", "TAMRIL_Cache" };
+                                           "Hit_Inspector_Export", "TAMRIL_Cache",
+                                           platform::DragFolder::rootName() };
     return names;
 }
 
