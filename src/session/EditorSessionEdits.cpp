@@ -519,7 +519,7 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& json
         x.loadSettingsFromPad (S, V);
         if (hasSampleFor (*this, name))
         {
-            x.suppressAudition = false;
+            x.sampleMissing = false;
             x.triggerAudition (false);
         }
     }
