@@ -235,6 +235,7 @@ SampleExtractorComponent::SampleExtractorComponent()
                                                              &timelineUndoButton, &timelineRedoButton })
         addChildComponent (c);
     undoButton.onClick = [this] { undo(); };
+    reverseButton.onClick = [this] { onReverseClicked(); };
     redoButton.onClick = [this] { redo(); };
     addAndMakeVisible (eqComponent);
     updateMode();
@@ -845,6 +846,27 @@ std::vector<bool> SampleExtractorComponent::getPeakValidityFlags() const
 }
 
 //==============================================================================
+void SampleExtractorComponent::onReverseClicked()
+{
+    saveSnapshot();
+    // Both ends move together: setting START first against the old END
+    // would clamp it halfway.
+    const double oldStart = startSlider.getValue(), oldEnd = endSlider.getValue();
+    const double oldAttack = attackKnob.getValue(), oldRelease = releaseKnob.getValue();
+    updatingKnobRanges = true;
+    startSlider.setValue (100.0 - oldEnd, juce::dontSendNotification);
+    endSlider.setValue (100.0 - oldStart, juce::dontSendNotification);
+    attackKnob.setRange (0.0, 10000.0, 0.1);
+    releaseKnob.setRange (5.0, 10000.0, 0.1);
+    attackKnob.setValue (juce::jmax (0.0, oldRelease), juce::dontSendNotification);
+    releaseKnob.setValue (juce::jmax (5.0, oldAttack), juce::dontSendNotification);
+    updatingKnobRanges = false;
+    updateKnobRanges();
+    saveCurrentSettingsToPad();
+    repaint();
+    triggerAudition (true);
+}
+
 void SampleExtractorComponent::triggerAudition (bool play)
 {
     if (sampleMissing)

@@ -101,6 +101,9 @@ public:
     std::vector<bool> getPeakValidityFlags() const;
     void updateMode();
 
+    // REVERSE: the crop mirrored, attack and release swapped, in one step.
+    void onReverseClicked();
+
     // Auditions.
     void triggerAudition (bool play);
     void playCurrentPeakSilently (double time);

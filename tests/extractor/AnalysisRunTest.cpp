@@ -87,14 +87,20 @@ TEST (AnalysisRun, AnalysedSongFillsTheCaches)
     EXPECT_GT (x.editSampleBuffer.getNumSamples(), 0); // the kick's V1, rendered without sound
     EXPECT_FALSE (x.sampleMissing);
 
+    // The first kick is inspected: 40 ms before to 200 ms after it, at the
+    // processor's rate, and LENGTH shows that (before, it always read 1.0 ms).
+    const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 44100.0;
+    EXPECT_EQ (x.hitInspectorBuffer.getNumSamples(), (int) (0.04 * rate) + (int) (0.2 * rate));
+    EXPECT_TRUE (pumpUntil ([&] { return e.lengthLedBox.text == "240.0 ms"; })) << e.lengthLedBox.text;
+
     // A silent hi-hat stem leaves no hi-hat entries; the rest stays.
     const auto hats = drumStem (project, "hihat");
     ASSERT_TRUE (hats.existsAsFile());
-    double rate = 0.0;
-    auto audio = readAudioFile (hats, &rate);
+    double fileRate = 0.0;
+    auto audio = readAudioFile (hats, &fileRate);
     audio.clear();
     ASSERT_TRUE (hats.deleteFile());
-    ASSERT_TRUE (writeAudioFile (hats, audio, rate, 24));
+    ASSERT_TRUE (writeAudioFile (hats, audio, fileRate, 24));
     e.loadProjectFromFolder (project);
     EXPECT_EQ (p.rawSampleBuffers.count ("Hi-Hats"), 0u);
     EXPECT_EQ (p.rawSampleBuffers.count ("Hats"), 0u);

@@ -4,6 +4,7 @@
 
 #include "extractor/SampleExtractorComponent.h"
 #include "support/MouseEvents.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,25 @@ TEST (ExtractorComponent, HistoryOfTheWholeTable)
     EXPECT_EQ (undoRedo, (std::pair { false, false }));
     x.undo(); // nothing to undo
     EXPECT_EQ (x.selectedPad, 4);
+}
+
+TEST (ExtractorComponent, ReverseMirrorsTheCropInOneStep)
+{
+    Extractor x;
+    x.loadSettingsFromPad (12, 0);
+    x.startSlider.setValue (10.0, juce::dontSendNotification);
+    x.endSlider.setValue (30.0, juce::dontSendNotification);
+    x.releaseKnob.setValue (40.0, juce::dontSendNotification);
+    x.reverseButton.triggerClick();
+    ASSERT_TRUE (tamril::test::pumpUntil ([&] { return x.padSettings[12][0].reverse; }));
+    // Before, START moved first against the old END and was held below it.
+    EXPECT_DOUBLE_EQ (x.startSlider.getValue(), 70.0);
+    EXPECT_DOUBLE_EQ (x.endSlider.getValue(), 90.0);
+    EXPECT_DOUBLE_EQ (x.attackKnob.getValue(), 40.0);
+    EXPECT_DOUBLE_EQ (x.releaseKnob.getValue(), 5.0);
+    EXPECT_TRUE (x.padSettings[12][0].reverse);
+    EXPECT_DOUBLE_EQ (x.padSettings[12][0].start, 70.0);
+    EXPECT_TRUE (x.undoButton.isEnabled());
 }
 
 TEST (ExtractorComponent, KnobRangesFollowTheSample)
