@@ -963,9 +963,9 @@ void SampleExtractorComponent::updateMode()
 {
     if (summaryPresentation)
         return;
-    for (auto* c : std::initializer_list<juce::Component*> { &instrumentCaptionLabel, &instrumentCombo, &hitBrowser, &libraryHeaderLabel,
-                                                             &runAnalysisButton })
-        c->setVisible (true);
+    // The caption, the combo, the mode buttons and the library header live
+    // in the main window, which shows and hides them itself.
+    hitBrowser.setVisible (true);
     inspectWaveformLabel.setVisible (false);
     libraryHeaderLabel.setText ("SAMPLE LIBRARY", juce::dontSendNotification);
     inspectWaveformLabel.setText ("INSPECT WAVEFORM", juce::dontSendNotification);

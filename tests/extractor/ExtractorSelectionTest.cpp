@@ -102,6 +102,7 @@ TEST (ExtractorSelection, PadClicks)
     // SPLASH loads its settings but neither auditions nor changes the combo.
     const int combo = x.instrumentCombo.getSelectedId();
     songWith (e, { { "Kick", 4 }, { "Hi-Hats", 2 }, { "SPLASH", 1 } });
+    x.summaryPresentation = true; // the window's state update above chose its own view
     e.selectExtractorPad (2);
     EXPECT_EQ (x.selectedPad, 2);
     EXPECT_EQ (x.instrumentCombo.getSelectedId(), combo);
