@@ -4,6 +4,7 @@
 // analysed instruments, about 3000 hits), which blocks the message thread.
 
 #include "analysis/AnalysisEngine.h"
+#include "analysis/AnalysisRun.h"
 #include "analysis/InstrumentSamples.h"
 #include "analysis/PadRenderer.h"
 
@@ -172,6 +173,28 @@ void wholeSong (benchmark::State& state)
             benchmark::DoNotOptimize (buildInstrumentSamples (i.name, i.stem.buffer, kRate, 0.015f, i.stem.hits, kick,
                                                               snare, hats, toms, i.stem.envelope));
 }
+
+// The editor's analysis run after a load, caches included: a 5-minute song,
+// nine stems, about 3000 hits (the shaker's are never analysed).
+void fullAnalysisRun (benchmark::State& state)
+{
+    static const std::array<Stem, 9> song {
+        Stem (0.0, 1.0, 300, 60.0, 20),   Stem (0.5, 1.0, 300, 80.0, 21),   Stem (0.0, 0.2, 1500, 20.0, 22),
+        Stem (0.75, 3.0, 100, 120.0, 23), Stem (1.75, 3.0, 100, 150.0, 24), Stem (0.125, 1.0, 300, 300.0, 25),
+        Stem (0.52, 2.0, 150, 80.0, 26),  Stem (0.0, 4.0, 75, 400.0, 27),   Stem (0.3, 2.0, 150, 30.0, 28),
+    };
+    std::array<InstrumentRunInput, 8> inputs;
+    int hits = 0;
+    for (size_t i = 0; i < song.size(); ++i)
+    {
+        hits += song[i].hits.size();
+        if (i < inputs.size())
+            inputs[i] = { &song[i].buffer, &song[i].hits, &song[i].envelope };
+    }
+    state.counters["hits"] = hits;
+    for (auto _ : state)
+        benchmark::DoNotOptimize (runAnalysisForAllInstruments (inputs, kRate));
+}
 } // namespace
 
 BENCHMARK (features1000)->Unit (benchmark::kMillisecond);
@@ -179,4 +202,5 @@ BENCHMARK (averagedRide1000)->Unit (benchmark::kMillisecond);
 BENCHMARK (smartSplit2000)->Unit (benchmark::kMillisecond);
 BENCHMARK (padRender)->Unit (benchmark::kMillisecond);
 BENCHMARK (wholeSong)->Unit (benchmark::kMillisecond);
+BENCHMARK (fullAnalysisRun)->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();

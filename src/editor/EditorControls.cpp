@@ -540,7 +540,8 @@ void VexlorAudioProcessorEditor::wireExtractorBeforeTimer()
         markSessionEdited();
         drumEditor.repaint();
     };
-    sampleExtractor.onPlayBuffer = [this] (const juce::AudioBuffer<float>& buffer) { playExtractorBuffer (buffer); };
+    sampleExtractor.onPlayBuffer = [this] (const juce::AudioBuffer<float>& buffer, bool feedsAnalyser)
+    { playExtractorBuffer (buffer, feedsAnalyser); };
     sampleExtractor.onPlayRegion = [this] (double start, double end) { playExtractorRegion (start, end); };
 }
 

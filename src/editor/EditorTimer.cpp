@@ -121,11 +121,10 @@ void updateExtractorReadouts (Editor& e)
         e.instrumentLedBox.repaint();
     }
 
-    // The extractor's current one-shot is the hit it inspects; it carries no
-    // rate of its own, so it counts at 44100 Hz.
+    // The hit the extractor inspects, counted at the rate it was cut at.
     const auto& ex = e.sampleExtractor;
     const double n = (double)ex.hitInspectorBuffer.getNumSamples();
-    const double rate = 44100.0;
+    const double rate = ex.hitWindowSampleRate > 0.0 ? ex.hitWindowSampleRate : 44100.0;
     const double ms = juce::jmax (0.0, (ex.endSlider.getValue() - ex.startSlider.getValue()) / 100.0 * juce::jmax (1.0, n / rate * 1000.0));
     const auto length = juce::String (ms, 1) + " ms";
     if (e.lengthLedBox.text != length)

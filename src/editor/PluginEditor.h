@@ -327,7 +327,7 @@ public:
     void exportCurrentSampleToFolder();
     juce::String exportCurrentSampleForDrag();
     void handleReanalyzeSamplesClicked();
-    void playExtractorBuffer (const juce::AudioBuffer<float>& buffer);
+    void playExtractorBuffer (const juce::AudioBuffer<float>& buffer, bool feedsAnalyser);
     void zoomExtractorView (double seconds, float deltaY);
     void panExtractorView (int phase, double seconds);
     void loadExtractorHitWindow (double seconds);

@@ -4,8 +4,11 @@
 // with the sample extractor.
 
 #include "editor/PluginEditor.h"
+#include "analysis/AnalysisRun.h"
+#include "analysis/PadRenderer.h"
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "extractor/InstrumentNames.h"
 
 namespace
 {
@@ -106,29 +109,195 @@ void VexlorAudioProcessorEditor::selectExtractorInstrument (int comboId)
     refreshExtractorData();
 }
 
-void VexlorAudioProcessorEditor::playExtractorBuffer (const juce::AudioBuffer<float>& buffer)
+void VexlorAudioProcessorEditor::playExtractorBuffer (const juce::AudioBuffer<float>& buffer, bool feedsAnalyser)
 {
-    audioProcessor.playPreviewBuffer (buffer, audioProcessor.previewFeedsAnalyser);
+    audioProcessor.playPreviewBuffer (buffer, feedsAnalyser);
 }
+
+namespace
+{
+// Step 7 of a version or pad choice: audition the instrument, or show that
+// it has no sample and stop any preview.
+void auditionOrShowMissing (VexlorAudioProcessorEditor& e, const juce::String& name)
+{
+    auto& x = e.sampleExtractor;
+    if (! x.hasSampleForInstrument || x.hasSampleForInstrument (name))
+    {
+        x.sampleMissing = false;
+        x.triggerAudition (true);
+        return;
+    }
+    e.audioProcessor.previewPosition = -1;
+    x.showMissingSample();
+}
+
+void toggleVersionCards (VexlorAudioProcessorEditor& e, int version)
+{
+    for (int v = 0; v < (int) e.versionButtons.size(); ++v)
+        e.versionButtons[(size_t) v].setToggleState (v == version, juce::dontSendNotification);
+    for (int v = 0; v < e.sampleExtractor.versionButtons.size(); ++v)
+        e.sampleExtractor.versionButtons[v]->setToggleState (v == version, juce::dontSendNotification);
+}
+
+void warn (const juce::String& title, const juce::String& message)
+{
+    using Services = tamril::platform::PlatformServices;
+    Services::get().showNotice (Services::Icon::warning, title, message);
+}
+} // namespace
 
 void VexlorAudioProcessorEditor::selectSampleVersion (int version)
 {
-    for (int v = 0; v < (int) versionButtons.size(); ++v)
-        versionButtons[(size_t) v].setToggleState (v == version, juce::dontSendNotification);
-    for (int v = 0; v < sampleExtractor.versionButtons.size(); ++v)
-        sampleExtractor.versionButtons[v]->setToggleState (v == version, juce::dontSendNotification);
+    auto& x = sampleExtractor;
+    auto name = SampleExtractorComponent::getCanonicalInstrumentName (x.currentInstrument);
+    if (name.isEmpty() && juce::isPositiveAndBelow (x.selectedPad, SampleExtractorComponent::numPads))
+        name = SampleExtractorComponent::getCanonicalInstrumentName (tamril::extractor::padLabel (x.selectedPad));
+    const int count = x.getVersionCountForInstrument && name.isNotEmpty() ? x.getVersionCountForInstrument (name)
+                                                                            : SampleExtractorComponent::numVersions;
+    if (version >= count)
+    {
+        // Refused: the version shown stays (V1 when it is gone too).
+        toggleVersionCards (*this, x.activeVersion < juce::jmax (count, 1) ? x.activeVersion : 0);
+        warn ("Version Unavailable", "Version " + juce::String (version + 1) + " is not available for "
+                                         + (name.isEmpty() ? juce::String ("this sample") : name) + ".");
+        return;
+    }
+
+    x.saveCurrentSettingsToPad();
+    if (const int pad = SampleExtractorComponent::getPadIndexForInstrumentName (name); pad != -1)
+    {
+        x.selectedPad = pad;
+        for (int p = 0; p < x.padButtons.size(); ++p)
+            x.padButtons[p]->setToggleState (p == pad, juce::dontSendNotification);
+    }
+    x.currentInstrument = name;
+    summaryInstrument = name;
+    toggleVersionCards (*this, version);
+    x.selectInstrumentInTree (name, version);
+    x.loadSettingsFromPad (x.selectedPad, version);
+    auditionOrShowMissing (*this, name);
 }
 
 void VexlorAudioProcessorEditor::selectExtractorPad (int pad)
 {
-    if (juce::isPositiveAndBelow (pad, SampleExtractorComponent::numPads))
-        sampleExtractor.selectedPad = pad;
+    auto& x = sampleExtractor;
+    if (! juce::isPositiveAndBelow (pad, SampleExtractorComponent::numPads))
+        return;
+    const auto label = tamril::extractor::padLabel (pad);
+    if (pad == tamril::extractor::shakerPad)
+    {
+        x.padButtons[pad]->setToggleState (false, juce::dontSendNotification);
+        warn ("Shaker", "Currently Unavailable");
+        return;
+    }
+    const auto canonical = SampleExtractorComponent::getCanonicalInstrumentName (label);
+    if (x.hasSampleForInstrument && ! x.hasSampleForInstrument (canonical))
+    {
+        // Refused: the highlight stays on the pad being edited.
+        x.padButtons[pad]->setToggleState (false, juce::dontSendNotification);
+        const int current = x.selectedPad;
+        if (juce::isPositiveAndBelow (current, SampleExtractorComponent::numPads) && current != tamril::extractor::shakerPad
+            && x.hasSampleForInstrument (SampleExtractorComponent::getCanonicalInstrumentName (tamril::extractor::padLabel (current))))
+            x.padButtons[current]->setToggleState (true, juce::dontSendNotification);
+        warn (canonical.isEmpty() ? label : canonical, "No sample detected for this instrument in this song.");
+        return;
+    }
+
+    const bool summary = x.summaryPresentation;
+    x.saveCurrentSettingsToPad();
+    x.selectedPad = pad;
+    if (summary)
+    {
+        x.loadSettingsFromPad (pad, -1);
+        const int version = x.getActiveVersion();
+        const auto name = tamril::extractor::padLoadingName (pad);
+        const bool instrument = pad != 2 && pad != 3;
+        x.currentInstrument = instrument ? name : juce::String();
+        x.selectInstrumentInTree (x.currentInstrument, version);
+        if (! instrument)
+            return;
+        summaryInstrument = name;
+        const int id = x.applyInstrumentMetadata (name);
+        x.instrumentCombo.setSelectedId (id, juce::dontSendNotification);
+        if (x.onInstrumentSelected)
+            x.onInstrumentSelected (id);
+        auditionOrShowMissing (*this, name);
+        updateUIState();
+        repaint();
+        return;
+    }
+
+    const int version = x.getActiveVersion();
+    x.currentInstrument = canonical;
+    summaryInstrument = canonical;
+    x.loadSettingsFromPad (pad, version);
+    x.selectInstrumentInTree (canonical, version);
+    const int id = x.applyInstrumentMetadata (canonical);
+    x.instrumentCombo.setSelectedId (id, juce::dontSendNotification);
+    if (x.onInstrumentSelected)
+        x.onInstrumentSelected (id);
+    auditionOrShowMissing (*this, canonical);
+    repaint();
 }
 
 void VexlorAudioProcessorEditor::setExtractorViewRange (double startSeconds, double endSeconds)
 {
     visibleStart = startSeconds;
     visibleEnd = endSeconds;
+    repaint();
+}
+
+//==============================================================================
+//==============================================================================
+void VexlorAudioProcessorEditor::runFullAIAnalysisForAllInstruments()
+{
+    auto& p = audioProcessor;
+    const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 44100.0;
+
+    std::array<tamril::analysis::InstrumentRunInput, 8> inputs;
+    for (size_t i = 0; i < inputs.size(); ++i)
+    {
+        const auto instrument = orderAt<AnalysisInstrument> ((int) i);
+        inputs[i] = { &p.memoryBuffers[i + 1], &instrumentAnalysis[instrument].peaks, &instrumentAnalysis[instrument].onset };
+    }
+    auto caches = tamril::analysis::runAnalysisForAllInstruments (inputs, rate);
+    p.rawSampleBuffers = std::move (caches.raw);
+    p.customV1Times = std::move (caches.v1Times);
+    p.padVersionBuffers = std::move (caches.versions);
+    p.originalRawSampleBuffers = p.rawSampleBuffers;
+    p.originalV1Times = p.customV1Times;
+    p.originalPadVersionBuffers = p.padVersionBuffers;
+
+    drumEditor.updateArchetypes (drumEditor.patternBars);
+
+    auto& x = sampleExtractor;
+    x.rebuildBrowser ("TAMRIL_Analysis", {});
+    juce::String first;
+    for (const char* name : tamril::analysis::kAnalysedInstruments)
+        if (! x.hasSampleForInstrument || x.hasSampleForInstrument (name))
+        {
+            first = name;
+            break;
+        }
+    if (first.isNotEmpty())
+    {
+        const int id = x.applyInstrumentMetadata (first);
+        x.instrumentCombo.setSelectedId (id, juce::dontSendNotification);
+        if (x.onInstrumentSelected)
+            x.onInstrumentSelected (id);
+        x.syncComboToTree ("V1 - RAW", first, false);
+        x.selectInstrumentInTree (first, 0);
+    }
+    else
+    {
+        x.selectedPad = -1;
+        x.currentInstrument = {};
+        for (auto* b : x.padButtons)
+            b->setToggleState (false, juce::dontSendNotification);
+    }
+
+    updatePatternChannelAvailability (true);
+    resized();
     repaint();
 }
 
@@ -142,10 +311,90 @@ juce::String VexlorAudioProcessorEditor::exportCurrentSampleForDrag() { return {
 void VexlorAudioProcessorEditor::handleReanalyzeSamplesClicked() {}
 void VexlorAudioProcessorEditor::zoomExtractorView (double, float) {}
 void VexlorAudioProcessorEditor::panExtractorView (int, double) {}
-void VexlorAudioProcessorEditor::loadExtractorHitWindow (double) {}
+void VexlorAudioProcessorEditor::loadExtractorHitWindow (double seconds)
+{
+    // The current instrument's drum stem around the hit, at the processor's
+    // rate, which the inspector and its LENGTH readout count in.
+    auto& x = sampleExtractor;
+    const double rate = audioProcessor.getSampleRate() > 0.0 ? audioProcessor.getSampleRate() : 44100.0;
+    x.hitWindowSampleRate = rate;
+    x.lastExtractedTime = seconds;
+
+    int k = x.instrumentCombo.getSelectedId() - 1;
+    const auto& stem = juce::isPositiveAndBelow (k, numInstruments) ? audioProcessor.memoryBuffers[(size_t) k + 1]
+                                                                     : audioProcessor.memoryBuffers[1];
+    const auto pre = (juce::int64) (x.hitWindowPreMs / 1000.0 * rate);
+    const auto post = (juce::int64) (x.hitWindowPostMs / 1000.0 * rate);
+    const auto centre = (juce::int64) (seconds * rate);
+    const int length = (int) juce::jmax ((juce::int64) 0, pre + post);
+    x.hitInspectorBuffer.setSize (juce::jmax (1, stem.getNumChannels()), length);
+    x.hitInspectorBuffer.clear();
+    const auto n = (juce::int64) stem.getNumSamples();
+    for (int ch = 0; ch < stem.getNumChannels(); ++ch)
+    {
+        const auto from = juce::jmax ((juce::int64) 0, centre - pre);
+        const auto to = juce::jmin (n, centre + post);
+        if (to > from)
+            x.hitInspectorBuffer.copyFrom (ch, (int) (from - (centre - pre)), stem, ch, (int) from, (int) (to - from));
+    }
+}
 void VexlorAudioProcessorEditor::setInspectedHitAsRawVersion() {}
-void VexlorAudioProcessorEditor::handleExtractorPadSettingsChanged (int, int) {}
-void VexlorAudioProcessorEditor::handleExtractorResetAll() {}
+void VexlorAudioProcessorEditor::handleExtractorPadSettingsChanged (int pad, int version)
+{
+    if (version == 0)
+        syncRawVersionsToSequencer (pad);
+}
+
+void VexlorAudioProcessorEditor::handleExtractorResetAll()
+{
+    auto& p = audioProcessor;
+    p.padVersionBuffers = p.originalPadVersionBuffers;
+    p.rawSampleBuffers = p.originalRawSampleBuffers;
+    p.customV1Times = p.originalV1Times;
+    auto& x = sampleExtractor;
+    x.rebuildBrowser (activeSongName.isNotEmpty() ? activeSongName : juce::String ("TAMRIL_Analysis"), x.currentInstrument);
+    if (auto* item = dynamic_cast<SampleExtractorComponent::ExtractorTreeItem*> (x.hitBrowser.getSelectedItem (0)))
+    {
+        auto* parent = dynamic_cast<SampleExtractorComponent::ExtractorTreeItem*> (item->getParentItem());
+        x.syncComboToTree (item->itemName, parent != nullptr ? parent->itemName : juce::String(), false);
+    }
+    syncRawVersionsToSequencer (-1);
+}
 void VexlorAudioProcessorEditor::handleExtractorTimelineMouse (const juce::MouseEvent&, int) {}
-void VexlorAudioProcessorEditor::auditionExtractorItem (const juce::String&, bool) {}
+void VexlorAudioProcessorEditor::auditionExtractorItem (const juce::String& item, bool play)
+{
+    // A browser row may name a raw hit or a variation; the instrument is
+    // what comes before.
+    auto name = item.upToFirstOccurrenceOf (" (Raw Hit @", false, false);
+    int version = sampleExtractor.activeVersion;
+    if (name.contains (" - Variation "))
+    {
+        version = juce::jlimit (0, 3, name.fromLastOccurrenceOf (" - Variation ", false, false).getIntValue() - 1);
+        name = name.upToFirstOccurrenceOf (" - Variation ", false, false);
+    }
+
+    auto& x = sampleExtractor;
+    const double rate = audioProcessor.getSampleRate() > 0.0 ? audioProcessor.getSampleRate() : 44100.0;
+    SampleExtractorComponent::PadSettings settings;
+    if (juce::isPositiveAndBelow (x.selectedPad, SampleExtractorComponent::numPads))
+        settings = x.padSettings[(size_t) x.selectedPad][(size_t) juce::jlimit (0, 3, x.activeVersion)];
+    auto audio = tamril::analysis::renderPadAudio (audioProcessor.padVersionBuffers, audioProcessor.rawSampleBuffers, name,
+                                                   version, settings, rate);
+    x.currentInstrument = name;
+    if (audio.getNumSamples() > 0)
+    {
+        x.sampleMissing = false;
+        x.hitWindowSampleRate = rate;
+        x.summarySampleBuffer = audio;
+        x.editSampleBuffer = audio;
+    }
+    else
+    {
+        x.sampleMissing = true;
+    }
+    x.updateKnobRanges();
+    if (play && audio.getNumSamples() > 0)
+        audioProcessor.playPreviewBuffer (audio, true);
+    x.repaint();
+}
 void VexlorAudioProcessorEditor::snapExtractorHitToOverviewCentre() {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <array>
 #include <atomic>
 
 // The sample extractor's three-band equaliser display. It reads the
@@ -19,6 +20,18 @@ public:
 
     float* analyserBuffer = nullptr;            // 4096 floats, not owned
     std::atomic<bool>* analyserReady = nullptr; // not owned
+
+    std::array<float, 1024> spectrum {}; // magnitudes shown behind the curve
+
+    // The display starts again from silence: the pending analyser block is
+    // dropped and the shown spectrum zeroed.
+    void clearSpectrum()
+    {
+        if (analyserReady != nullptr)
+            analyserReady->store (false);
+        spectrum.fill (0.0f);
+        repaint();
+    }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff07090d)); }
 };

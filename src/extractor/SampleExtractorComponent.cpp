@@ -1,5 +1,10 @@
 #include "extractor/SampleExtractorComponent.h"
+#include "analysis/HitFilter.h"
 #include "drums/DrumInstruments.h"
+#include "extractor/ExtractorTexts.h"
+#include "extractor/KnobRanges.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -17,17 +22,19 @@ juce::Colour padColourForName (const juce::String& name)
     return juce::Colour (0xff00bcd4);
 }
 
-constexpr int shakerPad = 7; // no shaker sample is ever made
+constexpr int shakerPad = tamril::extractor::shakerPad; // no shaker sample is ever made
 } // namespace
 
 SampleExtractorComponent::SampleExtractorComponent()
 {
+    browserScrollBar.setLookAndFeel (&leftScrollbarLF);
+    browserScrollBar.addListener (this);
     addChildComponent (browserScrollBar);
+    startTimer (33);
 
+    padSettings = tamril::extractor::defaultPadTable();
     for (int p = 0; p < numPads; ++p)
     {
-        for (auto& v : padSettings[(size_t) p])
-            v = getDefaultForPad (p);
         auto* b = padButtons.add (new juce::TextButton (tamril::drums::kPadNames[(size_t) p]));
         b->setLookAndFeel (&padGridLF);
         b->setColour (juce::TextButton::buttonColourId, padColourForName (b->getButtonText()));
@@ -48,7 +55,8 @@ SampleExtractorComponent::SampleExtractorComponent()
 
     for (int v = 0; v < numVersions; ++v)
     {
-        auto* b = versionButtons.add (new juce::TextButton (juce::String (v + 1)));
+        auto* b = versionButtons.add (new juce::TextButton ("VERSION " + juce::String (v + 1)));
+        b->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1a1c23));
         b->setClickingTogglesState (true);
         b->setRadioGroupId (3001);
         b->setToggleState (v == 0, juce::dontSendNotification);
@@ -67,7 +75,34 @@ SampleExtractorComponent::SampleExtractorComponent()
             onInstrumentSelected (instrumentCombo.getSelectedId());
     };
 
-    // View modes: hit inspection (1) and the pad view (0).
+    // The song's instruments and their versions.
+    libraryHeaderLabel.setFont (juce::FontOptions ("Arial", 13.0f, juce::Font::bold));
+    libraryHeaderLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    addAndMakeVisible (libraryHeaderLabel);
+    hitBrowser.setLookAndFeel (&treeViewLF);
+    hitBrowser.setColour (juce::TreeView::backgroundColourId, juce::Colours::transparentBlack);
+    hitBrowser.setDefaultOpenness (true);
+    hitBrowser.setIndentSize (10);
+    addAndMakeVisible (hitBrowser);
+    rebuildBrowser ("My_Awesome_Beat", {});
+
+    inspectWaveformLabel.setFont (juce::FontOptions ("Arial", 13.0f, juce::Font::bold));
+    inspectWaveformLabel.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
+    inspectWaveformLabel.setJustificationType (juce::Justification::centredLeft);
+    addChildComponent (inspectWaveformLabel);
+    for (auto [label, text] : { std::pair { &selectedInstrumentCaption, "SELECTED INSTRUMENT:" },
+                                std::pair { &versionCaption, "VERSION:" }, std::pair { &lengthCaption, "LENGTH:" } })
+    {
+        label->setText (text, juce::dontSendNotification);
+        label->setFont (juce::FontOptions ("Arial", 13.0f, juce::Font::bold));
+        label->setColour (juce::Label::textColourId, juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
+        label->setJustificationType (juce::Justification::centredRight);
+        addAndMakeVisible (label);
+    }
+    for (auto* d : { &instrumentDisplay, &versionDisplay, &lengthDisplay })
+        addAndMakeVisible (d);
+
+    // View modes: the pad view (0) and hit inspection (1).
     for (auto* b : { &aiBuilderButton, &editorExportButton })
     {
         b->setRadioGroupId (2001);
@@ -76,12 +111,12 @@ SampleExtractorComponent::SampleExtractorComponent()
     }
     aiBuilderButton.onClick = [this]
     {
-        extractorMode = 1;
+        extractorMode = 0;
         updateMode();
     };
     editorExportButton.onClick = [this]
     {
-        extractorMode = 0;
+        extractorMode = 1;
         updateMode();
     };
     aiBuilderButton.setToggleState (true, juce::dontSendNotification);
@@ -102,12 +137,12 @@ SampleExtractorComponent::SampleExtractorComponent()
         { endSlider, endLabel, "END", 0.0, 100.0, 0.01, 100.0, " %", true },
         { gainSlider, gainLabel, "GAIN", -24.0, 24.0, 0.01, 0.0, " dB", true },
         { panSlider, panLabel, "PAN", -100.0, 100.0, 0.01, 0.0, "", true },
-        { delaySlider, delayLabel, "DELAY", 0.0, 500.0, 0.1, 0.0, " ms", false },
-        { attackKnob, attackLabel, "ATT", 0.0, 500.0, 0.1, 0.5, " ms", false },
-        { holdSlider, holdLabel, "HOLD", 5.0, 2000.0, 0.1, 100.0, " ms", false },
-        { decaySlider, decayLabel, "DEC", 2.0, 2000.0, 0.1, 5.0, " ms", false },
+        { delaySlider, delayLabel, "DELAY", 0.0, 5000.0, 0.1, 0.0, " ms", false },
+        { attackKnob, attackLabel, "ATT", 0.0, 5000.0, 0.1, 0.5, " ms", false },
+        { holdSlider, holdLabel, "HOLD", 5.0, 5000.0, 0.1, 100.0, " ms", false },
+        { decaySlider, decayLabel, "DEC", 2.0, 5000.0, 0.1, 5.0, " ms", false },
         { sustainSlider, sustainLabel, "SUS", 0.0, 100.0, 0.1, 70.0, " %", false },
-        { releaseKnob, releaseLabel, "REL", 5.0, 5000.0, 0.1, 10.0, " ms", false },
+        { releaseKnob, releaseLabel, "REL", 5.0, 10000.0, 0.1, 10.0, " ms", false },
         { pitchSlider, pitchLabel, "PITCH", -12.0, 12.0, 1.0, 0.0, " st", false },
         { fineSlider, fineLabel, "FINE", -100.0, 100.0, 0.1, 0.0, " ct", false },
         { driveSlider, driveLabel, "DRIVE", 0.0, 100.0, 0.1, 0.0, "%", false },
@@ -199,15 +234,22 @@ SampleExtractorComponent::SampleExtractorComponent()
                                                              &undoButton, &redoButton, &downloadAllButton, &exportAllButton,
                                                              &timelineUndoButton, &timelineRedoButton })
         addChildComponent (c);
+    undoButton.onClick = [this] { undo(); };
+    reverseButton.onClick = [this] { onReverseClicked(); };
+    redoButton.onClick = [this] { redo(); };
     addAndMakeVisible (eqComponent);
+    updateMode();
 }
 
 SampleExtractorComponent::~SampleExtractorComponent()
 {
+    stopTimer();
+    hitBrowser.setRootItem (nullptr);
     // Every control lets go of the looks before they go.
     std::function<void (juce::Component&)> detach = [&] (juce::Component& c)
     {
-        for (auto* lf : std::initializer_list<const juce::LookAndFeel*> { &padGridLF, &embeddedPadLF, &rotaryKnobLF, &faderLF })
+        for (auto* lf : std::initializer_list<const juce::LookAndFeel*> { &padGridLF, &embeddedPadLF, &rotaryKnobLF, &faderLF,
+                                                                          &treeViewLF, &leftScrollbarLF })
             if (&c.getLookAndFeel() == lf)
                 c.setLookAndFeel (nullptr);
         for (auto* child : c.getChildren())
@@ -218,60 +260,35 @@ SampleExtractorComponent::~SampleExtractorComponent()
 
 SampleExtractorComponent::PadSettings SampleExtractorComponent::getDefaultForPad (int padIndex)
 {
-    PadSettings s;
-    if (! juce::isPositiveAndBelow (padIndex, numPads))
-        return s;
-
-    // The envelope follows the pad's instrument: drums hold briefly, toms
-    // longer, cymbals ring on.
-    const juce::String label (tamril::drums::kPadNames[(size_t) padIndex]);
-    if (label.contains ("KICK") || label.contains ("SNARE"))
-    {
-        s.hold = 180.0;
-    }
-    else if (label.contains ("TOM"))
-    {
-        s.hold = 250.0;
-    }
-    else if (padIndex == 0 || label.contains ("CRASH"))
-    {
-        s.hold = 584.5;
-        s.sustain = 85.0;
-        s.release = 50.0;
-    }
-    else if (label.contains ("RIDE") || label.contains ("O HAT") || label.contains ("OPEN") || padIndex == 11 || padIndex == 1)
-    {
-        s.hold = 574.5;
-        s.sustain = 85.0;
-        s.release = 50.0;
-    }
-    return s;
+    return tamril::extractor::padDefaults (padIndex);
 }
 
 juce::String SampleExtractorComponent::getCanonicalInstrumentName (const juce::String& name)
 {
-    const auto n = name.toUpperCase();
-    if (n.contains ("KICK")) return "Kick";
-    if (n.contains ("SNARE")) return "Snare";
-    if (n.contains ("OPEN") || n.contains ("O HAT")) return "Open Hat";
-    if (n.contains ("HAT")) return "Hi-Hats";
-    if (n.contains ("TOM")) return "Toms";
-    if (n.contains ("CLAP")) return "Clap";
-    if (n.contains ("CRASH")) return "Crash";
-    if (n.contains ("RIDE")) return "Ride";
-    if (n.contains ("SHAKER")) return "Shaker";
-    return {};
+    return tamril::extractor::canonicalInstrumentName (name);
+}
+
+int SampleExtractorComponent::getPadIndexForInstrumentName (const juce::String& name)
+{
+    return tamril::extractor::padIndexForInstrumentName (name);
+}
+
+float SampleExtractorComponent::getMinValidSamplePeakForInstrument (const juce::String& name)
+{
+    return tamril::extractor::minValidSamplePeak (name);
 }
 
 int SampleExtractorComponent::applyInstrumentMetadata (const juce::String& name)
 {
-    // AnalysisInstrument order, counted from 1.
-    using namespace tamril::drums;
-    const auto canonical = getCanonicalInstrumentName (name);
-    for (auto a : allOf<AnalysisInstrument>)
-        if (canonical == kSeqInstNames[analysisToRow (a)])
-            return indexOf (a) + 1;
-    return 10;
+    const auto m = tamril::extractor::instrumentMetadata (name);
+    hitWindowPreMs = m.preMs;
+    hitWindowPostMs = m.postMs;
+    return m.comboId;
+}
+
+bool SampleExtractorComponent::isLongDecayInstrument() const
+{
+    return tamril::extractor::isLongDecay (currentInstrument, selectedPad);
 }
 
 int SampleExtractorComponent::getActiveVersion() const
@@ -282,22 +299,222 @@ int SampleExtractorComponent::getActiveVersion() const
     return 0;
 }
 
-void SampleExtractorComponent::saveCurrentSettingsToPad (int)
+void SampleExtractorComponent::setVersionButtons (int version)
 {
-    if (selectedPad < 0 || selectedPad >= numPads)
-        return;
-    if (onPadSettingsChanged)
-        onPadSettingsChanged (selectedPad, getActiveVersion());
-}
-
-void SampleExtractorComponent::loadSettingsFromPad (int pad, int version)
-{
-    if (pad < 0 || pad >= numPads || version < 0 || version >= numVersions)
-        return;
     for (int v = 0; v < versionButtons.size(); ++v)
         versionButtons[v]->setToggleState (v == version, juce::dontSendNotification);
 }
 
+//==============================================================================
+void SampleExtractorComponent::saveCurrentSettingsToPad (int)
+{
+    if (updatingKnobRanges || ! juce::isPositiveAndBelow (selectedPad, numPads))
+        return;
+    const int version = juce::jlimit (0, numVersions - 1, activeVersion);
+
+    PadSettings s;
+    s.start = startSlider.getValue();
+    s.length = endSlider.getValue();
+    s.gain = gainSlider.getValue();
+    s.pan = panSlider.getValue();
+    s.delay = delaySlider.getValue();
+    s.attack = attackKnob.getValue();
+    s.hold = holdSlider.getValue();
+    s.decay = decaySlider.getValue();
+    s.sustain = sustainSlider.getValue();
+    s.release = releaseKnob.getValue();
+    s.pitch = pitchSlider.getValue();
+    s.fine = fineSlider.getValue();
+    s.drive = driveSlider.getValue();
+    s.punch = punchSlider.getValue();
+    s.tone = toneSlider.getValue();
+    s.width = widthSlider.getValue();
+    s.eqLowFreq = eqComponent.bands[0].frequency;
+    s.eqLowGain = eqComponent.bands[0].gainDb;
+    s.eqMidFreq = eqComponent.bands[1].frequency;
+    s.eqMidGain = eqComponent.bands[1].gainDb;
+    s.eqHighFreq = eqComponent.bands[2].frequency;
+    s.eqHighGain = eqComponent.bands[2].gainDb;
+    s.reverse = reverseButton.getToggleState();
+    s.normalize = normalizeButton.getToggleState();
+
+    auto& stored = padSettings[(size_t) selectedPad][(size_t) version];
+    const bool changed = tamril::extractor::settingsDiffer (stored, s);
+    stored = s;
+    if (onPadSettingsChanged)
+        onPadSettingsChanged (selectedPad, version);
+    if (changed && onSettingsEdited)
+        onSettingsEdited();
+}
+
+void SampleExtractorComponent::loadSettingsFromPad (int pad, int version)
+{
+    if (! juce::isPositiveAndBelow (pad, numPads))
+    {
+        selectedPad = -1;
+        return;
+    }
+    selectedPad = pad;
+
+    const auto name = tamril::extractor::padLoadingName (pad);
+    const int count = getVersionCountForInstrument && name.isNotEmpty() ? getVersionCountForInstrument (name) : numVersions;
+
+    if (version == -1)
+        version = getActiveVersion();
+    activeVersion = juce::jlimit (0, numVersions - 1, version);
+    if (version >= count || version < 0)
+    {
+        activeVersion = 0;
+        if (! versionButtons.isEmpty())
+            versionButtons[0]->setToggleState (true, juce::dontSendNotification);
+    }
+    if (name.isNotEmpty())
+        currentInstrument = getCanonicalInstrumentName (name);
+
+    // The stored values may lie beyond the ranges the last sample left.
+    updatingKnobRanges = true;
+    gainSlider.setRange (-24.0, 48.0, 0.1);
+    delaySlider.setRange (0.0, 5000.0, 0.1);
+    attackKnob.setRange (0.0, 5000.0, 0.1);
+    holdSlider.setRange (5.0, 5000.0, 0.1);
+    decaySlider.setRange (2.0, 5000.0, 0.1);
+    releaseKnob.setRange (5.0, 10000.0, 0.1);
+    updatingKnobRanges = false;
+
+    const auto& s = padSettings[(size_t) selectedPad][(size_t) activeVersion];
+    const auto quiet = juce::dontSendNotification;
+    startSlider.setValue (s.start, quiet);
+    endSlider.setValue (s.length, quiet);
+    delaySlider.setValue (s.delay, quiet);
+    attackKnob.setValue (juce::jmax (0.0, s.attack), quiet);
+    holdSlider.setValue (s.hold, quiet);
+    decaySlider.setValue (s.decay, quiet);
+    sustainSlider.setValue (s.sustain, quiet);
+    releaseKnob.setValue (juce::jmax (5.0, s.release), quiet);
+    gainSlider.setValue (s.gain, quiet);
+    panSlider.setValue (s.pan, quiet);
+    pitchSlider.setValue (s.pitch, quiet);
+    fineSlider.setValue (s.fine, quiet);
+    eqComponent.bands[0] = { s.eqLowFreq, s.eqLowGain };
+    eqComponent.bands[1] = { s.eqMidFreq, s.eqMidGain };
+    eqComponent.bands[2] = { s.eqHighFreq, s.eqHighGain };
+    eqComponent.repaint();
+    driveSlider.setValue (s.drive, quiet);
+    punchSlider.setValue (s.punch, quiet);
+    toneSlider.setValue (s.tone, quiet);
+    widthSlider.setValue (s.width, quiet);
+    reverseButton.setToggleState (s.reverse, quiet);
+    normalizeButton.setToggleState (s.normalize, quiet);
+
+    if (name.isNotEmpty())
+        if (const int id = tamril::extractor::comboIdForExactName (name); id != 0)
+            instrumentCombo.setSelectedId (id, quiet);
+
+    if (getVersionCountForInstrument)
+    {
+        const int available = getVersionCountForInstrument (name);
+        for (int k = 0; k < versionButtons.size(); ++k)
+        {
+            auto* b = versionButtons[k];
+            b->setVisible (! summaryPresentation);
+            b->setEnabled (true);
+            if (k < available)
+            {
+                b->setClickingTogglesState (true);
+                b->setRadioGroupId (3001, quiet);
+                b->getProperties().set ("unavailable", false);
+                b->setTooltip ({});
+            }
+            else
+            {
+                b->setClickingTogglesState (false);
+                b->setRadioGroupId (0, quiet);
+                b->getProperties().set ("unavailable", true);
+                b->setToggleState (false, quiet);
+                b->setTooltip ("Version not available for this sample");
+            }
+            b->repaint();
+        }
+    }
+    repaint();
+}
+
+//==============================================================================
+SampleExtractorComponent::ExtractorHistoryState SampleExtractorComponent::currentHistoryState() const
+{
+    return { padSettings, selectedPad };
+}
+
+void SampleExtractorComponent::updateHistoryButtons()
+{
+    undoButton.setEnabled (history.canUndo());
+    redoButton.setEnabled (history.canRedo());
+    if (onUndoRedoStateChanged)
+        onUndoRedoStateChanged (history.canUndo(), history.canRedo());
+}
+
+void SampleExtractorComponent::saveSnapshot()
+{
+    // The knobs may hold changes the table has not seen yet.
+    saveCurrentSettingsToPad();
+    history.push (currentHistoryState());
+    updateHistoryButtons();
+}
+
+void SampleExtractorComponent::restoreHistoryState (const ExtractorHistoryState& state)
+{
+    padSettings = state.pads;
+    // Shown in the version toggled now; the pad buttons stay as they are.
+    loadSettingsFromPad (state.selectedPad, -1);
+    if (onPadSettingsChanged)
+        onPadSettingsChanged (-1, 0);
+    if (onSettingsEdited)
+        onSettingsEdited();
+    triggerAudition (true);
+    updateHistoryButtons();
+}
+
+void SampleExtractorComponent::undo()
+{
+    if (! history.canUndo())
+        return;
+    saveCurrentSettingsToPad();
+    if (auto entry = history.undo (currentHistoryState()))
+        restoreHistoryState (*entry);
+}
+
+void SampleExtractorComponent::redo()
+{
+    if (! history.canRedo())
+        return;
+    saveCurrentSettingsToPad();
+    if (auto entry = history.redo (currentHistoryState()))
+        restoreHistoryState (*entry);
+}
+
+void SampleExtractorComponent::resetAllToDefaultState (bool keepHistory)
+{
+    if (keepHistory)
+    {
+        saveSnapshot();
+    }
+    else
+    {
+        history.clear();
+        updateHistoryButtons();
+    }
+    padSettings = tamril::extractor::defaultPadTable();
+    if (onResetAll)
+        onResetAll();
+    if (juce::isPositiveAndBelow (selectedPad, numPads))
+        loadSettingsFromPad (selectedPad, -1);
+    if (onPadSettingsChanged)
+        onPadSettingsChanged (-1, 0);
+    if (keepHistory)
+        triggerAudition (false);
+}
+
+//==============================================================================
 void SampleExtractorComponent::updatePadAvailability()
 {
     // A pad is offered when its instrument has a sample in this song; the
@@ -306,7 +523,7 @@ void SampleExtractorComponent::updatePadAvailability()
     {
         auto* b = padButtons[p];
         const auto instrument = getCanonicalInstrumentName (b->getButtonText());
-        const bool available = p != shakerPad && hasSampleForInstrument && hasSampleForInstrument (instrument);
+        const bool available = p != shakerPad && (! hasSampleForInstrument || hasSampleForInstrument (instrument));
         if (available)
         {
             b->setClickingTogglesState (true);
@@ -326,55 +543,439 @@ void SampleExtractorComponent::updatePadAvailability()
     }
 }
 
-void SampleExtractorComponent::triggerAudition (bool flag)
+namespace
 {
-    if (suppressAudition)
+const juce::AudioBuffer<float>& shownSample (const SampleExtractorComponent& x)
+{
+    return x.summaryPresentation && x.summarySampleBuffer.getNumSamples() > 0 ? x.summarySampleBuffer : x.editSampleBuffer;
+}
+} // namespace
+
+void SampleExtractorComponent::updateKnobRanges()
+{
+    if (updatingKnobRanges)
         return;
-    if (hasSampleForInstrument && ! hasSampleForInstrument (currentInstrument))
-        return;
-    if (extractorMode == 1 && ! flag)
-        return;
-    if (onAudition)
-        onAudition (currentInstrument, flag);
+    updatingKnobRanges = true;
+
+    using namespace tamril::extractor;
+    const auto& sample = shownSample (*this);
+    const bool longDecay = isLongDecayInstrument();
+    std::optional<double> length;
+    if (sample.getNumSamples() > 0)
+        length = sampleLengthMs (sample.getNumSamples(), hitWindowSampleRate);
+    const auto r = envelopeRangesFor (length, longDecay, startSlider.getValue(), endSlider.getValue());
+    delaySlider.setRange (0.0, r.delayMax, 0.1);
+    attackKnob.setRange (0.0, r.attackMax, 0.1);
+    holdSlider.setRange (5.0, r.holdMax, 0.1);
+    decaySlider.setRange (2.0, r.decayMax, 0.1);
+    releaseKnob.setRange (5.0, r.releaseMax, 0.1);
+
+    const auto fix = longDecayCorrection (longDecay, r.cropped, attackKnob.getValue(), holdSlider.getValue(),
+                                          decaySlider.getValue(), releaseKnob.getValue());
+    if (fix.release)
+        releaseKnob.setValue (*fix.release, juce::dontSendNotification);
+    if (fix.hold)
+        holdSlider.setValue (*fix.hold, juce::dontSendNotification);
+
+    gainSlider.setRange (-24.0, getNormalizeGainDb(), 0.1);
+    updatingKnobRanges = false;
+
+    // Without a sample there is nothing to judge the gain against: the
+    // switch keeps what the pad stored.
+    if (const bool normalised = isCurrentGainNormalized(); sample.getNumSamples() > 0 && normalizeButton.getToggleState() != normalised)
+    {
+        normalizeButton.setToggleState (normalised, juce::dontSendNotification);
+        normalizeButton.repaint();
+    }
 }
 
-void SampleExtractorComponent::selectInstrumentInTree (const juce::String& name, int)
+double SampleExtractorComponent::getNormalizeGainDb() const
 {
-    currentInstrument = getCanonicalInstrumentName (name).isNotEmpty() ? getCanonicalInstrumentName (name) : name;
+    return tamril::extractor::normalizeGainDb (shownSample (*this));
 }
 
-void SampleExtractorComponent::rebuildBrowser (const juce::String&, int, const juce::String&) {}
-
-void SampleExtractorComponent::updateMode()
+bool SampleExtractorComponent::isCurrentGainNormalized() const
 {
-    // The pads belong to the pad view; the compact presentation decides its
-    // own pads.
-    if (! summaryPresentation)
-        for (auto* b : padButtons)
-            b->setVisible (extractorMode == 0);
-    resized();
+    return tamril::extractor::isGainNormalized (shownSample (*this), gainSlider.getValue());
 }
 
-void SampleExtractorComponent::updateHitInfoLabel() {}
-
-void SampleExtractorComponent::resetAllToDefaultState (bool)
+//==============================================================================
+SampleExtractorComponent::ExtractorTreeItem::ExtractorTreeItem (juce::String name, bool group, Chosen chosen)
+    : itemName (std::move (name)), isGroup (group), onChosen (std::move (chosen))
 {
-    for (int p = 0; p < numPads; ++p)
-        for (auto& v : padSettings[(size_t) p])
-            v = getDefaultForPad (p);
-    if (onResetAll)
-        onResetAll();
+}
+
+bool SampleExtractorComponent::ExtractorTreeItem::mightContainSubItems()
+{
+    return getNumSubItems() > 0;
+}
+
+void SampleExtractorComponent::ExtractorTreeItem::paintItem (juce::Graphics& g, int width, int height)
+{
+    if (isSelected())
+        g.fillAll (juce::Colour (0x3366fcf1));
+    g.setColour (isGroup ? juce::Colours::white : juce::Colours::white.withAlpha (0.75f));
+    g.setFont (juce::FontOptions ("Arial", 13.0f, isGroup ? juce::Font::bold : juce::Font::plain));
+    g.drawText (itemName, 4, 0, width - 8, height, juce::Justification::centredLeft, true);
+}
+
+void SampleExtractorComponent::ExtractorTreeItem::choose()
+{
+    if (onChosen)
+        onChosen (itemName, getParentItem() != nullptr ? static_cast<ExtractorTreeItem*> (getParentItem())->itemName
+                                                       : juce::String());
+}
+
+void SampleExtractorComponent::ExtractorTreeItem::itemSelectionChanged (bool isNowSelected)
+{
+    if (! isNowSelected)
+        return;
+    selectionJustChanged = true;
+    choose();
+}
+
+void SampleExtractorComponent::ExtractorTreeItem::itemClicked (const juce::MouseEvent&)
+{
+    // The framework reports a new selection before the click: a click on a
+    // new row chooses it once, a click on the selected row chooses it again.
+    if (getNumSubItems() > 0 && getParentItem() != nullptr)
+        setOpen (! isOpen());
+    else if (! selectionJustChanged)
+        choose();
+    selectionJustChanged = false;
+}
+
+//==============================================================================
+void SampleExtractorComponent::rebuildBrowser (const juce::String& songName, const juce::String& instrumentToSelect)
+{
+    hitBrowser.setRootItem (nullptr);
+    auto chosen = [this] (const juce::String& item, const juce::String& parent)
+    {
+        if (! selectingTreeItem)
+            syncComboToTree (item, parent, true);
+    };
+    browserRoot = std::make_unique<ExtractorTreeItem> (songName, true, chosen);
+
+    for (const auto& row : tamril::extractor::browserRows (hasSampleForInstrument, getVersionCountForInstrument))
+    {
+        auto* item = new ExtractorTreeItem (row.instrument, true, chosen);
+        for (int v = 0; v < row.versions; ++v)
+            item->addSubItem (new ExtractorTreeItem (tamril::extractor::versionLeafLabels()[(size_t) v], false, chosen));
+        browserRoot->addSubItem (item);
+    }
+
+    updatePadAvailability();
+    hitBrowser.setRootItem (browserRoot.get());
+    hitBrowser.setRootItemVisible (true);
+
+    if (browserRoot->getNumSubItems() == 0)
+        return;
+    auto* toSelect = browserRoot->getSubItem (0);
+    const auto wanted = getCanonicalInstrumentName (instrumentToSelect);
+    if (instrumentToSelect.isNotEmpty())
+        for (int i = 0; i < browserRoot->getNumSubItems(); ++i)
+            if (static_cast<ExtractorTreeItem*> (browserRoot->getSubItem (i))->itemName.equalsIgnoreCase (wanted))
+            {
+                toSelect = browserRoot->getSubItem (i);
+                break;
+            }
+    selectingTreeItem = true;
+    toSelect->setSelected (true, true);
+    selectingTreeItem = false;
+}
+
+void SampleExtractorComponent::syncComboToTree (const juce::String& itemName, const juce::String& parentName, bool play)
+{
+    int version = tamril::extractor::versionOfLeaf (itemName);
+    juce::String instrument = itemName;
+    if (version != 0 || (itemName.toUpperCase().startsWith ("V") && itemName.contains ("-")))
+    {
+        if (parentName.isNotEmpty() && ! tamril::extractor::isRootName (parentName))
+            instrument = parentName;
+    }
+    else
+    {
+        version = getActiveVersion() + 1;
+    }
+
+    currentInstrument = getCanonicalInstrumentName (instrument);
+    if (const int pad = getPadIndexForInstrumentName (currentInstrument); pad != -1)
+    {
+        if (pad != selectedPad)
+            saveCurrentSettingsToPad();
+        selectedPad = pad;
+        for (int p = 0; p < padButtons.size(); ++p)
+            padButtons[p]->setToggleState (p == pad, juce::dontSendNotification);
+    }
+
+    int index = version >= 1 && version <= numVersions ? version - 1 : getActiveVersion();
+    const int count = getVersionCountForInstrument && currentInstrument.isNotEmpty()
+                          ? getVersionCountForInstrument (currentInstrument)
+                          : numVersions;
+    if (index >= count)
+        index = 0;
+    setVersionButtons (index);
+    loadSettingsFromPad (selectedPad, index);
+
+    const int id = applyInstrumentMetadata (currentInstrument);
+    instrumentCombo.setSelectedId (id, juce::dontSendNotification);
+    if (onInstrumentSelected)
+        onInstrumentSelected (id);
+
+    if (! hasSampleForInstrument || hasSampleForInstrument (currentInstrument))
+    {
+        sampleMissing = false;
+        triggerAudition (play);
+    }
+    else
+    {
+        showMissingSample();
+    }
+    updateMode();
+}
+
+void SampleExtractorComponent::showMissingSample()
+{
+    sampleMissing = true;
+    for (auto* b : { &summarySampleBuffer, &editSampleBuffer, &hitInspectorBuffer })
+        b->setSize (1, 0);
+    lastExtractedTime = -1.0;
+    updateKnobRanges();
+    repaint();
+}
+
+void SampleExtractorComponent::selectInstrumentInTree (const juce::String& name, int versionIndex)
+{
+    if (browserRoot == nullptr)
+        return;
+    const auto wanted = getCanonicalInstrumentName (name);
+    for (int i = 0; i < browserRoot->getNumSubItems(); ++i)
+    {
+        auto* row = static_cast<ExtractorTreeItem*> (browserRoot->getSubItem (i));
+        if (! row->itemName.equalsIgnoreCase (wanted))
+            continue;
+        row->setOpen (true);
+        juce::TreeViewItem* target = row;
+        if (row->getNumSubItems() > versionIndex && versionIndex >= 0)
+            target = row->getSubItem (versionIndex);
+        else if (row->getNumSubItems() > 0)
+            target = row->getSubItem (0);
+        selectingTreeItem = true;
+        target->setSelected (true, true);
+        selectingTreeItem = false;
+        return;
+    }
 }
 
 void SampleExtractorComponent::setInstrumentData (juce::AudioThumbnail* thumbnail, const juce::Array<double>* peaks,
                                                   const juce::Array<double>* envelope, double songLength, double,
                                                   double, float thresholdValue)
 {
+    const bool samePeaks = peaks == currentPeaks;
     currentThumbnail = thumbnail;
     currentPeaks = peaks;
     currentEnvelope = envelope;
     songLengthSeconds = songLength;
     currentThreshold = thresholdValue;
+
+    const bool hits = peaks != nullptr && ! peaks->isEmpty();
+    if (samePeaks && hits)
+    {
+        currentPeakIndex = juce::jlimit (0, peaks->size() - 1, currentPeakIndex);
+    }
+    else
+    {
+        currentPeakIndex = 0;
+        if (hits)
+        {
+            if (onLoadHitWindow)
+                onLoadHitWindow (peaks->getFirst());
+            if (onCentreOnTime)
+                onCentreOnTime (peaks->getFirst());
+        }
+    }
+    if (! hits)
+    {
+        lastExtractedTime = -1.0;
+        hitInspectorBuffer.setSize (1, 0);
+    }
+    updateHitInfoLabel();
+    repaint();
+}
+
+void SampleExtractorComponent::updateHitInfoLabel()
+{
+    const auto quiet = juce::dontSendNotification;
+    if (currentPeaks == nullptr || currentPeaks->isEmpty())
+    {
+        hitCounterLabel.setText ("Sample --/--", quiet);
+        validValueLabel.setText ("--", quiet);
+        totalValueLabel.setText ("--", quiet);
+        return;
+    }
+    const int count = currentPeaks->size();
+    currentPeakIndex = juce::jlimit (0, count - 1, currentPeakIndex);
+    const auto flags = getPeakValidityFlags();
+    validValueLabel.setText (juce::String ((int) std::count (flags.begin(), flags.end(), true)), quiet);
+    totalValueLabel.setText (juce::String (count), quiet);
+    hitCounterLabel.setText (tamril::extractor::hitCounterText (currentPeakIndex, count, (*currentPeaks)[currentPeakIndex]), quiet);
+}
+
+std::vector<bool> SampleExtractorComponent::getPeakValidityFlags() const
+{
+    if (currentPeaks == nullptr || currentPeaks->isEmpty())
+        return {};
+    if (currentEnvelope == nullptr || currentEnvelope->isEmpty() || ! (songLengthSeconds > 0.0))
+        return std::vector<bool> ((size_t) currentPeaks->size(), true);
+
+    const bool allLists = std::all_of (otherPeakLists.begin(), otherPeakLists.end(), [] (auto* l) { return l != nullptr; });
+    if (allLists && currentInstrument.isNotEmpty())
+    {
+        const auto categories = HitFilter::categorizePeaks (currentInstrument.toUpperCase(), *currentPeaks, *otherPeakLists[0],
+                                                            *otherPeakLists[1], *otherPeakLists[2], *otherPeakLists[3],
+                                                            currentThreshold, *currentEnvelope, songLengthSeconds);
+        if ((int) categories.size() == currentPeaks->size())
+        {
+            std::vector<bool> flags;
+            for (auto& c : categories)
+                flags.push_back (c.category != 1);
+            return flags;
+        }
+    }
+    return tamril::extractor::envelopeValidity (*currentPeaks, currentEnvelope, songLengthSeconds, currentThreshold);
+}
+
+//==============================================================================
+void SampleExtractorComponent::onReverseClicked()
+{
+    saveSnapshot();
+    // Both ends move together: setting START first against the old END
+    // would clamp it halfway.
+    const double oldStart = startSlider.getValue(), oldEnd = endSlider.getValue();
+    const double oldAttack = attackKnob.getValue(), oldRelease = releaseKnob.getValue();
+    updatingKnobRanges = true;
+    startSlider.setValue (100.0 - oldEnd, juce::dontSendNotification);
+    endSlider.setValue (100.0 - oldStart, juce::dontSendNotification);
+    attackKnob.setRange (0.0, 10000.0, 0.1);
+    releaseKnob.setRange (5.0, 10000.0, 0.1);
+    attackKnob.setValue (juce::jmax (0.0, oldRelease), juce::dontSendNotification);
+    releaseKnob.setValue (juce::jmax (5.0, oldAttack), juce::dontSendNotification);
+    updatingKnobRanges = false;
+    updateKnobRanges();
+    saveCurrentSettingsToPad();
+    repaint();
+    triggerAudition (true);
+}
+
+void SampleExtractorComponent::triggerAudition (bool play)
+{
+    if (sampleMissing)
+        return;
+    if (hasSampleForInstrument && ! hasSampleForInstrument (currentInstrument))
+        return;
+    if (extractorMode == 1)
+    {
+        if (play)
+            playCurrentPeakSilently (lastExtractedTime);
+        return;
+    }
+    if (onAudition && currentInstrument.isNotEmpty())
+        onAudition (currentInstrument, play);
+}
+
+void SampleExtractorComponent::playCurrentPeakSilently (double time)
+{
+    const bool currentHit = time < 0.0;
+    if (currentHit && (currentPeaks == nullptr || currentPeaks->isEmpty()))
+        return;
+    double hitTime = time;
+    if (currentHit)
+    {
+        if (! juce::isPositiveAndBelow (currentPeakIndex, currentPeaks->size()))
+            return;
+        hitTime = (*currentPeaks)[currentPeakIndex];
+    }
+    if (hitTime < 0.0)
+        return;
+
+    if (currentHit && onLoadHitWindow && onPlayBuffer)
+    {
+        onLoadHitWindow (hitTime);
+        playHitInspectorSlice();
+        return;
+    }
+    if (! onPlayRegion)
+        return;
+    eqComponent.clearSpectrum();
+    const double window = (hitWindowPreMs + hitWindowPostMs) / 1000.0;
+    const double windowStart = hitTime - hitWindowPreMs / 1000.0;
+    onPlayRegion ((float) hitStartPct * window + windowStart, (float) hitEndPct * window + windowStart);
+    if (currentHit && onLoadHitWindow)
+        onLoadHitWindow (hitTime);
+}
+
+void SampleExtractorComponent::playHitInspectorSlice()
+{
+    if (hitInspectorBuffer.getNumSamples() == 0 || hitInspectorBuffer.getNumChannels() == 0)
+    {
+        if (lastExtractedTime >= 0.0)
+            playCurrentPeakSilently (lastExtractedTime);
+        return;
+    }
+    const auto slice = tamril::extractor::inspectorSlice (hitInspectorBuffer, hitStartPct, hitEndPct, hitWindowSampleRate);
+    eqComponent.clearSpectrum();
+    if (onPlayBuffer)
+        onPlayBuffer (slice, false);
+    else if (lastExtractedTime >= 0.0)
+        playCurrentPeakSilently (lastExtractedTime);
+}
+
+//==============================================================================
+void SampleExtractorComponent::timerCallback()
+{
+    if (auto* viewport = hitBrowser.getViewport(); viewport != nullptr && viewport->getViewedComponent() != nullptr)
+    {
+        const double viewHeight = viewport->getHeight();
+        browserScrollBar.setRangeLimits (0.0, juce::jmax (viewHeight, (double) viewport->getViewedComponent()->getHeight()),
+                                         juce::dontSendNotification);
+        browserScrollBar.setCurrentRange (viewport->getViewPositionY(), viewHeight, juce::dontSendNotification);
+    }
+
+    instrumentDisplay.setText (tamril::extractor::instrumentReadout (currentInstrument));
+
+    juce::String version = "V1";
+    for (int k = 1; k < versionButtons.size(); ++k)
+        if (versionButtons[k]->getToggleState())
+            version = "V" + juce::String (k + 1);
+    versionDisplay.setText (version);
+
+    lengthDisplay.setText (tamril::extractor::lengthReadout (editSampleBuffer.getNumSamples(), hitWindowSampleRate,
+                                                             startSlider.getValue(), endSlider.getValue()));
+}
+
+void SampleExtractorComponent::scrollBarMoved (juce::ScrollBar*, double newRangeStart)
+{
+    if (auto* viewport = hitBrowser.getViewport())
+        viewport->setViewPosition (viewport->getViewPositionX(), juce::roundToInt (newRangeStart));
+}
+
+void SampleExtractorComponent::updateMode()
+{
+    if (summaryPresentation)
+        return;
+    // The caption, the combo, the mode buttons and the library header live
+    // in the main window, which shows and hides them itself.
+    hitBrowser.setVisible (true);
+    inspectWaveformLabel.setVisible (false);
+    libraryHeaderLabel.setText ("SAMPLE LIBRARY", juce::dontSendNotification);
+    inspectWaveformLabel.setText ("INSPECT WAVEFORM", juce::dontSendNotification);
+    if (runAnalysisButton.getButtonText() != "RUN AI ANALYSIS")
+        runAnalysisButton.setButtonText ("RUN AI ANALYSIS");
+    runAnalysisButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff00e676));
+    // The pads belong to the pad view.
+    for (auto* b : padButtons)
+        b->setVisible (extractorMode == 0);
+    resized();
     repaint();
 }
 

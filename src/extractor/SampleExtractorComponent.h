@@ -4,8 +4,12 @@
 #include "drums/TrackLaneComponent.h"
 #include "extractor/DragExportButton.h"
 #include "extractor/InteractiveEQComponent.h"
+#include "extractor/PadSettingsTable.h"
 #include "lookandfeel/DragDrawableButton.h"
 #include "lookandfeel/EmbeddedPadLF.h"
+#include "lookandfeel/LedDisplayBox.h"
+#include "lookandfeel/LeftScrollbarLF.h"
+#include "lookandfeel/NoArrowTreeViewLF.h"
 #include "lookandfeel/PadGridLF.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -16,7 +20,9 @@
 // The sample extractor: browses an instrument's hits, builds one-shot versions
 // on sixteen pads and shapes them. The main window embeds one and wires it
 // through the callback members below; it never knows the window's type.
-class SampleExtractorComponent : public juce::Component
+class SampleExtractorComponent : public juce::Component,
+                                 private juce::Timer,
+                                 private juce::ScrollBar::Listener
 {
 public:
     static constexpr int numPads = 16;
@@ -27,10 +33,28 @@ public:
     using PadSettings = tamril::analysis::PadSettings;
 
     // An undo/redo snapshot of all pad settings and the selected pad.
-    struct ExtractorHistoryState
+    using ExtractorHistoryState = tamril::extractor::ExtractorHistoryState;
+
+    // One row of the hit browser: the song, an instrument or a version leaf.
+    class ExtractorTreeItem : public juce::TreeViewItem
     {
-        std::array<std::array<PadSettings, numVersions>, numPads> padSettings;
-        int selectedPad = 0;
+    public:
+        using Chosen = std::function<void (const juce::String& itemName, const juce::String& parentName)>;
+        ExtractorTreeItem (juce::String name, bool group, Chosen chosen);
+
+        bool mightContainSubItems() override;
+        void paintItem (juce::Graphics&, int width, int height) override;
+        void itemClicked (const juce::MouseEvent&) override;
+        void itemSelectionChanged (bool isNowSelected) override;
+        juce::String getUniqueName() const override { return itemName; }
+
+        // The row was chosen: by a click on the selected row, or by a new selection.
+        void choose();
+
+        juce::String itemName;
+        bool isGroup = false;
+        Chosen onChosen;
+        bool selectionJustChanged = false;
     };
 
     // The sixteen pads in their grid, and the pads of the compact sample panel.
@@ -43,24 +67,53 @@ public:
     //==========================================================================
     static PadSettings getDefaultForPad (int padIndex);
     // "Kick", "Snare", "Open Hat", "Hi-Hats", "Toms", "Clap", "Crash", "Ride",
-    // "Shaker" for any spelling containing them; empty otherwise.
+    // "Shaker" for any spelling containing them; other names unchanged.
     static juce::String getCanonicalInstrumentName (const juce::String& name);
-    // Sets colour and analysis window for the instrument; returns 1..9 in
+    static int getPadIndexForInstrumentName (const juce::String& name);
+    static float getMinValidSamplePeakForInstrument (const juce::String& name);
+    // Sets the hit window for the instrument; returns 1..9 in
     // AnalysisInstrument order, 10 for anything else.
     int applyInstrumentMetadata (const juce::String& name);
+    bool isLongDecayInstrument() const;
     int getActiveVersion() const;
-    void saveCurrentSettingsToPad (int unused);
+
+    // Pad table <-> controls, and the table's history.
+    void saveCurrentSettingsToPad (int unused = 0);
     void loadSettingsFromPad (int pad, int version);
+    void saveSnapshot();
+    void undo();
+    void redo();
+    void resetAllToDefaultState (bool keepHistory);
+
     void updatePadAvailability();
-    void triggerAudition (bool flag);
-    void selectInstrumentInTree (const juce::String& name, int version);
-    void rebuildBrowser (const juce::String& rootName, int version, const juce::String& secondName);
-    void updateMode();
-    void updateHitInfoLabel();
-    void resetAllToDefaultState (bool flag);
+    void updateKnobRanges();
+    double getNormalizeGainDb() const;
+    bool isCurrentGainNormalized() const;
+
+    // Hit browser and the current instrument's hits.
+    void rebuildBrowser (const juce::String& songName, const juce::String& instrumentToSelect);
+    void syncComboToTree (const juce::String& itemName, const juce::String& parentName, bool play);
+    void selectInstrumentInTree (const juce::String& name, int versionIndex);
     void setInstrumentData (juce::AudioThumbnail* thumbnail, const juce::Array<double>* peaks,
                             const juce::Array<double>* envelope, double songLength, double tempo,
                             double firstBarTime, float thresholdValue);
+    void updateHitInfoLabel();
+    std::vector<bool> getPeakValidityFlags() const;
+    void updateMode();
+
+    // REVERSE: the crop mirrored, attack and release swapped, in one step.
+    void onReverseClicked();
+
+    // Auditions.
+    void triggerAudition (bool play);
+    void playCurrentPeakSilently (double time);
+    void playHitInspectorSlice();
+
+    // The sample is missing: empty panels, nothing to audition.
+    void showMissingSample();
+
+    // The 33 ms tick: browser scroll bar and the three readouts.
+    void timerCallback() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -80,20 +133,30 @@ public:
     std::array<int, 9> lastAnalyzedUserNotesCount {};
     float currentThreshold = 0.4f;
 
-    std::array<std::array<PadSettings, numVersions>, numPads> padSettings;
-    std::vector<ExtractorHistoryState> undoHistory, redoHistory; // pad edits; the buttons follow them
-    int selectedPad = 0;
+    tamril::extractor::PadTable padSettings;
+    tamril::extractor::PadHistory history; // whole-table edits; the Undo/Redo buttons follow it
+    int selectedPad = 0;   // -1 after a load with an invalid pad
+    int activeVersion = 0; // 0 = V1 .. 3 = V4
+    bool updatingKnobRanges = false; // set while code changes ranges and values
     juce::OwnedArray<juce::TextButton> padButtons;
     juce::OwnedArray<juce::TextButton> versionButtons;
 
-    juce::String currentInstrument { "Kick" };
+    juce::String currentInstrument;
+    // The sample shown: the compact view's and the full view's copy.
+    juce::AudioBuffer<float> summarySampleBuffer, editSampleBuffer;
     juce::Label instrumentCaptionLabel;
     juce::ComboBox instrumentCombo;
     // The two view modes (the main window shows these in its transport strip).
-    juce::TextButton aiBuilderButton { "HIT INSPECTOR" };
-    juce::TextButton editorExportButton { "SAMPLE EDITOR" };
+    juce::TextButton aiBuilderButton { "AI BUILDER" };
+    juce::TextButton editorExportButton { "EDITOR & EXPORT" };
     juce::TextButton runAnalysisButton;
-    juce::Label libraryHeaderLabel;
+    juce::Label libraryHeaderLabel, inspectWaveformLabel;
+    juce::Label selectedInstrumentCaption, versionCaption, lengthCaption;
+    LedDisplayBox instrumentDisplay, versionDisplay, lengthDisplay;
+    SampleExtractorLooks::NoArrowTreeViewLF treeViewLF;
+    juce::TreeView hitBrowser;
+    std::unique_ptr<ExtractorTreeItem> browserRoot;
+    bool selectingTreeItem = false; // the code selects a row; the choice is not handled again
     juce::TextButton setAsRawButton { "SET AS VERSION 1 (RAW) TO EDIT SAMPLE" };
     juce::TextButton downloadSampleButton { "DOWNLOAD SAMPLE" };
     DragExportButton exportDragButton { "EXPORT (DRAG & DROP)" };
@@ -119,11 +182,15 @@ public:
     juce::DrawableButton nextHitButton { "NextHit", juce::DrawableButton::ImageFitted };
     juce::Label hitCounterLabel, validCaption, validValueLabel, totalCaption, totalValueLabel, browseCaption;
     juce::ComboBox browseFilterCombo;
+    SampleExtractorLooks::LeftScrollbarLF leftScrollbarLF;
     juce::ScrollBar browserScrollBar { true };
 
-    bool suppressAudition = false;
+    bool sampleMissing = false; // the current instrument has no sample: no auditions
     bool summaryPresentation = false;
-    int extractorMode = 1; // 1 hit inspection, 0 sample and pad view
+    int extractorMode = 0; // 0 AI BUILDER (pad view), 1 EDITOR & EXPORT (hit inspection)
+
+    double hitWindowPreMs = 40.0, hitWindowPostMs = 200.0;
+    double hitWindowSampleRate = 44100.0; // rate of hitInspectorBuffer and of the shown sample
 
     double hitStartPct = 0.0, hitEndPct = 1.0;
     juce::AudioBuffer<float> hitInspectorBuffer;
@@ -149,7 +216,7 @@ public:
     std::function<void (double seconds)> onCentreOnTime;
     std::function<void (double seconds)> onLoadHitWindow;
     std::function<void (double start, double end)> onPlayRegion;
-    std::function<void (const juce::AudioBuffer<float>&)> onPlayBuffer;
+    std::function<void (const juce::AudioBuffer<float>&, bool feedsAnalyser)> onPlayBuffer;
     std::function<void (juce::Rectangle<int>)> placeOverviewBar;
     std::function<void (bool canUndo, bool canRedo)> onUndoRedoStateChanged;
     std::function<void (juce::Graphics&, juce::Rectangle<int>)> paintTimeline;
@@ -163,5 +230,11 @@ public:
     std::function<void (const juce::MouseEvent&, int phase)> onTimelineMouse;
 
 private:
+    void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
+    ExtractorHistoryState currentHistoryState() const;
+    void restoreHistoryState (const ExtractorHistoryState& state);
+    void updateHistoryButtons();
+    void setVersionButtons (int version);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleExtractorComponent)
 };

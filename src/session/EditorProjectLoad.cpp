@@ -187,6 +187,10 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     for (int pad = 0; pad < SampleExtractorComponent::numPads; ++pad)
         for (auto& v : sampleExtractor.padSettings[(size_t)pad])
             v = SampleExtractorComponent::getDefaultForPad (pad);
+    // The controls show the fresh table: the last song's knobs must not be
+    // saved into this one's pads.
+    if (juce::isPositiveAndBelow (sampleExtractor.selectedPad, SampleExtractorComponent::numPads))
+        sampleExtractor.loadSettingsFromPad (sampleExtractor.selectedPad, -1);
 
     // What the file left empty, from the drum stems.
     completeLaneAnalysis();

@@ -170,7 +170,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
         showAnalysisInLanes (*this);
 
         appState = AppState::results;
-        sampleExtractor.rebuildBrowser ("TAMRIL_Analysis", sampleExtractor.getActiveVersion(), {});
+        sampleExtractor.rebuildBrowser (activeSongName.isNotEmpty() ? activeSongName : juce::String ("TAMRIL_Analysis"), {});
         applySessionEditsFromVar (snap, false);
 
         songPlaying = p.stemTransports[0].isPlaying() || p.laneTransports[drums::analysisKick].isPlaying();

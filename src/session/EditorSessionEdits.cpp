@@ -492,11 +492,6 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& json
 
     const int V = xs.activeVersion.value_or (0);
 
-    // The inspected hit: a time of -1 means none; the window within the hit.
-    x.lastExtractedTime = xs.lastExtractedTime.value_or (x.lastExtractedTime);
-    x.hitStartPct = xs.hitStartPct.value_or (x.hitStartPct);
-    x.hitEndPct = xs.hitEndPct.value_or (x.hitEndPct);
-
     for (int pad = 0; pad < x.padButtons.size(); ++pad)
         x.padButtons[pad]->setToggleState (pad == S, juce::dontSendNotification);
     for (int v = 0; v < x.versionButtons.size(); ++v)
@@ -519,10 +514,21 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& json
         x.loadSettingsFromPad (S, V);
         if (hasSampleFor (*this, name))
         {
-            x.suppressAudition = false;
+            x.sampleMissing = false;
             x.triggerAudition (false);
         }
     }
+
+    // The inspected hit: a time of -1 means none; the window within the hit.
+    // Restored after the instrument was made current, which inspects its
+    // first hit, so the stored one wins and the inspector shows it.
+    if (S != -1 && x.onInstrumentSelected)
+        x.onInstrumentSelected (x.instrumentCombo.getSelectedId());
+    x.lastExtractedTime = xs.lastExtractedTime.value_or (x.lastExtractedTime);
+    x.hitStartPct = xs.hitStartPct.value_or (x.hitStartPct);
+    x.hitEndPct = xs.hitEndPct.value_or (x.hitEndPct);
+    if (x.lastExtractedTime >= 0.0 && x.onLoadHitWindow)
+        x.onLoadHitWindow (x.lastExtractedTime);
 
     for (int v = 0; v < (int)versionButtons.size(); ++v)
         versionButtons[(size_t)v].setToggleState (v == V, juce::dontSendNotification);

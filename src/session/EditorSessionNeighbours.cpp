@@ -14,8 +14,6 @@ using namespace tamril;
 //==============================================================================
 // Hit analysis and one-shot rendering
 
-void VexlorAudioProcessorEditor::runFullAIAnalysisForAllInstruments() {}
-
 void VexlorAudioProcessorEditor::syncRawVersionsToSequencer (int) {}
 
 //==============================================================================

@@ -94,8 +94,7 @@ void resetExtractorState (VexlorAudioProcessorEditor& e)
     x.hitEndPct = 1.0;
     x.hitInspectorBuffer.setSize (1, 0);
     x.lastExtractedTime = -1.0;
-    x.undoHistory.clear();
-    x.redoHistory.clear();
+    x.history.clear();
     x.undoButton.setEnabled (false);
     x.redoButton.setEnabled (false);
     if (x.onUndoRedoStateChanged)

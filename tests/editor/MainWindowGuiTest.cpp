@@ -175,7 +175,14 @@ TEST (MainWindowGui, EveryButtonDoesWhatItIsForWhenClicked)
           [&] { return e.patternUndoIndex == 0 && e.sequencerGrid[tamril::drums::rowKick][0] == 0; } },
         { "pattern redo", &e.patternRedoButton, [] {}, [&] { return e.patternUndoIndex == 1 && e.sequencerGrid[tamril::drums::rowKick][0] == 2; } },
         { "KICK row", &e.sequencerLaneButtons[tamril::drums::rowKick], [&] { e.sequencerLaneMutes[tamril::drums::rowKick] = false; }, [&] { return e.sequencerLaneMutes[tamril::drums::rowKick]; } },
-        { "version 3", &e.versionButtons[2], [] {}, [&] { return e.versionButtons[2].getToggleState() && ! e.versionButtons[0].getToggleState(); } },
+        { "version 3", &e.versionButtons[2],
+          [&]
+          {
+              // A song whose instruments have all four versions.
+              e.sampleExtractor.hasSampleForInstrument = [] (const juce::String&) { return true; };
+              e.sampleExtractor.getVersionCountForInstrument = [] (const juce::String&) { return 4; };
+          },
+          [&] { return e.versionButtons[2].getToggleState() && ! e.versionButtons[0].getToggleState(); } },
         // (The DRUM ONLY card above disabled the other stems.)
         { "BASS stem", &e.stemButtons[1],
           [&]

@@ -425,6 +425,9 @@ TEST (MainWindow, TabSwitchesSaveRestoreAndStop)
 
     ed->visibleStart = 0.5;
     ed->visibleEnd = 2.5;
+    // The extractor's kick has hits; the fourth is the one inspected.
+    ed->drumEditor.lanes[tamril::drums::indexOf (tamril::drums::laneKick)]->notes = { { 0.2, 0, 0.0 }, { 0.6, 0, 0.0 }, { 1.0, 0, 0.0 },
+                                                                                      { 1.4, 0, 0.0 }, { 1.8, 0, 0.0 } };
     ed->sampleExtractor.currentPeakIndex = 3;
     ed->songPlaying = true;
     ed->playButton.activeState = true;

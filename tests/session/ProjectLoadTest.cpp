@@ -167,7 +167,38 @@ TEST (ProjectLoad, OpeningAndSavingWithoutAnEditKeepsTheStoredSession)
                             { return readAnalysis (f).hasProperty ("library_bpm"); }));
     editSession (*rig.editor);
     rig.editor->sequencerLaneMutes = {false, true, false, false, false, true, false, false, true};
-    rig.editor->sampleExtractor.selectedPad = 14;
+    // Every pad and version away from its defaults (within what the
+    // controls of a short drum hit allow), SNARE 1 shown.
+    auto& x = rig.editor->sampleExtractor;
+    for (size_t pad = 0; pad < x.padSettings.size(); ++pad)
+        for (size_t v = 0; v < x.padSettings[pad].size(); ++v)
+        {
+            auto& s = x.padSettings[pad][v];
+            s.start = 2.0 + (double)v;
+            s.length = 90.0 - (double)pad;
+            s.gain = -3.5;
+            s.pan = 10.0;
+            s.delay = 1.0;
+            s.attack = 1.5;
+            s.hold = 20.0 + (double)pad;
+            s.decay = 3.0;
+            s.sustain = 60.0;
+            s.release = 30.0;
+            s.pitch = 1.0;
+            s.fine = 5.0;
+            s.drive = 10.0;
+            s.punch = 20.0;
+            s.tone = -5.0;
+            s.width = 60.0;
+            s.eqLowFreq = 120.0f;
+            s.eqLowGain = 2.0f;
+            s.eqMidFreq = 900.0f;
+            s.eqMidGain = -1.5f;
+            s.eqHighFreq = 7000.0f;
+            s.eqHighGain = 3.0f;
+            s.reverse = true;
+        }
+    x.loadSettingsFromPad (14, 0);
     ASSERT_TRUE (rig.editor->saveEditsToLibrary());
 
     // Keys a newer version wrote, at several depths.
@@ -188,16 +219,18 @@ TEST (ProjectLoad, OpeningAndSavingWithoutAnEditKeepsTheStoredSession)
     };
     const auto stored = sessionOf (readAnalysis (f));
 
-    // Opened again where no instrument has a sample yet: every row is held
-    // muted and no pad can be selected, yet saving without an edit writes
-    // back what the file held.
+    // Opened again where only the instruments the analysis run finds have a
+    // sample: the other rows are held muted and their pads cannot be
+    // selected, yet saving without an edit writes back what the file held.
+    // (Before, the load's own selection and the knobs of the shown pad
+    // overwrote the stored pad, its settings and the row mutes.)
     rig.editor.reset();
     rig.processor = std::make_unique<VexlorAudioProcessor>();
     rig.editor = makeEditor (*rig.processor);
     auto& e = *rig.editor;
     e.loadProjectFromFolder (f.projectFolder);
-    for (bool mute : e.sequencerLaneMutes)
-        EXPECT_TRUE (mute);
+    EXPECT_FALSE (rig.processor->rawSampleBuffers.empty());
+    EXPECT_TRUE (e.sequencerLaneMutes[rowShaker]);
     ASSERT_TRUE (e.saveEditsToLibrary());
     EXPECT_EQ (sessionOf (readAnalysis (f)), stored);
 

@@ -114,6 +114,7 @@ void editEverything (VexlorAudioProcessorEditor& e)
     pad.eqMidGain = 4.5f;
     pad.reverse = true;
     pad.normalize = true;
+    x.loadSettingsFromPad (14, 2); // the controls show the edited pad
     e.audioProcessor.customV1Times["Kick"] = 1.5;
     e.audioProcessor.customV1Times["Hats"] = 0.75;
     e.audioProcessor.customV1Times["Hi-Hats"] = 0.75;

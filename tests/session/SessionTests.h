@@ -21,6 +21,8 @@ inline void pretendEverySampleExists (VexlorAudioProcessorEditor& e)
 {
     e.sampleExtractor.hasSampleForInstrument = [] (const juce::String&)
     { return true; };
+    e.sampleExtractor.getVersionCountForInstrument = [] (const juce::String&)
+    { return 4; };
 }
 
 // One editor in a fresh home, with the scripted desktop installed.
