@@ -130,12 +130,17 @@ void writePatternSets (Editor& e, const juce::File& midisFolder, const juce::Fil
         auto patterns = e.drumEditor.extractArchetypes (events, bars);
         // The cache carries the user's edits while it matches the fresh list.
         const auto cached = e.patternCache.find (bars);
-        if (cached != e.patternCache.end() && cached->second.size() == patterns.size())
+        const bool cacheMatches = cached != e.patternCache.end() && cached->second.size() == patterns.size();
+        if (cacheMatches)
             patterns = cached->second;
         for (auto& p : patterns)
             p.lanes[laneShaker].clear();
-        // The shown pattern goes out as the step grid holds it.
-        if (e.drumEditor.patternBars == bars && juce::isPositiveAndBelow (e.currentPatternIndex, (int) patterns.size()))
+        // The shown pattern goes out as the step grid holds it, but only into
+        // the list the shown rank counts in: a cached list of another length
+        // ranks its patterns differently from the fresh one written here.
+        const bool gridRanksHere = cached == e.patternCache.end() || cacheMatches;
+        if (gridRanksHere && e.drumEditor.patternBars == bars
+            && juce::isPositiveAndBelow (e.currentPatternIndex, (int) patterns.size()))
         {
             auto& shown = patterns[(size_t) e.currentPatternIndex];
             for (auto& lane : shown.lanes)

@@ -455,6 +455,27 @@ TEST_F (MidiExport, ThePatternExportWritesEveryRankIntoTheSongAndTheChosenFolder
     EXPECT_NE (std::find (twoBars.begin(), twoBars.end(), Note { 36, 3840, 4080 }), twoBars.end());
     EXPECT_NE (std::find (twoBars.begin(), twoBars.end(), Note { 38, 960, 1200 }), twoBars.end());
 
+    // A panel list of another length than the fresh extraction keeps its
+    // grid to itself. Before, the grid of the panel's rank 1 overwrote the
+    // fresh list's rank 1, which can be another pattern.
+    {
+        DrumEditorComponent::ArchetypePattern shown;
+        shown.timeSigBars = 1;
+        ed->currentPatterns = { shown, shown };
+        ed->currentPatternIndex = 0;
+        const auto other = dir["other"];
+        ASSERT_TRUE (other.createDirectory());
+        fake().scriptChooserResult ({ other });
+        const int notices = fake().count (Kind::notice);
+        ed->exportFrequentPatternsMidi();
+        ASSERT_TRUE (tamril::test::pumpUntil ([&] { return fake().count (Kind::notice) > notices; }));
+        const auto fresh = readMidi (other.getChildFile ("AI_Frequent_Patterns/4_4/Rank_1.mid")).notes;
+        EXPECT_NE (std::find (fresh.begin(), fresh.end(), Note { 38, 960, 1200 }), fresh.end());
+        EXPECT_EQ (std::find (fresh.begin(), fresh.end(), Note { 42, 480, 720 }), fresh.end());
+        ed->currentPatterns.clear();
+        ed->patternCache.clear();
+    }
+
     // Now the chooser opens in the song's MIDI folder, and an existing
     // pattern folder needs a "Yes".
     fake().scriptChooserResult ({ chosen });
