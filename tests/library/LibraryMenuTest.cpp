@@ -119,7 +119,9 @@ TEST_F (LibraryMenu, ItemsInOrderWithResetOnlyForACustomLocation)
 
     const auto resetEnabled = [this]
     {
-        for (juce::PopupMenu::MenuItemIterator it (ed().buildLibraryMenu()); it.next();)
+        // The iterator only refers to its menu, so the menu must outlive it.
+        const auto menu = ed().buildLibraryMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             if (it.getItem().itemID == 4)
                 return it.getItem().isEnabled;
         return false;
