@@ -1423,6 +1423,17 @@ void SampleExtractorComponent::resized()
         for (int p = 0; p < padButtons.size(); ++p)
             padButtons[p]->setBounds (toRect (l.pads[(size_t) p]));
         inspectWaveformLabel.setVisible (false);
+        // What only the full view places keeps no stale place here.
+        for (auto* c : std::initializer_list<juce::Component*> {
+                 &libraryHeaderLabel, &browserScrollBar, &hitBrowser, &inspectWaveformLabel, &timelineUndoButton,
+                 &timelineRedoButton, &browseCaption, &browseFilterCombo, &validValueLabel, &validCaption, &totalValueLabel,
+                 &totalCaption, &prevHitButton, &hitCounterLabel, &nextHitButton, &setAsRawButton, &downloadSampleButton,
+                 &exportDragButton, &startSlider, &startLabel, &endSlider, &endLabel, &undoButton, &redoButton,
+                 &selectedInstrumentCaption, &instrumentDisplay, &versionCaption, &versionDisplay, &lengthCaption,
+                 &lengthDisplay, &downloadAllButton, &exportAllButton, &resetButton, &runAnalysisButton })
+            c->setBounds ({});
+        for (auto* b : versionButtons)
+            b->setBounds ({});
         return;
     }
 

@@ -196,7 +196,7 @@ TEST (ExtractorViewGui, AnalysedSongInBothPresentations)
         }
         else
         {
-            EXPECT_FALSE (x.hitBrowser.isShowing());
+            EXPECT_TRUE (x.hitBrowser.getBounds().isEmpty()); // nothing of the full view peeks through
             EXPECT_TRUE (x.padButtons[12]->isShowing());
         }
     }

@@ -139,10 +139,10 @@ TEST (InteractiveEQ, DraggingNodesReportsEveryGesture)
     eqc.mouseUp (mouseEvent (eqc, { -50.0f, 500.0f }));
 
     // A press beside every node still opens and closes a gesture.
-    eqc.mouseDown (mouseEvent (eqc, { 150.0f, 5.0f }));
+    eqc.mouseDown (mouseEvent (eqc, { 60.0f, 100.0f }));
     EXPECT_EQ (eqc.draggedBand, -1);
-    eqc.mouseDrag (mouseEvent (eqc, { 160.0f, 5.0f }));
-    eqc.mouseUp (mouseEvent (eqc, { 160.0f, 5.0f }));
+    eqc.mouseDrag (mouseEvent (eqc, { 70.0f, 100.0f }));
+    eqc.mouseUp (mouseEvent (eqc, { 70.0f, 100.0f }));
     EXPECT_EQ (starts, 3);
     EXPECT_EQ (changes, 2);
     EXPECT_EQ (ends, 3);

@@ -114,7 +114,9 @@ TEST (ExtractorLayout, SummaryViewKnobsAndEqualiser)
         {
             shown += l.padShown[p] ? 1 : 0;
             if (! l.padShown[p])
+            {
                 EXPECT_TRUE (l.pads[p].isEmpty());
+            }
         }
         EXPECT_EQ (shown, 8);
         EXPECT_EQ (l.startSlider, IntBox {});

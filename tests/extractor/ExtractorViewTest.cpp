@@ -383,10 +383,10 @@ TEST (ExtractorView, WaveformPicturesAreDrawnAgainOnlyWhenStale)
     image = snapshot (x);
     EXPECT_EQ (x.waveformRenders, 2);
 
-    // A control the picture shows.
+    // A control the pictures are keyed on (both carry the sound controls).
     x.gainSlider.setValue (6.0, juce::dontSendNotification);
     image = snapshot (x);
-    EXPECT_EQ (x.waveformRenders, 3);
+    EXPECT_EQ (x.waveformRenders, 4);
 
     // New audio of the same length and the same first and middle samples: the
     // buffer may even sit at the same address, yet the picture is stale.
@@ -394,7 +394,7 @@ TEST (ExtractorView, WaveformPicturesAreDrawnAgainOnlyWhenStale)
     other.setSample (0, 100, 0.0f);
     x.editSampleBuffer.makeCopyOf (other);
     image = snapshot (x);
-    EXPECT_EQ (x.waveformRenders, 4);
+    EXPECT_EQ (x.waveformRenders, 5);
 
     // What is drawn: the crop outside START is darkened, the kept part shows
     // the cyan waveform.
