@@ -430,7 +430,7 @@ void SampleExtractorComponent::setupRotaryKnob (juce::Slider& s, juce::Label& la
     s.setName (name);
     s.setLookAndFeel (&looks->rotaryKnobLF);
     s.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    s.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    s.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     s.setPopupDisplayEnabled (true, true, nullptr, 2000);
     s.textFromValueFunction = [] (double v) { return juce::String (juce::roundToInt (v)); };
     s.setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);

@@ -407,3 +407,66 @@ TEST (ExtractorView, WaveformPicturesAreDrawnAgainOnlyWhenStale)
     EXPECT_EQ (countPixels (image, left.withTrimmedLeft (4), cyanish), 0);
     EXPECT_GT (countPixels (image, right, cyanish), 50);
 }
+
+TEST (ExtractorView, ConstructionStylesTheControls)
+{
+    Extractor x;
+    // A pad is coloured by the first rule its name meets.
+    const std::pair<int, juce::uint32> colours[] = { { 9, 0xffffeb3b },  { 2, 0xff00bcd4 }, { 3, 0xff00bcd4 },
+                                                      { 14, 0xffff9800 }, { 8, 0xffff9800 }, { 12, 0xffe91e63 },
+                                                      { 5, 0xff9c27b0 },  { 7, 0xffffeb3b } };
+    for (auto [pad, argb] : colours)
+        EXPECT_EQ (x.padButtons[pad]->findColour (juce::TextButton::buttonColourId), juce::Colour (argb)) << pad;
+
+    // Every icon parsed, and the grey ones have a cyan twin.
+    for (auto* icon : { x.undoIcon.get(), x.redoIcon.get(), x.downloadIcon.get(), x.exportIcon.get(), x.prevHitIcon.get(),
+                        x.nextHitIcon.get(), x.libraryIcon.get() })
+        EXPECT_NE (icon, nullptr);
+    for (auto* b : std::initializer_list<juce::DrawableButton*> { &x.undoButton, &x.redoButton, &x.downloadAllButton,
+                                                                 &x.exportAllButton, &x.timelineUndoButton, &x.timelineRedoButton })
+    {
+        EXPECT_NE (b->getNormalImage(), nullptr) << b->getName();
+        EXPECT_NE (b->getOverImage(), nullptr) << b->getName();
+    }
+    EXPECT_EQ (x.undoButton.getTooltip(), "Undo (Ctrl+Z)");
+    EXPECT_EQ (x.exportAllButton.getTooltip(), "Export All Samples (Drag & Drop)");
+    EXPECT_FALSE (x.undoButton.isEnabled());
+    EXPECT_TRUE (x.timelineUndoButton.isEnabled());
+
+    // Without the window's callbacks the buttons that forward do nothing.
+    x.timelineUndoButton.onClick();
+    x.setAsRawButton.onClick();
+    EXPECT_EQ (x.browseFilterCombo.getText(), "All Hits");
+    EXPECT_EQ (x.validValueLabel.getText(), "--");
+    EXPECT_TRUE (x.getWantsKeyboardFocus());
+}
+
+TEST (ExtractorView, BrowserRowsPaintTheirState)
+{
+    Extractor x;
+    ASSERT_NE (x.browserRoot, nullptr);
+    auto* version = new Extractor::ExtractorTreeItem ("V1 - RAW", false, {});
+    auto* instrument = new Extractor::ExtractorTreeItem ("Kick", true, {});
+    instrument->addSubItem (version);
+    x.browserRoot->addSubItem (instrument);
+
+    auto paintRow = [] (juce::TreeViewItem& item)
+    {
+        juce::Image image (juce::Image::ARGB, 140, 20, true);
+        juce::Graphics g (image);
+        item.paintItem (g, 140, 20);
+        return image;
+    };
+    auto cyan = [] (juce::Colour c) { return c.getAlpha() > 100 && c.getBlue() > 150 && c.getGreen() > 150 && c.getRed() < 150; };
+    auto anyInk = [] (juce::Colour c) { return c.getAlpha() > 60; };
+
+    // A version row: half-transparent white, bold cyan once selected.
+    EXPECT_EQ (countPixels (paintRow (*version), { 0, 0, 140, 20 }, cyan), 0);
+    version->setSelected (true, true);
+    EXPECT_GT (countPixels (paintRow (*version), { 0, 0, 140, 20 }, cyan), 5);
+
+    // An instrument row with versions shows its triangle left of the text;
+    // the root row never does.
+    EXPECT_GT (countPixels (paintRow (*instrument), { 2, 0, 8, 20 }, anyInk), 3);
+    EXPECT_EQ (countPixels (paintRow (*x.browserRoot), { 0, 0, 2, 20 }, anyInk), 0);
+}
