@@ -201,6 +201,13 @@ TEST (EditorInput, TrimHandlesSeekAndWheelZoomBeforeResults)
     ASSERT_NEAR (ed.trimEnd, 30.0, 0.01);
     const float y = waveY (ed);
 
+    // Hovering a handle marks it; leaving the timeline clears the mark.
+    ed.mouseMove (tamril::test::press (ed, xAt (ed, 29.8), y));
+    EXPECT_TRUE (ed.timelineMouseState[3]);
+    EXPECT_FALSE (ed.timelineMouseState[2]);
+    ed.mouseMove (tamril::test::press (ed, xAt (ed, 15.0), 2.0f));
+    EXPECT_FALSE (ed.timelineMouseState[3]);
+
     // The end handle dragged far past the start stops 0.1 s after it.
     dragOnTimeline (ed, 29.95, 0.0, y);
     EXPECT_NEAR (ed.trimEnd, 0.1, 1e-9);
