@@ -247,23 +247,9 @@ void VexlorAudioProcessorEditor::applyExtractorPresentation (bool summary)
     // Both presentations can reverse and normalise.
     show ({ &ex.reverseButton, &ex.normalizeButton }, true);
 
-    // GAIN and PAN: knobs in the compact view, faders in the full one.
-    for (auto* s : { &ex.gainSlider, &ex.panSlider })
-    {
-        if (summary)
-        {
-            s->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-            s->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-            s->setLookAndFeel (&ex.rotaryKnobLF);
-            s->setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xff00bcd4));
-        }
-        else
-        {
-            s->setSliderStyle (juce::Slider::LinearVertical);
-            s->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 45, 12);
-            s->setLookAndFeel (&ex.faderLF);
-        }
-    }
+    // GAIN and PAN: knobs in the compact view, faders in the full one; the
+    // pads embedded in the compact panel.
+    ex.applyPresentationLooks (summary);
     show ({ &ex.gainSlider, &ex.gainLabel, &ex.panSlider, &ex.panLabel }, true);
 
     // Pads: looks, availability and which of them show.
@@ -271,7 +257,6 @@ void VexlorAudioProcessorEditor::applyExtractorPresentation (bool summary)
     for (int p = 0; p < ex.padButtons.size(); ++p)
     {
         auto* pad = ex.padButtons[p];
-        pad->setLookAndFeel (summary ? static_cast<juce::LookAndFeel*> (&ex.embeddedPadLF) : &ex.padGridLF);
         const bool inSummary = std::find (kSummaryPads.begin(), kSummaryPads.end(), p) != kSummaryPads.end();
         pad->setVisible (summary ? inSummary : ex.extractorMode == 0);
     }

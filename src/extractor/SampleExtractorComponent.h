@@ -1,23 +1,23 @@
 #pragma once
 
 #include "analysis/PadSettings.h"
-#include "drums/TrackLaneComponent.h"
 #include "extractor/DragExportButton.h"
 #include "extractor/InteractiveEQComponent.h"
 #include "extractor/PadSettingsTable.h"
-#include "lookandfeel/CustomFaderLookAndFeel.h"
-#include "lookandfeel/CustomRotaryKnobLookAndFeel.h"
+#include "extractor/TrackedAudioBuffer.h"
+#include "extractor/WaveformCache.h"
 #include "lookandfeel/DragDrawableButton.h"
-#include "lookandfeel/EmbeddedPadLF.h"
 #include "lookandfeel/LedDisplayBox.h"
-#include "lookandfeel/LeftScrollbarLF.h"
-#include "lookandfeel/NoArrowTreeViewLF.h"
-#include "lookandfeel/PadGridLF.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
+
+// The extractor's look-and-feel objects (ExtractorLooks.h; only .cpp files
+// include it).
+struct ExtractorLooks;
 
 // The sample extractor: browses an instrument's hits, builds one-shot versions
 // on sixteen pads and shapes them. The main window embeds one and wires it
@@ -58,10 +58,6 @@ public:
         Chosen onChosen;
         bool selectionJustChanged = false;
     };
-
-    // The sixteen pads in their grid, and the pads of the compact sample panel.
-    using PadGridLF = SampleExtractorLooks::PadGridLF;
-    using EmbeddedPadLF = SampleExtractorLooks::EmbeddedPadLF;
 
     SampleExtractorComponent();
     ~SampleExtractorComponent() override;
@@ -120,12 +116,35 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // The looks of the two presentations: GAIN and PAN as knobs or faders,
+    // the pads embedded in the compact panel or in the full grid.
+    void applyPresentationLooks (bool summary);
+
+    // Sound control handlers.
+    void onKnobValueChanged();
+    void onStartSliderChanged();
+    void onEndSliderChanged();
+    void enforceEnvelopeBounds();
+    void onNormalizeClicked();
+    void onResetClicked();
+    void onInstrumentComboChanged();
+
+    // Hit navigation.
+    void onBrowseFilterChanged();
+    void onPrevHitClicked();
+    void onNextHitClicked();
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
     //==========================================================================
-    // Looks, built before the controls that use them.
-    PadGridLF padGridLF;
-    EmbeddedPadLF embeddedPadLF;
-    TrackLaneComponent::CustomRotaryKnobLookAndFeel rotaryKnobLF;
-    TrackLaneComponent::CustomFaderLookAndFeel faderLF;
+    // Looks, built before every control that uses them and let go of by every
+    // control before they go.
+    std::unique_ptr<ExtractorLooks> looks;
 
     InteractiveEQComponent eqComponent;
 
@@ -144,8 +163,9 @@ public:
     juce::OwnedArray<juce::TextButton> versionButtons;
 
     juce::String currentInstrument;
-    // The sample shown: the compact view's and the full view's copy.
-    juce::AudioBuffer<float> summarySampleBuffer, editSampleBuffer;
+    // The sample shown: the compact view's and the full view's copy. They
+    // count their changes, which the waveform pictures are keyed on.
+    tamril::extractor::TrackedAudioBuffer summarySampleBuffer, editSampleBuffer;
     juce::Label instrumentCaptionLabel;
     juce::ComboBox instrumentCombo;
     // The two view modes (the main window shows these in its transport strip).
@@ -155,10 +175,12 @@ public:
     juce::Label libraryHeaderLabel, inspectWaveformLabel;
     juce::Label selectedInstrumentCaption, versionCaption, lengthCaption;
     LedDisplayBox instrumentDisplay, versionDisplay, lengthDisplay;
-    SampleExtractorLooks::NoArrowTreeViewLF treeViewLF;
+    std::unique_ptr<juce::Drawable> libraryIcon;
     juce::TreeView hitBrowser;
     std::unique_ptr<ExtractorTreeItem> browserRoot;
     bool selectingTreeItem = false; // the code selects a row; the choice is not handled again
+    std::unique_ptr<juce::Drawable> undoIcon, redoIcon, undoIconOver, redoIconOver, downloadIcon, exportIcon,
+        downloadIconOver, exportIconOver, prevHitIcon, nextHitIcon;
     juce::TextButton setAsRawButton { "SET AS VERSION 1 (RAW) TO EDIT SAMPLE" };
     juce::TextButton downloadSampleButton { "DOWNLOAD SAMPLE" };
     DragExportButton exportDragButton { "EXPORT (DRAG & DROP)" };
@@ -184,7 +206,6 @@ public:
     juce::DrawableButton nextHitButton { "NextHit", juce::DrawableButton::ImageFitted };
     juce::Label hitCounterLabel, validCaption, validValueLabel, totalCaption, totalValueLabel, browseCaption;
     juce::ComboBox browseFilterCombo;
-    SampleExtractorLooks::LeftScrollbarLF leftScrollbarLF;
     juce::ScrollBar browserScrollBar { true };
 
     bool sampleMissing = false; // the current instrument has no sample: no auditions
@@ -195,11 +216,39 @@ public:
     double hitWindowSampleRate = 44100.0; // rate of hitInspectorBuffer and of the shown sample
 
     double hitStartPct = 0.0, hitEndPct = 1.0;
-    juce::AudioBuffer<float> hitInspectorBuffer;
+    tamril::extractor::TrackedAudioBuffer hitInspectorBuffer;
     double lastExtractedTime = -1.0;
     int currentPeakIndex = 0;
 
-    juce::Rectangle<int> timelineArea; // where paintTimeline draws the whole song
+    // Painted regions, written only by the layout (zero until the first one).
+    juce::Rectangle<float> libraryPanelArea, samplePanelArea, sampleWaveformArea, controlsArea;
+    juce::Rectangle<float> timelinePanelArea, timelineTitleArea, hitNavigatorArea, timelineArea;
+    juce::Rectangle<float> inspectorPanelArea, inspectorTitleArea, inspectorWaveformArea, versionCardsArea;
+    juce::Rectangle<float> knobCardAreas[3];
+
+    // Mouse gestures.
+    bool draggingStartMarker = false, draggingEndMarker = false;
+    bool draggingSliceStart = false, draggingSliceEnd = false;
+    bool draggingThreshold = false;
+    int draggedEnvelopeHandle = -1; // 1 attack end, 2 hold end, 3 decay end
+    juce::Point<int> mouseDownPoint;
+    bool dragOutStarted = false;
+    bool timelinePanActive = false;
+    float panStartX = 0.0f;
+    juce::Rectangle<int> panBand;
+    bool timelineEditActive = false;
+    juce::Rectangle<int> editBand;
+    // The hit band that the latest onTimelineMouse call is about.
+    juce::Rectangle<int> timelineMouseBand;
+
+    // The two waveform pictures: the edited sample's and the inspected hit's.
+    struct WaveformCacheRecord
+    {
+        juce::Image image;
+        tamril::extractor::WaveformCacheKey key;
+    };
+    WaveformCacheRecord waveformCaches[2];
+    int waveformRenders = 0; // pictures drawn so far
 
     const juce::Array<double>* currentPeaks = nullptr;
     std::array<const juce::Array<double>*, 4> otherPeakLists {}; // kick, snare, hi-hats, toms
@@ -222,16 +271,48 @@ public:
     std::function<void (juce::Rectangle<int>)> placeOverviewBar;
     std::function<void (bool canUndo, bool canRedo)> onUndoRedoStateChanged;
     std::function<void (juce::Graphics&, juce::Rectangle<int>)> paintTimeline;
+    // The current sample written to a file to drag out; none: nothing to drag.
     std::function<juce::File()> getDragFileForCurrentSample;
     std::function<int (const juce::String& instrument)> getLaneIndexForInstrument;
-    std::function<void (double seconds, float deltaY)> onTimelineWheel;
-    std::function<void (int phase, double seconds)> onTimelinePan;
+    // The wheel over the timeline's body: where across the timeline the mouse
+    // is (0 to 1) and the wheel's vertical delta.
+    std::function<void (double xFraction, float deltaY)> onTimelineWheel;
+    // A pan of the timeline: phase 0 press, 1 drag, 2 release, and how far
+    // the mouse moved across since the press, in pixels (panBand holds the
+    // band it moves over).
+    std::function<void (int phase, double offsetPixels)> onTimelinePan;
     std::function<void()> onTimelineUndo, onTimelineRedo;
     std::function<void()> onSetAsRawVersion;
     std::function<void()> onResetAll;
+    // A gesture in the timeline's hit band (timelineMouseBand): phase 0
+    // press, 1 drag, 2 release.
     std::function<void (const juce::MouseEvent&, int phase)> onTimelineMouse;
 
 private:
+    void setupFader (juce::Slider&, juce::Label&, const juce::String& name, double min, double max, double value,
+                     const juce::String& suffix);
+    void setupRotaryKnob (juce::Slider&, juce::Label&, const juce::String& name, double min, double max, double value,
+                          const juce::String& suffix);
+    void setupIconButtons();
+    void stepHit (int direction);
+    void startFileDrag (const juce::String& path);
+    float currentThresholdLineY() const;
+
+    // Painting.
+    void paintPanels (juce::Graphics&);
+    void paintTitles (juce::Graphics&);
+    void drawPanelTitle (juce::Graphics&, juce::Rectangle<float> area, const juce::String& caption, const juce::String& badge,
+                         const juce::String& tail);
+    void drawRangeMarkers (juce::Graphics&, juce::Rectangle<float> area, float start, float end);
+    void paintLevelGuides (juce::Graphics&);
+    void paintSummaryRuler (juce::Graphics&);
+    void paintWaveformPanel (juce::Graphics&, juce::Rectangle<float> area, bool editPanel, const tamril::extractor::TrackedAudioBuffer&,
+                             bool normalisedPanel);
+    void drawWaveformContent (juce::Graphics&, juce::Rectangle<float> area, bool editPanel, const juce::AudioBuffer<float>&,
+                              bool normalisedPanel, int stage);
+    int activeEnvelopeStage() const;
+    float leftPartRight() const; // right edge of the sample panel's pad and version part
+
     void scrollBarMoved (juce::ScrollBar*, double newRangeStart) override;
     ExtractorHistoryState currentHistoryState() const;
     void restoreHistoryState (const ExtractorHistoryState& state);

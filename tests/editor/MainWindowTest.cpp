@@ -326,13 +326,16 @@ TEST (MainWindow, VersionAndPadAvailability)
     EXPECT_FALSE (ed->sampleExtractor.startSlider.isVisible());
     EXPECT_TRUE (ed->sampleExtractor.reverseButton.isVisible());
 
-    // The full presentation puts them back: faders, and pads only in the pad view.
+    // The full presentation puts them back: START and END faders, GAIN a
+    // knob, and the nine pads of the grid.
     setState (*ed, AppState::results, VexlorAudioProcessorEditor::sampleExtractorTab);
     EXPECT_FALSE (ed->sampleExtractor.summaryPresentation);
-    EXPECT_EQ (ed->sampleExtractor.gainSlider.getSliderStyle(), juce::Slider::LinearVertical);
+    EXPECT_EQ (ed->sampleExtractor.gainSlider.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    EXPECT_EQ (ed->sampleExtractor.startSlider.getSliderStyle(), juce::Slider::LinearVertical);
     EXPECT_TRUE (ed->sampleExtractor.startSlider.isVisible());
+    const std::set<int> gridPads { 0, 1, 4, 7, 8, 9, 11, 12, 14 };
     for (int i = 0; i < pads.size(); ++i)
-        EXPECT_EQ (pads[i]->isVisible(), ed->sampleExtractor.extractorMode == 0) << "pad " << i;
+        EXPECT_EQ (pads[i]->isVisible(), gridPads.count (i) == 1) << "pad " << i;
 }
 
 TEST (MainWindow, LayoutAt1000x650)

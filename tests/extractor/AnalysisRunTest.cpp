@@ -146,3 +146,59 @@ TEST (AnalysisRun, OneGroupGivesTwoVersions)
     EXPECT_EQ (versions[3].getNumSamples(), 0);
     EXPECT_TRUE (hits.contains (caches.v1Times.at ("Snare")));
 }
+
+// The sample extractor on an analysed song, as the user sees it on the
+// SAMPLE EXTRACTOR tab and, compact, on the AI SUMMARY tab.
+TEST (ExtractorViewGui, AnalysedSongInBothPresentations)
+{
+    TempDir dir;
+    SessionRig rig;
+    auto& e = *rig.editor;
+    const auto project = analysedProject (dir, e.libraryFolder);
+    juce::DocumentWindow window ("TAMRIL", juce::Colours::black, 0);
+    window.setContentNonOwned (&e, true);
+    window.setVisible (true);
+    e.loadProjectFromFolder (project);
+    ASSERT_EQ (e.appState, AppState::results);
+
+    auto& x = e.sampleExtractor;
+    auto cyanIn = [&] (const juce::Image& image, juce::Rectangle<float> area)
+    {
+        const auto r = e.getLocalArea (&x, area.toNearestInt()).reduced (3);
+        return countPixels (image, r, [] (juce::Colour c) { return c.getBlue() > 150 && c.getGreen() > 120 && c.getRed() < 100; });
+    };
+
+    struct Shot
+    {
+        int tab;
+        const char* name;
+        bool summary;
+    };
+    for (auto s : { Shot { 2, "extractor_full_view", false }, Shot { 0, "extractor_summary_view", true } })
+    {
+        SCOPED_TRACE (s.name);
+        e.activeTab = (VexlorAudioProcessorEditor::ActiveTab) s.tab;
+        e.updateUIState();
+        pumpFor (50);
+        ASSERT_TRUE (x.isShowing());
+        EXPECT_EQ (x.summaryPresentation, s.summary);
+        EXPECT_TRUE (saveScreenshot (e, s.name).existsAsFile());
+
+        // The kick's sample is drawn, and in the full view the inspected hit too.
+        const auto image = snapshot (e);
+        EXPECT_GT (cyanIn (image, x.sampleWaveformArea), 100);
+        if (! s.summary)
+        {
+            EXPECT_GT (cyanIn (image, x.inspectorWaveformArea), 100);
+            EXPECT_TRUE (x.hitBrowser.isShowing());
+            EXPECT_TRUE (x.padButtons[12]->isShowing());
+            EXPECT_FALSE (x.padButtons[13]->isShowing());
+        }
+        else
+        {
+            EXPECT_TRUE (x.hitBrowser.getBounds().isEmpty()); // nothing of the full view peeks through
+            EXPECT_TRUE (x.padButtons[12]->isShowing());
+        }
+    }
+    window.clearContentComponent();
+}
