@@ -7,6 +7,8 @@
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "extractor/ExtractorControls.h"
+#include "extractor/SampleCacheQueries.h"
 #include "lookandfeel/EmbeddedAssets.h"
 #include "lookandfeel/OldLondonFont.h"
 #include "overlays/MakerPages.h"
@@ -553,6 +555,12 @@ void VexlorAudioProcessorEditor::configureControlsAfterTimerStart()
     ex.getLaneIndexForInstrument = [this] (const juce::String& name) { return getLaneIndexForInstrument (name); };
     ex.hasSampleForInstrument = [this] (const juce::String& name) { return hasSampleForInstrument (name); };
     ex.getVersionCountForInstrument = [this] (const juce::String& name) { return getVersionCountForInstrument (name); };
+    tamril::extractor::setVersionSlotsQuery (ex, [this] (const juce::String& name)
+    {
+        if (! hasSampleForInstrument (name))
+            return std::array<bool, 4> {};
+        return tamril::extractor::versionSlots (audioProcessor.padVersionBuffers, name);
+    });
     ex.placeOverviewBar = [this] (juce::Rectangle<int> bounds)
     {
         extractorOverviewBar.setBounds (bounds);
