@@ -7,6 +7,8 @@
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "extractor/ExtractorControls.h"
+#include "extractor/SampleCacheQueries.h"
 #include "lookandfeel/EmbeddedAssets.h"
 #include "lookandfeel/OldLondonFont.h"
 #include "overlays/MakerPages.h"
@@ -553,13 +555,31 @@ void VexlorAudioProcessorEditor::configureControlsAfterTimerStart()
     ex.getLaneIndexForInstrument = [this] (const juce::String& name) { return getLaneIndexForInstrument (name); };
     ex.hasSampleForInstrument = [this] (const juce::String& name) { return hasSampleForInstrument (name); };
     ex.getVersionCountForInstrument = [this] (const juce::String& name) { return getVersionCountForInstrument (name); };
+    tamril::extractor::setVersionSlotsQuery (ex, [this] (const juce::String& name)
+    {
+        if (! hasSampleForInstrument (name))
+            return std::array<bool, 4> {};
+        return tamril::extractor::versionSlots (audioProcessor.padVersionBuffers, name);
+    });
     ex.placeOverviewBar = [this] (juce::Rectangle<int> bounds)
     {
         extractorOverviewBar.setBounds (bounds);
         extractorOverviewBar.toFront (false);
     };
-    ex.onTimelineWheel = [this] (double seconds, float deltaY) { zoomExtractorView (seconds, deltaY); };
-    ex.onTimelinePan = [this] (int phase, double seconds) { panExtractorView (phase, seconds); };
+    // The strip reports where the wheel turned as a fraction across it, and
+    // a pan as pixels moved since the press; the view works in seconds except
+    // for the drag itself.
+    ex.onTimelineWheel = [this] (double fraction, float deltaY)
+    { zoomExtractorView (visibleStart + fraction * (visibleEnd - visibleStart), deltaY); };
+    ex.onTimelinePan = [this] (int phase, double pixels)
+    {
+        if (phase != 2)
+            return panExtractorView (phase, pixels);
+        const auto area = sampleExtractor.timelineArea;
+        const double x = sampleExtractor.panStartX + pixels - area.getX();
+        const double fraction = area.getWidth() > 0 ? juce::jlimit (0.0, 1.0, x / area.getWidth()) : 0.0;
+        panExtractorView (2, visibleStart + fraction * (visibleEnd - visibleStart));
+    };
 
     // The drum editor's hit history dims the extractor's timeline undo/redo.
     drumEditor.onUndoRedoStateChanged = [this] (bool canUndo, bool canRedo)

@@ -5,6 +5,7 @@
 #include "editor/PluginEditor.h"
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "extractor/ExtractorControls.h"
 #include "grid/BeatGrid.h"
 
 namespace
@@ -203,21 +204,21 @@ void VexlorAudioProcessorEditor::updateUIState()
 //==============================================================================
 void VexlorAudioProcessorEditor::applyVersionAvailability()
 {
-    const int available = sampleExtractor.getVersionCountForInstrument
-                              ? sampleExtractor.getVersionCountForInstrument (summaryInstrument)
-                              : 4;
+    // The window's own cards ask even for an empty name (no version then).
+    auto isAvailable = [this] (int version)
+    { return tamril::extractor::isVersionAvailable (sampleExtractor, summaryInstrument, version, false); };
     const juce::String reason ("Version not available for this sample");
     for (int i = 0; i < 4; ++i)
     {
         auto& mine = versionButtons[(size_t) i];
         mine.setEnabled (true);
-        setAvailability (mine, i < available, 300, reason);
+        setAvailability (mine, isAvailable (i), 300, reason);
 
         if (i < sampleExtractor.versionButtons.size())
         {
             auto* theirs = sampleExtractor.versionButtons[i];
             theirs->setEnabled (true);
-            setAvailability (*theirs, i < available, 3001, reason);
+            setAvailability (*theirs, isAvailable (i), 3001, reason);
         }
     }
 }

@@ -8,77 +8,23 @@
 #include "analysis/PadRenderer.h"
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "extractor/ExtractorControls.h"
 #include "extractor/InstrumentNames.h"
+#include "extractor/SampleCacheQueries.h"
 
-namespace
-{
 using namespace tamril::drums;
-
-// The names an instrument's samples are cached under, from its display name.
-juce::StringArray sampleNamesFor (const juce::String& instrument)
-{
-    const auto canonical = SampleExtractorComponent::getCanonicalInstrumentName (instrument);
-    juce::StringArray names;
-    SequencerRow row {};
-    if (rowForCacheName (canonical.toRawUTF8(), row))
-        for (const char* n : kRowSampleNames[row])
-            if (n != nullptr)
-                names.add (n);
-    if (names.isEmpty() && instrument.isNotEmpty())
-        names.add (instrument);
-    return names;
-}
-
-template <typename Map>
-auto findByName (const Map& map, const juce::StringArray& names)
-{
-    for (auto& n : names)
-        if (auto it = map.find (n); it != map.end())
-            return it;
-    for (auto it = map.begin(); it != map.end(); ++it)
-        for (auto& n : names)
-            if (it->first.equalsIgnoreCase (n))
-                return it;
-    return map.end();
-}
-
-int countNonEmpty (const juce::Array<juce::AudioBuffer<float>>& versions)
-{
-    int n = 0;
-    for (auto& b : versions)
-        if (b.getNumSamples() > 0)
-            ++n;
-    return juce::jmin (n, 4);
-}
-} // namespace
 
 //==============================================================================
 bool VexlorAudioProcessorEditor::hasSampleForInstrument (const juce::String& instrument) const
 {
-    const auto names = sampleNamesFor (instrument);
-    if (names.isEmpty())
-        return false;
-    auto& p = audioProcessor;
-    for (auto* versions : { &p.padVersionBuffers, &p.originalPadVersionBuffers })
-        if (auto it = findByName (*versions, names); it != versions->end() && countNonEmpty (it->second) > 0)
-            return true;
-    for (auto* raw : { &p.rawSampleBuffers, &p.originalRawSampleBuffers })
-        if (auto it = findByName (*raw, names); it != raw->end() && it->second.getNumSamples() > 0)
-            return true;
-    return false;
+    return tamril::extractor::hasUsableSample (audioProcessor.padVersionBuffers, audioProcessor.rawSampleBuffers, instrument);
 }
 
 int VexlorAudioProcessorEditor::getVersionCountForInstrument (const juce::String& instrument) const
 {
     if (! hasSampleForInstrument (instrument))
         return 0;
-    const auto names = sampleNamesFor (instrument);
-    auto& p = audioProcessor;
-    for (auto* versions : { &p.padVersionBuffers, &p.originalPadVersionBuffers })
-        if (auto it = findByName (*versions, names); it != versions->end())
-            if (const int n = countNonEmpty (it->second); n > 0)
-                return n;
-    return 0;
+    return tamril::extractor::versionCount (tamril::extractor::versionSlots (audioProcessor.padVersionBuffers, instrument));
 }
 
 int VexlorAudioProcessorEditor::getLaneIndexForInstrument (const juce::String& instrument) const
@@ -109,10 +55,6 @@ void VexlorAudioProcessorEditor::selectExtractorInstrument (int comboId)
     refreshExtractorData();
 }
 
-void VexlorAudioProcessorEditor::playExtractorBuffer (const juce::AudioBuffer<float>& buffer, bool feedsAnalyser)
-{
-    audioProcessor.playPreviewBuffer (buffer, feedsAnalyser);
-}
 
 namespace
 {
@@ -152,12 +94,10 @@ void VexlorAudioProcessorEditor::selectSampleVersion (int version)
     auto name = SampleExtractorComponent::getCanonicalInstrumentName (x.currentInstrument);
     if (name.isEmpty() && juce::isPositiveAndBelow (x.selectedPad, SampleExtractorComponent::numPads))
         name = SampleExtractorComponent::getCanonicalInstrumentName (tamril::extractor::padLabel (x.selectedPad));
-    const int count = x.getVersionCountForInstrument && name.isNotEmpty() ? x.getVersionCountForInstrument (name)
-                                                                            : SampleExtractorComponent::numVersions;
-    if (version >= count)
+    if (! tamril::extractor::isVersionAvailable (x, name, version))
     {
         // Refused: the version shown stays (V1 when it is gone too).
-        toggleVersionCards (*this, x.activeVersion < juce::jmax (count, 1) ? x.activeVersion : 0);
+        toggleVersionCards (*this, tamril::extractor::isVersionAvailable (x, name, x.activeVersion) ? x.activeVersion : 0);
         warn ("Version Unavailable", "Version " + juce::String (version + 1) + " is not available for "
                                          + (name.isEmpty() ? juce::String ("this sample") : name) + ".");
         return;
@@ -302,43 +242,6 @@ void VexlorAudioProcessorEditor::runFullAIAnalysisForAllInstruments()
 }
 
 //==============================================================================
-// Completed with the sample extractor.
-void VexlorAudioProcessorEditor::exportBestSamplesToFolder() {}
-void VexlorAudioProcessorEditor::dragBestSamplesOut() {}
-juce::File VexlorAudioProcessorEditor::renderCurrentSampleToTempFile() { return {}; }
-void VexlorAudioProcessorEditor::exportCurrentSampleToFolder() {}
-juce::String VexlorAudioProcessorEditor::exportCurrentSampleForDrag() { return {}; }
-void VexlorAudioProcessorEditor::handleReanalyzeSamplesClicked() {}
-void VexlorAudioProcessorEditor::zoomExtractorView (double, float) {}
-void VexlorAudioProcessorEditor::panExtractorView (int, double) {}
-void VexlorAudioProcessorEditor::loadExtractorHitWindow (double seconds)
-{
-    // The current instrument's drum stem around the hit, at the processor's
-    // rate, which the inspector and its LENGTH readout count in.
-    auto& x = sampleExtractor;
-    const double rate = audioProcessor.getSampleRate() > 0.0 ? audioProcessor.getSampleRate() : 44100.0;
-    x.hitWindowSampleRate = rate;
-    x.lastExtractedTime = seconds;
-
-    int k = x.instrumentCombo.getSelectedId() - 1;
-    const auto& stem = juce::isPositiveAndBelow (k, numInstruments) ? audioProcessor.memoryBuffers[(size_t) k + 1]
-                                                                     : audioProcessor.memoryBuffers[1];
-    const auto pre = (juce::int64) (x.hitWindowPreMs / 1000.0 * rate);
-    const auto post = (juce::int64) (x.hitWindowPostMs / 1000.0 * rate);
-    const auto centre = (juce::int64) (seconds * rate);
-    const int length = (int) juce::jmax ((juce::int64) 0, pre + post);
-    x.hitInspectorBuffer.setSize (juce::jmax (1, stem.getNumChannels()), length);
-    x.hitInspectorBuffer.clear();
-    const auto n = (juce::int64) stem.getNumSamples();
-    for (int ch = 0; ch < stem.getNumChannels(); ++ch)
-    {
-        const auto from = juce::jmax ((juce::int64) 0, centre - pre);
-        const auto to = juce::jmin (n, centre + post);
-        if (to > from)
-            x.hitInspectorBuffer.copyFrom (ch, (int) (from - (centre - pre)), stem, ch, (int) from, (int) (to - from));
-    }
-}
-void VexlorAudioProcessorEditor::setInspectedHitAsRawVersion() {}
 void VexlorAudioProcessorEditor::handleExtractorPadSettingsChanged (int pad, int version)
 {
     if (version == 0)
@@ -353,48 +256,9 @@ void VexlorAudioProcessorEditor::handleExtractorResetAll()
     p.customV1Times = p.originalV1Times;
     auto& x = sampleExtractor;
     x.rebuildBrowser (activeSongName.isNotEmpty() ? activeSongName : juce::String ("TAMRIL_Analysis"), x.currentInstrument);
-    if (auto* item = dynamic_cast<SampleExtractorComponent::ExtractorTreeItem*> (x.hitBrowser.getSelectedItem (0)))
-    {
-        auto* parent = dynamic_cast<SampleExtractorComponent::ExtractorTreeItem*> (item->getParentItem());
-        x.syncComboToTree (item->itemName, parent != nullptr ? parent->itemName : juce::String(), false);
-    }
+    if (x.browserRoot != nullptr && x.browserRoot->getNumSubItems() > 0)
+        if (auto* item = dynamic_cast<SampleExtractorComponent::ExtractorTreeItem*> (x.hitBrowser.getSelectedItem (0)))
+            x.syncComboToTree (item->itemName, {}, false);
     syncRawVersionsToSequencer (-1);
+    markSessionEdited();
 }
-void VexlorAudioProcessorEditor::handleExtractorTimelineMouse (const juce::MouseEvent&, int) {}
-void VexlorAudioProcessorEditor::auditionExtractorItem (const juce::String& item, bool play)
-{
-    // A browser row may name a raw hit or a variation; the instrument is
-    // what comes before.
-    auto name = item.upToFirstOccurrenceOf (" (Raw Hit @", false, false);
-    int version = sampleExtractor.activeVersion;
-    if (name.contains (" - Variation "))
-    {
-        version = juce::jlimit (0, 3, name.fromLastOccurrenceOf (" - Variation ", false, false).getIntValue() - 1);
-        name = name.upToFirstOccurrenceOf (" - Variation ", false, false);
-    }
-
-    auto& x = sampleExtractor;
-    const double rate = audioProcessor.getSampleRate() > 0.0 ? audioProcessor.getSampleRate() : 44100.0;
-    SampleExtractorComponent::PadSettings settings;
-    if (juce::isPositiveAndBelow (x.selectedPad, SampleExtractorComponent::numPads))
-        settings = x.padSettings[(size_t) x.selectedPad][(size_t) juce::jlimit (0, 3, x.activeVersion)];
-    auto audio = tamril::analysis::renderPadAudio (audioProcessor.padVersionBuffers, audioProcessor.rawSampleBuffers, name,
-                                                   version, settings, rate);
-    x.currentInstrument = name;
-    if (audio.getNumSamples() > 0)
-    {
-        x.sampleMissing = false;
-        x.hitWindowSampleRate = rate;
-        x.summarySampleBuffer = audio;
-        x.editSampleBuffer = audio;
-    }
-    else
-    {
-        x.sampleMissing = true;
-    }
-    x.updateKnobRanges();
-    if (play && audio.getNumSamples() > 0)
-        audioProcessor.playPreviewBuffer (audio, true);
-    x.repaint();
-}
-void VexlorAudioProcessorEditor::snapExtractorHitToOverviewCentre() {}

@@ -25,14 +25,19 @@ bool isRootName (const juce::String& itemText)
 }
 
 std::vector<BrowserRow> browserRows (const std::function<bool (const juce::String&)>& hasSample,
-                                     const std::function<int (const juce::String&)>& versionCount)
+                                     const std::function<int (const juce::String&)>& versionCount,
+                                     const std::function<bool (const juce::String&, int)>& versionAvailable)
 {
     std::vector<BrowserRow> rows;
     for (const char* name : { "Kick", "Snare", "Hi-Hats", "Toms", "Open Hat", "Ride", "Clap", "Crash" })
     {
         if (hasSample && ! hasSample (name))
             continue;
-        rows.push_back ({ name, versionCount ? std::max (0, std::min (4, versionCount (name))) : 4 });
+        BrowserRow row { name, versionCount ? std::max (0, std::min (4, versionCount (name))) : 4, {} };
+        for (int v = 0; v < 4; ++v)
+            row.slots[(size_t) v] = versionCount && versionAvailable ? row.versions > 0 && versionAvailable (name, v)
+                                                                     : v < row.versions;
+        rows.push_back (row);
     }
     return rows;
 }

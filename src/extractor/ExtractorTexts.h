@@ -23,13 +23,17 @@ bool isRootName (const juce::String& itemText);
 
 // The instrument rows of the browser in their order, without the shaker:
 // those with a sample, each with its number of version leaves.
+// `slots` marks the versions that get a leaf: by `versionAvailable` when
+// given, else the first `versions`.
 struct BrowserRow
 {
     juce::String instrument;
     int versions = 4;
+    std::array<bool, 4> slots { true, true, true, true };
 };
 std::vector<BrowserRow> browserRows (const std::function<bool (const juce::String&)>& hasSample,
-                                     const std::function<int (const juce::String&)>& versionCount);
+                                     const std::function<int (const juce::String&)>& versionCount,
+                                     const std::function<bool (const juce::String&, int)>& versionAvailable = {});
 
 // "7.05s" below a minute, "1:05.40" from one; to the nearest hundredth.
 juce::String hitTimeText (double seconds);

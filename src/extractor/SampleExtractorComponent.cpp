@@ -1,4 +1,6 @@
 #include "extractor/SampleExtractorComponent.h"
+#include "extractor/ControlMaths.h"
+#include "extractor/ExtractorControls.h"
 #include "analysis/HitFilter.h"
 #include "drums/DrumInstruments.h"
 #include "extractor/ExtractorEditing.h"
@@ -398,6 +400,10 @@ void SampleExtractorComponent::setupIconButtons()
         if (onTimelineRedo)
             onTimelineRedo();
     };
+    // The sound controls, RESET, NORMALIZE, the combos and the hit stepping
+    // run the shared control rules (START/END gap, envelope bounds, one undo
+    // step per gesture).
+    tamril::extractor::bindControlCallbacks (*this);
 }
 
 void SampleExtractorComponent::setupFader (juce::Slider& s, juce::Label& label, const juce::String& name, double min,
@@ -727,12 +733,11 @@ void SampleExtractorComponent::loadSettingsFromPad (int pad, int version)
     selectedPad = pad;
 
     const auto name = tamril::extractor::padLoadingName (pad);
-    const int count = getVersionCountForInstrument && name.isNotEmpty() ? getVersionCountForInstrument (name) : numVersions;
 
     if (version == -1)
         version = getActiveVersion();
     activeVersion = juce::jlimit (0, numVersions - 1, version);
-    if (version >= count || version < 0)
+    if (version < 0 || ! tamril::extractor::isVersionAvailable (*this, name, version))
     {
         activeVersion = 0;
         if (! versionButtons.isEmpty())
@@ -788,7 +793,7 @@ void SampleExtractorComponent::loadSettingsFromPad (int pad, int version)
             auto* b = versionButtons[k];
             b->setVisible (! summaryPresentation);
             b->setEnabled (true);
-            if (k < available)
+            if (available > 0 && tamril::extractor::isVersionAvailable (*this, name, k, false))
             {
                 b->setClickingTogglesState (true);
                 b->setRadioGroupId (3001, quiet);
@@ -1047,11 +1052,13 @@ void SampleExtractorComponent::rebuildBrowser (const juce::String& songName, con
     };
     browserRoot = std::make_unique<ExtractorTreeItem> (songName, true, chosen);
 
-    for (const auto& row : tamril::extractor::browserRows (hasSampleForInstrument, getVersionCountForInstrument))
+    auto versionAvailable = [this] (const juce::String& name, int v) { return tamril::extractor::isVersionAvailable (*this, name, v); };
+    for (const auto& row : tamril::extractor::browserRows (hasSampleForInstrument, getVersionCountForInstrument, versionAvailable))
     {
         auto* item = new ExtractorTreeItem (row.instrument, true, chosen);
-        for (int v = 0; v < row.versions; ++v)
-            item->addSubItem (new ExtractorTreeItem (tamril::extractor::versionLeafLabels()[(size_t) v], false, chosen));
+        for (int v = 0; v < numVersions; ++v)
+            if (row.slots[(size_t) v])
+                item->addSubItem (new ExtractorTreeItem (tamril::extractor::versionLeafLabels()[(size_t) v], false, chosen));
         browserRoot->addSubItem (item);
     }
 
@@ -1100,10 +1107,7 @@ void SampleExtractorComponent::syncComboToTree (const juce::String& itemName, co
     }
 
     int index = version >= 1 && version <= numVersions ? version - 1 : getActiveVersion();
-    const int count = getVersionCountForInstrument && currentInstrument.isNotEmpty()
-                          ? getVersionCountForInstrument (currentInstrument)
-                          : numVersions;
-    if (index >= count)
+    if (! tamril::extractor::isVersionAvailable (*this, currentInstrument, index))
         index = 0;
     setVersionButtons (index);
     loadSettingsFromPad (selectedPad, index);
@@ -1146,11 +1150,12 @@ void SampleExtractorComponent::selectInstrumentInTree (const juce::String& name,
         if (! row->itemName.equalsIgnoreCase (wanted))
             continue;
         row->setOpen (true);
-        juce::TreeViewItem* target = row;
-        if (row->getNumSubItems() > versionIndex && versionIndex >= 0)
-            target = row->getSubItem (versionIndex);
-        else if (row->getNumSubItems() > 0)
-            target = row->getSubItem (0);
+        // Leaves are only the versions that exist: find the one of that version.
+        juce::TreeViewItem* target = row->getNumSubItems() > 0 ? row->getSubItem (0) : row;
+        for (int c = 0; c < row->getNumSubItems(); ++c)
+            if (tamril::extractor::versionOfLeaf (static_cast<ExtractorTreeItem*> (row->getSubItem (c))->itemName)
+                == versionIndex + 1)
+                target = row->getSubItem (c);
         selectingTreeItem = true;
         target->setSelected (true, true);
         selectingTreeItem = false;
@@ -1242,16 +1247,16 @@ void SampleExtractorComponent::onReverseClicked()
     saveSnapshot();
     // Both ends move together: setting START first against the old END
     // would clamp it halfway.
-    const double oldStart = startSlider.getValue(), oldEnd = endSlider.getValue();
-    const double oldAttack = attackKnob.getValue(), oldRelease = releaseKnob.getValue();
+    const auto r = tamril::extractor::reverseCrop (startSlider.getValue(), endSlider.getValue(), attackKnob.getValue(),
+                                                   releaseKnob.getValue());
     updatingKnobRanges = true;
-    startSlider.setValue (100.0 - oldEnd, juce::dontSendNotification);
-    endSlider.setValue (100.0 - oldStart, juce::dontSendNotification);
+    startSlider.setValue (r.start, juce::dontSendNotification);
+    endSlider.setValue (r.end, juce::dontSendNotification);
     attackKnob.setRange (0.0, 10000.0, 0.1);
     releaseKnob.setRange (5.0, 10000.0, 0.1);
-    attackKnob.setValue (juce::jmax (0.0, oldRelease), juce::dontSendNotification);
-    releaseKnob.setValue (juce::jmax (5.0, oldAttack), juce::dontSendNotification);
     updatingKnobRanges = false;
+    attackKnob.setValue (r.attack, juce::dontSendNotification);
+    releaseKnob.setValue (r.release, juce::dontSendNotification);
     updateKnobRanges();
     saveCurrentSettingsToPad();
     repaint();

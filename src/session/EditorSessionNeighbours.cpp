@@ -12,11 +12,6 @@
 using namespace tamril;
 
 //==============================================================================
-// Hit analysis and one-shot rendering
-
-void VexlorAudioProcessorEditor::syncRawVersionsToSequencer (int) {}
-
-//==============================================================================
 // Drum lanes and pattern panel
 
 void VexlorAudioProcessorEditor::updatePatternChannelAvailability (bool resetAvailable)

@@ -283,8 +283,14 @@ TEST (MainWindow, VersionAndPadAvailability)
     tamril::test::ScopedTestHome home;
     VexlorAudioProcessor p;
     juce::Array<juce::AudioBuffer<float>> kick;
-    kick.add (juce::AudioBuffer<float> (1, 100));
-    kick.add (juce::AudioBuffer<float> (1, 100));
+    // Two audible versions: a silent buffer is no sample (below the kick's minimum peak).
+    for (int v = 0; v < 2; ++v)
+    {
+        juce::AudioBuffer<float> hit (1, 100);
+        hit.clear();
+        hit.setSample (0, 10, 0.5f);
+        kick.add (hit);
+    }
     kick.add (juce::AudioBuffer<float>());
     p.padVersionBuffers["Kick"] = kick;
     auto ed = makeEditor (p);
