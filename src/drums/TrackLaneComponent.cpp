@@ -5,7 +5,11 @@
 #include "drums/MidiExportNames.h"
 #include "drums/MidiFileWriter.h"
 #include "drums/SnapSteps.h"
+#include "lookandfeel/ChannelSnapComboLF.h"
+#include "lookandfeel/CustomFaderLookAndFeel.h"
+#include "lookandfeel/CustomRotaryKnobLookAndFeel.h"
 #include "lookandfeel/EmbeddedAssets.h"
+#include "lookandfeel/MuteSoloButtonLF.h"
 #include "platform/DragFolder.h"
 
 #include <algorithm>
@@ -115,9 +119,18 @@ float TrackLaneComponent::Layout::thresholdAtY (double y) const
 }
 
 //==============================================================================
+struct TrackLaneComponent::Looks
+{
+    MuteSoloButtonLF muteSolo;
+    ChannelSnapComboLF snapCombo;
+    CustomFaderLookAndFeel fader;
+    CustomRotaryKnobLookAndFeel knob;
+};
+
 TrackLaneComponent::TrackLaneComponent (const juce::String& name)
     : DrumLaneModel (name),
-      laneColour (colourOf (kDefaultLaneColour))
+      laneColour (colourOf (kDefaultLaneColour)),
+      looks (std::make_unique<Looks>())
 {
     dragLabel.setFont (juce::FontOptions ("Arial", 14.0f, juce::Font::plain));
     dragLabel.setJustificationType (juce::Justification::centred);
@@ -133,7 +146,7 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
     for (auto* b : { &muteButton, &soloButton })
     {
         b->setClickingTogglesState (true);
-        b->setLookAndFeel (&muteSoloLF);
+        b->setLookAndFeel (&looks->muteSolo);
         b->onClick = [this]
         {
             if (onMuteSoloChanged)
@@ -181,7 +194,7 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
 
     for (auto* fader : { &volumeSlider, &panSlider })
     {
-        fader->setLookAndFeel (&faderLF);
+        fader->setLookAndFeel (&looks->fader);
         fader->setSliderStyle (juce::Slider::LinearVertical);
         fader->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         fader->setPopupDisplayEnabled (true, true, nullptr, 2000);
@@ -209,7 +222,7 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
             onChanged();
     };
 
-    snapCombo.setLookAndFeel (&snapComboLF);
+    snapCombo.setLookAndFeel (&looks->snapCombo);
     for (int i = 0; i < (int) snapChoices.size(); ++i)
         snapCombo.addItem (snapChoices[(size_t) i], i + 1);
     // Set quietly: an initial selection is no edit of a session that a
@@ -231,7 +244,7 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
         label.setColour (juce::Label::textColourId, kGreyText);
         label.setFont (juce::FontOptions (10.0f, juce::Font::bold));
         label.setJustificationType (juce::Justification::centred);
-        knob.setLookAndFeel (&knobLF);
+        knob.setLookAndFeel (&looks->knob);
         knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
         knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 44, 18);
         knob.setTextBoxIsEditable (true);

@@ -4,17 +4,24 @@
 #include "drums/DrumNote.h"
 #include "drums/MidiEventRecord.h"
 #include "grid/GridTimeMapper.h"
-#include "lookandfeel/ChannelSnapComboLF.h"
-#include "lookandfeel/CustomFaderLookAndFeel.h"
-#include "lookandfeel/CustomRotaryKnobLookAndFeel.h"
 #include "lookandfeel/DragDrawableButton.h"
 #include "lookandfeel/DragTargetLabel.h"
-#include "lookandfeel/MuteSoloButtonLF.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
+
+// The lane's looks are only named here; their definitions stay out of this
+// header so that restyling one does not rebuild everything that holds a lane.
+namespace TrackLaneLooks
+{
+class ChannelSnapComboLF;
+class CustomFaderLookAndFeel;
+class CustomRotaryKnobLookAndFeel;
+class MuteSoloButtonLF;
+} // namespace TrackLaneLooks
 
 // One instrument lane of the drum editor: its detected and edited hits drawn
 // over the drum stem's waveform and onset envelope, with a threshold line and
@@ -148,10 +155,10 @@ public:
     } paintCacheKey;
 
     //==========================================================================
-    MuteSoloButtonLF muteSoloLF;
-    ChannelSnapComboLF snapComboLF;
-    CustomFaderLookAndFeel faderLF;
-    CustomRotaryKnobLookAndFeel knobLF;
+    // The looks the controls below use, built before them and detached from
+    // them in the destructor.
+    struct Looks;
+    std::unique_ptr<Looks> looks;
 
     // The lane name, dragged out as the lane's MIDI file (writeLabelDragFile).
     DragTargetLabel dragLabel;

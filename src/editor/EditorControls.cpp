@@ -671,8 +671,3 @@ void VexlorAudioProcessorEditor::wireHeaderMenuButtons()
     helpMenuButton.onClick = [this] { showHelpMenu(); };
     aboutMenuButton.onClick = [this] { showAboutOverlay(); };
 }
-
-void VexlorAudioProcessorEditor::showFileMenu()
-{
-    // The File menu's entries arrive with the main window's menu code.
-}

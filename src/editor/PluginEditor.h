@@ -163,7 +163,13 @@ public:
     void chooseAnalysisMode (const juce::String& mode);
     // Edits count as unsaved only while results are shown and tracking is on.
     void markSessionEdited();
+    // The File menu (src/editor/EditorFileMenu.cpp): built anew on every
+    // click from the moment's state; the recent tracks it offers are handed
+    // to the choice's handler.
     void showFileMenu();
+    juce::Array<juce::File> recentMenuFolders() const;
+    juce::PopupMenu buildFileMenu (const juce::Array<juce::File>& recentFolders);
+    void handleFileMenuResult (int itemId, const juce::Array<juce::File>& recentFolders);
 
     // Import (src/editor/EditorImport.cpp).
     void openFileBrowser();
@@ -356,9 +362,6 @@ public:
     // The click file chooser: true replaces beat 1's click, false the others'.
     void loadCustomMetronomeClick (bool high);
     void showLibraryStorageSize();
-    // Command-R rescans the library, Command-L shows its folder; true when
-    // the key was one of them.
-    bool handleLibraryShortcut (const juce::KeyPress& key);
     // The library part of mouseDown (trash icons, preview icons, stopping a
     // preview); true when the click ended there.
     bool handleLibraryMouseDown (const juce::MouseEvent&);
@@ -599,6 +602,7 @@ public:
     double gridPivotTime = -1.0, anchorTime = -1.0, primaryAnchor = -1.0;
     juce::Array<double> secondaryAnchors;
     double gridDragStartValue = -1.0;
+    double gridGrabLineTime = 0.0, gridGrabMouseTime = 0.0; // the grabbed bar line and the time under the mouse
     std::array<juce::Array<double>, 3> gridWorkArrays;
     juce::Array<MeasureBpmDebugEntry> measureBpmEntries, measureBpmValues;
     juce::TextButton bpmDebugButton { "BPM DEBUG" };

@@ -5,6 +5,8 @@
 #include "extractor/DragExportButton.h"
 #include "extractor/InteractiveEQComponent.h"
 #include "extractor/PadSettingsTable.h"
+#include "lookandfeel/CustomFaderLookAndFeel.h"
+#include "lookandfeel/CustomRotaryKnobLookAndFeel.h"
 #include "lookandfeel/DragDrawableButton.h"
 #include "lookandfeel/EmbeddedPadLF.h"
 #include "lookandfeel/LedDisplayBox.h"

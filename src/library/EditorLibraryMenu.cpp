@@ -201,18 +201,3 @@ void VexlorAudioProcessorEditor::showLibraryStorageSize()
     });
 }
 
-bool VexlorAudioProcessorEditor::handleLibraryShortcut (const juce::KeyPress& key)
-{
-    if (key == juce::KeyPress ('r', juce::ModifierKeys::commandModifier, 0))
-    {
-        scanLibrary (true);
-        return true;
-    }
-    if (key == juce::KeyPress ('l', juce::ModifierKeys::commandModifier, 0))
-    {
-        setupLibraryFolder();
-        Services::get().revealToUser (libraryFolder);
-        return true;
-    }
-    return false;
-}

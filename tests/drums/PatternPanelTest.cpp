@@ -397,3 +397,45 @@ TEST_F (PatternPanel, StepGridCellsDashesAndRedrawing)
     EXPECT_TRUE (ed->paintCache == cache);
     EXPECT_EQ (ed->sequencerCellAreas, cells);
 }
+
+// Clicks on the step grid through the editor's mouseDown: the shaker row is
+// refused, a row without a sample is muted by its first click and ignores
+// later ones, and the second page's first cell is step 16.
+TEST_F (PatternPanel, StepGridClicksThroughTheMouse)
+{
+    using Kind = tamril::test::FakePlatformServices::Kind;
+    auto& fake = services.get();
+    ed->setSize (1400, 900);
+    ed->patternGridArea = { 10, 300, 600, 400 };
+    ed->timeSignatureCombo.setSelectedId (2, juce::dontSendNotification);
+    ed->drumEditor.patternBars = 2;
+    ed->handlePatternsExtracted ({ makePattern (1, 0.0, 4.0, { 0 }, 2) });
+    paintGrid();
+    const auto click = [&] (SequencerRow r, int column)
+    {
+        const auto at = cellCentre (r, column);
+        ed->mouseDown (tamril::test::press (*ed, at.x, at.y));
+    };
+
+    auto before = ed->sequencerGrid;
+    click (rowShaker, 3);
+    EXPECT_EQ (ed->sequencerGrid, before);
+    ASSERT_EQ (fake.count (Kind::notice), 1);
+    EXPECT_EQ (fake.lastOf (Kind::notice)->title, "Shaker");
+    EXPECT_EQ (fake.lastOf (Kind::notice)->message, "Currently Unavailable");
+
+    missing.add ("Crash");
+    click (rowCrash, 1);
+    EXPECT_TRUE (ed->sequencerLaneMutes[rowCrash]);
+    EXPECT_FALSE (ed->sequencerLaneButtons[rowCrash].getToggleState());
+    ASSERT_EQ (fake.count (Kind::notice), 2);
+    EXPECT_EQ (fake.lastOf (Kind::notice)->message, "No sample detected for this instrument in this song.");
+    EXPECT_EQ (ed->sequencerGrid, before);
+
+    ed->drumEditor.setCurrentPage (1);
+    paintGrid();
+    before = ed->sequencerGrid;
+    click (rowSnare, 0);
+    EXPECT_EQ (ed->sequencerGrid[rowSnare][16], before[rowSnare][16] == 0 ? 1 : (before[rowSnare][16] % 4) + 1);
+    EXPECT_EQ (ed->sequencerGrid[rowSnare][0], before[rowSnare][0]);
+}

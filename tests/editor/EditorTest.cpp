@@ -246,6 +246,43 @@ TEST (Editor, SettingsFileIsAppliedAtStart)
     EXPECT_EQ (ed->getHeight(), 650);
 }
 
+// Each stored setting reaches the editor through its callback, with the
+// chooser ids turned into bits and sizes and the volume clamped.
+TEST (Editor, SettingsTable)
+{
+    struct Case
+    {
+        const char* json;
+        int bits;
+        float volume;
+        int width, height, sizeChoice;
+    };
+    const float initialVolume = VexlorAudioProcessor().metronomeVolume.load();
+    const Case cases[] = {
+        { R"({"export_bit_depth_id": 1})", 16, initialVolume, 1000, 650, 1 },
+        { R"({"export_bit_depth_id": 2})", 24, initialVolume, 1000, 650, 1 },
+        { R"({"export_bit_depth_id": 3})", 32, initialVolume, 1000, 650, 1 },
+        { R"({"export_bit_depth_id": 7})", 24, initialVolume, 1000, 650, 1 },
+        { R"({"metronome_volume": -1})", 24, 0.0f, 1000, 650, 1 },
+        { R"({"metronome_volume": 5})", 24, 3.0f, 1000, 650, 1 },
+        { R"({"ui_scale_id": 4})", 24, initialVolume, 1575, 1125, 4 },
+        { R"({"ui_scale_id": 3, "export_bit_depth_id": 3})", 32, initialVolume, 1312, 938, 3 },
+        { R"({})", 24, initialVolume, 1000, 650, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        tamril::test::ScopedTestHome home;
+        ASSERT_TRUE (home.config().getChildFile ("TAMRIL_Settings.json").replaceWithText (c.json));
+        VexlorAudioProcessor p;
+        auto ed = makeEditor (p);
+        EXPECT_EQ (ed->exportBitDepthId, c.bits) << c.json;
+        EXPECT_FLOAT_EQ (p.metronomeVolume.load(), c.volume) << c.json;
+        EXPECT_EQ (ed->getWidth(), c.width) << c.json;
+        EXPECT_EQ (ed->getHeight(), c.height) << c.json;
+        EXPECT_EQ (ed->settingsOverlay.windowSizeCombo.getSelectedId(), c.sizeChoice) << c.json; // 1 when absent
+    }
+}
+
 TEST (Editor, ErrorPreviewOnlyForExactlyOne)
 {
     tamril::test::ScopedTestHome home;
