@@ -20,6 +20,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The framework's own blocking step of its message loop (one message or
+// event, sleeping until one is due), as its Linux plug-in glue uses it.
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace
 {
 double processCpuSeconds()
@@ -30,11 +37,18 @@ double processCpuSeconds()
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
 }
 
+// Runs the message loop for a while the way the application's own loop runs
+// it: blocked until a message, a timer or a window event is due. (The
+// framework's runDispatchLoopUntil instead polls every millisecond, which
+// alone keeps several per cent of a core busy and is not what a user's
+// window costs.)
 void runFor (double seconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    bool due = false;
+    juce::Timer::callAfterDelay (juce::jmax (1, (int) (seconds * 1000.0)), [&due] { due = true; });
+    while (! due || juce::Time::getMillisecondCounterHiRes() < end)
+        juce::detail::dispatchNextMessageOnSystemQueue (false);
 }
 
 // A 3-minute stereo song of a few tones, for the states with a loaded file.

@@ -4,6 +4,29 @@
 namespace
 {
 juce::Colour withAlphaByte (juce::Colour c, juce::uint8 alpha) { return c.withAlpha (alpha); }
+
+// An orb is a faint blob hundreds of pixels across whose brightness falls
+// by about a tenth of a colour level per pixel: moving its centre or edge by
+// less than this changes no pixel by a whole level, and an opacity step of
+// less than kOrbAlphaTolerance at most its brightest pixel by two. The image
+// holding the orbs is not drawn again for such a change.
+constexpr float kOrbPixelTolerance = 6.0f, kOrbAlphaTolerance = 0.008f;
+
+bool ambientOrbsLookAlike (float width, float height, float clockA, float energyA, float clockB, float energyB)
+{
+    if (clockA == clockB && energyA == energyB)
+        return true;
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto a = tamril::editor::ambientOrb (i, width, height, clockA, energyA);
+        const auto b = tamril::editor::ambientOrb (i, width, height, clockB, energyB);
+        const float stretch = juce::jmax (tamril::editor::orbStretchX (energyA), tamril::editor::orbStretchX (energyB));
+        const float moved = std::abs (a.centreX - b.centreX) + std::abs (a.centreY - b.centreY) + std::abs (a.radius - b.radius) * stretch;
+        if (moved >= kOrbPixelTolerance || std::abs (a.alpha - b.alpha) >= kOrbAlphaTolerance)
+            return false;
+    }
+    return std::abs (tamril::editor::orbStretchX (energyA) - tamril::editor::orbStretchX (energyB)) * height < kOrbPixelTolerance;
+}
 } // namespace
 
 juce::Colour BackgroundPainter::ambientOrbColour (int index)
@@ -113,6 +136,9 @@ void BackgroundPainter::paintStars (juce::Graphics& g, const Scene& scene)
 }
 
 //==============================================================================
+// Whether an image drawn for one key still shows the other: the stars are
+// drawn over it on every paint, so only the base, the size and the orbs
+// count, and the orbs only once they have moved visibly.
 bool BackgroundPainter::LayerKey::operator== (const LayerKey& o) const
 {
     auto sameMeters = [this, &o]
@@ -122,9 +148,11 @@ bool BackgroundPainter::LayerKey::operator== (const LayerKey& o) const
                 return false;
         return true;
     };
-    return width == o.width && height == o.height && scaleKey == o.scaleKey && baseKey == o.baseKey && clock == o.clock
-           && energy == o.energy && meterMean == o.meterMean && meterMode == o.meterMode && starfield == o.starfield && stars == o.stars
-           && numStars == o.numStars && (! meterMode || sameMeters());
+    if (! (width == o.width && height == o.height && scaleKey == o.scaleKey && baseKey == o.baseKey && meterMode == o.meterMode))
+        return false;
+    if (meterMode)
+        return sameMeters();
+    return ambientOrbsLookAlike ((float) width, (float) height, clock, energy, o.clock, o.energy);
 }
 
 BackgroundPainter::LayerKey BackgroundPainter::keyFor (const Scene& scene, int baseKey, float pixelScale)
@@ -165,6 +193,16 @@ void BackgroundPainter::paintLayer (juce::Graphics& g, const Scene& scene, int b
         g.drawImageAt (layerCache, 0, 0);
     else
         g.drawImageTransformed (layerCache, juce::AffineTransform::scale (1.0f / scale));
+
+    // The stars move on every step of the background; a few hundred small
+    // sprites cost far less than drawing the orbs and their upscale again.
+    if (scene.starfield && scene.stars != nullptr)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        if (scale != 1.0f)
+            g.addTransform (juce::AffineTransform::scale (1.0f / scale));
+        paintStarSprites (g, scene, scale);
+    }
 }
 
 void BackgroundPainter::renderLayer (const Scene& scene, float scale, const std::function<void (juce::Graphics&)>& paintBase)
@@ -210,7 +248,6 @@ void BackgroundPainter::renderLayer (const Scene& scene, float scale, const std:
         paintSoft (lg);
     }
 
-    paintStarSprites (lg, scene, scale);
 }
 
 // Stretches softLayer over layerCache with bilinear weights, each output
@@ -283,12 +320,25 @@ void BackgroundPainter::upscaleSoftLayer()
             below = y1;
         }
         auto* out = dst.getLinePointer (y);
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < channels; ++c)
-            {
-                const size_t i = (size_t) (x * channels + c);
-                out[x * dst.pixelStride + c] = (juce::uint8) ((rowAbove[i] * (256 - wy) + rowBelow[i] * wy + 32768) >> 16);
-            }
+        const int* a = rowAbove.data();
+        const int* b = rowBelow.data();
+        const int wa = 256 - wy;
+        if (dst.pixelStride == channels)
+        {
+            // Packed pixels: one flat run the compiler turns into vector code.
+            const int n = w * channels;
+            for (int i = 0; i < n; ++i)
+                out[i] = (juce::uint8) ((a[i] * wa + b[i] * wy + 32768) >> 16);
+        }
+        else
+        {
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < channels; ++c)
+                {
+                    const int i = x * channels + c;
+                    out[x * dst.pixelStride + c] = (juce::uint8) ((a[i] * wa + b[i] * wy + 32768) >> 16);
+                }
+        }
     }
 }
 
@@ -337,12 +387,16 @@ void BackgroundPainter::paintStarSprites (juce::Graphics& g, const Scene& scene,
     if (! scene.starfield || scene.stars == nullptr)
         return;
     const float L = scene.meterMode ? scene.meterMean : 0.0f;
+    // Only the stars in the area being painted are drawn.
+    const auto clip = g.getClipBounds().toFloat();
     for (const auto& star : *scene.stars)
     {
         const auto p = tamril::editor::starPosition (star.x, star.y, star.speed, star.dirX, star.dirY, scene.width, scene.height,
                                                      scene.clock);
         const float b = juce::jlimit (0.0f, 1.0f, star.brightness + 0.2f * L);
         const float r = star.size * (1.0f + 0.5f * L);
+        if (! clip.intersects (juce::Rectangle<float> ((p.x - r) * scale, (p.y - r) * scale, 3.0f * r * scale + 2.0f, 3.0f * r * scale + 2.0f)))
+            continue;
         drawStarDisc (g, p.x * scale, p.y * scale, r * scale, 0.85f * b);
         if (r > 1.8f)
             drawStarDisc (g, (p.x - 0.3f * r) * scale, (p.y - 0.3f * r) * scale, 1.6f * r * scale, 0.2f * b);

@@ -616,6 +616,17 @@ void VexlorAudioProcessorEditor::configureControlsAfterTimerStart()
 
     // The extractor's analysis button has nothing to start here.
     ex.runAnalysisButton.onClick = [] {};
+
+    // The window's own knobs, buttons and labels keep their drawing in an
+    // image until they change: each step of the animated background repaints
+    // the whole window, and drawing every knob's gradients and every caption's
+    // glyphs again cost more than the background itself. The title repaints
+    // on every tick for its sparkles and gains nothing from an image.
+    for (auto* child : getChildren())
+        if (child != &songTitleLabel
+            && (dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::Button*> (child) != nullptr
+                || dynamic_cast<juce::Label*> (child) != nullptr))
+            child->setBufferedToImage (true);
 }
 
 //==============================================================================

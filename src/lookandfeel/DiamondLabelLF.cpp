@@ -66,9 +66,13 @@ juce::uint8 alphaByte (float fraction)
     return (juce::uint8)juce::jlimit (0, 255, juce::roundToInt (fraction * 255.0f));
 }
 
-void drawSparkles (juce::Graphics& g, const juce::Path& glyphs, juce::Rectangle<float> p)
+// The sparkles sit in a row across the letters, each on the top edge of the
+// letter under it; a column that meets no letter has none.
+void findSparkleSpots (const juce::Path& glyphs, juce::Rectangle<float> p, std::vector<juce::Point<float>>& spots,
+                       std::vector<int>& indices)
 {
-    const auto t = (double)tamril::platform::Clock::get().nowMs() / 1000.0 * 3.2;
+    spots.clear();
+    indices.clear();
     const auto n = juce::jlimit (3, 8, (int)(p.getWidth() / 45.0f));
     const auto top = p.getY() + 3.0f, bottom = p.getBottom() - 3.0f;
     if (top >= bottom)
@@ -82,7 +86,19 @@ void drawSparkles (juce::Graphics& g, const juce::Path& glyphs, juce::Rectangle<
             y += 2.0f;
         if (y >= bottom)
             continue;
+        spots.push_back ({x, y});
+        indices.push_back (i);
+    }
+}
 
+// Each sparkle twinkles on its own phase of the clock.
+void drawSparkles (juce::Graphics& g, const std::vector<juce::Point<float>>& spots, const std::vector<int>& indices)
+{
+    const auto t = (double)tamril::platform::Clock::get().nowMs() / 1000.0 * 3.2;
+    for (size_t k = 0; k < spots.size(); ++k)
+    {
+        const auto x = spots[k].x, y = spots[k].y;
+        const auto i = indices[k];
         const auto a = juce::jlimit (0.0f, 1.0f, (float)((std::sin (1.73 * i + t) - 0.2) / 0.8));
         if (a <= 0.05f)
             continue;
@@ -99,10 +115,10 @@ void drawSparkles (juce::Graphics& g, const juce::Path& glyphs, juce::Rectangle<
         g.setColour (juce::Colours::white.withAlpha (alphaByte (0.92f * a)));
         g.fillPath (star);
 
-        const auto k = 0.42f * S;
+        const auto k2 = 0.42f * S;
         g.setColour (fromText ("#D8F4FF").withAlpha (alphaByte (0.7f * a)));
-        g.drawLine (x - k, y - k, x + k, y + k, 0.85f);
-        g.drawLine (x - k, y + k, x + k, y - k, 0.85f);
+        g.drawLine (x - k2, y - k2, x + k2, y + k2, 0.85f);
+        g.drawLine (x - k2, y + k2, x + k2, y - k2, 0.85f);
     }
 }
 } // namespace
@@ -142,10 +158,37 @@ void DiamondLabelLF::drawLabel (juce::Graphics& g, juce::Label& label)
     if (text.isEmpty() || w <= 11 || h <= 0)
         return;
 
+    const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto font = label.getFont();
+    const auto fontKey = font.toString() + "/" + juce::String (font.getExtraKerningFactor());
+    if (plate.text != text || plate.fontKey != fontKey || plate.width != w || plate.height != h
+        || plate.scaleKey != juce::roundToInt (100.0f * scale))
+    {
+        makePlate (text, font, w, h, scale);
+        plate.fontKey = fontKey;
+    }
+    if (!plate.image.isValid())
+        return;
+
     juce::Graphics::ScopedSaveState whole (g);
     g.reduceClipRegion (0, 0, w, h);
+    g.setOpacity (1.0f);
+    g.drawImage (plate.image, juce::Rectangle<float> ((float)w, (float)h));
 
-    const auto fitted = fitTitle (text, label.getFont(), w);
+    if (sparklesEnabled)
+        drawSparkles (g, plate.sparkleSpots, plate.sparkleIndices);
+}
+
+void DiamondLabelLF::makePlate (const juce::String& text, const juce::Font& font, int w, int h, float scale)
+{
+    ++platesMade;
+    plate = {};
+    plate.text = text;
+    plate.width = w;
+    plate.height = h;
+    plate.scaleKey = juce::roundToInt (100.0f * scale);
+
+    const auto fitted = fitTitle (text, font, w);
     juce::GlyphArrangement glyphs;
     layOut (glyphs, fitted.font, fitted.text);
     const auto b = boundsOf (glyphs);
@@ -157,6 +200,14 @@ void DiamondLabelLF::drawLabel (juce::Graphics& g, juce::Label& label)
     const auto p = path.getBounds();
     if (p.getWidth() < 4.0f || p.getHeight() <= 0.0f)
         return;
+    plate.letters = p;
+    findSparkleSpots (path, p, plate.sparkleSpots, plate.sparkleIndices);
+
+    plate.image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float)w * scale)),
+                               juce::jmax (1, juce::roundToInt ((float)h * scale)), true);
+    juce::Graphics g (plate.image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.reduceClipRegion (0, 0, w, h);
 
     const auto s = juce::jlimit (0.45f, 1.0f, fitted.font.getHeight() / 27.0f);
     auto stroke = [s] (float width)
@@ -212,7 +263,4 @@ void DiamondLabelLF::drawLabel (juce::Graphics& g, juce::Label& label)
     g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8)0xD9), p.getX(), p.getY(),
                                              juce::Colours::transparentWhite, p.getX(), p.getBottom(), false));
     g.strokePath (path, juce::PathStrokeType (0.9f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
-
-    if (sparklesEnabled)
-        drawSparkles (g, path, p);
 }

@@ -2,6 +2,8 @@
 
 #include "lookandfeel/KitLookAndFeel.h"
 
+#include <vector>
+
 // The loaded song's title as a jewelled metal nameplate: the letters become
 // an outline path, drawn with a drop shadow, a dark outline and a metallic
 // rim, filled with brushed steel studded with tiny cut gems, washed with an
@@ -25,4 +27,23 @@ public:
         juce::Font font;
     };
     static Fitted fitTitle (const juce::String& text, const juce::Font& font, int width);
+
+    // Plates drawn since construction. The plate is drawn once per text,
+    // font, size and pixel scale; the sparkles, the only thing that moves,
+    // are drawn over it on every paint.
+    int platesMade = 0;
+
+private:
+    struct Plate
+    {
+        juce::String text, fontKey;
+        int width = 0, height = 0, scaleKey = 0;
+        juce::Image image; // invalid: nothing to draw
+        juce::Rectangle<float> letters;                 // the letters' bounds in the label
+        std::vector<juce::Point<float>> sparkleSpots;   // on the top edge of a letter
+        std::vector<int> sparkleIndices;                // each spot's place in the row of sparkles
+    };
+    Plate plate;
+
+    void makePlate (const juce::String& text, const juce::Font& font, int width, int height, float scale);
 };

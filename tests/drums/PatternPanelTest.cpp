@@ -306,6 +306,98 @@ TEST_F (PatternPanel, DrumEditorHitEditsUndoAndRedoRefreshThePanel)
     EXPECT_EQ (ed->sequencerGrid[rowHiHats][2], 1);
 }
 
+TEST_F (PatternPanel, StepGridCellsDashesAndRedrawing)
+{
+    ed->setSize (1400, 900);
+    // 410 high: rows of 38 px, cells of 30, so a dash lies on one pixel row.
+    ed->patternGridArea = { 10, 300, 600, 410 };
+    ed->sequencerGrid = {};
+    ed->sequencerLaneMutes = {};
+    juce::Image image (juce::Image::ARGB, ed->getWidth(), ed->getHeight(), true);
+    auto paint = [&]
+    {
+        image.clear (image.getBounds());
+        juce::Graphics g (image);
+        ed->paintStepGrid (g);
+    };
+
+    // A step with n hits shows n dashes (one when empty) and n - 1
+    // separators: dark runs along the dash row, less those of a row below it.
+    auto darkRuns = [&] (juce::Rectangle<float> cell, int y)
+    {
+        const int x0 = (int) cell.getX() + 2, x1 = (int) cell.getRight() - 2;
+        float brightest = 0.0f;
+        for (int x = x0; x < x1; ++x)
+            brightest = juce::jmax (brightest, image.getPixelAt (x, y).getBrightness());
+        int runs = 0;
+        bool dark = false;
+        for (int x = x0; x < x1; ++x)
+        {
+            const bool d = image.getPixelAt (x, y).getBrightness() < 0.6f * brightest;
+            runs += d && ! dark ? 1 : 0;
+            dark = d;
+        }
+        return runs;
+    };
+    for (int hits = 0; hits <= 4; ++hits)
+    {
+        SCOPED_TRACE (hits);
+        ed->sequencerGrid[rowSnare][2] = hits;
+        paint();
+        const auto cell = ed->sequencerCellAreas[rowSnare][2];
+        ASSERT_FLOAT_EQ (cell.getHeight(), 30.0f);
+        const int dashRow = (int) (cell.getY() + cell.getHeight() / 4.0f - 0.5f);
+        EXPECT_EQ (darkRuns (cell, dashRow) - darkRuns (cell, (int) cell.getCentreY() + 4), juce::jmax (1, hits));
+    }
+
+    // The recorded cells: two-pixel gaps inside a beat, six between beats,
+    // the top row under the two header rows.
+    const auto& kick = ed->sequencerCellAreas[rowKick];
+    EXPECT_FLOAT_EQ (kick[1].getX() - kick[0].getRight(), 2.0f);
+    EXPECT_FLOAT_EQ (kick[4].getX() - kick[3].getRight(), 6.0f);
+    EXPECT_FLOAT_EQ (kick[0].getX(), 10.0f + 75.0f + 4.0f);
+    EXPECT_FLOAT_EQ (kick[0].getY(), 300.0f + 65.0f + 4.0f);
+
+    // The drawing is made again exactly when something it shows changes.
+    ed->sequencerCurrentStep = 3;
+    ed->sequencerStepFraction = 0.30;
+    paint();
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+        bool redraws;
+    };
+    const Change changes[] = {
+        { "a step of the other page", [&] { ed->sequencerGrid[rowKick][20] = 2; }, false },
+        { "the playing position within the same twelfth", [&] { ed->sequencerStepFraction = 0.32; }, false },
+        { "the playing position into the next twelfth", [&] { ed->sequencerStepFraction = 0.34; }, true },
+        { "a step of the shown page", [&] { ed->sequencerGrid[rowKick][5] = 1; }, true },
+        { "a row's mute", [&] { ed->sequencerLaneMutes[rowToms] = true; }, true },
+        { "the sequencer stops", [&] { ed->sequencerCurrentStep = -1; }, true },
+        { "the position while stopped", [&] { ed->sequencerStepFraction = 0.9; }, false },
+        { "the page", [&] { ed->drumEditor.setCurrentPage (1); }, true },
+        { "the panel's place", [&] { ed->patternGridArea.translate (0, 10); }, true },
+        { "nothing", [] {}, false },
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = ed->paintCache;
+        c.apply();
+        paint();
+        EXPECT_EQ (ed->paintCache != before, c.redraws);
+    }
+
+    // A panel of no size draws nothing and keeps the last drawing and cells.
+    const auto cache = ed->paintCache;
+    const auto cells = ed->sequencerCellAreas;
+    ed->patternGridArea = { 10, 300, 0, 410 };
+    paint();
+    EXPECT_TRUE (ed->paintCache == cache);
+    EXPECT_EQ (ed->sequencerCellAreas, cells);
+}
+
 // Clicks on the step grid through the editor's mouseDown: the shaker row is
 // refused, a row without a sample is muted by its first click and ignores
 // later ones, and the second page's first cell is step 16.

@@ -265,9 +265,11 @@ TEST (EditorPaintGui, SteadyScreenPaintsFromItsCaches)
         EXPECT_EQ (ed.paintImagesMade(), images) << "state " << state;
         EXPECT_EQ (ed.backgroundPainter.layerRenders, renders) << "state " << state;
 
+        // A step draws the orbs again once they have moved; on the meters
+        // of the results view they stand still and only the stars move on.
         ed.advanceBackgroundFrame (true);
         snapshot (ed);
-        EXPECT_EQ (ed.backgroundPainter.layerRenders, renders + 1) << "state " << state;
+        EXPECT_EQ (ed.backgroundPainter.layerRenders, renders + (state == AppState::results ? 0 : 1)) << "state " << state;
         EXPECT_EQ (ed.paintImagesMade(), images) << "state " << state;
     }
 }

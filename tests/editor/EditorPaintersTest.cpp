@@ -150,6 +150,49 @@ TEST (BackgroundPainter, LayerHoldsWhileTheSceneHolds)
     EXPECT_LT (brightness (image.getPixelAt (171, 101)), 3 * 60);
 }
 
+// The stars are drawn over the held image on every paint; the orbs in it are
+// drawn again only once they have moved visibly. (Before, every step of the
+// stars drew and stretched the whole background again.)
+TEST (BackgroundPainter, OrbsAreDrawnAgainOnlyOnceTheyMoveVisibly)
+{
+    std::vector<Star> stars { { 0.5f, 0.5f, 2.0f, 20.0f, 1.0f, 1.0f, 0.0f } }; // a fast star
+    BackgroundPainter painter;
+    BackgroundPainter::Scene scene;
+    scene.width = 300.0f;
+    scene.height = 200.0f;
+    scene.stars = &stars;
+    auto image = canvas (300, 200);
+    auto paint = [&]
+    {
+        juce::Graphics g (image);
+        painter.paintLayer (g, scene, 0, [] (juce::Graphics& bg) { bg.fillAll (juce::Colour (0xff030406)); });
+    };
+    paint();
+    EXPECT_GT (brightness (image.getPixelAt (151, 101)), 3 * 150);
+
+    // A twentieth of a clock unit: the star crosses 20 pixels, the orbs
+    // under a pixel.
+    scene.clock = 0.05f;
+    paint();
+    EXPECT_EQ (painter.layerRenders, 1);
+    EXPECT_LT (brightness (image.getPixelAt (151, 101)), 3 * 60);
+    EXPECT_GT (brightness (image.getPixelAt (171, 101)), 3 * 150);
+
+    scene.clock = 0.5f;
+    paint();
+    EXPECT_EQ (painter.layerRenders, 2);
+
+    // On the meters the orbs follow the meters, not the clock.
+    scene.meterMode = true;
+    paint();
+    scene.clock = 5.0f;
+    paint();
+    EXPECT_EQ (painter.layerRenders, 3);
+    scene.meters[0].level = 0.5f;
+    paint();
+    EXPECT_EQ (painter.layerRenders, 4);
+}
+
 //==============================================================================
 namespace
 {

@@ -1,43 +1,12 @@
 #include "editor/ImportTimelinePainter.h"
 #include "editor/ThreeBandWaveform.h"
+#include "FakeThumbnail.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// A thumbnail with a settable length that counts its drawing calls.
-class FakeThumbnail : public juce::AudioThumbnailBase
-{
-public:
-    double length = 30.0;
-    bool fullyLoaded = true;
-    int drawCalls = 0;
-
-    void clear() override {}
-    bool setSource (juce::InputSource* s) override
-    {
-        delete s;
-        return false;
-    }
-    void setReader (juce::AudioFormatReader* r, juce::int64) override { delete r; }
-    bool loadFrom (juce::InputStream&) override { return false; }
-    void saveTo (juce::OutputStream&) const override {}
-    int getNumChannels() const noexcept override { return 1; }
-    double getTotalLength() const noexcept override { return length; }
-    void drawChannel (juce::Graphics& g, const juce::Rectangle<int>& area, double, double, int, float) override
-    {
-        ++drawCalls;
-        g.fillRect (area.reduced (0, area.getHeight() / 3));
-    }
-    void drawChannels (juce::Graphics&, const juce::Rectangle<int>&, double, double, float) override {}
-    bool isFullyLoaded() const noexcept override { return fullyLoaded; }
-    juce::int64 getNumSamplesFinished() const noexcept override { return 0; }
-    float getApproximatePeak() const override { return 0.0f; }
-    void getApproximateMinMax (double, double, int, float& lo, float& hi) const noexcept override { lo = hi = 0.0f; }
-    juce::int64 getHashCode() const override { return 1; }
-    void reset (int, double, juce::int64) override {}
-    void addBlock (juce::int64, const juce::AudioBuffer<float>&, int, int) override {}
-};
+using tamril::test::FakeThumbnail;
 
 ThreeBandPoint point (float low, float mid, float high, float full)
 {

@@ -129,6 +129,21 @@ TEST (DiamondTitleLook, DrawsNothingWhenNarrowOrEmptyAndSparklesFollowTheClock)
     EXPECT_FALSE (sameImages (a, b));
     EXPECT_FALSE (sameImages (still, a));
     saveScreenshot (label.component, "lookandfeel_diamond_title");
+
+    // The plate is drawn once per text and size; only the sparkles are drawn
+    // on every paint. (Before, each paint shaped the text and cut every gem
+    // again, which kept a steady window busy for the title alone.)
+    const int made = look.platesMade;
+    render (label.component);
+    clock.advance (300);
+    render (label.component);
+    EXPECT_EQ (look.platesMade, made);
+    label.component.setText ("Midnight Grooves", juce::dontSendNotification);
+    render (label.component);
+    EXPECT_EQ (look.platesMade, made + 1);
+    label.component.setSize (320, 40);
+    render (label.component);
+    EXPECT_EQ (look.platesMade, made + 2);
 }
 
 TEST (ComboLooks, ShowTheShortFormOfTheirChoice)
