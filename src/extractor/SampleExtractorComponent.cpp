@@ -332,6 +332,10 @@ SampleExtractorComponent::SampleExtractorComponent()
         addAndMakeVisible (label);
     }
 
+    // The sound controls, RESET, NORMALIZE, the combos and the hit stepping
+    // then run the shared control rules (START/END gap, envelope bounds, one undo
+    // step per gesture).
+    tamril::extractor::bindControlCallbacks (*this);
     updateMode();
 }
 
@@ -400,10 +404,6 @@ void SampleExtractorComponent::setupIconButtons()
         if (onTimelineRedo)
             onTimelineRedo();
     };
-    // The sound controls, RESET, NORMALIZE, the combos and the hit stepping
-    // run the shared control rules (START/END gap, envelope bounds, one undo
-    // step per gesture).
-    tamril::extractor::bindControlCallbacks (*this);
 }
 
 void SampleExtractorComponent::setupFader (juce::Slider& s, juce::Label& label, const juce::String& name, double min,
@@ -511,14 +511,8 @@ void SampleExtractorComponent::onEndSliderChanged()
 
 void SampleExtractorComponent::enforceEnvelopeBounds()
 {
-    if (updatingKnobRanges)
-        return;
-    const auto& sample = summaryPresentation && summarySampleBuffer.getNumSamples() > 0 ? summarySampleBuffer : editSampleBuffer;
-    const double rate = hitWindowSampleRate > 0.0 ? hitWindowSampleRate : 44100.0;
-    const double lengthMs = sample.getNumSamples() > 0 ? sample.getNumSamples() / rate * 1000.0 : 500.0;
-    for (auto* s : { &delaySlider, &attackKnob, &holdSlider, &decaySlider, &releaseKnob })
-        if (s->getValue() > juce::jmax (lengthMs, s->getMinimum()))
-            s->setValue (juce::jmax (lengthMs, s->getMinimum()), juce::dontSendNotification);
+    // One rule for every caller: the envelope fitted into the trimmed slice.
+    tamril::extractor::enforceEnvelopeBounds (*this);
 }
 
 void SampleExtractorComponent::onNormalizeClicked()

@@ -55,7 +55,9 @@ TEST (BeatGridMarks, BeatsAndBarsThinOutWithTheirWidth)
         for (const auto& m : marks)
         {
             if (m.kind == BeatGridMark::Kind::bar)
+            {
                 EXPECT_EQ (m.showsBeatOne, c.beatOne);
+            }
         }
     }
 
