@@ -472,41 +472,22 @@ void SampleExtractorComponent::applyPresentationLooks (bool summary)
 }
 
 //==============================================================================
-// Sound control handlers.
-
-namespace
-{
-// 9 ms in percent of the sample (500 ms without one).
-double cropGapPercent (const juce::AudioBuffer<float>& sample, double rate)
-{
-    const double r = rate > 0.0 ? rate : 44100.0;
-    const double lengthMs = sample.getNumSamples() > 0 ? sample.getNumSamples() / r * 1000.0 : 500.0;
-    return 9.0 / juce::jmax (lengthMs, 1.0) * 100.0;
-}
-} // namespace
+// Sound control handlers: the shared control rules, so that a control and a
+// direct call behave alike.
 
 void SampleExtractorComponent::onKnobValueChanged()
 {
-    enforceEnvelopeBounds();
-    updateKnobRanges();
-    saveCurrentSettingsToPad();
-    repaint();
+    tamril::extractor::onKnobChanged (*this);
 }
 
 void SampleExtractorComponent::onStartSliderChanged()
 {
-    const double gap = cropGapPercent (editSampleBuffer, hitWindowSampleRate);
-    if (startSlider.getValue() >= endSlider.getValue() - gap)
-        startSlider.setValue (endSlider.getValue() - gap, juce::dontSendNotification);
-    onKnobValueChanged();
+    tamril::extractor::onCropChanged (*this, true);
 }
 
 void SampleExtractorComponent::onEndSliderChanged()
 {
-    const double gap = cropGapPercent (editSampleBuffer, hitWindowSampleRate);
-    if (endSlider.getValue() <= startSlider.getValue() + gap)
-        endSlider.setValue (startSlider.getValue() + gap, juce::dontSendNotification);
-    onKnobValueChanged();
+    tamril::extractor::onCropChanged (*this, false);
 }
 
 void SampleExtractorComponent::enforceEnvelopeBounds()
@@ -517,54 +498,17 @@ void SampleExtractorComponent::enforceEnvelopeBounds()
 
 void SampleExtractorComponent::onNormalizeClicked()
 {
-    saveSnapshot();
-    gainSlider.setValue (isCurrentGainNormalized() ? 0.0 : getNormalizeGainDb(), juce::sendNotificationSync);
-    normalizeButton.setToggleState (isCurrentGainNormalized(), juce::dontSendNotification);
-    saveCurrentSettingsToPad();
-    repaint();
-    triggerAudition (true);
+    tamril::extractor::onNormalizeClicked (*this);
 }
 
 void SampleExtractorComponent::onResetClicked()
 {
-    if (selectedPad > numPads - 1)
-        return;
-    saveSnapshot();
-    const int version = getActiveVersion();
-    if (juce::isPositiveAndBelow (selectedPad, numPads))
-    {
-        padSettings[(size_t) selectedPad][(size_t) version] = getDefaultForPad (selectedPad);
-        loadSettingsFromPad (selectedPad, version);
-        if (onPadSettingsChanged)
-            onPadSettingsChanged (selectedPad, version);
-        if (onSettingsEdited)
-            onSettingsEdited();
-    }
-    triggerAudition (true);
+    tamril::extractor::onResetClicked (*this);
 }
 
 void SampleExtractorComponent::onInstrumentComboChanged()
 {
-    const int id = instrumentCombo.getSelectedId();
-    if (id == 9)
-    {
-        instrumentCombo.setSelectedId (applyInstrumentMetadata (currentInstrument), juce::dontSendNotification);
-        using Services = tamril::platform::PlatformServices;
-        Services::get().showNotice (Services::Icon::warning, "Shaker", "Currently Unavailable");
-        return;
-    }
-    saveCurrentSettingsToPad();
-    const auto text = instrumentCombo.getText();
-    selectInstrumentInTree (text, getActiveVersion());
-    updateMode();
-    currentThreshold = id >= 1 && id <= 9 ? thresholds[(size_t) id - 1] : 0.4f;
-    const std::pair<const char*, int> pads[] = { { "KICK", 12 }, { "SNARE", 14 }, { "HI-HATS", 9 }, { "TOMS", 4 }, { "OPEN HAT", 11 },
-                                                 { "RIDE", 1 },  { "CLAP", 8 },   { "CRASH", 0 },   { "SHAKER", 7 } };
-    for (auto [name, pad] : pads)
-        if (text == name)
-            loadSettingsFromPad (pad, -1);
-    if (onInstrumentSelected)
-        onInstrumentSelected (id);
+    tamril::extractor::onInstrumentComboChanged (*this);
 }
 
 //==============================================================================
@@ -572,33 +516,7 @@ void SampleExtractorComponent::onInstrumentComboChanged()
 
 void SampleExtractorComponent::onBrowseFilterChanged()
 {
-    if (browseFilterCombo.getSelectedId() == 2 && currentPeaks != nullptr && ! currentPeaks->isEmpty())
-    {
-        const auto flags = getPeakValidityFlags();
-        const int n = (int) flags.size();
-        if (juce::isPositiveAndBelow (currentPeakIndex, n) && ! flags[(size_t) currentPeakIndex])
-        {
-            // The nearest valid hit, the earlier one on a tie.
-            for (int d = 1; d < n; ++d)
-            {
-                int found = -1;
-                if (currentPeakIndex - d >= 0 && flags[(size_t) (currentPeakIndex - d)])
-                    found = currentPeakIndex - d;
-                else if (currentPeakIndex + d < n && flags[(size_t) (currentPeakIndex + d)])
-                    found = currentPeakIndex + d;
-                if (found >= 0)
-                {
-                    currentPeakIndex = found;
-                    if (onCentreOnTime)
-                        onCentreOnTime ((*currentPeaks)[found]);
-                    playCurrentPeakSilently (-1.0);
-                    break;
-                }
-            }
-        }
-    }
-    updateHitInfoLabel();
-    repaint();
+    tamril::extractor::onHitFilterChanged (*this);
 }
 
 void SampleExtractorComponent::onPrevHitClicked() { stepHit (-1); }
@@ -606,26 +524,7 @@ void SampleExtractorComponent::onNextHitClicked() { stepHit (1); }
 
 void SampleExtractorComponent::stepHit (int direction)
 {
-    if (currentPeaks == nullptr || currentPeaks->isEmpty())
-        return;
-    const int n = currentPeaks->size();
-    const bool validOnly = browseFilterCombo.getSelectedId() == 2;
-    const auto flags = validOnly ? getPeakValidityFlags() : std::vector<bool>();
-    int target = -1;
-    for (int k = currentPeakIndex + direction; k >= 0 && k < n; k += direction)
-        if (! validOnly || (k < (int) flags.size() && flags[(size_t) k]))
-        {
-            target = k;
-            break;
-        }
-    if (target < 0)
-        return; // never wraps
-    currentPeakIndex = target;
-    updateHitInfoLabel();
-    if (onCentreOnTime)
-        onCentreOnTime ((*currentPeaks)[target]);
-    repaint();
-    playCurrentPeakSilently (-1.0);
+    tamril::extractor::stepToHit (*this, direction);
 }
 
 SampleExtractorComponent::PadSettings SampleExtractorComponent::getDefaultForPad (int padIndex)
