@@ -10,6 +10,7 @@
 #include "support/EditorSupport.h"
 #include "support/FakePlatformServices.h"
 #include "support/TestSupport.h"
+#include "support/TestTime.h"
 
 #include <cstdlib>
 #include <memory>
@@ -46,15 +47,18 @@ struct CloudEditorRig
     FakePlatformServices& desktop() { return services.get(); }
     Editor& e() { return *editor; }
 
-    // Time-outs short enough that a silent service is met in about a second.
+    // Time-outs short enough that a silent service is met in about a second;
+    // stretched like every other wait when a sanitizer slows the service
+    // down, or a full download would count as a lost connection.
     void shortenTimeouts()
     {
+        using tamril::test::scaledTimeout;
         auto& t = editor->cloudTimeouts;
-        t.ticketMs = 1000;
-        t.uploadMs = 2000;
-        t.processMs = 5000;
-        t.statusMs = 5000;
-        t.downloadMs = 5000;
+        t.ticketMs = scaledTimeout (1000);
+        t.uploadMs = scaledTimeout (2000);
+        t.processMs = scaledTimeout (5000);
+        t.statusMs = scaledTimeout (5000);
+        t.downloadMs = scaledTimeout (5000);
     }
 };
 
