@@ -406,6 +406,18 @@ void SampleExtractorComponent::setupIconButtons()
     };
 }
 
+namespace
+{
+// The small grey caption under a fader or knob.
+void styleControlLabel (juce::Label& label, const juce::String& name)
+{
+    label.setText (name, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+    label.setFont (juce::FontOptions (9.0f, juce::Font::bold));
+    label.setColour (juce::Label::textColourId, juce::Colours::grey);
+}
+} // namespace
+
 void SampleExtractorComponent::setupFader (juce::Slider& s, juce::Label& label, const juce::String& name, double min,
                                            double max, double value, const juce::String& suffix)
 {
@@ -423,10 +435,7 @@ void SampleExtractorComponent::setupFader (juce::Slider& s, juce::Label& label, 
     s.onDragEnd = [this] { triggerAudition (true); };
     addAndMakeVisible (s);
 
-    label.setText (name, juce::dontSendNotification);
-    label.setJustificationType (juce::Justification::centred);
-    label.setFont (juce::FontOptions (9.0f, juce::Font::bold));
-    label.setColour (juce::Label::textColourId, juce::Colours::grey);
+    styleControlLabel (label, name);
     addAndMakeVisible (label);
 }
 
@@ -448,10 +457,7 @@ void SampleExtractorComponent::setupRotaryKnob (juce::Slider& s, juce::Label& la
     s.onDragEnd = [this] { triggerAudition (true); };
     addAndMakeVisible (s);
 
-    label.setText (name, juce::dontSendNotification);
-    label.setJustificationType (juce::Justification::centred);
-    label.setFont (juce::FontOptions (9.0f, juce::Font::bold));
-    label.setColour (juce::Label::textColourId, juce::Colours::grey);
+    styleControlLabel (label, name);
     addAndMakeVisible (label);
 }
 

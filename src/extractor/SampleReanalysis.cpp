@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisEngine.h"
 #include "analysis/HitFilter.h"
+#include "analysis/InstrumentSamples.h"
 #include "extractor/SampleCacheQueries.h"
 
 #include <algorithm>
@@ -11,24 +12,9 @@ namespace tamril::extractor
 {
 CutWindow reanalysisWindow (const juce::String& instrument)
 {
-    const auto n = instrument.toUpperCase();
-    if (n.contains ("KICK"))
-        return { 40.0, 200.0 };
-    if (n.contains ("SNARE") || n.contains ("CLAP") || n.contains ("SNAP"))
-        return { 40.0, 230.0 };
-    if (n.contains ("OPEN") || n == "O HAT")
-        return { 30.0, 600.0 };
-    if (n.contains ("HAT"))
-        return { 30.0, 100.0 };
-    if (n.contains ("TOM"))
-        return { 40.0, 300.0 };
-    if (n.contains ("RIDE"))
-        return { 30.0, 600.0 };
-    if (n.contains ("CRASH"))
-        return { 40.0, 600.0 };
-    if (n.contains ("SHAKER"))
-        return { 30.0, 120.0 };
-    return { 40.0, 200.0 };
+    // A re-analysis cuts its hits exactly as the first analysis did.
+    const auto w = tamril::analysis::analysisWindowFor (instrument);
+    return { w.beforeMs, w.afterMs };
 }
 
 int roundedPercent (float fraction)
