@@ -151,8 +151,8 @@ TEST (PaintMaths, SparkleMeterChangesThatShow)
         { 1.0f, 0.0f, 1.0f, 0.0f, 0.6f, false },      // nothing moved
         { 1.0f, 0.0f, 1.0225f, 0.0f, 0.6f, false },   // three idle ticks: 0.27 px
         { 1.0f, 0.0f, 1.045f, 0.0f, 0.6f, true },     // six: 0.54 px
-        { 1.0f, 0.0f, 1.1f, 0.0f, 0.1f, true },       // a slow field after longer
-        { 1.0f, 0.0f, 1.1f, 0.0f, 0.2f, true },
+        { 1.0f, 0.0f, 1.1f, 0.0f, 0.2f, false },      // a slow field: 0.4 px
+        { 1.0f, 0.0f, 1.3f, 0.0f, 0.1f, true },       // and after longer: 0.6 px
         { 1.0f, 0.0f, 1.02f, 0.0f, 1.0f, false },     // 0.4 px at full speed
         { 1.0f, 0.30f, 1.0f, 0.305f, 0.6f, false },   // a level step below what shows
         { 1.0f, 0.30f, 1.0f, 0.32f, 0.6f, true },
