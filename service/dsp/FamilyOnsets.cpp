@@ -377,6 +377,8 @@ int classifyMid (const Features& f, int k)
 // next one (at least this long) is a cymbal that rings on.
 constexpr float kRingFallDbPerSecond = 60.0f;
 constexpr double kRingMinSeconds = 0.08;
+// ... and that rose less than this above the band's level just before it.
+constexpr float kRingRiseDb = 50.0f;
 
 int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
 {
@@ -431,11 +433,13 @@ int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
     // A ride struck over its own ring rises only a little above it, so the
     // half-way fall above is soon reached; but the band then holds its level
     // until the next stroke, where a closed hat's falls away. How fast the
-    // level falls over the whole gap to the next hit tells them apart.
+    // level falls over the whole gap to the next hit tells them apart, when
+    // the band was already sounding before the stroke (a snare's wires
+    // under a hat struck out of silence can hold the band up as well).
     float endDb = -200.0f;
     for (int i = std::max (peakFrame + 1, lastFrame - 2); i <= lastFrame; ++i)
         endDb = std::max (endDb, toDb (e[(size_t) i]));
-    const bool ringsOn = window >= kRingMinSeconds && peakDb - endDb < kRingFallDbPerSecond * window;
+    const bool ringsOn = window >= kRingMinSeconds && peakDb - endDb < kRingFallDbPerSecond * window && peakDb - floorDb < kRingRiseDb;
 
     // Under a snare the measured decay of a closed hat still runs long.
     const double closedLimit = coincidentMid ? 0.25 : 0.09;
