@@ -361,7 +361,8 @@ juce::File analyseAndCheck (ServiceRig& s, const NineInstrumentLoop& loop, const
                             { return e.appState == AppState::analysing; }));
     EXPECT_TRUE (waitForJobEnd (e, 20000));
     EXPECT_EQ (e.appState, AppState::results);
-    EXPECT_EQ (s.rig.desktop().count (Kind::notice), 0);
+    const auto* notice = s.rig.desktop().lastOf (Kind::notice);
+    EXPECT_EQ (notice, nullptr) << notice->title << ": " << notice->message;
 
     // The library holds <category>/<song>/Whole_Song with everything.
     const auto project = e.projectFolder;
