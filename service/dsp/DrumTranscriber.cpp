@@ -775,6 +775,11 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         if ((h.instrument == analysisRide || h.instrument == analysisCrash || h.instrument == analysisOpenHats)
             && std::none_of (family.begin(), family.end(), [&h] (const FamilyOnsets::Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
             continue;
+        // A tom that only the model hears, whose start has next to nothing in
+        // the mids, is a bass note (its pluck in a full mix's percussive
+        // part), not a stick on a drum.
+        if (h.instrument == analysisToms && midsAgainstLows (spectrogram, frames, (int) std::lround (h.time * fps)) < kTomMidsDb)
+            continue;
         // A doubtful tom, clap or open hat at a kick, snare or hat is most likely that hit heard in its band.
         if ((h.instrument == analysisToms || h.instrument == analysisClaps || h.instrument == analysisOpenHats) && modelScores[i] < kDoubtful
             && std::any_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
@@ -794,15 +799,11 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         result.hits.push_back (h);
     }
     // A tom struck with a snare is most often the snare's body: it stays
-    // only when the model is surer of the tom. A tom whose start has next to
-    // nothing in the mids is a bass note (its pluck in a full mix's
-    // percussive part), not a stick on a drum.
+    // only when the model is surer of the tom.
     {
         std::vector<Hit> kept;
         for (const auto& h : result.hits)
         {
-            if (h.instrument == analysisToms && midsAgainstLows (spectrogram, frames, (int) std::lround (h.time * fps)) < kTomMidsDb)
-                continue;
             if (h.instrument == analysisToms
                 && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
                                 { return o.instrument == analysisSnare && std::abs (o.time - h.time) <= kSameHit; })
