@@ -5,6 +5,7 @@
 //
 //     analyse_file FILE [FULL_MIX|DRUMS_ONLY] [--drums REFERENCE]
 
+#include "StemSdr.h"
 #include "AnalysisPipeline.h"
 #include "platform/AudioFormats.h"
 
@@ -15,6 +16,8 @@
 
 namespace
 {
+using tamril::bench::sdr;
+
 juce::AudioBuffer<float> readAudio (const juce::File& file)
 {
     juce::AudioFormatManager formats;
@@ -28,20 +31,6 @@ juce::AudioBuffer<float> readAudio (const juce::File& file)
     return out;
 }
 
-// Signal-to-distortion ratio of an estimate in dB (no scaling allowed).
-double sdr (const juce::AudioBuffer<float>& truth, const juce::AudioBuffer<float>& estimate)
-{
-    double s = 0, e = 0;
-    const int n = std::min (truth.getNumSamples(), estimate.getNumSamples());
-    for (int c = 0; c < std::min (truth.getNumChannels(), estimate.getNumChannels()); ++c)
-        for (int i = 0; i < n; ++i)
-        {
-            const double t = truth.getSample (c, i), d = t - estimate.getSample (c, i);
-            s += t * t;
-            e += d * d;
-        }
-    return 10.0 * std::log10 ((s + 1.0e-12) / (e + 1.0e-12));
-}
 } // namespace
 
 int main (int argc, char** argv)
