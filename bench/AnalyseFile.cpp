@@ -1,13 +1,37 @@
 // Runs the analysis service's pipeline on one audio file, in process, and
 // prints the tempo, anchor and hits per drum class: for looking into what the
-// service makes of a song.
+// service makes of a song. With --drums, the drum stem's SDR against that
+// file (the drums alone of the same song).
 //
-//     analyse_file FILE [FULL_MIX|DRUMS_ONLY]
+//     analyse_file FILE [FULL_MIX|DRUMS_ONLY] [--drums REFERENCE]
 
+#include "StemSdr.h"
 #include "AnalysisPipeline.h"
+#include "platform/AudioFormats.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace
+{
+using tamril::bench::sdr;
+
+juce::AudioBuffer<float> readAudio (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    tamril::platform::registerAudioFormats (formats);
+    juce::AudioBuffer<float> out;
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        return out;
+    out.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&out, 0, out.getNumSamples(), 0, true, true);
+    return out;
+}
+
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -21,7 +45,11 @@ int main (int argc, char** argv)
     work.createDirectory();
     tamril::service::AnalysisPipeline::Request r;
     r.audioFile = input;
-    r.mode = argc > 2 ? argv[2] : "DRUMS_ONLY";
+    r.mode = argc > 2 && juce::String (argv[2]) != "--drums" ? argv[2] : "DRUMS_ONLY";
+    juce::File reference;
+    for (int i = 2; i + 1 < argc; ++i)
+        if (juce::String (argv[i]) == "--drums")
+            reference = juce::File::getCurrentWorkingDirectory().getChildFile (argv[i + 1]);
     r.wholeSong = true;
     r.songFolder = "Song";
     r.workFolder = work;
@@ -44,6 +72,27 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "%-28s %.2f s\ntotal %.2f s\n", lastMessage.toRawUTF8(),
                       (juce::Time::getMillisecondCounterHiRes() - lastTime) / 1000.0,
                       (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0);
+    double drumSdr = 0, lowSdr = 0, highSdr = 0;
+    if (outcome.ok && reference != juce::File())
+    {
+        const auto truth = readAudio (reference);
+        const auto estimate = readAudio (outcome.archive.getSiblingFile ("library").getChildFile (outcome.projectPath).getChildFile ("drums.flac"));
+        drumSdr = sdr (truth, estimate);
+        // Apart below and above 250 Hz, where kick and bass meet.
+        auto split = [] (juce::AudioBuffer<float> b, bool low)
+        {
+            for (int c = 0; c < b.getNumChannels(); ++c)
+                for (int pass = 0; pass < 2; ++pass)
+                {
+                    juce::IIRFilter filter;
+                    filter.setCoefficients (low ? juce::IIRCoefficients::makeLowPass (44100.0, 250.0) : juce::IIRCoefficients::makeHighPass (44100.0, 250.0));
+                    filter.processSamples (b.getWritePointer (c), b.getNumSamples());
+                }
+            return b;
+        };
+        lowSdr = sdr (split (truth, true), split (estimate, true));
+        highSdr = sdr (split (truth, false), split (estimate, false));
+    }
     work.deleteRecursively();
     if (! outcome.ok)
     {
@@ -52,6 +101,8 @@ int main (int argc, char** argv)
     }
     const auto& a = outcome.analysis;
     std::printf ("bpm %.3f anchor %.4f key \"%s\"\n", (double) a["bpm"], (double) a["anchor_time"], a["key"].toString().toRawUTF8());
+    if (reference != juce::File())
+        std::printf ("drums SDR %.2f dB (below 250 Hz %.2f dB, above %.2f dB)\n", drumSdr, lowSdr, highSdr);
     for (const char* stem : { "kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker" })
     {
         std::printf ("%s:", stem);

@@ -16,6 +16,7 @@
 //
 // For the 2-core figure run it under taskset -c 0,1 (the service inherits it).
 
+#include "StemSdr.h"
 #include "service/DrumPerformance.h"
 #include "service/ServiceHttp.h"
 #include "service/ServiceProcess.h"
@@ -32,6 +33,8 @@ using namespace tamril::test;
 
 namespace
 {
+using tamril::bench::sdr;
+
 const char* const kKeys[kNumDrumClasses] = { "kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker" };
 const char* const kNames[kNumDrumClasses] = { "kick", "snare", "closed hi-hat", "toms", "open hat", "ride", "clap", "crash", "shaker" };
 const char* const kStemFiles[kNumDrumClasses] = { "kick", "snare", "hihat", "tom", "openhat", "ride", "clap", "crash", "shaker" };
@@ -124,21 +127,6 @@ juce::AudioBuffer<float> decode (juce::ZipFile& zip, const juce::String& name)
     out.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
     reader->read (&out, 0, out.getNumSamples(), 0, true, true);
     return out;
-}
-
-// Signal-to-distortion ratio of an estimate in dB (no scaling allowed).
-double sdr (const juce::AudioBuffer<float>& truth, const juce::AudioBuffer<float>& estimate)
-{
-    double s = 0, e = 0;
-    const int n = std::min (truth.getNumSamples(), estimate.getNumSamples());
-    for (int c = 0; c < std::min (truth.getNumChannels(), estimate.getNumChannels()); ++c)
-        for (int i = 0; i < n; ++i)
-        {
-            const double t = truth.getSample (c, i), d = t - estimate.getSample (c, i);
-            s += t * t;
-            e += d * d;
-        }
-    return 10.0 * std::log10 ((s + 1.0e-12) / (e + 1.0e-12));
 }
 
 struct SongResult

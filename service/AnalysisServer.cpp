@@ -83,6 +83,11 @@ AnalysisServer::AnalysisServer (const Options& o) : options (o)
     // Hanging requests of the fault injection must not starve the others.
     server->new_task_queue = [] { return new httplib::ThreadPool (32); };
     server->set_payload_max_length ((size_t) options.maxUploadBytes);
+    // A client that stops reading or sending for a few seconds (a busy
+    // machine, a slow disk) must not have its results download or its upload
+    // cut off halfway; the library's default is five seconds.
+    server->set_read_timeout (60, 0);
+    server->set_write_timeout (60, 0);
     installRoutes();
 }
 

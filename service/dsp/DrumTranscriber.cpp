@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace tamril::service
@@ -36,6 +37,7 @@ constexpr float kNoOpinion = -1.0e8f; // below this the model found no candidate
 constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs at a kick or tom
 constexpr float kMidVetoAlone = 0.2f; // ... and with no kick or tom struck at that moment
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
+constexpr float kTomMidsDb = -12.0f; // how far under its rise down low a tom's rise in the mids may be
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -404,6 +406,36 @@ std::array<float, DrumModel::numFeatures> candidateFeatures (const Scene& s, con
     return out;
 }
 
+// How much the mids rise against the lows as a hit starts at frame t (dB):
+// the largest level within 4 frames from t against the smallest of the 5
+// frames before t - 1, in each range. A stick on a drum sounds across the
+// mids; a bass note's onset rises down low alone.
+float midsAgainstLows (const std::vector<float>& v, int frames, int t)
+{
+    const auto& edges = DrumModel::bandEdges();
+    auto energy = [&] (int i, float lo, float hi)
+    {
+        float e = 0.0f;
+        for (int b = 0; b < kBands; ++b)
+            if (edges[(size_t) b] >= lo && edges[(size_t) b + 1] <= hi)
+                e += v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b];
+        return e;
+    };
+    auto rise = [&] (float lo, float hi)
+    {
+        float peak = 0.0f, floor = std::numeric_limits<float>::max();
+        for (int i = std::max (0, t); i <= std::min (frames - 1, t + 4); ++i)
+            peak = std::max (peak, energy (i, lo, hi));
+        for (int i = std::max (0, t - 6); i <= std::min (frames - 1, t - 2); ++i)
+            floor = std::min (floor, energy (i, lo, hi));
+        return floor == std::numeric_limits<float>::max() ? peak : std::max (0.0f, peak - floor);
+    };
+    const float low = rise (0.0f, 400.0f), mids = rise (390.0f, 5300.0f);
+    if (mids <= 0.0f)
+        return -100.0f;
+    return 10.0f * std::log10 (mids / std::max (low, 1.0e-20f));
+}
+
 // Every candidate hit of every class with its features, ascending per class.
 std::vector<DrumTranscriber::Candidate> candidatesOf (const Scene& s)
 {
@@ -742,6 +774,11 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // ring, not a stroke.
         if ((h.instrument == analysisRide || h.instrument == analysisCrash || h.instrument == analysisOpenHats)
             && std::none_of (family.begin(), family.end(), [&h] (const FamilyOnsets::Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
+            continue;
+        // A tom that only the model hears, whose start has next to nothing in
+        // the mids, is a bass note (its pluck in a full mix's percussive
+        // part), not a stick on a drum.
+        if (h.instrument == analysisToms && midsAgainstLows (spectrogram, frames, (int) std::lround (h.time * fps)) < kTomMidsDb)
             continue;
         // A doubtful tom, clap or open hat at a kick, snare or hat is most likely that hit heard in its band.
         if ((h.instrument == analysisToms || h.instrument == analysisClaps || h.instrument == analysisOpenHats) && modelScores[i] < kDoubtful

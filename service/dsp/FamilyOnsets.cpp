@@ -373,6 +373,13 @@ int classifyMid (const Features& f, int k)
     return (noise > 0.0f && body < 0.03f * noise) ? analysisClaps : analysisSnare;
 }
 
+// A high-band hit whose level falls slower than this over the gap to the
+// next one (at least this long) is a cymbal that rings on.
+constexpr float kRingFallDbPerSecond = 60.0f;
+constexpr double kRingMinSeconds = 0.08;
+// ... and that rose less than this above the band's level just before it.
+constexpr float kRingRiseDb = 50.0f;
+
 int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
 {
     // How long the band takes to fall 12 dB (or half-way to the level before
@@ -423,22 +430,25 @@ int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
         return (top > 0.0f && top < 0.15f * low) ? analysisShaker : analysisHiHats;
     };
 
+    // A ride struck over its own ring rises only a little above it, so the
+    // half-way fall above is soon reached; but the band then holds its level
+    // until the next stroke, where a closed hat's falls away. How fast the
+    // level falls over the whole gap to the next hit tells them apart, when
+    // the band was already sounding before the stroke (a snare's wires
+    // under a hat struck out of silence can hold the band up as well).
+    float endDb = -200.0f;
+    for (int i = std::max (peakFrame + 1, lastFrame - 2); i <= lastFrame; ++i)
+        endDb = std::max (endDb, toDb (e[(size_t) i]));
+    const bool ringsOn = window >= kRingMinSeconds && peakDb - endDb < kRingFallDbPerSecond * window && peakDb - floorDb < kRingRiseDb;
+
     // Under a snare the measured decay of a closed hat still runs long.
     const double closedLimit = coincidentMid ? 0.25 : 0.09;
-    if (decay >= 0.0)
-    {
-        if (decay < closedLimit)
-            return shortKind();
-        if (decay < 0.4)
-            return analysisOpenHats;
-    }
-    else
-    {
-        if (window < closedLimit)
-            return shortKind();
-        if (window < 0.4)
-            return analysisOpenHats;
-    }
+    const double measured = decay >= 0.0 ? decay : window;
+    // A cymbal struck again while it rings, in a steady pattern, is a ride.
+    if (measured < closedLimit)
+        return ringsOn ? analysisRide : shortKind();
+    if (measured < 0.4)
+        return analysisOpenHats;
     // Long: a crash spreads into the upper mids, a ride rings mostly up high.
     return midBand >= 0.35f * (top + low) ? analysisCrash : analysisRide;
 }

@@ -190,6 +190,15 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
         return out;
     const Stft stft (a.fftOrder);
     const int size = stft.getSize(), hop = stft.getHop(), bins = stft.getNumBins();
+    // The transform is linear: the downmix's spectrum is the channels' mean,
+    // so one transform per frame does instead of one per channel.
+    std::vector<float> downmix ((size_t) n, 0.0f);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* src = mix.getReadPointer (c);
+        for (juce::int64 i = 0; i < n; ++i)
+            downmix[(size_t) i] += src[i] / (float) numChannels;
+    }
     OverlapAdd ola (1, size, hop, n, [&] (const float* const* ch, juce::int64 start, int count)
     {
         std::copy (ch[0], ch[0] + count, out.begin() + start);
@@ -201,21 +210,15 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
         const int count = std::min (block, a.frames - blockStart);
         parallelFor (count, [&] (int begin, int end)
         {
-            std::vector<Stft::Complex> spec ((size_t) bins), sum ((size_t) bins);
+            std::vector<Stft::Complex> spec ((size_t) bins);
             for (int j = begin; j < end; ++j)
             {
                 const int k = blockStart + j;
-                std::fill (sum.begin(), sum.end(), Stft::Complex {});
-                for (int c = 0; c < numChannels; ++c)
-                {
-                    stft.analyse (mix.getReadPointer (c), n, k, spec.data());
-                    for (int f = 0; f < bins; ++f)
-                        sum[(size_t) f] += spec[(size_t) f];
-                }
+                stft.analyse (downmix.data(), n, k, spec.data());
                 const float* m = a.mask.data() + (size_t) k * (size_t) bins;
                 for (int f = 0; f < bins; ++f)
-                    sum[(size_t) f] *= m[f] / (float) numChannels;
-                stft.synthesise (sum.data(), synth.data() + (size_t) j * (size_t) size);
+                    spec[(size_t) f] *= m[f];
+                stft.synthesise (spec.data(), synth.data() + (size_t) j * (size_t) size);
             }
         });
         for (int j = 0; j < count; ++j)

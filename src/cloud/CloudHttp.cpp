@@ -157,11 +157,13 @@ DownloadReply downloadToFile (const juce::String& address, const juce::File& tar
         }
 
         juce::HeapBlock<char> buffer (bufferSize);
+        juce::int64 received = 0;
         for (;;)
         {
             const auto got = stream->read (buffer.get(), bufferSize);
             if (got <= 0)
                 break;
+            received += got;
             if (!out.write (buffer.get(), (size_t)got))
             {
                 reply.writeFailed = true;
@@ -169,12 +171,22 @@ DownloadReply downloadToFile (const juce::String& address, const juce::File& tar
             }
         }
 
+        // A stream simply stops when the connection drops or stalls: only
+        // the announced length and the transfer's own error tell a partial
+        // archive from a whole one.
+        if (!reply.writeFailed)
+        {
+            const auto announced = stream->getTotalLength();
+            const auto* web = dynamic_cast<juce::WebInputStream*> (stream.get());
+            reply.cutShort = (announced >= 0 && received != announced) || (web != nullptr && web->isError());
+        }
+
         out.flush();
         if (out.getStatus().failed())
             reply.writeFailed = true;
     }
 
-    if (reply.writeFailed)
+    if (reply.writeFailed || reply.cutShort)
         target.deleteFile();
     return reply;
 }

@@ -42,6 +42,7 @@ struct DownloadReply
     bool answered = false;       // a response stream existed
     bool couldNotCreate = false; // status 200, but the target could not be opened
     bool writeFailed = false;    // status 200, but writing the target failed (it is deleted)
+    bool cutShort = false;       // status 200, but the transfer broke off before the body's end (it is deleted)
 };
 DownloadReply downloadToFile (const juce::String& address, const juce::File& target, int timeoutMs);
 

@@ -52,9 +52,9 @@ struct PollRunner
         archive.deleteFile();
 
         const auto reply = downloadToFile (address, archive, request.timeouts.downloadMs);
-        if (!reply.answered)
+        if (!reply.answered || reply.cutShort)
         {
-            if (reply.status > 0)
+            if (reply.status > 0 && !reply.cutShort)
                 outcome.errorCode = makeErrorCode (reply.status, "DOWNLOAD");
             else
                 outcome = withError (outcome, makeAnalysisError (AnalysisErrorCase::downloadNoResponse));

@@ -148,6 +148,8 @@ void DrumEditorComponent::buildHeaderControls()
     redoButton.onClick = [this] { redo(); };
     undoButton.setEnabled (false);
     redoButton.setEnabled (false);
+    undoButton.setLookAndFeel (&undoRedoLF);
+    redoButton.setLookAndFeel (&undoRedoLF);
     downloadButton.setTooltip ("Download MIDI");
     exportDragButton.setTooltip ("Drag & Drop MIDI. GarageBand / Logic: hold SHIFT while dragging to get ONE MIDI file "
                                  "with each instrument on its own drum-kit note.");
@@ -176,7 +178,7 @@ DrumEditorComponent::~DrumEditorComponent()
     // Our look-and-feel members go before the controls that use them.
     for (auto* c : std::initializer_list<juce::Component*> { &rangeCombo, &resetEditorButton, &magnetButton, &measureLabel,
                                                              &offsetLabel, &prevButton, &nextButton, &shiftLeftButton,
-                                                             &shiftRightButton })
+                                                             &shiftRightButton, &undoButton, &redoButton })
         c->setLookAndFeel (nullptr);
     laneViewport.setViewedComponent (nullptr, false);
 }

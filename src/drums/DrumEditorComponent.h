@@ -9,11 +9,14 @@
 #include "grid/TimelineRuler.h"
 #include "lookandfeel/DigitalScreenLF.h"
 #include "lookandfeel/DragDrawableButton.h"
+#include "lookandfeel/NavButtonLF.h"
 #include "lookandfeel/OverviewBar.h"
 #include "lookandfeel/RangeComboLookAndFeel.h"
 #include "lookandfeel/ResetGridButtonLF.h"
 #include "lookandfeel/ScreenButtonStyleLF.h"
+#include "lookandfeel/SiliconeToggleLF.h"
 #include "lookandfeel/SquareButtonLookAndFeel.h"
+#include "lookandfeel/VectorArrowButtonLF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <array>
@@ -79,6 +82,14 @@ public:
     ScreenButtonStyleLF navButtonLF;
     ResetGridButtonLF resetButtonLF;
     SquareButtonLookAndFeel magnetButtonLF;
+    using VectorArrowButtonLF = DrumEditorLooks::VectorArrowButtonLF;
+    VectorArrowButtonLF undoRedoLF; // Undo and Redo
+    // Owned with the others but on no control today: the navigation
+    // buttons are image buttons, and no toggle of the editor's wants the
+    // silicone face.
+    using NavButtonLF = DrumEditorLooks::NavButtonLF;
+    NavButtonLF navFontLF;
+    SiliconeToggleLF siliconeToggleLF;
 
     TimelineRuler timelineRuler;
     SecondsRuler secondsRuler;

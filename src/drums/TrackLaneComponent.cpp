@@ -6,6 +6,7 @@
 #include "drums/MidiFileWriter.h"
 #include "drums/SnapSteps.h"
 #include "lookandfeel/ChannelSnapComboLF.h"
+#include "lookandfeel/CustomComboBoxLookAndFeel.h"
 #include "lookandfeel/CustomFaderLookAndFeel.h"
 #include "lookandfeel/CustomRotaryKnobLookAndFeel.h"
 #include "lookandfeel/EmbeddedAssets.h"
@@ -123,6 +124,7 @@ struct TrackLaneComponent::Looks
 {
     MuteSoloButtonLF muteSolo;
     ChannelSnapComboLF snapCombo;
+    CustomComboBoxLookAndFeel compactCombo; // on no control
     CustomFaderLookAndFeel fader;
     CustomRotaryKnobLookAndFeel knob;
 };

@@ -18,6 +18,7 @@
 namespace TrackLaneLooks
 {
 class ChannelSnapComboLF;
+class CustomComboBoxLookAndFeel;
 class CustomFaderLookAndFeel;
 class CustomRotaryKnobLookAndFeel;
 class MuteSoloButtonLF;
@@ -48,6 +49,9 @@ public:
     using MuteSoloButtonLF = TrackLaneLooks::MuteSoloButtonLF;
     // The snap selector of a lane.
     using ChannelSnapComboLF = TrackLaneLooks::ChannelSnapComboLF;
+    // The compact combo box look every lane owns; its one combo box, the
+    // snap selector, wears ChannelSnapComboLF, so this one is on no control.
+    using CustomComboBoxLookAndFeel = TrackLaneLooks::CustomComboBoxLookAndFeel;
 
     explicit TrackLaneComponent (const juce::String& name);
     ~TrackLaneComponent() override;

@@ -316,6 +316,8 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     setArrowImages (patternNextButton, kRightArrowPaths);
     for (auto* b : { &patternPrevButton, &patternNextButton })
     {
+        // On the button background, so the screen-button face shows.
+        b->setButtonStyle (juce::DrawableButton::ImageOnButtonBackground);
         b->setLookAndFeel (&looks->screenButtonLF);
         b->setColour (juce::DrawableButton::backgroundColourId, juce::Colour (0xff101218));
         b->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (0xff101218));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookandfeel/ActionPadButtonLF.h"
+#include "lookandfeel/ArrowBtnLF.h"
 #include "lookandfeel/CustomFaderLookAndFeel.h"
 #include "lookandfeel/CustomRotaryKnobLookAndFeel.h"
 #include "lookandfeel/EmbeddedPadLF.h"
@@ -41,12 +42,14 @@ struct ExtractorLooks
     SampleExtractorLooks::HitBrowserScreenBtnLF hitBrowserScreenBtnLF;
     SampleExtractorLooks::HitBrowserDigitalScreenLF hitBrowserScreenLF;
     SampleExtractorLooks::LeftScrollbarLF leftScrollbarLF;
+    SampleExtractorLooks::ArrowBtnLF arrowBtnLF; // the small arrow-icon buttons
 
     // All of the above, for finding controls that still use one of them.
     std::vector<const juce::LookAndFeel*> all() const
     {
         return { &exportBtnLF,   &extractorMenuLF, &versionCardLF, &treeViewLF,        &padGridLF,
                  &embeddedPadLF, &vectorArrowLF,   &rotaryKnobLF,  &faderLF,           &actionPadLF,
-                 &hitBrowserComboLF, &hitBrowserScreenBtnLF, &hitBrowserScreenLF, &leftScrollbarLF };
+                 &hitBrowserComboLF, &hitBrowserScreenBtnLF, &hitBrowserScreenLF, &leftScrollbarLF,
+                 &arrowBtnLF };
     }
 };

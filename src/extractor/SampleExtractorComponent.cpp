@@ -394,6 +394,11 @@ void SampleExtractorComponent::setupIconButtons()
         b.button.setTooltip (b.tooltip);
         addAndMakeVisible (b.button);
     }
+    // The small arrow-icon buttons that have no look of their own get the
+    // extractor's small arrow-button face instead of the framework's.
+    for (auto* b : std::initializer_list<juce::Button*> { &downloadAllButton, &exportAllButton, &timelineUndoButton,
+                                                          &timelineRedoButton })
+        b->setLookAndFeel (&looks->arrowBtnLF);
     timelineUndoButton.onClick = [this]
     {
         if (onTimelineUndo)

@@ -50,6 +50,19 @@ struct FakeCloudServer::Impl
         }
 
         out.status = reply.status;
+        if (reply.cutShort)
+        {
+            auto body = std::make_shared<std::string> (reply.body);
+            out.set_content_provider (body->size(), reply.contentType,
+                                      [body] (size_t offset, size_t, httplib::DataSink& sink)
+                                      {
+                                          if (offset >= body->size() / 2)
+                                              return false; // the connection drops
+                                          sink.write (body->data() + offset, body->size() / 2 - offset);
+                                          return true;
+                                      });
+            return;
+        }
         out.set_content (reply.body.data(), reply.body.size(), reply.contentType);
     }
 };

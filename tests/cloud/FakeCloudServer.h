@@ -30,12 +30,19 @@ public:
         std::string body;
         std::string contentType = "application/json";
         bool hang = false; // never answer (until the server is destroyed)
+        bool cutShort = false; // announce the whole body, send half of it, close
 
         static Reply json (const juce::var& v, int status = 200) { return {status, juce::JSON::toString (v, true).toStdString()}; }
         static Reply text (int status, const std::string& body = {}) { return {status, body, "text/plain"}; }
         static Reply bytes (const juce::MemoryBlock& data)
         {
             return {200, data.isEmpty() ? std::string() : std::string ((const char*)data.getData(), data.getSize()), "application/zip"};
+        }
+        static Reply cutShortBytes (const juce::MemoryBlock& data)
+        {
+            auto r = bytes (data);
+            r.cutShort = true;
+            return r;
         }
         static Reply hanging()
         {

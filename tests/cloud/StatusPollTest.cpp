@@ -202,11 +202,24 @@ TEST_F (StatusPollTest, BadDownloadsFailWithTheirCodeAndLeaveTheLibraryUntouched
         const char* code;
         juce::String message;
     };
+    // An archive large enough that the break comes after its first bytes
+    // have arrived.
+    auto largeProject = projectEntries();
+    {
+        juce::MemoryBlock noise (1 << 20);
+        juce::Random random (7);
+        random.fillBitsRandomly (noise.getData(), noise.getSize());
+        largeProject[kProject + "/drums.wav"] = juce::String::toHexString (noise.getData(), (int) noise.getSize(), 0);
+    }
+
     const Case cases[] = {
         {"404", Reply::text (404), finishedReply(), "TAMRIL-404-DOWNLOAD", "Could not download or extract the analysis results."},
         {"no answer", Reply::text (200), finishedReply (kProject + "/drums.wav", R"(, "download_url": ")" + closed + "/x.zip\""),
          "TAMRIL-000-DOWNLOAD", "Timed out or lost connection while downloading results."},
         {"hangs", Reply::hanging(), finishedReply(), "TAMRIL-000-DOWNLOAD", "Timed out or lost connection while downloading results."},
+        // Before: a transfer broken off halfway was taken as the whole archive.
+        {"cut short", Reply::cutShortBytes (test::makeZip (largeProject)), finishedReply(), "TAMRIL-000-DOWNLOAD",
+         "Timed out or lost connection while downloading results."},
         {"empty 200", Reply::bytes ({}), finishedReply(), "TAMRIL-200-DOWNLOAD", "Could not download or extract the analysis results."},
         // Before: a 200 that was no ZIP, or an empty ZIP, counted as a finished download.
         {"not a zip", Reply::text (200, "<html>oops</html>"), finishedReply(), "TAMRIL-502-ZIP",

@@ -171,6 +171,10 @@ TEST (DrumEditor, UndoAndRedoOfLaneHits)
     auto& d = e.editor;
     e.lane (laneSnare).setPeaks ({ 1.0 });
 
+    // Both buttons wear the editor's vector-arrow look.
+    EXPECT_EQ (&d.undoButton.getLookAndFeel(), &d.undoRedoLF);
+    EXPECT_EQ (&d.redoButton.getLookAndFeel(), &d.undoRedoLF);
+
     e.addHit (laneSnare, 2.0);
     EXPECT_TRUE (d.undoButton.isEnabled());
     EXPECT_FALSE (d.redoButton.isEnabled());

@@ -63,6 +63,14 @@ TEST (PatternPanelGui, ShowsTheExtractedPatternInTheStepGrid)
     // The ride row has no sample: it is shown muted, darker than its neighbours.
     EXPECT_LT (probe (rowRide, 9).getBrightness(), empty.getBrightness());
 
+    // The pattern arrows sit on the screen-button face with its opaque black
+    // rim; they used to show only a flat #FF101218 fill.
+    for (auto* b : { &ed->patternPrevButton, &ed->patternNextButton })
+    {
+        const auto rim = tamril::test::snapshot (*b).getPixelAt (0, b->getHeight() / 2);
+        EXPECT_TRUE (tamril::test::isNear (rim, juce::Colours::black, 4)) << rim.toDisplayString (true);
+    }
+
     EXPECT_TRUE (tamril::test::saveScreenshot (*ed, "pattern_panel").existsAsFile());
     window.clearContentComponent();
 }

@@ -428,6 +428,15 @@ TEST (ExtractorView, ConstructionStylesTheControls)
         EXPECT_NE (b->getNormalImage(), nullptr) << b->getName();
         EXPECT_NE (b->getOverImage(), nullptr) << b->getName();
     }
+    // The four small icon buttons without a look of their own draw the
+    // small arrow-button face (#FF1F222A beside the icon), not the
+    // framework's transparent one.
+    for (auto* b : std::initializer_list<juce::DrawableButton*> { &x.downloadAllButton, &x.exportAllButton,
+                                                                 &x.timelineUndoButton, &x.timelineRedoButton })
+    {
+        b->setSize (24, 22);
+        EXPECT_TRUE (isNear (snapshot (*b).getPixelAt (3, 11), juce::Colour (0xff1f222a), 4)) << b->getName();
+    }
     EXPECT_EQ (x.undoButton.getTooltip(), "Undo (Ctrl+Z)");
     EXPECT_EQ (x.exportAllButton.getTooltip(), "Export All Samples (Drag & Drop)");
     EXPECT_FALSE (x.undoButton.isEnabled());

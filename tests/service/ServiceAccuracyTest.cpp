@@ -181,8 +181,7 @@ std::vector<DrumEvent> pairGroove (const PairCase& c, double bpm, double seconds
 // Classes that share a band are told apart on a kit's real sounds: a closed
 // hi-hat groove with an open hat once a bar (closed by the next hat), and a
 // ride groove with a crash on every downbeat. Hardly an accent may be taken
-// for its partner too. (The ride's own hits are not yet found reliably; only
-// that the crashes among them are told apart is checked.)
+// for its partner too.
 TEST (ServiceAccuracy, ClassesSharingABandOnASoundFontKit)
 {
     using tamril::service::analysisCrash;
@@ -191,7 +190,7 @@ TEST (ServiceAccuracy, ClassesSharingABandOnASoundFontKit)
     using tamril::service::analysisRide;
     const PairCase cases[] = {
         { "closed and open hi-hat", analysisHiHats, analysisOpenHats, 7, "hihats_peaks", "openhats_peaks", 0.9, 0.75 },
-        { "ride and crash", analysisRide, analysisCrash, 0, "ride_peaks", "crash_peaks", 0.0, 0.75 },
+        { "ride and crash", analysisRide, analysisCrash, 0, "ride_peaks", "crash_peaks", 0.75, 0.75 },
     };
     tamril::test::SoundFontLibrary fonts;
     const auto kits = tamril::test::fittingKits();
