@@ -36,11 +36,12 @@ public:
         const std::vector<Star>* stars = nullptr;
     };
 
-    // The whole background as one opaque image at the display's pixel scale:
-    // what paintBase draws (the flat fill and the header), then the orbs, the
-    // vignette and the stars. It is rendered again only when the scene,
-    // baseKey (whatever paintBase shows) or the size changes, and otherwise
-    // drawn as it is: a copy of the pixels the paint needs.
+    // The whole background. What paintBase draws (the flat fill and the
+    // header), the orbs and the vignette are held in one opaque image at the
+    // display's pixel scale, rendered again only when the size, baseKey
+    // (whatever paintBase shows) or the orbs visibly change, and otherwise
+    // drawn as it is: a copy of the pixels the paint needs. The stars are
+    // drawn over that image on every paint, those in the area painted only.
     void paintLayer (juce::Graphics&, const Scene&, int baseKey, const std::function<void (juce::Graphics&)>& paintBase);
     // Whether paintLayer would draw the scene from its image as it is.
     bool layerHolds (const Scene&, int baseKey, float pixelScale) const;

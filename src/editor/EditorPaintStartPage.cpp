@@ -48,6 +48,39 @@ juce::Rectangle<int> VexlorAudioProcessorEditor::dropAnimationArea() const
     return (content + dropAnimationFrameArea (getWidth(), getHeight(), libraryPanelArea).getPosition()).expanded (1);
 }
 
+juce::Rectangle<int> VexlorAudioProcessorEditor::dropAnimationFrameBox (int index) const
+{
+    if (dropAnimFrames == nullptr || ! dropAnimFrames->hasImage (index))
+        return {};
+    const auto own = dropAnimFrames->getImageBounds (index);
+    const auto content = dropAnimFrames->getContentBounds (index);
+    if (content.isEmpty() || own.isEmpty())
+        return {};
+    const auto dest = dropAnimationFrameArea (getWidth(), getHeight(), libraryPanelArea).toFloat();
+    const float sx = dest.getWidth() / (float) own.getWidth(), sy = dest.getHeight() / (float) own.getHeight();
+    return juce::Rectangle<float> (dest.getX() + (float) content.getX() * sx, dest.getY() + (float) content.getY() * sy,
+                                   (float) content.getWidth() * sx, (float) content.getHeight() * sy)
+        .getSmallestIntegerContainer();
+}
+
+void VexlorAudioProcessorEditor::repaintDropAnimation()
+{
+    const int frameCount = dropAnimFrames != nullptr ? dropAnimFrames->numFrames() : 0;
+    if (frameCount == 0)
+        return;
+    double position = dropAnimPosition, lastTime = dropAnimLastTime;
+    const int next = tamril::editor::stepDropAnimation (position, lastTime, juce::Time::getMillisecondCounterHiRes() / 1000.0, frameCount);
+    const int shown = dropAnimFrameIndex;
+    if (dropAnimLastTime > 0.0 && next == shown && (dropAnimImageFrame == shown || ! dropAnimFrames->hasImage (shown)))
+        return;
+    // The paint comes a moment later and may reach the frame after.
+    auto box = dropAnimationFrameBox (shown).getUnion (dropAnimationFrameBox (next)).getUnion (dropAnimationFrameBox ((next + 1) % frameCount));
+    if (dropAnimLastTime <= 0.0)
+        box = dropAnimationArea();
+    if (! box.isEmpty())
+        repaint (box);
+}
+
 void VexlorAudioProcessorEditor::paintDropAnimation (juce::Graphics& g)
 {
     const int frameCount = dropAnimFrames != nullptr ? dropAnimFrames->numFrames() : 0;
@@ -62,9 +95,7 @@ void VexlorAudioProcessorEditor::paintDropAnimation (juce::Graphics& g)
     const auto content = dropAnimFrames->getContentBounds (index);
     const auto dest = dropAnimationFrameArea (getWidth(), getHeight(), libraryPanelArea).toFloat();
     const float sx = dest.getWidth() / (float) own.getWidth(), sy = dest.getHeight() / (float) own.getHeight();
-    const auto drawn = juce::Rectangle<float> (dest.getX() + (float) content.getX() * sx, dest.getY() + (float) content.getY() * sy,
-                                               (float) content.getWidth() * sx, (float) content.getHeight() * sy)
-                           .getSmallestIntegerContainer();
+    const auto drawn = dropAnimationFrameBox (index);
     if (content.isEmpty() || ! g.clipRegionIntersects (drawn))
         return;
 

@@ -4,29 +4,10 @@
 
 #include "editor/ExtractorTimelinePainter.h"
 #include "editor/PluginEditor.h"
-#include "editor/ResultsTimelinePainter.h"
 
 namespace
 {
 using Editor = VexlorAudioProcessorEditor;
-
-// The key of the results timeline's layer lives with the editor, in its
-// component properties, for as long as the editor does.
-struct ResultsTimelineState : public juce::ReferenceCountedObject
-{
-    ResultsTimelinePainter painter;
-};
-
-ResultsTimelinePainter& resultsTimelinePainterOf (Editor& e)
-{
-    static const juce::Identifier id ("resultsTimelinePainter");
-    auto& properties = e.getProperties();
-    if (auto* state = dynamic_cast<ResultsTimelineState*> (properties[id].getObject()))
-        return state->painter;
-    auto* state = new ResultsTimelineState();
-    properties.set (id, juce::var (state));
-    return state->painter;
-}
 
 void paintResultsTimeline (Editor& e, juce::Graphics& g, juce::Rectangle<int> timeLabelStrip, juce::Rectangle<int> barStrip,
                            juce::Rectangle<int> waveformArea)
@@ -53,7 +34,7 @@ void paintResultsTimeline (Editor& e, juce::Graphics& g, juce::Rectangle<int> ti
     view.dynamicGrid = e.dynamicGridMode;
     view.secondaryAnchorCount = e.secondaryAnchors.size();
 
-    resultsTimelinePainterOf (e).paint (g, timeLabelStrip, barStrip, waveformArea, view, e.timelineLayerCache, e.timelineCacheStamp);
+    e.resultsTimelinePainter.paint (g, timeLabelStrip, barStrip, waveformArea, view, e.timelineLayerCache, e.timelineCacheStamp);
 }
 
 ExtractorTimelineView extractorTimelineView (const Editor& e)

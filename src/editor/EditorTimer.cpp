@@ -13,6 +13,7 @@
 #include "grid/BeatGrid.h"
 #include "platform/Clock.h"
 #include "editor/MainWindowLooks.h"
+#include "editor/PaintMaths.h"
 #include "grid/DynamicBpmDebugWindow.h"
 #include "library/LibraryTableModel.h"
 
@@ -279,8 +280,7 @@ void animateBackgroundAndStemMeters (Editor& e)
         e.ambientClock += 0.008f;
         e.advanceBackgroundFrame();
         if (e.appState == AppState::empty)
-            if (const auto area = e.dropAnimationArea(); ! area.isEmpty())
-                e.repaint (area);
+            e.repaintDropAnimation();
         return;
     }
     if (e.activeTab != Editor::aiSummaryTab)
@@ -296,7 +296,16 @@ void animateBackgroundAndStemMeters (Editor& e)
         if (meter.level < 0.001f)
             meter.level = 0.0f;
         meter.sparklePhase += 0.1f * meter.level + 0.0075f;
-        meter.repaint();
+        // A meter is repainted once its sparkles or level visibly change.
+        float fastest = 0.0f;
+        for (const auto& s : meter.sparkles)
+            fastest = juce::jmax (fastest, std::abs (s.speed));
+        auto& shown = e.stemMetersShown[i];
+        if (shown.level < 0.0f || tamril::editor::sparkleMeterChanged (shown.phase, shown.level, meter.sparklePhase, meter.level, fastest))
+        {
+            shown = { meter.sparklePhase, meter.level };
+            meter.repaint();
+        }
     }
     e.ambientClock += 0.008f + 0.1f * (sum / 4.0f);
     e.advanceBackgroundFrame();

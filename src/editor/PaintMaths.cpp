@@ -45,6 +45,18 @@ StarPoint starPosition (float x, float y, float speed, float dirX, float dirY, f
     return { wrapInto (x * width + 20.0f * a * dirX, width), wrapInto (y * height + 11.0f * a * dirY, height) };
 }
 
+bool sparkleMeterChanged (float shownPhase, float shownLevel, float phase, float level, float fastestSpeed)
+{
+    // A sparkle's opacity byte moves with 0.16 x 255 per unit of level and
+    // its size with up to one pixel: a hundredth of a unit is the least
+    // step that shows.
+    constexpr float halfPixel = 0.5f, levelStep = 0.01f, haloLevel = 0.1f;
+    const bool moved = std::abs (phase - shownPhase) * std::abs (fastestSpeed) * 20.0f >= halfPixel;
+    const bool haloChanged = (shownLevel > haloLevel) != (level > haloLevel);
+    const bool lit = (shownLevel > 0.0f) != (level > 0.0f);
+    return moved || haloChanged || lit || std::abs (level - shownLevel) >= levelStep;
+}
+
 OrbShape ambientOrb (int i, float W, float H, float clock, float E)
 {
     const float phi = (float) i * juce::MathConstants<float>::halfPi + 0.18f * clock;

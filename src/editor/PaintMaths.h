@@ -43,6 +43,12 @@ OrbShape meterOrb (float meterX, float meterY, float meterWidth, float meterHeig
 inline float orbStretchX (float energy) { return 2.0f + 0.8f * energy; }
 inline float orbStretchY (float energy) { return 0.85f + 0.1f * energy; }
 
+// Whether a sparkle meter drawn at one phase and level would look different
+// at another: its fastest sparkle (speed fastestSpeed, 20 pixels a phase
+// unit) has moved half a pixel, the level has changed a sparkle's size or
+// opacity by a visible step, or it has crossed the level the halos show at.
+bool sparkleMeterChanged (float shownPhase, float shownLevel, float phase, float level, float fastestSpeed);
+
 //==============================================================================
 // The analysis progress card.
 

@@ -8,6 +8,7 @@
 #include "editor/AppState.h"
 #include "editor/BackgroundPainter.h"
 #include "editor/ImportTimelinePainter.h"
+#include "editor/ResultsTimelinePainter.h"
 #include "editor/StartCardPainter.h"
 #include "editor/ThreeBandPoint.h"
 #include "extractor/SampleExtractorComponent.h"
@@ -203,6 +204,12 @@ public:
     // The area the drop animation draws in: the box of every frame's content,
     // empty until a frame is decoded.
     juce::Rectangle<int> dropAnimationArea() const;
+    // Where frame index of the drop animation draws (empty for none).
+    juce::Rectangle<int> dropAnimationFrameBox (int index) const;
+    // Repaints the drop animation where a paint now would change it: the
+    // boxes of the frame shown and the next ones, only once the clock has
+    // reached another frame or the shown one still waits to be drawn.
+    void repaintDropAnimation();
     // The area a start-page card paints in, its halo included.
     static juce::Rectangle<int> cardPaintArea (const juce::Button&, StartCardPainter::Variant);
     // Repaints what moves on the progress card.
@@ -444,6 +451,7 @@ public:
     juce::Image timelineLayerCache, threeBandLayerCache, paintCache;
     juce::int64 timelineCacheStamp = -1;
     ImportTimelinePainter importTimelinePainter; // keeps the key of threeBandLayerCache
+    ResultsTimelinePainter resultsTimelinePainter; // keeps the key of timelineLayerCache
     // The background and the progress card keep their own images.
     BackgroundPainter backgroundPainter;
     AnalysisProgressPainter progressPainter;
@@ -543,6 +551,13 @@ public:
     std::array<juce::TextButton, 4> stemButtons;
     std::array<juce::Slider, 4> stemVolumeSliders;
     std::array<VolumeMeter, 4> stemMeters;
+    // The phase and level each stem meter was last repainted at (a negative
+    // level: not yet).
+    struct MeterShown
+    {
+        float phase = 0.0f, level = -1.0f;
+    };
+    std::array<MeterShown, 4> stemMetersShown {};
 
     // Library and session flags
     std::unique_ptr<tamril::platform::PlatformServices::PendingChooser> fileChooser;

@@ -138,3 +138,29 @@ TEST (PaintMaths, AnalysisCardTitleFallbacks)
     for (const auto& c : cases)
         EXPECT_EQ (analysisCardTitle (c.title, c.path, c.song), c.expected) << c.path << c.song;
 }
+
+// A sparkle meter is painted again only when the change would show.
+TEST (PaintMaths, SparkleMeterChangesThatShow)
+{
+    struct Case
+    {
+        float shownPhase, shownLevel, phase, level, fastestSpeed;
+        bool changed;
+    };
+    const Case cases[] = {
+        { 1.0f, 0.0f, 1.0f, 0.0f, 0.6f, false },      // nothing moved
+        { 1.0f, 0.0f, 1.0225f, 0.0f, 0.6f, false },   // three idle ticks: 0.27 px
+        { 1.0f, 0.0f, 1.045f, 0.0f, 0.6f, true },     // six: 0.54 px
+        { 1.0f, 0.0f, 1.1f, 0.0f, 0.2f, false },      // a slow field: 0.4 px
+        { 1.0f, 0.0f, 1.3f, 0.0f, 0.1f, true },       // and after longer: 0.6 px
+        { 1.0f, 0.0f, 1.02f, 0.0f, 1.0f, false },     // 0.4 px at full speed
+        { 1.0f, 0.30f, 1.0f, 0.305f, 0.6f, false },   // a level step below what shows
+        { 1.0f, 0.30f, 1.0f, 0.32f, 0.6f, true },
+        { 1.0f, 0.095f, 1.0f, 0.101f, 0.6f, true },   // the halos come on
+        { 1.0f, 0.0f, 1.0f, 0.004f, 0.6f, true },     // the first sound
+        { 1.0f, 0.004f, 1.0f, 0.0f, 0.6f, true },     // and the silence after it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (sparkleMeterChanged (c.shownPhase, c.shownLevel, c.phase, c.level, c.fastestSpeed), c.changed)
+            << c.phase << " " << c.level << " " << c.fastestSpeed;
+}
