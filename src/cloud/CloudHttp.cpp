@@ -141,7 +141,12 @@ DownloadReply downloadToFile (const juce::String& address, const juce::File& tar
                                               .withConnectionTimeoutMs (timeoutMs)
                                               .withStatusCode (&reply.status));
     if (stream == nullptr)
+    {
+        // A 200 that came but broke off while its first bytes were on the
+        // way: the connection was lost, as with a break later on.
+        reply.cutShort = reply.status == 200;
         return reply;
+    }
 
     reply.answered = true;
     if (reply.status != 200)

@@ -220,6 +220,8 @@ TEST_F (StatusPollTest, BadDownloadsFailWithTheirCodeAndLeaveTheLibraryUntouched
         // Before: a transfer broken off halfway was taken as the whole archive.
         {"cut short", Reply::cutShortBytes (test::makeZip (largeProject)), finishedReply(), "TAMRIL-000-DOWNLOAD",
          "Timed out or lost connection while downloading results."},
+        {"cut short before the body could be read", Reply::cutShortBytes (test::makeZip (projectEntries())), finishedReply(),
+         "TAMRIL-000-DOWNLOAD", "Timed out or lost connection while downloading results."},
         {"empty 200", Reply::bytes ({}), finishedReply(), "TAMRIL-200-DOWNLOAD", "Could not download or extract the analysis results."},
         // Before: a 200 that was no ZIP, or an empty ZIP, counted as a finished download.
         {"not a zip", Reply::text (200, "<html>oops</html>"), finishedReply(), "TAMRIL-502-ZIP",
