@@ -36,6 +36,10 @@ constexpr float kHighMargin = 0.0f; // ... when also this much surer than of the
 constexpr float kNoOpinion = -1.0e8f; // below this the model found no candidate of a class
 constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs at a kick or tom
 constexpr float kMidVetoAlone = 0.2f; // ... and with no kick or tom struck at that moment
+constexpr float kClapMargin = 1.0f;  // how much surer of a clap than of a snare the model must be to relabel one
+constexpr float kClapWithSnare = 1.0f; // detector score of a clap struck together with a snare
+constexpr float kClapUnderSnare = 3.0f; // ... which may be this much less sure than of the snare
+constexpr float kFaintMid = 0.1f;   // a mid-band rise under this share of the song's loud backbeats is spill, not a stroke
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
 constexpr float kTomMidsDb = -12.0f; // how far under its rise down low a tom's rise in the mids may be
 
@@ -706,6 +710,17 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 best = std::max (best, z);
         return best;
     };
+    // A loud backbeat's rise in the mid band: of the snares and claps the
+    // model hears as such (the 90th percentile, so a few accents do not set it).
+    float loudMid = 0.0f;
+    {
+        std::vector<float> mids;
+        for (const auto& fh : family)
+            if ((fh.instrument == analysisSnare || fh.instrument == analysisClaps)
+                && std::max (opinionOf (analysisSnare, fh.time), opinionOf (analysisClaps, fh.time)) >= kMidVeto)
+                mids.push_back (fh.strength);
+        loudMid = percentile (mids, 0.9);
+    }
     for (const auto& fh : family)
     {
         Hit h;
@@ -723,6 +738,24 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                                               { return (o.instrument == analysisKick || o.instrument == analysisToms) && std::abs (o.time - fh.time) <= kSameHit; });
             if (std::max (snare, clap) < (withLow ? kMidVeto : kMidVetoAlone))
                 continue;
+            // A rise far under the song's loud backbeats is what a kick, a hat
+            // or a cymbal puts into the snare's band (a kick sets the wires
+            // buzzing): ghost notes are that soft too, but never struck with a
+            // kick, and those alone are left to the model.
+            if (fh.strength < kFaintMid * loudMid)
+                continue;
+            // The band's onsets hear a clap only when it has no body at all;
+            // the model tells them apart far better.
+            if (fh.instrument == analysisSnare && clap > snare + kClapMargin)
+                h.instrument = analysisClaps;
+            else if (fh.instrument == analysisClaps && snare > clap + kClapMargin)
+                h.instrument = analysisSnare;
+            else if (fh.instrument == analysisSnare && clap >= kClapWithSnare && clap >= snare - kClapUnderSnare)
+            {
+                Hit both = h;
+                both.instrument = analysisClaps;
+                result.hits.push_back (both);
+            }
         }
         // A rise in the low band with a high body is a tom only when the
         // model hears one; a snare's body or a kick sets it off as well.
