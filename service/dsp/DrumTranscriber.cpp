@@ -41,6 +41,7 @@ constexpr float kClapWithSnare = 1.0f; // detector score of a clap struck togeth
 constexpr float kClapUnderSnare = 3.0f; // ... which may be this much less sure than of the snare
 constexpr float kFaintMid = 0.1f;   // a mid-band rise under this share of the song's loud backbeats is spill, not a stroke
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
+constexpr float kFaintTom = 0.125f; // a tom only the model hears, under this share of the song's loud kicks and toms, is a bass note
 constexpr float kTomMidsDb = -12.0f; // how far under its rise down low a tom's rise in the mids may be
 
 // Frames the pair features look at after a hit's peak.
@@ -721,6 +722,15 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 mids.push_back (fh.strength);
         loudMid = percentile (mids, 0.9);
     }
+    // A loud kick's or tom's rise in the low band (the 90th percentile).
+    float loudLow = 0.0f;
+    {
+        std::vector<float> lows;
+        for (const auto& fh : family)
+            if (familyOf (fh.instrument) == 0)
+                lows.push_back (fh.strength);
+        loudLow = percentile (lows, 0.9);
+    }
     for (const auto& fh : family)
     {
         Hit h;
@@ -812,6 +822,10 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // the mids, is a bass note (its pluck in a full mix's percussive
         // part), not a stick on a drum.
         if (h.instrument == analysisToms && midsAgainstLows (spectrogram, frames, (int) std::lround (h.time * fps)) < kTomMidsDb)
+            continue;
+        // So is one far softer than the song's kicks and toms: a stick on a
+        // drum the band's onsets did not hear is still a loud hit there.
+        if (h.instrument == analysisToms && h.strength < kFaintTom * loudLow)
             continue;
         // A doubtful tom, clap or open hat at a kick, snare or hat is most likely that hit heard in its band.
         if ((h.instrument == analysisToms || h.instrument == analysisClaps || h.instrument == analysisOpenHats) && modelScores[i] < kDoubtful
