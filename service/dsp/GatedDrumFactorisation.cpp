@@ -130,17 +130,29 @@ std::vector<float> GatedDrumFactorisation::drumShare (const std::vector<float>& 
     };
     normaliseTemplates();
 
-    std::vector<float> ratio ((size_t) T * (size_t) B), numer ((size_t) K * (size_t) B), denom ((size_t) K);
+    std::vector<float> ratio ((size_t) T * (size_t) B), numer ((size_t) B);
+    std::vector<float> Wt ((size_t) B * (size_t) K), Ht ((size_t) T * (size_t) K); // transposed, for the model's sums
     auto computeRatio = [&]
     {
+        for (int k = 0; k < K; ++k)
+        {
+            for (int f = 0; f < B; ++f)
+                Wt[(size_t) f * (size_t) K + (size_t) k] = W[(size_t) k * (size_t) B + (size_t) f];
+            for (int t = 0; t < T; ++t)
+                Ht[(size_t) t * (size_t) K + (size_t) k] = H[(size_t) k * (size_t) T + (size_t) t];
+        }
         for (int t = 0; t < T; ++t)
+        {
+            const float* h = Ht.data() + (size_t) t * (size_t) K;
             for (int f = 0; f < B; ++f)
             {
+                const float* w = Wt.data() + (size_t) f * (size_t) K;
                 float l = 1.0e-9f;
                 for (int k = 0; k < K; ++k)
-                    l += W[(size_t) k * (size_t) B + (size_t) f] * H[(size_t) k * (size_t) T + (size_t) t];
+                    l += w[k] * h[k];
                 ratio[(size_t) t * (size_t) B + (size_t) f] = V[(size_t) t * (size_t) B + (size_t) f] / l;
             }
+        }
     };
 
     const float alpha = options.smoothness;
