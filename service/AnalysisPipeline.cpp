@@ -182,6 +182,7 @@ DrumShares factorisedDrumShares (const StemSeparator::Analysis& separation, cons
     // AnalysisInstrument order: kick, snare, hi-hats, toms, open hats, ride, claps, crash, shaker.
     bands.rings = { 0.4, 0.6, 0.4, 0.8, 1.6, 2.4, 0.5, 4.0, 0.4 };
     bands.smoothness = 30.0f;
+    bands.iterations = 25; // as good as 60 in bands, and cheaper
 
     DrumShares out;
     std::thread lowThread ([&]
