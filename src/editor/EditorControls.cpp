@@ -624,11 +624,31 @@ void VexlorAudioProcessorEditor::configureControlsAfterTimerStart()
     // the whole window, and drawing every knob's gradients and every caption's
     // glyphs again cost more than the background itself. The title repaints
     // on every tick for its sparkles and gains nothing from an image.
+    auto isControl = [] (juce::Component* c)
+    {
+        return dynamic_cast<juce::Slider*> (c) != nullptr || dynamic_cast<juce::Button*> (c) != nullptr
+               || dynamic_cast<juce::Label*> (c) != nullptr;
+    };
     for (auto* child : getChildren())
-        if (child != &songTitleLabel
-            && (dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::Button*> (child) != nullptr
-                || dynamic_cast<juce::Label*> (child) != nullptr))
+        if (child != &songTitleLabel && isControl (child))
             child->setBufferedToImage (true);
+
+    // So do the sample panel's knobs, pads and captions, which the AI SUMMARY
+    // tab shows over the stepping background, and the output meter; each of
+    // them repaints itself (and so renews its image) when what it shows
+    // changes.
+    std::function<void (juce::Component&)> bufferControlsIn = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (isControl (child))
+                child->setBufferedToImage (true);
+            else
+                bufferControlsIn (*child);
+        }
+    };
+    bufferControlsIn (sampleExtractor);
+    outputMeter.setBufferedToImage (true);
 }
 
 //==============================================================================

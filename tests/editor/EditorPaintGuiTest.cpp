@@ -274,6 +274,44 @@ TEST (EditorPaintGui, SteadyScreenPaintsFromItsCaches)
     }
 }
 
+// The sample panel's knobs and pads keep their drawing in images while the
+// background steps around them; a knob that turns draws again at once.
+TEST (EditorPaintGui, BufferedControlsDrawAgainWhenTheyChange)
+{
+    tamril::test::EditorRig rig;
+    auto& ed = rig.ed();
+    importSong (rig);
+    rig.setState (AppState::results);
+
+    juce::Slider* knob = nullptr;
+    juce::Button* pad = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& parent)
+    {
+        for (auto* c : parent.getChildren())
+        {
+            if (! c->isVisible() || c->getWidth() < 8 || c->getHeight() < 8)
+                continue;
+            if (auto* s = dynamic_cast<juce::Slider*> (c))
+                knob = knob != nullptr ? knob : s;
+            else if (auto* b = dynamic_cast<juce::Button*> (c))
+                pad = pad != nullptr ? pad : b;
+            else
+                find (*c);
+        }
+    };
+    find (ed.sampleExtractor);
+    ASSERT_NE (knob, nullptr);
+    ASSERT_NE (pad, nullptr);
+    EXPECT_NE (knob->getCachedComponentImage(), nullptr);
+    EXPECT_NE (pad->getCachedComponentImage(), nullptr);
+
+    snapshot (ed);
+    const auto before = snapshot (ed);
+    knob->setValue (knob->getValue() > (knob->getMinimum() + knob->getMaximum()) / 2.0 ? knob->getMinimum() : knob->getMaximum(),
+                    juce::dontSendNotification);
+    EXPECT_TRUE (tamril::test::regionDiffers (before, snapshot (ed), ed.getLocalArea (knob, knob->getLocalBounds())));
+}
+
 // The background moves on once its motion would show (about half a pixel),
 // not on every tick.
 TEST (EditorPaintGui, BackgroundStepsWithVisibleMotion)
@@ -287,4 +325,25 @@ TEST (EditorPaintGui, BackgroundStepsWithVisibleMotion)
     ed.ambientClock = shown + 0.2f;
     ed.advanceBackgroundFrame();
     EXPECT_EQ (ed.backgroundFrame.clock, shown + 0.2f);
+
+    // While analysing, the orbs step it only once their image would look
+    // different, not on a small wobble of the energy that sizes them (which
+    // before repainted the whole window a dozen times a second).
+    rig.setState (AppState::analysing);
+    ed.analysisEnergy = 0.3f;
+    ed.advanceBackgroundFrame (true);
+    snapshot (ed);
+    struct Case
+    {
+        float energyChange;
+        bool steps;
+    };
+    for (const auto c : { Case { 0.01f, false }, Case { -0.01f, false }, Case { 0.25f, true } })
+    {
+        const float before = ed.backgroundFrame.energy;
+        ed.analysisEnergy = before + c.energyChange;
+        ed.advanceBackgroundFrame();
+        EXPECT_EQ (ed.backgroundFrame.energy != before, c.steps) << c.energyChange;
+        snapshot (ed);
+    }
 }
