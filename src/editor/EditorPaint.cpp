@@ -76,26 +76,18 @@ void VexlorAudioProcessorEditor::advanceBackgroundFrame (bool force)
         next.meterMean = sum / 4.0f;
     }
 
-    // The stars drift smoothly: the background steps once the fastest of
-    // them (15 pixels a clock unit) has moved backgroundStepPixels. The orbs
-    // are soft blobs hundreds of pixels across: they step it only once the
-    // image they are drawn in would look different, not on every wobble of
-    // the analysis energy that sizes them.
+    // The background steps once the fastest star (15 pixels a clock unit)
+    // has drifted backgroundStepPixels. The orbs are soft blobs hundreds of
+    // pixels across that move with the same clock: they show their motion at
+    // those steps (their image is drawn again only once they have moved
+    // visibly) and never step the window on their own, however the analysis
+    // energy that sizes them wobbles.
     const float starMotion = std::abs (next.clock - backgroundFrame.clock) * 15.0f;
-    bool orbsMoved = false;
-    if (const auto& layer = backgroundPainter.layerCache; layer.isValid() && getWidth() > 0)
-    {
-        auto scene = backgroundScene();
-        scene.clock = next.clock;
-        scene.energy = appState == AppState::analysing ? next.energy : 0.0f;
-        orbsMoved = ! scene.meterMode
-                    && ! backgroundPainter.layerHolds (scene, backgroundBaseKey(), (float) layer.getWidth() / (float) getWidth());
-    }
     bool metersMoved = std::abs (next.meterMean - backgroundFrame.meterMean) > 0.002f;
     for (size_t i = 0; i < next.meterLevels.size(); ++i)
         metersMoved = metersMoved || std::abs (next.meterLevels[i] - backgroundFrame.meterLevels[i]) > 0.002f;
 
-    if (force || starMotion >= backgroundStepPixels || orbsMoved || metersMoved)
+    if (force || starMotion >= backgroundStepPixels || metersMoved)
     {
         backgroundFrame = next;
         repaint();

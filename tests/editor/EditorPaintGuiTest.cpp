@@ -326,24 +326,20 @@ TEST (EditorPaintGui, BackgroundStepsWithVisibleMotion)
     ed.advanceBackgroundFrame();
     EXPECT_EQ (ed.backgroundFrame.clock, shown + 0.2f);
 
-    // While analysing, the orbs step it only once their image would look
-    // different, not on a small wobble of the energy that sizes them (which
-    // before repainted the whole window a dozen times a second).
+    // While analysing, the energy that sizes the orbs never steps it on its
+    // own (before, each small wobble of it repainted the whole window); the
+    // orbs show their motion at the stars' steps.
     rig.setState (AppState::analysing);
     ed.analysisEnergy = 0.3f;
     ed.advanceBackgroundFrame (true);
     snapshot (ed);
-    struct Case
+    for (const float change : { 0.01f, -0.01f, 0.25f })
     {
-        float energyChange;
-        bool steps;
-    };
-    for (const auto c : { Case { 0.01f, false }, Case { -0.01f, false }, Case { 0.25f, true } })
-    {
-        const float before = ed.backgroundFrame.energy;
-        ed.analysisEnergy = before + c.energyChange;
+        ed.analysisEnergy = ed.backgroundFrame.energy + change;
         ed.advanceBackgroundFrame();
-        EXPECT_EQ (ed.backgroundFrame.energy != before, c.steps) << c.energyChange;
-        snapshot (ed);
+        EXPECT_NE (ed.backgroundFrame.energy, ed.analysisEnergy) << change;
     }
+    ed.ambientClock = ed.backgroundFrame.clock + 0.1f;
+    ed.advanceBackgroundFrame();
+    EXPECT_EQ (ed.backgroundFrame.energy, ed.analysisEnergy);
 }
