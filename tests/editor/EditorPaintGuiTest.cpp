@@ -274,8 +274,9 @@ TEST (EditorPaintGui, SteadyScreenPaintsFromItsCaches)
     }
 }
 
-// The sample panel's knobs and pads keep their drawing in images while the
-// background steps around them; a knob that turns draws again at once.
+// The sample panel's knobs and pads and the stem meters keep their drawing in
+// images while the background steps around them; one that changes draws again
+// at once.
 TEST (EditorPaintGui, BufferedControlsDrawAgainWhenTheyChange)
 {
     tamril::test::EditorRig rig;
@@ -309,7 +310,16 @@ TEST (EditorPaintGui, BufferedControlsDrawAgainWhenTheyChange)
     const auto before = snapshot (ed);
     knob->setValue (knob->getValue() > (knob->getMinimum() + knob->getMaximum()) / 2.0 ? knob->getMinimum() : knob->getMaximum(),
                     juce::dontSendNotification);
-    EXPECT_TRUE (tamril::test::regionDiffers (before, snapshot (ed), ed.getLocalArea (knob, knob->getLocalBounds())));
+    const auto turned = snapshot (ed);
+    EXPECT_TRUE (tamril::test::regionDiffers (before, turned, ed.getLocalArea (knob, knob->getLocalBounds())));
+
+    // A stem meter the timer repaints shows its new level.
+    auto& meter = ed.stemMeters[0];
+    ASSERT_TRUE (meter.isVisible());
+    EXPECT_NE (meter.getCachedComponentImage(), nullptr);
+    meter.level = 0.9f;
+    meter.repaint();
+    EXPECT_TRUE (tamril::test::regionDiffers (turned, snapshot (ed), meter.getBounds()));
 }
 
 // The background moves on once its motion would show (about half a pixel),
