@@ -36,7 +36,12 @@ constexpr float kHighMargin = 0.0f; // ... when also this much surer than of the
 constexpr float kNoOpinion = -1.0e8f; // below this the model found no candidate of a class
 constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs at a kick or tom
 constexpr float kMidVetoAlone = 0.2f; // ... and with no kick or tom struck at that moment
+constexpr float kClapMargin = 4.0f;  // how much surer of a clap than of a snare the model must be to relabel one
+constexpr float kClapWithSnare = 1.0f; // detector score of a clap struck together with a snare
+constexpr float kClapUnderSnare = 3.0f; // ... which may be this much less sure than of the snare
+constexpr float kFaintMid = 0.1f;   // a mid-band rise under this share of the song's loud backbeats is spill, not a stroke
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
+constexpr float kFaintTom = 0.125f; // a tom only the model hears, under this share of the song's loud kicks and toms, is a bass note
 constexpr float kTomMidsDb = -12.0f; // how far under its rise down low a tom's rise in the mids may be
 
 // Frames the pair features look at after a hit's peak.
@@ -706,6 +711,26 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 best = std::max (best, z);
         return best;
     };
+    // A loud backbeat's rise in the mid band: of the snares and claps the
+    // model hears as such (the 90th percentile, so a few accents do not set it).
+    float loudMid = 0.0f;
+    {
+        std::vector<float> mids;
+        for (const auto& fh : family)
+            if ((fh.instrument == analysisSnare || fh.instrument == analysisClaps)
+                && std::max (opinionOf (analysisSnare, fh.time), opinionOf (analysisClaps, fh.time)) >= kMidVeto)
+                mids.push_back (fh.strength);
+        loudMid = percentile (mids, 0.9);
+    }
+    // A loud kick's or tom's rise in the low band (the 90th percentile).
+    float loudLow = 0.0f;
+    {
+        std::vector<float> lows;
+        for (const auto& fh : family)
+            if (familyOf (fh.instrument) == 0)
+                lows.push_back (fh.strength);
+        loudLow = percentile (lows, 0.9);
+    }
     for (const auto& fh : family)
     {
         Hit h;
@@ -723,6 +748,24 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                                               { return (o.instrument == analysisKick || o.instrument == analysisToms) && std::abs (o.time - fh.time) <= kSameHit; });
             if (std::max (snare, clap) < (withLow ? kMidVeto : kMidVetoAlone))
                 continue;
+            // A rise far under the song's loud backbeats is what a kick, a hat
+            // or a cymbal puts into the snare's band (a kick sets the wires
+            // buzzing): ghost notes are that soft too, but never struck with a
+            // kick, and those alone are left to the model.
+            if (fh.strength < kFaintMid * loudMid)
+                continue;
+            // The band's onsets hear a clap only when it has no body at all;
+            // the model tells them apart far better.
+            if (fh.instrument == analysisSnare && clap > snare + kClapMargin)
+                h.instrument = analysisClaps;
+            else if (fh.instrument == analysisClaps && snare > clap + kClapMargin)
+                h.instrument = analysisSnare;
+            else if (fh.instrument == analysisSnare && clap >= kClapWithSnare && clap >= snare - kClapUnderSnare)
+            {
+                Hit both = h;
+                both.instrument = analysisClaps;
+                result.hits.push_back (both);
+            }
         }
         // A rise in the low band with a high body is a tom only when the
         // model hears one; a snare's body or a kick sets it off as well.
@@ -779,6 +822,10 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // the mids, is a bass note (its pluck in a full mix's percussive
         // part), not a stick on a drum.
         if (h.instrument == analysisToms && midsAgainstLows (spectrogram, frames, (int) std::lround (h.time * fps)) < kTomMidsDb)
+            continue;
+        // So is one far softer than the song's kicks and toms: a stick on a
+        // drum the band's onsets did not hear is still a loud hit there.
+        if (h.instrument == analysisToms && h.strength < kFaintTom * loudLow)
             continue;
         // A doubtful tom, clap or open hat at a kick, snare or hat is most likely that hit heard in its band.
         if ((h.instrument == analysisToms || h.instrument == analysisClaps || h.instrument == analysisOpenHats) && modelScores[i] < kDoubtful

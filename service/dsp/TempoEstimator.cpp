@@ -251,21 +251,28 @@ TempoEstimator::Result TempoEstimator::estimate (const DrumTranscriber::Result& 
     double bestScore = -1.0e9;
     for (const double factor : { 1.0, 0.5, 2.0, 2.0 / 3.0, 1.5, 0.75, 4.0 / 3.0 })
     {
-        double p = coarse * factor;
-        if (p < 60.0 / kPreferredMaxBpm || p > 60.0 / kPreferredMinBpm)
+        const double p0 = coarse * factor;
+        if (p0 < 60.0 / kPreferredMaxBpm || p0 > 60.0 / kPreferredMinBpm)
             continue;
-        double ph = bestPhase (drums.onsetEnv, p);
-        refine (drums.rawPeaks, p, ph);
-        const double octaves = std::log2 ((60.0 / p) / 115.0);
-        const double prior = -0.5 * octaves * octaves;
-        const double salience = std::log (std::max (1.0e-3, beatSalience (drums.onsetEnv, p, ph)));
-        const double structure = barStructure (drums.hits, p, ph);
-        const double score = structure + 2.0 * salience + 0.3 * prior;
-        if (score > bestScore)
+        // The envelope's strongest phase may sit on the off-beats (kicks
+        // on the "and", even eighth hats): the beats half a period later are
+        // weighed too, so the octave is not lost to a phase half a beat out.
+        const double envelopePhase = bestPhase (drums.onsetEnv, p0);
+        for (const double shift : { 0.0, 0.5 })
         {
-            bestScore = score;
-            period = p;
-            phase = ph;
+            double p = p0, ph = envelopePhase + shift * p0;
+            refine (drums.rawPeaks, p, ph);
+            const double octaves = std::log2 ((60.0 / p) / 115.0);
+            const double prior = -0.5 * octaves * octaves;
+            const double salience = std::log (std::max (1.0e-3, beatSalience (drums.onsetEnv, p, ph)));
+            const double structure = barStructure (drums.hits, p, ph);
+            const double score = structure + 2.0 * salience + 0.3 * prior;
+            if (score > bestScore)
+            {
+                bestScore = score;
+                period = p;
+                phase = ph;
+            }
         }
     }
     period = std::clamp (period, 60.0 / kMaxBpm, 60.0 / kMinBpm);

@@ -9,7 +9,8 @@ namespace tamril::service
 // Tempo, beat grid and first downbeat from the drum transcription: the
 // strongest periodicity of the onset envelope (weighted by a prior around
 // 120 BPM) and its relatives at double, half, 2/3, 3/2, 3/4 and 4/3 are each
-// fitted with a straight beat line through the hits near the beats, and the
+// fitted with a straight beat line through the hits near the beats (on the
+// onset envelope's strongest phase and half a beat later), and the
 // one whose found kicks and snares make the best 4/4 bars (backbeats on 2 and
 // 4, kicks on the beats) and whose beats the onsets mark most strongly wins;
 // the downbeat phase is the one that puts kicks on

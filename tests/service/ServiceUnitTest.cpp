@@ -115,8 +115,9 @@ namespace
 {
 // A drum transcription of straight 4/4 bars: kicks on 1, 3 and the "and" of
 // 3, snares on 2 and 4, hats on every eighth; the onset envelope is the hats'
-// alone (as loud as in a bright mix), so it beats as strongly at double tempo.
-DrumTranscriber::Result bars (double bpm, int numBars, float snareStrength, float accent)
+// alone (as loud as in a bright mix), so it beats as strongly at double tempo;
+// with offBeatHats the off-beat hats are the envelope's louder ones (open hats on the "and").
+DrumTranscriber::Result bars (double bpm, int numBars, float snareStrength, float accent, bool offBeatHats = false)
 {
     DrumTranscriber::Result r;
     const double beat = 60.0 / bpm, start = 0.25;
@@ -126,8 +127,8 @@ DrumTranscriber::Result bars (double bpm, int numBars, float snareStrength, floa
     auto add = [&r] (double t, int instrument, float strength)
     {
         r.hits.push_back ({ t, strength, instrument });
-        if (instrument == analysisHiHats)
-            r.onsetEnv[(size_t) std::lround (t * DrumTranscriber::frameRate)] = 1.0f;
+        if (instrument == analysisHiHats || instrument == analysisOpenHats)
+            r.onsetEnv[(size_t) std::lround (t * DrumTranscriber::frameRate)] = instrument == analysisOpenHats ? 1.0f : 0.8f;
         if (r.rawPeaks.empty() || t - r.rawPeaks.back() > 0.015)
             r.rawPeaks.push_back (t);
     };
@@ -139,7 +140,7 @@ DrumTranscriber::Result bars (double bpm, int numBars, float snareStrength, floa
             add (t, analysisKick, 1.0f);
         else
             add (t, analysisSnare, b == 5 ? accent : snareStrength);
-        add (t + beat / 2, analysisHiHats, 0.8f);
+        add (t + beat / 2, offBeatHats ? analysisOpenHats : analysisHiHats, 0.8f);
         if (b % 4 == 2)
             add (t + beat / 2, analysisKick, 1.0f);
     }
@@ -155,15 +156,20 @@ TEST (ServiceTempo, BarStructureChoosesTheTempoOctave)
     {
         double bpm;
         float snare, accent;
+        bool offBeatHats = false;
     };
     // With one accent far louder than the other backbeats, every ordinary
     // backbeat used to be ignored and a double tempo (backbeats on only one
     // beat of each bar) was taken.
-    for (const Case c : { Case { 103.0, 0.6f, 0.6f }, Case { 103.0, 0.3f, 3.0f }, Case { 120.0, 0.3f, 3.0f }, Case { 86.0, 0.3f, 3.0f } })
+    // With the envelope loudest on the off-beats, the beats were placed
+    // there, the backbeats fell between them and double tempo was taken.
+    for (const Case c : { Case { 103.0, 0.6f, 0.6f }, Case { 103.0, 0.3f, 3.0f }, Case { 120.0, 0.3f, 3.0f }, Case { 86.0, 0.3f, 3.0f },
+                          Case { 103.0, 0.6f, 0.6f, true }, Case { 80.0, 0.6f, 0.6f, true } })
     {
         SCOPED_TRACE (c.bpm);
         SCOPED_TRACE (c.accent);
-        const auto r = TempoEstimator::estimate (bars (c.bpm, 16, c.snare, c.accent), 40.0);
+        SCOPED_TRACE (c.offBeatHats);
+        const auto r = TempoEstimator::estimate (bars (c.bpm, 16, c.snare, c.accent, c.offBeatHats), 40.0);
         EXPECT_NEAR (r.bpm, c.bpm, c.bpm * 0.02);
     }
 }
