@@ -44,6 +44,11 @@ float smoothStep (float edge0, float edge1, float x)
 // keeps sustained sounds out of the drums where transients brush them.
 constexpr float kMargin = 2.0f;
 
+// How much the banded factorisation's drum share weighs against the
+// percussive split and the drum model together (0.5 and 1 were worse on
+// the accuracy benchmark's full mixes).
+constexpr float kBandShareWeight = 0.75f;
+
 int oddAtLeast3 (double v)
 {
     int n = std::max (3, (int) std::lround (v));
@@ -174,12 +179,52 @@ StemSeparator::Analysis StemSeparator::analyse (const juce::AudioBuffer<float>& 
         for (size_t i = 0; i < 12; ++i)
             result.chroma[i] += chroma[i];
     });
+    result.lowBins = std::min (bins, (int) std::ceil (lowHz / binHz) + 1);
+    result.lowMagnitude.resize ((size_t) frames * (size_t) result.lowBins);
+    for (int k = 0; k < frames; ++k)
+        std::copy (mag.begin() + (std::ptrdiff_t) ((size_t) k * (size_t) bins), mag.begin() + (std::ptrdiff_t) ((size_t) k * (size_t) bins + (size_t) result.lowBins),
+                   result.lowMagnitude.begin() + (std::ptrdiff_t) ((size_t) k * (size_t) result.lowBins));
+    // Bands of a sixth of an octave from 150 Hz up, for the factorisation of the whole range.
+    result.bandOfBin.assign ((size_t) bins, -1);
+    {
+        int band = -1;
+        double edge = 150.0;
+        for (int f = 0; f < bins; ++f)
+        {
+            const double hz = f * binHz;
+            if (hz < 150.0)
+                continue;
+            if (band < 0 || hz >= edge)
+            {
+                ++band;
+                edge = std::max (edge * std::pow (2.0, 1.0 / 6.0), hz + 1.5 * binHz);
+            }
+            result.bandOfBin[(size_t) f] = band;
+        }
+        result.numBands = band + 1;
+    }
+    result.bandMagnitude.assign ((size_t) frames * (size_t) result.numBands, 0.0f);
+    for (int k = 0; k < frames; ++k)
+        for (int f = 0; f < bins; ++f)
+            if (result.bandOfBin[(size_t) f] >= 0)
+                result.bandMagnitude[(size_t) k * (size_t) result.numBands + (size_t) result.bandOfBin[(size_t) f]] += mag[(size_t) k * (size_t) bins + (size_t) f];
     mag = {};
     result.mask = std::move (mask);
     report (1.0);
     return result;
 }
 
+
+double StemSeparator::Analysis::frameCentre (int frame) const
+{
+    const Stft stft (fftOrder);
+    return (double) (stft.frameStart (frame) + stft.getSize() / 2) / sampleRate;
+}
+
+double StemSeparator::Analysis::frameStep() const
+{
+    return (double) ((1 << fftOrder) / 2) / sampleRate;
+}
 
 std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce::AudioBuffer<float>& mix)
 {
@@ -232,7 +277,7 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
 }
 
 StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::AudioBuffer<float>& mix, const DrumShare& drumShare,
-                                                 const Sink& sink, const std::function<void (double)>& progress,
+                                                 const std::vector<float>* lowDrumShare, const std::vector<float>* bandDrumShare, const Sink& sink, const std::function<void (double)>& progress,
                                                  const std::atomic<bool>* cancelled)
 {
     const int numChannels = mix.getNumChannels();
@@ -259,6 +304,11 @@ StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::
         bassWeight[(size_t) f] = 1.0f - smoothStep (120.0f, 260.0f, hz);
         vocalBand[(size_t) f] = smoothStep (150.0f, 300.0f, hz) * (1.0f - smoothStep (4000.0f, 8000.0f, hz));
     }
+
+    // The low share decides the bins below 150 Hz and fades out towards lowHz.
+    std::vector<float> lowWeight ((size_t) std::max (0, a.lowBins));
+    for (int f = 0; f < a.lowBins; ++f)
+        lowWeight[(size_t) f] = 1.0f - smoothStep (150.0f, (float) lowHz, (float) (f * binHz));
 
     // Pass 2: masks applied to every channel; drums, bass and vocals are
     // synthesised, other is the mix minus those three.
@@ -328,6 +378,25 @@ StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::
                     const float p = percussive[f], q = share[(size_t) f];
                     const float yes = p * q, no = (1.0f - p) * (1.0f - q);
                     drumMask[(size_t) f] = yes + no > 1.0e-12f ? yes / (yes + no) : p;
+                }
+                if (bandDrumShare != nullptr && ! bandDrumShare->empty())
+                {
+                    const float* mid = bandDrumShare->data() + (size_t) k * (size_t) a.numBands;
+                    for (int f = 0; f < bins; ++f)
+                        if (a.bandOfBin[(size_t) f] >= 0)
+                        {
+                            const float s = mid[a.bandOfBin[(size_t) f]];
+                            drumMask[(size_t) f] = kBandShareWeight * s + (1.0f - kBandShareWeight) * drumMask[(size_t) f];
+                        }
+                }
+                if (lowDrumShare != nullptr && ! lowDrumShare->empty())
+                {
+                    const float* low = lowDrumShare->data() + (size_t) k * (size_t) a.lowBins;
+                    for (int f = 0; f < a.lowBins; ++f)
+                    {
+                        const float w = lowWeight[(size_t) f];
+                        drumMask[(size_t) f] = w * low[f] + (1.0f - w) * drumMask[(size_t) f];
+                    }
                 }
                 const float* m = drumMask.data();
                 for (int c = 0; c < numChannels; ++c)

@@ -17,7 +17,10 @@ namespace tamril::service
 // signal to transcribe. synthesise() then writes the stems with the drum
 // mask sharpened by the fitted drum model: where the model (its per-class
 // templates and activations, around the hits it found) hears no drum, the
-// percussive part is bass or keys striking, and it leaves the drums. Bass and
+// percussive part is bass or keys striking, and it leaves the drums; where
+// factorisations of the mix that know each class's hits hear drums or
+// accompaniment (see GatedDrumFactorisation), they decide the low bins, kick
+// against bass, and weigh most above. Bass and
 // vocals are cut from the rest by frequency and, for vocals, by how centred a
 // component is between the channels; other is what remains, so the four
 // stems add up to the mix sample for sample.
@@ -37,7 +40,18 @@ public:
         double sampleRate = 44100.0;
         std::vector<float> mask;             // frames x bins, percussive share 0..1
         std::array<double, 12> chroma {};    // pitch-class energy of the harmonic part (C first)
+        int lowBins = 0;
+        std::vector<float> lowMagnitude;     // frames x lowBins: the mix's magnitudes below lowHz
+        std::vector<int> bandOfBin;          // bins entries: the band of each bin (-1 below the first)
+        int numBands = 0;
+        std::vector<float> bandMagnitude;    // frames x numBands: the mix's magnitudes summed per band
+        double frameCentre (int frame) const;
+        double frameStep() const;
     };
+
+    // Below this the low drums are told from the bass by a factorisation of
+    // the low bins (GatedDrumFactorisation).
+    static constexpr double lowHz = 600.0;
 
     // The drum share the model gives each bin of a frame: called with the
     // frame's centre in seconds, the bin spacing in Hz and getNumBins() values
@@ -57,8 +71,12 @@ public:
     // The percussive part, mixed down to one channel.
     static std::vector<float> percussiveMono (const Analysis& analysis, const juce::AudioBuffer<float>& mix);
 
+    // lowDrumShare (frames x analysis.lowBins) and bandDrumShare (frames x
+    // analysis.numBands), both optional (null or empty): the drums' share
+    // from factorisations of the mix; the low one decides the drum mask
+    // below 150 Hz, the banded one weighs most above.
     static Result synthesise (const Analysis& analysis, const juce::AudioBuffer<float>& mix, const DrumShare& drumShare,
-                              const Sink& sink, const std::function<void (double)>& progress = {},
+                              const std::vector<float>* lowDrumShare, const std::vector<float>* bandDrumShare, const Sink& sink, const std::function<void (double)>& progress = {},
                               const std::atomic<bool>* cancelled = nullptr);
 
     // The FFT order used at a sample rate (about 46 ms frames).

@@ -7,9 +7,12 @@
 #include "dsp/Stft.h"
 #include "dsp/TempoEstimator.h"
 #include "dsp/DrumClasses.h"
+#include "dsp/GatedDrumFactorisation.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 using namespace tamril::service;
@@ -172,4 +175,54 @@ TEST (ServiceTempo, BarStructureChoosesTheTempoOctave)
         const auto r = TempoEstimator::estimate (bars (c.bpm, 16, c.snare, c.accent, c.offBeatHats), 40.0);
         EXPECT_NEAR (r.bpm, c.bpm, c.bpm * 0.02);
     }
+}
+
+// A kick and a bass note struck together share the low bins: the kick's
+// broad thump must go to the drums, the note's partials (held past the kick)
+// to the accompaniment, already while the kick still rings (in the very frame
+// of the strike the two are not told apart).
+TEST (ServiceSeparation, GatedFactorisationTellsKickFromBassStruckWithIt)
+{
+    constexpr int frames = 400, bins = 24, every = 20;
+    constexpr double step = 0.02;
+    std::vector<float> mag ((size_t) frames * bins, 0.0f), kick (mag.size(), 0.0f);
+    std::vector<double> hits;
+    for (int hit = 10, n = 0; hit + every <= frames; hit += every, ++n)
+    {
+        hits.push_back (hit * step);
+        const int root = n % 2 == 0 ? 3 : 4;
+        for (int j = 0; j < every; ++j)
+            for (int f = 0; f < bins; ++f)
+            {
+                const size_t i = (size_t) (hit + j) * bins + (size_t) f;
+                kick[i] = 2.0f * std::exp (-j / 1.5f) * std::exp (-f / 4.0f);
+                const float note = j < 14 && f % root == 0 && f > 0 && f <= 4 * root ? 1.0f : 0.0f;
+                mag[i] = kick[i] + note;
+            }
+    }
+    const auto share = GatedDrumFactorisation::drumShare (mag, frames, bins, 0.0, step, { hits });
+    ASSERT_EQ (share.size(), mag.size());
+
+    struct Probe { int frameAfterHit, bin; bool drums; const char* what; };
+    const Probe probes[] = {
+        { 0, 1, true, "the thump below the note as the kick strikes" },
+        { 2, 2, true, "the thump between the partials while the kick rings" },
+        { 2, 3, false, "the note's root while the kick rings" },
+        { 2, 6, false, "a partial of the note while the kick rings" },
+        { 6, 3, false, "the held note after the kick" },
+    };
+    for (const auto& p : probes)
+    {
+        // The lower note (root bin 3) is struck on every other hit, from the first.
+        const int frame = 10 + p.frameAfterHit + 4 * every;
+        const float s = share[(size_t) frame * bins + (size_t) p.bin];
+        if (p.drums)
+            EXPECT_GT (s, 0.9f) << p.what;
+        else
+            EXPECT_LT (s, 0.3f) << p.what;
+    }
+
+    // Nothing struck: nothing is drums.
+    const auto none = GatedDrumFactorisation::drumShare (mag, frames, bins, 0.0, step, { {} });
+    EXPECT_TRUE (std::all_of (none.begin(), none.end(), [] (float v) { return v == 0.0f; }));
 }
