@@ -167,6 +167,7 @@ void VexlorAudioProcessorEditor::handleStatusResult (tamril::cloud::StatusPollOu
     {
         analysisProgress = d.progress;
         analysisStatusText = d.message;
+        repaintAnalysisProgress(); // the timer repaints the progress line only as the shown value creeps
     }
 
     switch (d.action)

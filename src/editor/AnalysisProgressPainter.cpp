@@ -178,15 +178,13 @@ void AnalysisProgressPainter::paintLive (juce::Graphics& g, const View& v, juce:
     }
 
     // Percentage, bar fill and knob.
-    const float p = juce::jlimit (0.0f, 1.0f, v.shownProgress);
     const float b = y + 82.0f, track = cw - 67.0f;
     g.setColour (lightBlue);
     g.setFont (arial (12.0f, true));
     g.drawText (tamril::editor::analysisPercentText (v.analysisProgress, v.shownProgress), truncated (x + 14.0f, b - 5.5f, 32.0f, 15.0f),
                 juce::Justification::centredLeft, false);
-    if (track * p > 0.5f && v.analysisProgress >= 0.0f)
+    if (const float fw = tamril::editor::analysisBarFill (v.analysisProgress, v.shownProgress, track); fw >= 0.0f)
     {
-        const float fw = juce::jlimit (0.0f, track, juce::jmax (4.0f, track * p));
         g.setGradientFill (juce::ColourGradient (lightBlue, x + 53.0f, b, deepBlue, x + 53.0f + fw, b, false));
         fillRounded (g, { x + 53.0f, b, fw, 4.0f }, 2.0f);
         float kx = x + 53.0f + fw - 2.0f;

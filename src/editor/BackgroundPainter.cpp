@@ -12,6 +12,15 @@ juce::Colour withAlphaByte (juce::Colour c, juce::uint8 alpha) { return c.withAl
 // holding the orbs is not drawn again for such a change.
 constexpr float kOrbPixelTolerance = 6.0f, kOrbAlphaTolerance = 0.008f;
 
+// The soft part of the background (fill, orbs, vignette) has no detail finer
+// than tens of pixels: it is rendered at an eighth of the resolution each way
+// and stretched with bilinear weights, which stays within a level or two of
+// drawing it whole at a sixty-fourth of the work. The rows at the top that
+// blend the header's sharp edge into the stretch are drawn at full
+// resolution.
+constexpr int kSoftDownscale = 8;
+constexpr int kSharpRows = BackgroundPainter::sharpTop + kSoftDownscale;
+
 bool ambientOrbsLookAlike (float width, float height, float clockA, float energyA, float clockB, float energyB)
 {
     if (clockA == clockB && energyA == energyB)
@@ -214,10 +223,8 @@ void BackgroundPainter::renderLayer (const Scene& scene, float scale, const std:
         ++imagesMade;
     }
 
-    // The soft part (fill, orbs, vignette) has no detail finer than tens of
-    // pixels: it is rendered at a quarter of the resolution and stretched
-    // with bilinear resampling, a sixteenth of the work.
-    const int sw = (w + softDownscale - 1) / softDownscale, sh = (h + softDownscale - 1) / softDownscale;
+    // The soft part, at kSoftDownscale (see there).
+    const int sw = (w + kSoftDownscale - 1) / kSoftDownscale, sh = (h + kSoftDownscale - 1) / kSoftDownscale;
     if (! softLayer.isValid() || softLayer.getWidth() != sw || softLayer.getHeight() != sh)
     {
         softLayer = juce::Image (juce::Image::RGB, sw, sh, false);
@@ -232,7 +239,7 @@ void BackgroundPainter::renderLayer (const Scene& scene, float scale, const std:
     };
     {
         juce::Graphics sg (softLayer);
-        sg.addTransform (juce::AffineTransform::scale (scale / (float) softDownscale));
+        sg.addTransform (juce::AffineTransform::scale (scale / (float) kSoftDownscale));
         paintSoft (sg);
     }
 
@@ -240,10 +247,11 @@ void BackgroundPainter::renderLayer (const Scene& scene, float scale, const std:
 
     juce::Graphics lg (layerCache);
 
-    // The header strip has sharp edges: it is drawn again at full resolution.
+    // The header strip has sharp edges: it is drawn again at full resolution,
+    // down to where the stretch no longer blends its edge in.
     {
         const juce::Graphics::ScopedSaveState saved (lg);
-        lg.reduceClipRegion (0, 0, w, juce::roundToInt ((float) sharpTop * scale));
+        lg.reduceClipRegion (0, 0, w, juce::roundToInt ((float) kSharpRows * scale));
         lg.addTransform (juce::AffineTransform::scale (scale));
         paintSoft (lg);
     }
@@ -264,7 +272,7 @@ void BackgroundPainter::upscaleSoftLayer()
     // 256) of the upper one.
     auto weights = [] (int i, int size)
     {
-        const float u = ((float) i + 0.5f) / (float) softDownscale - 0.5f;
+        const float u = ((float) i + 0.5f) / (float) kSoftDownscale - 0.5f;
         int lower = (int) std::floor (u);
         int weight = juce::roundToInt ((u - (float) lower) * 256.0f);
         if (lower < 0)

@@ -622,13 +622,36 @@ void VexlorAudioProcessorEditor::configureControlsAfterTimerStart()
     // The window's own knobs, buttons and labels keep their drawing in an
     // image until they change: each step of the animated background repaints
     // the whole window, and drawing every knob's gradients and every caption's
-    // glyphs again cost more than the background itself. The title repaints
-    // on every tick for its sparkles and gains nothing from an image.
+    // glyphs again cost more than the background itself. The title is one of
+    // them: the timer repaints its sparkles' boxes as they twinkle, and only
+    // those parts of its image are drawn again.
+    auto isControl = [] (juce::Component* c)
+    {
+        return dynamic_cast<juce::Slider*> (c) != nullptr || dynamic_cast<juce::Button*> (c) != nullptr
+               || dynamic_cast<juce::Label*> (c) != nullptr;
+    };
     for (auto* child : getChildren())
-        if (child != &songTitleLabel
-            && (dynamic_cast<juce::Slider*> (child) != nullptr || dynamic_cast<juce::Button*> (child) != nullptr
-                || dynamic_cast<juce::Label*> (child) != nullptr))
+        if (isControl (child))
             child->setBufferedToImage (true);
+
+    // So do the sample panel's knobs, pads and captions, which the AI SUMMARY
+    // tab shows over the stepping background, the output meter and the stem
+    // meters; each of them is repainted (and so renews its image) when what
+    // it shows changes visibly.
+    std::function<void (juce::Component&)> bufferControlsIn = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (isControl (child))
+                child->setBufferedToImage (true);
+            else
+                bufferControlsIn (*child);
+        }
+    };
+    bufferControlsIn (sampleExtractor);
+    outputMeter.setBufferedToImage (true);
+    for (auto& meter : stemMeters)
+        meter.setBufferedToImage (true);
 }
 
 //==============================================================================

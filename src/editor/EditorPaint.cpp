@@ -76,19 +76,18 @@ void VexlorAudioProcessorEditor::advanceBackgroundFrame (bool force)
         next.meterMean = sum / 4.0f;
     }
 
-    // How far anything on the background has moved since the frame shown,
-    // in pixels: the fastest star drifts 15 pixels per clock unit, an orb's
-    // centre 0.18 R0 (its circle's radius R0 grows with the energy).
-    const float H = (float) getHeight();
-    const auto radiusOf = [H] (float energy) { return (0.16f + 0.12f * energy) * H; };
-    const float perClock = juce::jmax (15.0f, 0.18f * radiusOf (next.energy));
-    const float motion = std::abs (next.clock - backgroundFrame.clock) * perClock
-                         + std::abs (radiusOf (next.energy) - radiusOf (backgroundFrame.energy));
+    // The background steps once the fastest star (15 pixels a clock unit)
+    // has drifted backgroundStepPixels. The orbs are soft blobs hundreds of
+    // pixels across that move with the same clock: they show their motion at
+    // those steps (their image is drawn again only once they have moved
+    // visibly) and never step the window on their own, however the analysis
+    // energy that sizes them wobbles.
+    const float starMotion = std::abs (next.clock - backgroundFrame.clock) * 15.0f;
     bool metersMoved = std::abs (next.meterMean - backgroundFrame.meterMean) > 0.002f;
     for (size_t i = 0; i < next.meterLevels.size(); ++i)
         metersMoved = metersMoved || std::abs (next.meterLevels[i] - backgroundFrame.meterLevels[i]) > 0.002f;
 
-    if (force || motion >= backgroundStepPixels || metersMoved)
+    if (force || starMotion >= backgroundStepPixels || metersMoved)
     {
         backgroundFrame = next;
         repaint();

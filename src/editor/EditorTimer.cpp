@@ -365,13 +365,23 @@ void advanceAnalysis (Editor& e)
     const float u = e.analysisStartMs > 0 ? (float)((double)(juce::Time::currentTimeMillis() - e.analysisStartMs) / 1000.0) : 0.0f;
     const float v = tamril::editor::analysisProgressCurve (e.analysisProgress, u);
     const float k = juce::jlimit (0.0f, 1.0f, e.analysisProgress) < 1.0f ? 0.045f : 0.15f;
+    const float shownBefore = e.shownProgress;
     e.shownProgress += (v - e.shownProgress) * k;
     // The running animation of the progress display: one cycle a second.
     e.displayedProgress += 0.016f;
     if (e.displayedProgress >= 1.0f)
         e.displayedProgress -= 1.0f;
     e.ambientClock += 0.009f * (1.0f + 1.4f * e.analysisEnergy);
-    e.repaintAnalysisProgress();
+
+    // The level bars and the loader move on every tick; the progress line
+    // only once its text or its bar's end does. (A reply that changes the
+    // reported progress repaints the line itself.)
+    const auto view = e.analysisProgressView();
+    e.repaint (AnalysisProgressPainter::levelIndicatorArea (view));
+    e.repaint (AnalysisProgressPainter::loaderArea (view));
+    if (tamril::editor::analysisProgressLineChanged (e.analysisProgress, shownBefore, e.shownProgress,
+                                                      AnalysisProgressPainter::cardBounds (view).getWidth() - 67.0f))
+        e.repaint (AnalysisProgressPainter::progressLineArea (view));
     e.advanceBackgroundFrame();
 
     using tamril::cloud::PollingTick;
@@ -400,9 +410,11 @@ void VexlorAudioProcessorEditor::timerCallback()
     // A new device rate while material is loaded.
     showSampleRateChange (*this);
 
-    // The title's sparkles run at the tick rate.
+    // The title's sparkles twinkle at the tick rate; only the boxes of those
+    // that visibly changed are repainted.
     if (songTitleLabel.isVisible() && looks->titleLabelLF.sparklesEnabled)
-        songTitleLabel.repaint();
+        for (const auto& area : looks->titleLabelLF.sparkleAreasToRepaint (songTitleLabel))
+            songTitleLabel.repaint (area);
 
     clearFinishedLibraryPreviews (*this);
 

@@ -103,6 +103,26 @@ juce::String analysisPercentText (float reported, float shown)
     return juce::String (juce::roundToInt (juce::jlimit (0.0f, 1.0f, shown) * 100.0f)) + "%";
 }
 
+float analysisBarFill (float reported, float shown, float trackWidth)
+{
+    const float p = juce::jlimit (0.0f, 1.0f, shown);
+    if (! (trackWidth * p > 0.5f) || reported < 0.0f)
+        return -1.0f;
+    return juce::jlimit (0.0f, trackWidth, juce::jmax (4.0f, trackWidth * p));
+}
+
+bool analysisProgressLineChanged (float reported, float shownBefore, float shownAfter, float trackWidth)
+{
+    auto barEnd = [&] (float shown)
+    {
+        const float fill = analysisBarFill (reported, shown, trackWidth);
+        return fill < 0.0f ? -1 : juce::roundToInt (4.0f * fill);
+    };
+    return barEnd (shownBefore) != barEnd (shownAfter)
+           || analysisPercentText (reported, shownBefore) != analysisPercentText (reported, shownAfter)
+           || analysisStatusLine (reported, shownBefore) != analysisStatusLine (reported, shownAfter);
+}
+
 juce::String analysisCardTitle (const juce::String& trackTitle, const juce::String& loadedFilePath,
                                 const juce::String& activeSongName)
 {

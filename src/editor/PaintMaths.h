@@ -59,6 +59,14 @@ juce::String analysisStatusLine (float reportedProgress, float shownProgress);
 // "ERR" while the service cannot be reached, else the shown progress as a
 // whole percentage with "%".
 juce::String analysisPercentText (float reportedProgress, float shownProgress);
+// The filled width of the progress bar on a track trackWidth long, or -1
+// where no fill is drawn (nothing to show yet, or no connection).
+float analysisBarFill (float reportedProgress, float shownProgress, float trackWidth);
+// Whether the card's progress line (the percentage, the bar's fill and the
+// status line) looks different at shownAfter than at shownBefore: the eased
+// progress creeps on every tick, the line changes only when a text or the
+// bar's end (in quarter pixels) does.
+bool analysisProgressLineChanged (float reportedProgress, float shownBefore, float shownAfter, float trackWidth);
 // The title the card shows: the track's title tag, else the loaded file's
 // name without extension, else the job's song name. A fallback name loses a
 // prefix of 1 to 12 characters up to its first "_" (the service's job

@@ -91,15 +91,30 @@ void findSparkleSpots (const juce::Path& glyphs, juce::Rectangle<float> p, std::
     }
 }
 
-// Each sparkle twinkles on its own phase of the clock.
+// Each sparkle twinkles on its own phase of the clock: its brightness a
+// (0..1) at the sparkle's place i in the row; at 0.05 or less it is not drawn.
+double sparklePhaseNow() { return (double)tamril::platform::Clock::get().nowMs() / 1000.0 * 3.2; }
+
+float sparkleBrightness (int i, double t) { return juce::jlimit (0.0f, 1.0f, (float)((std::sin (1.73 * i + t) - 0.2) / 0.8)); }
+
+// A sparkle's look in steps of 1/64 of its brightness (under four opacity
+// levels and a sixteenth of a pixel of size), -1 while it is out.
+int sparkleStep (float a) { return a <= 0.05f ? -1 : juce::roundToInt (a * 64.0f); }
+
+// Everything a sparkle of any brightness draws at spot (x, y): the star's
+// arms reach 11 pixels out.
+juce::Rectangle<int> sparkleBox (juce::Point<float> spot)
+{
+    return juce::Rectangle<float> (spot.x - 13.0f, spot.y - 13.0f, 26.0f, 26.0f).getSmallestIntegerContainer();
+}
+
 void drawSparkles (juce::Graphics& g, const std::vector<juce::Point<float>>& spots, const std::vector<int>& indices)
 {
-    const auto t = (double)tamril::platform::Clock::get().nowMs() / 1000.0 * 3.2;
+    const auto t = sparklePhaseNow();
     for (size_t k = 0; k < spots.size(); ++k)
     {
         const auto x = spots[k].x, y = spots[k].y;
-        const auto i = indices[k];
-        const auto a = juce::jlimit (0.0f, 1.0f, (float)((std::sin (1.73 * i + t) - 0.2) / 0.8));
+        const auto a = sparkleBrightness (indices[k], t);
         if (a <= 0.05f)
             continue;
         const auto S = 7.0f + 4.0f * a;
@@ -149,6 +164,33 @@ DiamondLabelLF::Fitted DiamondLabelLF::fitTitle (const juce::String& text, const
             break;
     }
     return fitted;
+}
+
+std::vector<juce::Rectangle<int>> DiamondLabelLF::sparkleAreasToRepaint (const juce::Label& label)
+{
+    const auto w = label.getWidth(), h = label.getHeight();
+    const auto text = label.getText();
+    if (text.isEmpty() || w <= 11 || h <= 0)
+        return {};
+    const auto font = label.getFont();
+    if (plate.text != text || plate.width != w || plate.height != h
+        || plate.fontKey != font.toString() + "/" + juce::String (font.getExtraKerningFactor()))
+        return { label.getLocalBounds() };
+    if (!plate.image.isValid())
+        return {};
+
+    std::vector<juce::Rectangle<int>> areas;
+    const auto t = sparklePhaseNow();
+    plate.shownSteps.resize (plate.sparkleSpots.size(), -2);
+    for (size_t k = 0; k < plate.sparkleSpots.size(); ++k)
+    {
+        const int step = sparkleStep (sparkleBrightness (plate.sparkleIndices[k], t));
+        if (step == plate.shownSteps[k])
+            continue;
+        plate.shownSteps[k] = step;
+        areas.push_back (sparkleBox (plate.sparkleSpots[k]).getIntersection (label.getLocalBounds()));
+    }
+    return areas;
 }
 
 void DiamondLabelLF::drawLabel (juce::Graphics& g, juce::Label& label)

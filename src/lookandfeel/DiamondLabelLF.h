@@ -28,6 +28,13 @@ public:
     };
     static Fitted fitTitle (const juce::String& text, const juce::Font& font, int width);
 
+    // The parts of label (in its own coordinates) that its sparkles have
+    // changed since this last reported them: the box of each sparkle whose
+    // twinkle has moved by a visible step, lit up or gone out; the whole
+    // label while its plate is not drawn for what it shows. Empty while
+    // nothing visible has moved, so a window repaints only those boxes.
+    std::vector<juce::Rectangle<int>> sparkleAreasToRepaint (const juce::Label&);
+
     // Plates drawn since construction. The plate is drawn once per text,
     // font, size and pixel scale; the sparkles, the only thing that moves,
     // are drawn over it on every paint.
@@ -42,6 +49,7 @@ private:
         juce::Rectangle<float> letters;                 // the letters' bounds in the label
         std::vector<juce::Point<float>> sparkleSpots;   // on the top edge of a letter
         std::vector<int> sparkleIndices;                // each spot's place in the row of sparkles
+        std::vector<int> shownSteps;                    // each sparkle's twinkle as last reported
     };
     Plate plate;
 

@@ -274,6 +274,54 @@ TEST (EditorPaintGui, SteadyScreenPaintsFromItsCaches)
     }
 }
 
+// The sample panel's knobs and pads and the stem meters keep their drawing in
+// images while the background steps around them; one that changes draws again
+// at once.
+TEST (EditorPaintGui, BufferedControlsDrawAgainWhenTheyChange)
+{
+    tamril::test::EditorRig rig;
+    auto& ed = rig.ed();
+    importSong (rig);
+    rig.setState (AppState::results);
+
+    juce::Slider* knob = nullptr;
+    juce::Button* pad = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& parent)
+    {
+        for (auto* c : parent.getChildren())
+        {
+            if (! c->isVisible() || c->getWidth() < 8 || c->getHeight() < 8)
+                continue;
+            if (auto* s = dynamic_cast<juce::Slider*> (c))
+                knob = knob != nullptr ? knob : s;
+            else if (auto* b = dynamic_cast<juce::Button*> (c))
+                pad = pad != nullptr ? pad : b;
+            else
+                find (*c);
+        }
+    };
+    find (ed.sampleExtractor);
+    ASSERT_NE (knob, nullptr);
+    ASSERT_NE (pad, nullptr);
+    EXPECT_NE (knob->getCachedComponentImage(), nullptr);
+    EXPECT_NE (pad->getCachedComponentImage(), nullptr);
+
+    snapshot (ed);
+    const auto before = snapshot (ed);
+    knob->setValue (knob->getValue() > (knob->getMinimum() + knob->getMaximum()) / 2.0 ? knob->getMinimum() : knob->getMaximum(),
+                    juce::dontSendNotification);
+    const auto turned = snapshot (ed);
+    EXPECT_TRUE (tamril::test::regionDiffers (before, turned, ed.getLocalArea (knob, knob->getLocalBounds())));
+
+    // A stem meter the timer repaints shows its new level.
+    auto& meter = ed.stemMeters[0];
+    ASSERT_TRUE (meter.isVisible());
+    EXPECT_NE (meter.getCachedComponentImage(), nullptr);
+    meter.level = 0.9f;
+    meter.repaint();
+    EXPECT_TRUE (tamril::test::regionDiffers (turned, snapshot (ed), meter.getBounds()));
+}
+
 // The background moves on once its motion would show (about half a pixel),
 // not on every tick.
 TEST (EditorPaintGui, BackgroundStepsWithVisibleMotion)
@@ -287,4 +335,21 @@ TEST (EditorPaintGui, BackgroundStepsWithVisibleMotion)
     ed.ambientClock = shown + 0.2f;
     ed.advanceBackgroundFrame();
     EXPECT_EQ (ed.backgroundFrame.clock, shown + 0.2f);
+
+    // While analysing, the energy that sizes the orbs never steps it on its
+    // own (before, each small wobble of it repainted the whole window); the
+    // orbs show their motion at the stars' steps.
+    rig.setState (AppState::analysing);
+    ed.analysisEnergy = 0.3f;
+    ed.advanceBackgroundFrame (true);
+    snapshot (ed);
+    for (const float change : { 0.01f, -0.01f, 0.25f })
+    {
+        ed.analysisEnergy = ed.backgroundFrame.energy + change;
+        ed.advanceBackgroundFrame();
+        EXPECT_NE (ed.backgroundFrame.energy, ed.analysisEnergy) << change;
+    }
+    ed.ambientClock = ed.backgroundFrame.clock + 0.1f;
+    ed.advanceBackgroundFrame();
+    EXPECT_EQ (ed.backgroundFrame.energy, ed.analysisEnergy);
 }

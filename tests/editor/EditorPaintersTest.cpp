@@ -2,6 +2,7 @@
 // card, drawn into images and probed.
 
 #include "editor/AnalysisProgressPainter.h"
+#include "editor/PaintMaths.h"
 #include "editor/BackgroundPainter.h"
 #include "editor/ResultsViewPainter.h"
 #include "editor/StartCardPainter.h"
@@ -315,6 +316,49 @@ TEST (AnalysisProgressPainter, CardPlaceAndProgressBar)
     // The white knob's last column is the track's last.
     EXPECT_EQ (full.getPixelAt ((int) (trackX + track) - 2, (int) barY).getBrightness() > 0.9f, true);
     EXPECT_FALSE (full.getPixelAt ((int) (trackX + track) + 1, (int) barY).getBrightness() > 0.5f);
+}
+
+// The timer repaints the progress line only once it would look different.
+// A window that does so while the shown progress creeps on must still show
+// every percentage and status change, and a bar that never lags visibly.
+TEST (AnalysisProgressPainter, ProgressLineRepaintsOnlyOnAVisibleChange)
+{
+    AnalysisProgressPainter painter;
+    auto v = progressView (0.6f, 0.16f);
+    const auto line = AnalysisProgressPainter::progressLineArea (v);
+    const float track = AnalysisProgressPainter::cardBounds (v).getWidth() - 67.0f;
+    auto shown = drawProgress (painter, v);
+    int repaints = 0, ticks = 0;
+    while (v.shownProgress < 0.22f) // across 20 % and a status line's change at 0.18
+    {
+        const float before = v.shownProgress;
+        v.shownProgress += 0.0003f; // a tick of the eased creep
+        ++ticks;
+        const auto now = drawProgress (painter, v);
+        if (tamril::editor::analysisProgressLineChanged (v.analysisProgress, before, v.shownProgress, track))
+        {
+            ++repaints;
+            juce::Graphics g (shown); // the window's repaint of the area
+            g.reduceClipRegion (line);
+            g.getInternalContext().setFill (juce::Colours::transparentBlack);
+            g.getInternalContext().fillRect (line, true);
+            g.setOpacity (1.0f);
+            g.drawImageAt (now, 0, 0);
+        }
+        int differing = 0;
+        for (int y = line.getY(); y < line.getBottom(); ++y)
+            for (int x = line.getX(); x < line.getRight(); ++x)
+            {
+                const auto a = shown.getPixelAt (x, y), b = now.getPixelAt (x, y);
+                const int d = juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                                          std::abs ((int) a.getBlue() - (int) b.getBlue()), std::abs ((int) a.getAlpha() - (int) b.getAlpha()));
+                differing += d > 40 ? 1 : 0;
+            }
+        // At most the edge columns of the bar's end and its 4-pixel knob are behind.
+        ASSERT_LE (differing, 10) << "at " << v.shownProgress;
+    }
+    EXPECT_GT (repaints, 6);       // the percentages and the bar's end moved on
+    EXPECT_LT (repaints, ticks / 2); // but most ticks repaint nothing
 }
 
 // Without artwork the placeholder shows its blue bars; the body is drawn once

@@ -146,6 +146,63 @@ TEST (DiamondTitleLook, DrawsNothingWhenNarrowOrEmptyAndSparklesFollowTheClock)
     EXPECT_EQ (look.platesMade, made + 2);
 }
 
+// A window repaints only the boxes the title reports for its sparkles. The
+// picture it then shows, tick after tick, must stay what a whole repaint
+// would show: a box reported too late or too small leaves a sparkle stale.
+TEST (DiamondTitleLook, SparkleRepaintsKeepTheShownTitleCurrent)
+{
+    tamril::platform::ManualClock clock;
+    tamril::platform::ScopedClock useClock (clock);
+    DiamondLabelLF look;
+    Dressed<juce::Label> label (look, 400, 44);
+    label.component.setFont (OldLondonFont::getFont (27.0f, 0.08f));
+    label.component.setText ("Midnight Groove", juce::dontSendNotification);
+
+    // Before its plate is drawn the label asks for a whole repaint.
+    const auto before = look.sparkleAreasToRepaint (label.component);
+    ASSERT_EQ (before.size(), 1u);
+    EXPECT_EQ (before[0], label.component.getLocalBounds());
+
+    auto shown = render (label.component);
+    look.sparkleAreasToRepaint (label.component); // what the whole paint showed
+    EXPECT_TRUE (look.sparkleAreasToRepaint (label.component).empty()); // nothing moved
+
+    int ticksWithRepaints = 0, worst = 0;
+    for (int tick = 0; tick < 240; ++tick) // four seconds of 60 Hz ticks
+    {
+        clock.advance (16);
+        const auto areas = look.sparkleAreasToRepaint (label.component);
+        ticksWithRepaints += areas.empty() ? 0 : 1;
+        const auto now = render (label.component);
+        for (const auto& r : areas)
+        {
+            EXPECT_TRUE (label.component.getLocalBounds().contains (r));
+            EXPECT_LE (r.getWidth() * r.getHeight(), 27 * 27); // a sparkle's box, never the whole title
+            juce::Graphics g (shown); // the window's repaint of the area
+            g.reduceClipRegion (r);
+            g.getInternalContext().setFill (juce::Colours::transparentBlack);
+            g.getInternalContext().fillRect (r, true);
+            g.setOpacity (1.0f);
+            g.drawImageAt (now, 0, 0);
+        }
+        for (int y = 0; y < now.getHeight(); ++y)
+            for (int x = 0; x < now.getWidth(); ++x)
+            {
+                // Premultiplied, as the pixels are composited on the window.
+                const auto a = now.getPixelAt (x, y).getPixelARGB(), b = shown.getPixelAt (x, y).getPixelARGB();
+                worst = juce::jmax (worst, std::abs ((int) a.getAlpha() - (int) b.getAlpha()),
+                                    juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                                                std::abs ((int) a.getBlue() - (int) b.getBlue())));
+            }
+    }
+    // No shown pixel ever lags a whole repaint by more than a sixteenth of
+    // full brightness (a box kept too long leaves whole sparkles behind) ...
+    EXPECT_LE (worst, 16);
+    // ... and the sparkles' dark spells and slow turns repaint nothing.
+    EXPECT_GT (ticksWithRepaints, 0);
+    EXPECT_LT (ticksWithRepaints, 240);
+}
+
 TEST (ComboLooks, ShowTheShortFormOfTheirChoice)
 {
     const std::pair<const char*, const char*> snap[] {
