@@ -344,7 +344,9 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
             const auto percussive = StemSeparator::percussiveMono (separation, selection);
             if (isCancelled())
                 return failure (cancelledText);
-            transcription = DrumTranscriber::transcribe (percussive.data(), numSamples, sr);
+            // The split cuts the ring of open hats and cymbals; the mix keeps it.
+            const auto mix = toMono (selection);
+            transcription = DrumTranscriber::transcribe (percussive.data(), numSamples, sr, mix.data());
         }
         if (isCancelled())
             return failure (cancelledText);

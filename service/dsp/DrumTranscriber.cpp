@@ -591,12 +591,12 @@ std::vector<float> DrumTranscriber::bandSpectrogram (const float* x, juce::int64
     return out;
 }
 
-DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64 n, double sr)
+DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64 n, double sr, const float* ring)
 {
-    return transcribe (x, n, sr, DrumModel::fitted());
+    return transcribe (x, n, sr, DrumModel::fitted(), ring);
 }
 
-DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64 n, double sr, const DrumModel& model)
+DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64 n, double sr, const DrumModel& model, const float* ring)
 {
     Result result;
     result.numFrames = numFramesFor ((double) n / sr);
@@ -687,7 +687,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         return c == analysisKick || c == analysisToms ? 0 : c == analysisSnare || c == analysisClaps ? 1 : 2;
     };
     std::vector<bool> used (modelHits.size(), false);
-    const auto family = FamilyOnsets::detect (x, n, sr);
+    const auto family = FamilyOnsets::detect (x, n, sr, ring);
     // Strengths on the family onsets' scale (their band's energy rise); the
     // model's (relative to the loudest drum) are brought onto it.
     float familyTop = 0.0f;

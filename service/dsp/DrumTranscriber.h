@@ -101,8 +101,12 @@ public:
     // The analysis frame count of a duration: round(seconds x 187.5), at least 1.
     static int numFramesFor (double seconds);
 
-    static Result transcribe (const float* mono, juce::int64 numSamples, double sampleRate);
-    static Result transcribe (const float* mono, juce::int64 numSamples, double sampleRate, const DrumModel& model);
+    // ring, when given (numSamples values), is the signal that still carries
+    // the hats' and cymbals' ring (the mix, where mono is its percussive
+    // part): the high band's decays are measured on it.
+    static Result transcribe (const float* mono, juce::int64 numSamples, double sampleRate, const float* ring = nullptr);
+    static Result transcribe (const float* mono, juce::int64 numSamples, double sampleRate, const DrumModel& model,
+                              const float* ring = nullptr);
 
     // The band magnitude spectrogram the transcription works on (numFrames x
     // numBands, frame k centred on k / frameRate), scaled so the signal's peak is 1.

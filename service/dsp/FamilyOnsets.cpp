@@ -380,7 +380,14 @@ constexpr double kRingMinSeconds = 0.08;
 // ... and that rose less than this above the band's level just before it.
 constexpr float kRingRiseDb = 50.0f;
 
-int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
+// A high-band hit that has fallen (as measured below) within this is a closed hat or shaker.
+constexpr double kClosedSeconds = 0.1;
+// A slower hit that has fallen this far this long after its peak (or by the
+// next stroke, if sooner) was a closed hat.
+constexpr double kGoneSeconds = 0.2;
+constexpr float kGoneDb = 20.0f;
+
+int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame, bool coincidentMid)
 {
     // How long the band takes to fall 12 dB (or half-way to the level before
     // the hit) tells closed hats, open hats and long cymbals apart.
@@ -388,8 +395,8 @@ int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
     // (its own ratio of high to mid energy, the smallest seen after the hit).
     const int n = f.frames;
     const int lastFrame = std::min (n - 1, std::min (nextFrame - 2, k + (int) (1.5 * FamilyOnsets::frameRate)));
-    const auto& high = f.energy[highFamily];
-    const auto& mid = f.energy[midFamily];
+    const auto& high = ring.energy[highFamily];
+    const auto& mid = ring.energy[midFamily];
     float ratio = std::numeric_limits<float>::max();
     for (int i = k + 1; i <= lastFrame; ++i)
         if (mid[(size_t) i] > 0.0f)
@@ -442,13 +449,25 @@ int classifyHigh (const Features& f, int k, int nextFrame, bool coincidentMid)
     const bool ringsOn = window >= kRingMinSeconds && peakDb - endDb < kRingFallDbPerSecond * window && peakDb - floorDb < kRingRiseDb;
 
     // Under a snare the measured decay of a closed hat still runs long.
-    const double closedLimit = coincidentMid ? 0.25 : 0.09;
+    const double closedLimit = coincidentMid ? 0.25 : kClosedSeconds;
     const double measured = decay >= 0.0 ? decay : window;
+    auto fallAt = [&] (double seconds)
+    {
+        const int i = std::min (lastFrame, peakFrame + (int) std::lround (seconds * FamilyOnsets::frameRate));
+        return i <= peakFrame ? 0.0f : peakDb - toDb (e[(size_t) i]);
+    };
     // A cymbal struck again while it rings, in a steady pattern, is a ride.
     if (measured < closedLimit)
         return ringsOn ? analysisRide : shortKind();
     if (measured < 0.4)
+    {
+        // A closed hat in a room or struck hard can take a while to fall
+        // its first 12 dB, but soon after it is gone where an open hat still
+        // sounds.
+        if (fallAt (kGoneSeconds) >= kGoneDb)
+            return shortKind();
         return analysisOpenHats;
+    }
     // Long: a crash spreads into the upper mids, a ride rings mostly up high.
     return midBand >= 0.35f * (top + low) ? analysisCrash : analysisRide;
 }
@@ -514,7 +533,7 @@ double refineOnset (const Envelope& e, double frameTime)
 }
 } // namespace
 
-std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64 n, double sr)
+std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64 n, double sr, const float* ring)
 {
     std::vector<Hit> hits;
     const int frames = std::max (1, (int) std::llround ((double) n / sr * frameRate));
@@ -526,6 +545,16 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
         return hits;
 
     const auto features = computeFeatures (x, n, sr, frames, 1.0f / peak);
+    Features ringFeatures;
+    if (ring != nullptr)
+    {
+        float ringPeak = 0.0f;
+        for (juce::int64 i = 0; i < n; ++i)
+            ringPeak = std::max (ringPeak, std::abs (ring[i]));
+        if (ringPeak >= 1.0e-5f)
+            ringFeatures = computeFeatures (ring, n, sr, frames, 1.0f / ringPeak);
+    }
+    const Features& decayFeatures = ringFeatures.frames > 0 ? ringFeatures : features;
     const auto envelopes = familyEnvelopes (x, n, sr);
 
     std::array<std::vector<Candidate>, numFamilies> families;
@@ -550,7 +579,7 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
                 bool withMid = false;
                 for (const auto& c : families[midFamily])
                     withMid = withMid || std::abs (c.frame - k) <= kCoincidence;
-                instrument = classifyHigh (features, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid);
+                instrument = classifyHigh (features, decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid);
             }
 
             Hit h;

@@ -27,6 +27,9 @@ public:
         int instrument = 0;   // AnalysisInstrument
     };
 
-    static std::vector<Hit> detect (const float* mono, juce::int64 numSamples, double sampleRate);
+    // ring, when given (numSamples values at the same rate), is the signal the
+    // high band's decay is measured on: the mix itself, whose hats and
+    // cymbals still ring where a percussive split has cut their tails.
+    static std::vector<Hit> detect (const float* mono, juce::int64 numSamples, double sampleRate, const float* ring = nullptr);
 };
 } // namespace tamril::service

@@ -7,11 +7,13 @@
 #include "dsp/Stft.h"
 #include "dsp/TempoEstimator.h"
 #include "dsp/DrumClasses.h"
+#include "dsp/FamilyOnsets.h"
 #include "dsp/GatedDrumFactorisation.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -270,4 +272,68 @@ TEST (ServiceSeparation, GatedFactorisationSharesTheDrumsOutByClass)
         EXPECT_NEAR (classes[0][i] + classes[1][i], 1.0f, 1.0e-4f) << "bin " << f;
     }
     EXPECT_GT (share[(size_t) frame * bins + 4], 0.5f);
+
+// In a full mix the hits are found on its percussive part, which cuts the
+// ring of an open hat; measured there its decay was a closed hat's and every
+// open hat was called closed. The mix itself still carries the ring.
+TEST (ServiceFamilyOnsets, OpenHatsRingInTheMixWhereThePercussivePartCutsThem)
+{
+    constexpr double sr = 44100.0, beat = 0.5;
+    constexpr int bars = 6;
+    const auto n = (size_t) ((bars * 4 * beat + 1.0) * sr);
+    std::vector<float> percussive (n, 0.0f), mix (n, 0.0f);
+    std::mt19937 rng (7);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    // Noise high-passed steeply at 8 kHz with an exponential decay; the
+    // percussive part keeps only its first `kept` seconds.
+    auto hat = [&] (double at, double tau, double seconds, double kept)
+    {
+        const auto start = (size_t) (at * sr);
+        const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * 8000.0 / sr);
+        std::array<float, 4> y {}, in {};
+        for (size_t i = 0; i < (size_t) (seconds * sr) && start + i < n; ++i)
+        {
+            float x = noise (rng);
+            for (size_t stage = 0; stage < y.size(); ++stage)
+            {
+                y[stage] = (float) a * (y[stage] + x - in[stage]);
+                in[stage] = x;
+                x = y[stage];
+            }
+            const float v = 0.5f * x * (float) std::exp (-(double) i / sr / tau);
+            mix[start + i] += v;
+            if ((double) i / sr < kept)
+                percussive[start + i] += v * (float) std::clamp ((kept - (double) i / sr) / 0.01, 0.0, 1.0);
+        }
+    };
+    std::vector<double> open, closed;
+    for (int b = 0; b < bars; ++b)
+        for (int k = 0; k < 8; ++k)
+        {
+            const double t = 0.3 + (b * 8 + k) * beat / 2;
+            if (k == 3)
+            {
+                hat (t, 0.2, 0.45, 0.04);
+                open.push_back (t);
+            }
+            else if (k != 4)
+            {
+                hat (t, 0.012, 0.08, 0.08);
+                closed.push_back (t);
+            }
+        }
+
+    auto countAs = [] (const std::vector<FamilyOnsets::Hit>& hits, const std::vector<double>& times, int instrument)
+    {
+        int found = 0;
+        for (const double t : times)
+            found += std::any_of (hits.begin(), hits.end(), [&] (const FamilyOnsets::Hit& h)
+                                  { return h.instrument == instrument && std::abs (h.time - t) < 0.03; }) ? 1 : 0;
+        return found;
+    };
+    const auto alone = FamilyOnsets::detect (percussive.data(), (juce::int64) n, sr);
+    const auto withRing = FamilyOnsets::detect (percussive.data(), (juce::int64) n, sr, mix.data());
+    EXPECT_EQ (countAs (alone, open, analysisOpenHats), 0) << "the cut ring no longer makes the fixture's point";
+    EXPECT_GE (countAs (withRing, open, analysisOpenHats), (int) open.size() * 2 / 3);
+    EXPECT_GE (countAs (withRing, closed, analysisHiHats), (int) closed.size() * 9 / 10);
 }
