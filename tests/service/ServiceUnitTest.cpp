@@ -272,6 +272,7 @@ TEST (ServiceSeparation, GatedFactorisationSharesTheDrumsOutByClass)
         EXPECT_NEAR (classes[0][i] + classes[1][i], 1.0f, 1.0e-4f) << "bin " << f;
     }
     EXPECT_GT (share[(size_t) frame * bins + 4], 0.5f);
+}
 
 // In a full mix the hits are found on its percussive part, which cuts the
 // ring of an open hat; measured there its decay was a closed hat's and every
