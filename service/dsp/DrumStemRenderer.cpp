@@ -44,6 +44,13 @@ float bandWeight (const Shape& s, float hz)
     return w;
 }
 
+// Where open gates share a bin, each class's share of the drums from the
+// banded factorisation (plus this floor) weighs its part. Measured on the
+// accuracy benchmark's full mixes (held-out kits, stem SDR in dB): kick
+// 3.3 -> 3.5, snare 2.3 -> 2.9, open hat -0.8 -> -0.5, closed hi-hat
+// 0.3 -> 0.1, the others within 0.3; a floor of 0.05 took more from the hats.
+constexpr float kClassShareFloor = 0.3f;
+
 // Gate values of every instrument at the centres of the STFT frames.
 std::vector<std::vector<float>> computeGates (const std::vector<DrumTranscriber::Hit>& hits, const Stft& stft,
                                              int frames, double sampleRate)
@@ -89,6 +96,81 @@ std::vector<std::vector<float>> computeGates (const std::vector<DrumTranscriber:
 }
 } // namespace
 
+DrumStemRenderer::Split::Split (const std::vector<DrumTranscriber::Hit>& hits, double sampleRate, int fftOrder, juce::int64 numSamples)
+{
+    const Stft stft (fftOrder);
+    const int size = stft.getSize();
+    bins = stft.getNumBins();
+    frames = (int) stft.numFramesFor (numSamples);
+    band.assign ((size_t) numInstruments, std::vector<float> ((size_t) bins));
+    for (int i = 0; i < numInstruments; ++i)
+        for (int f = 0; f < bins; ++f)
+            band[(size_t) i][(size_t) f] = bandWeight (kShapes[i], (float) (f * sampleRate / size));
+
+    // Hits in time order, for the gates.
+    std::vector<DrumTranscriber::Hit> sorted (hits);
+    std::sort (sorted.begin(), sorted.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
+    gates = computeGates (sorted, stft, frames, sampleRate);
+}
+
+bool DrumStemRenderer::Split::shares (int k, float* out, bool* open) const
+{
+    bool any = false;
+    float g[numInstruments] = {};
+    for (int i = 0; i < numInstruments; ++i)
+    {
+        // An instrument without hits has a closed gate throughout.
+        g[i] = k >= 0 && k < frames ? gates[(size_t) i][(size_t) k] : 0.0f;
+        open[i] = g[i] > 0.0f;
+        any = any || open[i];
+    }
+    if (! any)
+        return false;
+    const bool factorised = numBands > 0;
+    float raw[numInstruments] = {};
+    for (int f = 0; f < bins; ++f)
+    {
+        float total = 0.0f;
+        for (int i = 0; i < numInstruments; ++i)
+            if (open[i])
+                total += (raw[i] = band[(size_t) i][(size_t) f] * g[i]);
+        float scale = 1.0f / std::max (1.0f, total);
+        const int b = factorised ? bandOfBin[(size_t) f] : -1;
+        if (b >= 0 && total > 0.0f)
+        {
+            // The gates say who may sound; the factorisation divides what
+            // they cover between them. The floor keeps a share for a class
+            // the factorisation hears little of (it may have missed it).
+            float weighted = 0.0f;
+            for (int i = 0; i < numInstruments; ++i)
+                if (open[i])
+                {
+                    const auto& cs = classShares[(size_t) i];
+                    const float s = cs.empty() ? raw[i] / total : cs[(size_t) k * (size_t) numBands + (size_t) b];
+                    raw[i] *= kClassShareFloor + s;
+                    weighted += raw[i];
+                }
+            scale = weighted > 1.0e-20f ? std::min (1.0f, total) / weighted : 0.0f;
+        }
+        for (int i = 0; i < numInstruments; ++i)
+            if (open[i])
+                out[(size_t) i * (size_t) bins + (size_t) f] = raw[i] * scale;
+    }
+    return true;
+}
+
+void DrumStemRenderer::Split::setClassShares (std::vector<std::vector<float>> shares, std::vector<int> bands, int count)
+{
+    if ((int) bands.size() != bins || count <= 0 || (int) shares.size() != numInstruments)
+        return;
+    for (const auto& s : shares)
+        if (! s.empty() && s.size() != (size_t) frames * (size_t) count)
+            return;
+    classShares = std::move (shares);
+    bandOfBin = std::move (bands);
+    numBands = count;
+}
+
 void DrumStemRenderer::render (const juce::AudioBuffer<float>& drums, double sampleRate,
                                const std::vector<DrumTranscriber::Hit>& hits, const Sink& sink,
                                const std::function<void (double)>& progress, const std::atomic<bool>* cancelled)
@@ -97,20 +179,11 @@ void DrumStemRenderer::render (const juce::AudioBuffer<float>& drums, double sam
     const juce::int64 n = drums.getNumSamples();
     const int outChannels = numInstruments * numChannels;
 
-    const Stft stft (StemSeparator::fftOrderFor (sampleRate));
+    const int fftOrder = StemSeparator::fftOrderFor (sampleRate);
+    const Stft stft (fftOrder);
     const int size = stft.getSize(), hop = stft.getHop(), bins = stft.getNumBins();
     const auto frames = (int) stft.numFramesFor (n);
-
-    std::vector<std::vector<float>> band ((size_t) numInstruments, std::vector<float> ((size_t) bins));
-    for (int i = 0; i < numInstruments; ++i)
-        for (int f = 0; f < bins; ++f)
-            band[(size_t) i][(size_t) f] = bandWeight (kShapes[i], (float) (f * sampleRate / size));
-
-    // Hits in time order, for the gates.
-    std::vector<DrumTranscriber::Hit> sorted (hits);
-    std::sort (sorted.begin(), sorted.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
-
-    const auto gateTable = computeGates (sorted, stft, frames, sampleRate);
+    const Split split (hits, sampleRate, fftOrder, n);
 
     OverlapAdd ola (outChannels, size, hop, n, sink);
     if (n == 0 || numChannels == 0)
@@ -131,41 +204,23 @@ void DrumStemRenderer::render (const juce::AudioBuffer<float>& drums, double sam
         parallelFor (count, [&] (int begin, int end)
         {
             std::vector<Stft::Complex> spec ((size_t) bins), out ((size_t) bins);
-            std::vector<float> weights ((size_t) numInstruments * (size_t) bins), total ((size_t) bins);
+            std::vector<float> weights ((size_t) numInstruments * (size_t) bins);
+            bool open[numInstruments] = {};
             for (int j = begin; j < end; ++j)
             {
                 const int k = blockStart + j;
-                float gates[numInstruments] = {};
-                bool open = false;
-                for (int i = 0; i < numInstruments; ++i)
-                {
-                    // An instrument without hits has a closed gate throughout.
-                    gates[i] = gateTable[(size_t) i][(size_t) k];
-                    open = open || gates[i] > 0.0f;
-                }
-                if (! open)
+                if (! split.shares (k, weights.data(), open))
                     continue;
-
-                std::fill (total.begin(), total.end(), 0.0f);
-                for (int i = 0; i < numInstruments; ++i)
-                    if (gates[i] > 0.0f)
-                        for (int f = 0; f < bins; ++f)
-                        {
-                            const float w = band[(size_t) i][(size_t) f] * gates[i];
-                            weights[(size_t) i * (size_t) bins + (size_t) f] = w;
-                            total[(size_t) f] += w;
-                        }
-
                 for (int c = 0; c < numChannels; ++c)
                 {
                     stft.analyse (drums.getReadPointer (c), n, k, spec.data());
                     for (int i = 0; i < numInstruments; ++i)
                     {
-                        if (gates[i] <= 0.0f)
+                        if (! open[i])
                             continue;
                         const float* w = weights.data() + (size_t) i * (size_t) bins;
                         for (int f = 0; f < bins; ++f)
-                            out[(size_t) f] = spec[(size_t) f] * (w[f] / std::max (1.0f, total[(size_t) f]));
+                            out[(size_t) f] = spec[(size_t) f] * w[f];
                         const size_t slot = (size_t) j * (size_t) outChannels + (size_t) (i * numChannels + c);
                         stft.synthesise (out.data(), synth.data() + slot * (size_t) size);
                         written[slot] = 1;

@@ -8,9 +8,12 @@ namespace tamril::service
 std::vector<float> GatedDrumFactorisation::drumShare (const std::vector<float>& mag, int frames, int bins,
                                                     double frameCentre0, double frameStep,
                                                     const std::vector<std::vector<double>>& hitTimes,
-                                                    const Options& options)
+                                                    const Options& options,
+                                                    std::vector<std::vector<float>>* classShares)
 {
     std::vector<float> share ((size_t) frames * (size_t) bins, 0.0f);
+    if (classShares != nullptr)
+        classShares->assign (hitTimes.size(), {});
     if (frames <= 0 || bins <= 0 || frameStep <= 0.0)
         return share;
 
@@ -18,6 +21,7 @@ std::vector<float> GatedDrumFactorisation::drumShare (const std::vector<float>& 
     std::vector<std::vector<float>> gates;
     std::vector<std::vector<double>> gatedHits;
     std::vector<double> gatedRings;
+    std::vector<size_t> gatedClass;
     for (size_t cls = 0; cls < hitTimes.size(); ++cls)
     {
         const auto& hits = hitTimes[cls];
@@ -39,6 +43,7 @@ std::vector<float> GatedDrumFactorisation::drumShare (const std::vector<float>& 
             gates.push_back (std::move (g));
             gatedHits.push_back (hits);
             gatedRings.push_back (ring);
+            gatedClass.push_back (cls);
         }
     }
     if (gates.empty())
@@ -223,17 +228,34 @@ std::vector<float> GatedDrumFactorisation::drumShare (const std::vector<float>& 
         normaliseTemplates();
     }
 
+    const size_t numGated = gates.size();
+    if (classShares != nullptr)
+        for (size_t c = 0; c < numGated; ++c)
+            (*classShares)[gatedClass[c]].assign ((size_t) T * (size_t) B, 0.0f);
+    std::vector<float> perClass (numGated);
     for (int t = 0; t < T; ++t)
         for (int f = 0; f < B; ++f)
         {
             float d = 0.0f, a = 0.0f;
+            std::fill (perClass.begin(), perClass.end(), 0.0f);
             for (int k = 0; k < K; ++k)
             {
                 const float v = W[(size_t) k * (size_t) B + (size_t) f] * H[(size_t) k * (size_t) T + (size_t) t];
                 (k < numDrum ? d : a) += v;
+                if (k < numDrum)
+                    perClass[(size_t) (k / options.partsPerDrum)] += v;
             }
-            const float d2 = d * d, a2 = a * a;
+            const float d2 = std::pow (d, options.shareExponent), a2 = std::pow (a, options.shareExponent);
             share[(size_t) t * (size_t) B + (size_t) f] = d2 + a2 > 1.0e-20f ? d2 / (d2 + a2) : 0.0f;
+            if (classShares != nullptr)
+            {
+                float sum = 0.0f;
+                for (auto& v : perClass)
+                    sum += (v = v * v);
+                if (sum > 1.0e-20f)
+                    for (size_t c = 0; c < numGated; ++c)
+                        (*classShares)[gatedClass[c]][(size_t) t * (size_t) B + (size_t) f] = perClass[c] / sum;
+            }
         }
     return share;
 }

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace tamril::service
 {
+using tamril::drums::numInstruments;
+
 namespace
 {
 // Centred running median over count values read with a stride (the window
@@ -278,7 +281,7 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
 
 StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::AudioBuffer<float>& mix, const DrumShare& drumShare,
                                                  const std::vector<float>* lowDrumShare, const std::vector<float>* bandDrumShare, const Sink& sink, const std::function<void (double)>& progress,
-                                                 const std::atomic<bool>* cancelled)
+                                                 const std::atomic<bool>* cancelled, const NineStems* nineStems)
 {
     const int numChannels = mix.getNumChannels();
     const juce::int64 n = mix.getNumSamples();
@@ -336,18 +339,29 @@ StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::
         sink (all.data(), start, count);
     });
 
+    // The nine drum stems: each instrument's share of the drum stem's bins.
+    const bool splitDrums = nineStems != nullptr && nineStems->split != nullptr && nineStems->split->getNumBins() == bins;
+    const int nineChannels = splitDrums ? numInstruments * numChannels : 0;
+    std::unique_ptr<OverlapAdd> nineOla;
+    if (splitDrums)
+        nineOla = std::make_unique<OverlapAdd> (nineChannels, size, hop, n, nineStems->sink);
+
     constexpr int block = 96;
     std::vector<float> synth ((size_t) block * (size_t) outChannels * (size_t) size);
+    std::vector<float> nineSynth ((size_t) block * (size_t) nineChannels * (size_t) size);
+    std::vector<char> nineWritten ((size_t) block * (size_t) nineChannels);
     for (int blockStart = 0; blockStart < frames; blockStart += block)
     {
         if (isCancelled())
             return result;
         const int count = std::min (block, frames - blockStart);
+        std::fill (nineWritten.begin(), nineWritten.end(), 0);
         parallelFor (count, [&] (int begin, int end)
         {
             std::vector<std::vector<Stft::Complex>> spec ((size_t) numChannels, std::vector<Stft::Complex> ((size_t) bins));
             std::vector<Stft::Complex> out ((size_t) bins);
             std::vector<float> centre ((size_t) bins, 1.0f), share ((size_t) bins, 1.0f), drumMask ((size_t) bins);
+            std::vector<float> instrumentShares (splitDrums ? (size_t) numInstruments * (size_t) bins : 0);
             for (int j = begin; j < end; ++j)
             {
                 const int k = blockStart + j;
@@ -399,8 +413,22 @@ StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::
                     }
                 }
                 const float* m = drumMask.data();
+                bool open[numInstruments] = {};
+                const bool anyOpen = splitDrums && nineStems->split->shares (k, instrumentShares.data(), open);
                 for (int c = 0; c < numChannels; ++c)
                 {
+                    for (int i = 0; anyOpen && i < numInstruments; ++i)
+                    {
+                        if (! open[i])
+                            continue;
+                        const auto& x = spec[(size_t) c];
+                        const float* w = instrumentShares.data() + (size_t) i * (size_t) bins;
+                        for (int f = 0; f < bins; ++f)
+                            out[(size_t) f] = x[(size_t) f] * (m[f] * w[f]);
+                        const size_t slot = (size_t) j * (size_t) nineChannels + (size_t) (i * numChannels + c);
+                        stft.synthesise (out.data(), nineSynth.data() + slot * (size_t) size);
+                        nineWritten[slot] = 1;
+                    }
                     const auto& x = spec[(size_t) c];
                     for (int stem = 0; stem < 3; ++stem)
                     {
@@ -426,10 +454,22 @@ StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::
             for (int ch = 0; ch < outChannels; ++ch)
                 ola.addFrame (ch, blockStart + j, synth.data() + ((size_t) j * (size_t) outChannels + (size_t) ch) * (size_t) size);
             ola.endFrame (blockStart + j);
+            if (nineOla != nullptr)
+            {
+                for (int ch = 0; ch < nineChannels; ++ch)
+                {
+                    const size_t slot = (size_t) j * (size_t) nineChannels + (size_t) ch;
+                    if (nineWritten[slot])
+                        nineOla->addFrame (ch, blockStart + j, nineSynth.data() + slot * (size_t) size);
+                }
+                nineOla->endFrame (blockStart + j);
+            }
         }
         report ((blockStart + count) / (double) frames);
     }
     ola.finish();
+    if (nineOla != nullptr)
+        nineOla->finish();
     return result;
 }
 } // namespace tamril::service

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DrumStemRenderer.h"
 #include "dsp/OverlapAdd.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -71,13 +72,22 @@ public:
     // The percussive part, mixed down to one channel.
     static std::vector<float> percussiveMono (const Analysis& analysis, const juce::AudioBuffer<float>& mix);
 
+    // The nine drum stems, made in the same pass from the drum stem's
+    // spectrum: split gives each instrument's share of it, sink receives
+    // channels[instrument * numChannels + c].
+    struct NineStems
+    {
+        const DrumStemRenderer::Split* split = nullptr;
+        DrumStemRenderer::Sink sink;
+    };
+
     // lowDrumShare (frames x analysis.lowBins) and bandDrumShare (frames x
     // analysis.numBands), both optional (null or empty): the drums' share
     // from factorisations of the mix; the low one decides the drum mask
     // below 150 Hz, the banded one weighs most above.
     static Result synthesise (const Analysis& analysis, const juce::AudioBuffer<float>& mix, const DrumShare& drumShare,
                               const std::vector<float>* lowDrumShare, const std::vector<float>* bandDrumShare, const Sink& sink, const std::function<void (double)>& progress = {},
-                              const std::atomic<bool>* cancelled = nullptr);
+                              const std::atomic<bool>* cancelled = nullptr, const NineStems* nineStems = nullptr);
 
     // The FFT order used at a sample rate (about 46 ms frames).
     static int fftOrderFor (double sampleRate);

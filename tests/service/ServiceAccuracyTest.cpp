@@ -112,6 +112,23 @@ TEST (ServiceAccuracy, FullMixDrumLoop)
     const double padLeaked = dot (drumStem, loop.pad) / padEnergy;
     EXPECT_GT (drumsCaptured, 0.5);
     EXPECT_LT (padLeaked, 0.12);
+
+    // The nine drum stems are cut from the drum stem: together they carry
+    // most of it, and an instrument not played stays silent.
+    juce::AudioBuffer<float> nine (drumStem.getNumChannels(), drumStem.getNumSamples());
+    nine.clear();
+    for (const char* name : { "kick", "snare", "hihat", "tom", "openhat", "ride", "clap", "crash", "shaker" })
+    {
+        const auto stem = readAudioFile (a.project.getChildFile (juce::String ("separated_drums/") + name + ".flac"));
+        ASSERT_EQ (stem.getNumSamples(), drumStem.getNumSamples()) << name;
+        ASSERT_EQ (stem.getNumChannels(), drumStem.getNumChannels()) << name;
+        for (int c = 0; c < stem.getNumChannels(); ++c)
+            nine.addFrom (c, 0, stem, c, 0, stem.getNumSamples());
+    }
+    EXPECT_GT (dot (nine, drumStem) / dot (drumStem, drumStem), 0.6);
+    EXPECT_LT (dot (nine, loop.pad) / padEnergy, 0.12);
+    const auto crash = readAudioFile (a.project.getChildFile ("separated_drums/crash.flac"));
+    EXPECT_EQ (crash.getMagnitude (0, crash.getNumSamples()), 0.0f);
 }
 
 TEST (ServiceAccuracy, DrumsOnlyLoop)

@@ -229,6 +229,51 @@ TEST (ServiceSeparation, GatedFactorisationTellsKickFromBassStruckWithIt)
     EXPECT_TRUE (std::all_of (none.begin(), none.end(), [] (float v) { return v == 0.0f; }));
 }
 
+// Two drums that ring into each other's strikes: each bin's drum energy goes
+// to the class whose sound it is, also while both gates are open, so the
+// nine drum stems can be cut from the same factorisation.
+TEST (ServiceSeparation, GatedFactorisationSharesTheDrumsOutByClass)
+{
+    constexpr int frames = 400, bins = 24, every = 20;
+    constexpr double step = 0.02;
+    std::vector<float> mag ((size_t) frames * bins, 0.01f);
+    std::vector<std::vector<double>> hits (3); // the third class is never struck
+    for (int hit = 10, n = 0; hit + every <= frames; hit += every, ++n)
+    {
+        // Low and long on every beat; high and short 3 frames after it
+        // (while the first still rings) or, every third beat, alone later.
+        const int high = n % 3 == 2 ? 12 : 3;
+        hits[0].push_back (hit * step);
+        hits[1].push_back ((hit + high) * step);
+        for (int j = 0; j < every; ++j)
+            for (int f = 0; f < bins; ++f)
+            {
+                const size_t i = (size_t) (hit + j) * bins + (size_t) f;
+                mag[i] += (f < 10 ? 2.0f : 0.0f) * std::exp (-j / 3.0f);
+                if (j >= high)
+                    mag[i] += (f >= 14 ? 2.0f : 0.0f) * std::exp (-(j - high) / 2.0f);
+            }
+    }
+    std::vector<std::vector<float>> classes;
+    GatedDrumFactorisation::Options options;
+    options.rings = { 0.3, 0.1, 0.1 };
+    const auto share = GatedDrumFactorisation::drumShare (mag, frames, bins, 0.0, step, hits, options, &classes);
+    ASSERT_EQ (classes.size(), 3u);
+    ASSERT_EQ (classes[0].size(), mag.size());
+    ASSERT_EQ (classes[1].size(), mag.size());
+    EXPECT_TRUE (classes[2].empty()) << "a class without hits has no share";
+
+    const int frame = 10 + 4 * every + 4; // both ring (the fifth beat)
+    EXPECT_GT (classes[0][(size_t) frame * bins + 4], 0.9f) << "the low drum's bins while the high one rings";
+    EXPECT_GT (classes[1][(size_t) frame * bins + 18], 0.9f) << "the high drum's bins while the low one rings";
+    for (int f = 0; f < bins; ++f)
+    {
+        const size_t i = (size_t) frame * bins + (size_t) f;
+        EXPECT_NEAR (classes[0][i] + classes[1][i], 1.0f, 1.0e-4f) << "bin " << f;
+    }
+    EXPECT_GT (share[(size_t) frame * bins + 4], 0.5f);
+}
+
 // In a full mix the hits are found on its percussive part, which cuts the
 // ring of an open hat; measured there its decay was a closed hat's and every
 // open hat was called closed. The mix itself still carries the ring.
