@@ -207,12 +207,13 @@ TEST (ProcessorTransport, SeekTargetsWrittenDuringTheHandOverAreNeverLost)
 
         juce::AudioBuffer<float> b (2, 16);
         juce::MidiBuffer midi;
-        for (int guard = 0; guard < 200000; ++guard)
-        {
+        // The audio side runs for as long as the writer does (on a busy
+        // machine the writer may not be scheduled for a while), then until
+        // the last target has been taken.
+        while (! writerDone)
             p.processBlock (b, midi);
-            if (writerDone && ! p.seekPending)
-                break;
-        }
+        for (int guard = 0; guard < 200000 && p.seekPending; ++guard)
+            p.processBlock (b, midi);
         writer.join();
         ASSERT_FALSE (p.seekPending);
         ASSERT_GE (t.rig.position(), finalTarget - 1.0e-4) << "round " << round;
