@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "dsp/Fft.h"
+
+#include <juce_core/juce_core.h>
 
 #include <complex>
 #include <vector>
@@ -11,8 +13,7 @@ namespace tamril::service
 // Frame k covers the samples [k * hop - (size - hop), k * hop + hop), so every
 // sample of a signal lies in exactly two frames and windowed analysis plus
 // windowed synthesis reconstructs it exactly. Outside the signal the frames
-// read zeros. The real transform runs as a complex transform of half the size,
-// which halves the cost of JUCE's portable FFT.
+// read zeros. The real transform runs as a complex transform of half the size.
 class Stft
 {
 public:
@@ -43,10 +44,8 @@ public:
     void inverse (const Complex* bins, float* samples) const;
 
 private:
-    // JUCE's portable FFT serialises callers behind a lock; each thread gets its own.
-    const juce::dsp::FFT& fftForThisThread() const;
-
     int size, hop, half;
+    Fft fft; // of half the size
     std::vector<float> window;
     std::vector<Complex> twiddles;
 };
