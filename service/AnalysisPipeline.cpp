@@ -373,7 +373,7 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
         const auto& model = transcription.model;
         auto shares = factorisedDrumShares (separation, transcription.hits);
         split.setClassShares (std::move (shares.bandClasses), separation.bandOfBin, separation.numBands);
-        auto result = StemSeparator::synthesise (separation, selection,
+        StemSeparator::synthesise (separation, selection,
             [&model, &separation] (double seconds, double binHz, float* out)
             {
                 model.drumShare (seconds, binHz, separation.bins, out);
@@ -391,7 +391,6 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
             return failure ("The service could not write the stems.");
         if (! drumStemsOk)
             return failure ("The service could not write the drum stems.");
-        drums = std::move (result.drums);
         for (int s = 0; s < StemSeparator::numStems; ++s)
             stems->setProperty (names[s], projectPath + "/" + names[s] + ".flac");
     }

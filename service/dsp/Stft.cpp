@@ -1,5 +1,6 @@
 #include "dsp/Stft.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamril::service
@@ -92,6 +93,23 @@ void Stft::analyse (const float* signal, juce::int64 numSamples, juce::int64 fra
         if (s >= 0 && s < numSamples)
             frame[(size_t) i] = signal[s] * window[(size_t) i];
     }
+    forward (frame.data(), bins);
+}
+
+void Stft::analyseMean (const float* const* channels, int numChannels, juce::int64 numSamples, juce::int64 frameIndex, Complex* bins) const
+{
+    thread_local std::vector<float> frame;
+    frame.assign ((size_t) size, 0.0f);
+    const auto start = frameStart (frameIndex);
+    const int first = (int) std::clamp<juce::int64> (-start, 0, size), last = (int) std::clamp<juce::int64> (numSamples - start, 0, size);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* x = channels[c];
+        for (int i = first; i < last; ++i)
+            frame[(size_t) i] += x[start + i] / (float) numChannels;
+    }
+    for (int i = first; i < last; ++i)
+        frame[(size_t) i] *= window[(size_t) i];
     forward (frame.data(), bins);
 }
 

@@ -34,6 +34,9 @@ public:
     // Windowed forward transform of one frame of the signal into getNumBins() bins.
     void analyse (const float* signal, juce::int64 numSamples, juce::int64 frameIndex, Complex* bins) const;
 
+    // The same for the mean of several channels (a downmix never held whole).
+    void analyseMean (const float* const* channels, int numChannels, juce::int64 numSamples, juce::int64 frameIndex, Complex* bins) const;
+
     // Inverse transform of getNumBins() bins into size samples, windowed and
     // scaled so that the overlap-added frames give back the signal.
     void synthesise (const Complex* bins, float* frame) const;
