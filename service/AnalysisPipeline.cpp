@@ -61,14 +61,17 @@ private:
 // hands its audio over a hop at a time between passes that keep every core
 // busy; encoding each hop at once would leave all but one core idle, so the
 // samples gather here and the files encode a second or so at a time, on two
-// threads.
+// threads, while the analysis goes on filling the next block.
 class StemFiles
 {
 public:
     StemFiles (int numFiles, int channels) : files ((size_t) numFiles), numChannels (channels)
     {
         pending.setSize (numFiles * numChannels, kBlock);
+        encoding.setSize (numFiles * numChannels, kBlock);
     }
+
+    ~StemFiles() { waitForEncoders(); }
 
     bool open (int index, const juce::File& file, double sampleRate)
     {
@@ -94,37 +97,46 @@ public:
     bool close()
     {
         flush();
+        waitForEncoders();
         for (auto& f : files)
             ok = f.close() && ok;
         return ok;
     }
 
 private:
-    static constexpr int kBlock = 1 << 16;
+    static constexpr int kBlock = 1 << 15;
 
+    // Hands the gathered block to the encoders once they are done with the last.
     void flush()
     {
         if (used == 0)
             return;
-        std::atomic<bool> written { true };
-        auto encodeEvery = [this, &written] (int first)
-        {
-            for (int i = first; i < (int) files.size(); i += 2)
-                if (! files[(size_t) i].write (pending.getArrayOfReadPointers() + i * numChannels, used))
-                    written = false;
-        };
-        {
-            std::thread second (encodeEvery, 1);
-            encodeEvery (0);
-            second.join();
-        }
-        ok = ok && written;
+        waitForEncoders();
+        std::swap (pending, encoding);
+        const int count = used;
         used = 0;
+        for (int first = 0; first < 2; ++first)
+            encoders[first] = std::thread ([this, first, count]
+            {
+                for (int i = first; i < (int) files.size(); i += 2)
+                    if (! files[(size_t) i].write (encoding.getArrayOfReadPointers() + i * numChannels, count))
+                        written = false;
+            });
+    }
+
+    void waitForEncoders()
+    {
+        for (auto& t : encoders)
+            if (t.joinable())
+                t.join();
+        ok = ok && written;
     }
 
     std::vector<StemFile> files;
     int numChannels = 0;
-    juce::AudioBuffer<float> pending;
+    juce::AudioBuffer<float> pending, encoding;
+    std::thread encoders[2];
+    std::atomic<bool> written { true };
     int used = 0;
     bool ok = true;
 };
