@@ -1,5 +1,6 @@
 #include "dsp/StemSeparator.h"
 
+#include "dsp/HugePages.h"
 #include "dsp/Parallel.h"
 #include "dsp/Stft.h"
 
@@ -91,7 +92,7 @@ StemSeparator::Analysis StemSeparator::analyse (const juce::AudioBuffer<float>& 
 
     // Pass 1: magnitude spectrogram, the RMS over the channels (a plain
     // channel average would cancel what is out of phase between them).
-    std::vector<float> mag ((size_t) frames * (size_t) bins);
+    auto mag = hugeVector<float> ((size_t) frames * (size_t) bins);
     parallelFor (frames, [&] (int begin, int end)
     {
         std::vector<Stft::Complex> spec ((size_t) bins);
@@ -117,7 +118,7 @@ StemSeparator::Analysis StemSeparator::analyse (const juce::AudioBuffer<float>& 
     const int timeLength = oddAtLeast3 (0.2 * sampleRate / hop);
     const int freqLength = oddAtLeast3 (400.0 / binHz);
 
-    std::vector<float> mask ((size_t) frames * (size_t) bins); // first the time medians, then the percussive mask
+    auto mask = hugeVector<float> ((size_t) frames * (size_t) bins); // first the time medians, then the percussive mask
     parallelFor (bins, [&] (int begin, int end)
     {
         std::vector<float> scratch;
@@ -233,7 +234,7 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
 {
     const int numChannels = mix.getNumChannels();
     const juce::int64 n = mix.getNumSamples();
-    std::vector<float> out ((size_t) n, 0.0f);
+    auto out = hugeVector<float> ((size_t) n, 0.0f);
     if (numChannels == 0 || n == 0 || a.frames == 0)
         return out;
     const Stft stft (a.fftOrder);
@@ -246,6 +247,7 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
     });
     constexpr int block = 96;
     std::unique_ptr<float[]> synth (new float[(size_t) block * (size_t) size]);
+    adviseHugePages (synth.get(), (size_t) block * (size_t) size * sizeof (float));
     for (int blockStart = 0; blockStart < a.frames; blockStart += block)
     {
         const int count = std::min (block, a.frames - blockStart);
@@ -342,6 +344,8 @@ void StemSeparator::synthesise (const Analysis& a, const juce::AudioBuffer<float
     constexpr int block = 48;
     std::unique_ptr<float[]> synth (new float[(size_t) block * (size_t) outChannels * (size_t) size]);
     std::unique_ptr<float[]> nineSynth (new float[(size_t) block * (size_t) nineChannels * (size_t) size]);
+    adviseHugePages (synth.get(), (size_t) block * (size_t) outChannels * (size_t) size * sizeof (float));
+    adviseHugePages (nineSynth.get(), (size_t) block * (size_t) nineChannels * (size_t) size * sizeof (float));
     std::vector<char> nineWritten ((size_t) block * (size_t) nineChannels);
     for (int blockStart = 0; blockStart < frames; blockStart += block)
     {
