@@ -61,14 +61,17 @@ private:
 // hands its audio over a hop at a time between passes that keep every core
 // busy; encoding each hop at once would leave all but one core idle, so the
 // samples gather here and the files encode a second or so at a time, on two
-// threads.
+// threads, while the analysis goes on filling the next block.
 class StemFiles
 {
 public:
     StemFiles (int numFiles, int channels) : files ((size_t) numFiles), numChannels (channels)
     {
         pending.setSize (numFiles * numChannels, kBlock);
+        encoding.setSize (numFiles * numChannels, kBlock);
     }
+
+    ~StemFiles() { waitForEncoders(); }
 
     bool open (int index, const juce::File& file, double sampleRate)
     {
@@ -94,37 +97,46 @@ public:
     bool close()
     {
         flush();
+        waitForEncoders();
         for (auto& f : files)
             ok = f.close() && ok;
         return ok;
     }
 
 private:
-    static constexpr int kBlock = 1 << 16;
+    static constexpr int kBlock = 1 << 15;
 
+    // Hands the gathered block to the encoders once they are done with the last.
     void flush()
     {
         if (used == 0)
             return;
-        std::atomic<bool> written { true };
-        auto encodeEvery = [this, &written] (int first)
-        {
-            for (int i = first; i < (int) files.size(); i += 2)
-                if (! files[(size_t) i].write (pending.getArrayOfReadPointers() + i * numChannels, used))
-                    written = false;
-        };
-        {
-            std::thread second (encodeEvery, 1);
-            encodeEvery (0);
-            second.join();
-        }
-        ok = ok && written;
+        waitForEncoders();
+        std::swap (pending, encoding);
+        const int count = used;
         used = 0;
+        for (int first = 0; first < 2; ++first)
+            encoders[first] = std::thread ([this, first, count]
+            {
+                for (int i = first; i < (int) files.size(); i += 2)
+                    if (! files[(size_t) i].write (encoding.getArrayOfReadPointers() + i * numChannels, count))
+                        written = false;
+            });
+    }
+
+    void waitForEncoders()
+    {
+        for (auto& t : encoders)
+            if (t.joinable())
+                t.join();
+        ok = ok && written;
     }
 
     std::vector<StemFile> files;
     int numChannels = 0;
-    juce::AudioBuffer<float> pending;
+    juce::AudioBuffer<float> pending, encoding;
+    std::thread encoders[2];
+    std::atomic<bool> written { true };
     int used = 0;
     bool ok = true;
 };
@@ -179,6 +191,10 @@ DrumShares factorisedDrumShares (const StemSeparator::Analysis& separation, cons
     GatedDrumFactorisation::Options low;
     low.rings = { 0.06, 0.15, 0.1 };
     low.smoothness = 10.0f;
+    // The low bins need longer to settle kick against bass than the
+    // default: 60 -> 100 iterations raised the drum stem on every held-out
+    // kit (6.06 -> 6.13 dB; 160 gave 6.14 with one kit back where it was).
+    low.iterations = 100;
     GatedDrumFactorisation::Options bands;
     // AnalysisInstrument order: kick, snare, hi-hats, toms, open hats, ride, claps, crash, shaker.
     bands.rings = { 0.4, 0.6, 0.4, 0.8, 1.6, 2.4, 0.5, 4.0, 0.4 };
@@ -373,7 +389,7 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
         const auto& model = transcription.model;
         auto shares = factorisedDrumShares (separation, transcription.hits);
         split.setClassShares (std::move (shares.bandClasses), separation.bandOfBin, separation.numBands);
-        auto result = StemSeparator::synthesise (separation, selection,
+        StemSeparator::synthesise (separation, selection,
             [&model, &separation] (double seconds, double binHz, float* out)
             {
                 model.drumShare (seconds, binHz, separation.bins, out);
@@ -391,7 +407,6 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
             return failure ("The service could not write the stems.");
         if (! drumStemsOk)
             return failure ("The service could not write the drum stems.");
-        drums = std::move (result.drums);
         for (int s = 0; s < StemSeparator::numStems; ++s)
             stems->setProperty (names[s], projectPath + "/" + names[s] + ".flac");
     }

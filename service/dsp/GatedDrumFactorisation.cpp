@@ -136,27 +136,27 @@ std::vector<float> GatedDrumFactorisation::drumShare (const std::vector<float>& 
     normaliseTemplates();
 
     std::vector<float> ratio ((size_t) T * (size_t) B), numer ((size_t) B);
-    std::vector<float> Wt ((size_t) B * (size_t) K), Ht ((size_t) T * (size_t) K); // transposed, for the model's sums
     auto computeRatio = [&]
     {
-        for (int k = 0; k < K; ++k)
-        {
-            for (int f = 0; f < B; ++f)
-                Wt[(size_t) f * (size_t) K + (size_t) k] = W[(size_t) k * (size_t) B + (size_t) f];
-            for (int t = 0; t < T; ++t)
-                Ht[(size_t) t * (size_t) K + (size_t) k] = H[(size_t) k * (size_t) T + (size_t) t];
-        }
+        // The model of each frame, summed part by part in the same order as
+        // a sum per bin would, but along the bins (which vectorises) and
+        // skipping the parts that are silent in the frame (most drum parts).
         for (int t = 0; t < T; ++t)
         {
-            const float* h = Ht.data() + (size_t) t * (size_t) K;
-            for (int f = 0; f < B; ++f)
+            float* l = ratio.data() + (size_t) t * (size_t) B;
+            std::fill (l, l + B, 1.0e-9f);
+            for (int k = 0; k < K; ++k)
             {
-                const float* w = Wt.data() + (size_t) f * (size_t) K;
-                float l = 1.0e-9f;
-                for (int k = 0; k < K; ++k)
-                    l += w[k] * h[k];
-                ratio[(size_t) t * (size_t) B + (size_t) f] = V[(size_t) t * (size_t) B + (size_t) f] / l;
+                const float h = H[(size_t) k * (size_t) T + (size_t) t];
+                if (h == 0.0f)
+                    continue;
+                const float* w = W.data() + (size_t) k * (size_t) B;
+                for (int f = 0; f < B; ++f)
+                    l[f] += w[f] * h;
             }
+            const float* v = V.data() + (size_t) t * (size_t) B;
+            for (int f = 0; f < B; ++f)
+                l[f] = v[f] / l[f];
         }
     };
 

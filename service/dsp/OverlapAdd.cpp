@@ -15,15 +15,14 @@ void OverlapAdd::addFrame (int channel, juce::int64 frameIndex, const float* fra
 {
     auto& a = acc[(size_t) channel];
     const auto start = frameIndex * hop - (frameSize - hop);
-    for (int i = 0; i < frameSize; ++i)
-    {
-        const auto s = start + i;
-        if (s < flushed || s >= total)
-            continue;
-        const auto offset = (size_t) (s - flushed);
-        if (offset < a.size())
-            a[offset] += frame[i];
-    }
+    // The part of the frame that lies in what is still held (and in the signal).
+    const auto first = std::max (start, flushed), last = std::min ({ start + frameSize, total, flushed + (juce::int64) a.size() });
+    if (last <= first)
+        return;
+    float* dest = a.data() + (first - flushed);
+    const float* src = frame + (first - start);
+    for (juce::int64 i = 0; i < last - first; ++i)
+        dest[i] += src[i];
 }
 
 void OverlapAdd::endFrame (juce::int64 frameIndex)

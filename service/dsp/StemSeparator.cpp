@@ -1,5 +1,6 @@
 #include "dsp/StemSeparator.h"
 
+#include "dsp/HugePages.h"
 #include "dsp/Parallel.h"
 #include "dsp/Stft.h"
 
@@ -91,7 +92,7 @@ StemSeparator::Analysis StemSeparator::analyse (const juce::AudioBuffer<float>& 
 
     // Pass 1: magnitude spectrogram, the RMS over the channels (a plain
     // channel average would cancel what is out of phase between them).
-    std::vector<float> mag ((size_t) frames * (size_t) bins);
+    auto mag = hugeVector<float> ((size_t) frames * (size_t) bins);
     parallelFor (frames, [&] (int begin, int end)
     {
         std::vector<Stft::Complex> spec ((size_t) bins);
@@ -117,7 +118,7 @@ StemSeparator::Analysis StemSeparator::analyse (const juce::AudioBuffer<float>& 
     const int timeLength = oddAtLeast3 (0.2 * sampleRate / hop);
     const int freqLength = oddAtLeast3 (400.0 / binHz);
 
-    std::vector<float> mask ((size_t) frames * (size_t) bins); // first the time medians, then the percussive mask
+    auto mask = hugeVector<float> ((size_t) frames * (size_t) bins); // first the time medians, then the percussive mask
     parallelFor (bins, [&] (int begin, int end)
     {
         std::vector<float> scratch;
@@ -233,26 +234,20 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
 {
     const int numChannels = mix.getNumChannels();
     const juce::int64 n = mix.getNumSamples();
-    std::vector<float> out ((size_t) n, 0.0f);
+    auto out = hugeVector<float> ((size_t) n, 0.0f);
     if (numChannels == 0 || n == 0 || a.frames == 0)
         return out;
     const Stft stft (a.fftOrder);
     const int size = stft.getSize(), hop = stft.getHop(), bins = stft.getNumBins();
     // The transform is linear: the downmix's spectrum is the channels' mean,
     // so one transform per frame does instead of one per channel.
-    std::vector<float> downmix ((size_t) n, 0.0f);
-    for (int c = 0; c < numChannels; ++c)
-    {
-        const float* src = mix.getReadPointer (c);
-        for (juce::int64 i = 0; i < n; ++i)
-            downmix[(size_t) i] += src[i] / (float) numChannels;
-    }
     OverlapAdd ola (1, size, hop, n, [&] (const float* const* ch, juce::int64 start, int count)
     {
         std::copy (ch[0], ch[0] + count, out.begin() + start);
     });
     constexpr int block = 96;
-    std::vector<float> synth ((size_t) block * (size_t) size);
+    std::unique_ptr<float[]> synth (new float[(size_t) block * (size_t) size]);
+    adviseHugePages (synth.get(), (size_t) block * (size_t) size * sizeof (float));
     for (int blockStart = 0; blockStart < a.frames; blockStart += block)
     {
         const int count = std::min (block, a.frames - blockStart);
@@ -262,16 +257,16 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
             for (int j = begin; j < end; ++j)
             {
                 const int k = blockStart + j;
-                stft.analyse (downmix.data(), n, k, spec.data());
+                stft.analyseMean (mix.getArrayOfReadPointers(), numChannels, n, k, spec.data());
                 const float* m = a.mask.data() + (size_t) k * (size_t) bins;
                 for (int f = 0; f < bins; ++f)
                     spec[(size_t) f] *= m[f];
-                stft.synthesise (spec.data(), synth.data() + (size_t) j * (size_t) size);
+                stft.synthesise (spec.data(), synth.get() + (size_t) j * (size_t) size);
             }
         });
         for (int j = 0; j < count; ++j)
         {
-            ola.addFrame (0, blockStart + j, synth.data() + (size_t) j * (size_t) size);
+            ola.addFrame (0, blockStart + j, synth.get() + (size_t) j * (size_t) size);
             ola.endFrame (blockStart + j);
         }
     }
@@ -279,17 +274,14 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
     return out;
 }
 
-StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::AudioBuffer<float>& mix, const DrumShare& drumShare,
+void StemSeparator::synthesise (const Analysis& a, const juce::AudioBuffer<float>& mix, const DrumShare& drumShare,
                                                  const std::vector<float>* lowDrumShare, const std::vector<float>* bandDrumShare, const Sink& sink, const std::function<void (double)>& progress,
                                                  const std::atomic<bool>* cancelled, const NineStems* nineStems)
 {
     const int numChannels = mix.getNumChannels();
     const juce::int64 n = mix.getNumSamples();
-    Result result;
-    result.drums.setSize (numChannels, (int) n);
-    result.drums.clear();
     if (numChannels == 0 || n == 0 || a.frames == 0)
-        return result;
+        return;
     auto isCancelled = [cancelled] { return cancelled != nullptr && cancelled->load(); };
     auto report = [&progress] (double v) { if (progress) progress (v); };
     const Stft stft (a.fftOrder);
@@ -330,7 +322,6 @@ StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::
             float* o = otherScratch.data() + (size_t) c * (size_t) count;
             for (int i = 0; i < count; ++i)
                 o[i] = x[i] - d[i] - b[i] - v[i];
-            result.drums.copyFrom (c, (int) start, d, count);
             all[(size_t) (drums * numChannels + c)] = d;
             all[(size_t) (bass * numChannels + c)] = b;
             all[(size_t) (other * numChannels + c)] = o;
@@ -346,14 +337,20 @@ StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::
     if (splitDrums)
         nineOla = std::make_unique<OverlapAdd> (nineChannels, size, hop, n, nineStems->sink);
 
-    constexpr int block = 96;
-    std::vector<float> synth ((size_t) block * (size_t) outChannels * (size_t) size);
-    std::vector<float> nineSynth ((size_t) block * (size_t) nineChannels * (size_t) size);
+    // Frames are synthesised a block at a time on every core, then added up in
+    // order. The staging buffers are left uninitialised: every slot that is
+    // read was written, and a page never written (an instrument that never
+    // sounds) is never mapped, which costs more here than the arithmetic.
+    constexpr int block = 48;
+    std::unique_ptr<float[]> synth (new float[(size_t) block * (size_t) outChannels * (size_t) size]);
+    std::unique_ptr<float[]> nineSynth (new float[(size_t) block * (size_t) nineChannels * (size_t) size]);
+    adviseHugePages (synth.get(), (size_t) block * (size_t) outChannels * (size_t) size * sizeof (float));
+    adviseHugePages (nineSynth.get(), (size_t) block * (size_t) nineChannels * (size_t) size * sizeof (float));
     std::vector<char> nineWritten ((size_t) block * (size_t) nineChannels);
     for (int blockStart = 0; blockStart < frames; blockStart += block)
     {
         if (isCancelled())
-            return result;
+            return;
         const int count = std::min (block, frames - blockStart);
         std::fill (nineWritten.begin(), nineWritten.end(), 0);
         parallelFor (count, [&] (int begin, int end)
@@ -426,7 +423,7 @@ StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::
                         for (int f = 0; f < bins; ++f)
                             out[(size_t) f] = x[(size_t) f] * (m[f] * w[f]);
                         const size_t slot = (size_t) j * (size_t) nineChannels + (size_t) (i * numChannels + c);
-                        stft.synthesise (out.data(), nineSynth.data() + slot * (size_t) size);
+                        stft.synthesise (out.data(), nineSynth.get() + slot * (size_t) size);
                         nineWritten[slot] = 1;
                     }
                     const auto& x = spec[(size_t) c];
@@ -444,7 +441,7 @@ StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::
                                 w = (1.0f - p) * (1.0f - bassWeight[(size_t) f]) * vocalBand[(size_t) f] * centre[(size_t) f];
                             out[(size_t) f] = x[(size_t) f] * w;
                         }
-                        stft.synthesise (out.data(), synth.data() + ((size_t) j * (size_t) outChannels + (size_t) (stem * numChannels + c)) * (size_t) size);
+                        stft.synthesise (out.data(), synth.get() + ((size_t) j * (size_t) outChannels + (size_t) (stem * numChannels + c)) * (size_t) size);
                     }
                 }
             }
@@ -452,7 +449,7 @@ StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::
         for (int j = 0; j < count; ++j)
         {
             for (int ch = 0; ch < outChannels; ++ch)
-                ola.addFrame (ch, blockStart + j, synth.data() + ((size_t) j * (size_t) outChannels + (size_t) ch) * (size_t) size);
+                ola.addFrame (ch, blockStart + j, synth.get() + ((size_t) j * (size_t) outChannels + (size_t) ch) * (size_t) size);
             ola.endFrame (blockStart + j);
             if (nineOla != nullptr)
             {
@@ -460,7 +457,7 @@ StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::
                 {
                     const size_t slot = (size_t) j * (size_t) nineChannels + (size_t) ch;
                     if (nineWritten[slot])
-                        nineOla->addFrame (ch, blockStart + j, nineSynth.data() + slot * (size_t) size);
+                        nineOla->addFrame (ch, blockStart + j, nineSynth.get() + slot * (size_t) size);
                 }
                 nineOla->endFrame (blockStart + j);
             }
@@ -470,6 +467,5 @@ StemSeparator::Result StemSeparator::synthesise (const Analysis& a, const juce::
     ola.finish();
     if (nineOla != nullptr)
         nineOla->finish();
-    return result;
 }
 } // namespace tamril::service

@@ -59,11 +59,6 @@ public:
     // to fill with 0..1.
     using DrumShare = std::function<void (double seconds, double binHz, float* share)>;
 
-    struct Result
-    {
-        juce::AudioBuffer<float> drums;      // the drum stem, kept for the drum analysis
-    };
-
     // progress receives values in [0, 1]; cancelled stops early (the result is then partial).
     static Analysis analyse (const juce::AudioBuffer<float>& mix, double sampleRate,
                              const std::function<void (double)>& progress = {},
@@ -85,7 +80,7 @@ public:
     // analysis.numBands), both optional (null or empty): the drums' share
     // from factorisations of the mix; the low one decides the drum mask
     // below 150 Hz, the banded one weighs most above.
-    static Result synthesise (const Analysis& analysis, const juce::AudioBuffer<float>& mix, const DrumShare& drumShare,
+    static void synthesise (const Analysis& analysis, const juce::AudioBuffer<float>& mix, const DrumShare& drumShare,
                               const std::vector<float>* lowDrumShare, const std::vector<float>* bandDrumShare, const Sink& sink, const std::function<void (double)>& progress = {},
                               const std::atomic<bool>* cancelled = nullptr, const NineStems* nineStems = nullptr);
 

@@ -1,13 +1,12 @@
 #include "dsp/Stft.h"
 
+#include <algorithm>
 #include <cmath>
-#include <map>
-#include <memory>
 
 namespace tamril::service
 {
 Stft::Stft (int fftOrder)
-    : size (1 << fftOrder), hop (size / 2), half (size / 2)
+    : size (1 << fftOrder), hop (size / 2), half (size / 2), fft (fftOrder - 1)
 {
     // The square root of a periodic Hann window for analysis and synthesis at
     // a hop of half a frame: the squared windows of overlapping frames sum to
@@ -24,20 +23,6 @@ Stft::Stft (int fftOrder)
     }
 }
 
-const juce::dsp::FFT& Stft::fftForThisThread() const
-{
-    thread_local std::map<int, std::unique_ptr<juce::dsp::FFT>> ffts;
-    auto& f = ffts[half];
-    if (f == nullptr)
-    {
-        int order = 0;
-        while ((1 << order) < half)
-            ++order;
-        f = std::make_unique<juce::dsp::FFT> (order);
-    }
-    return *f;
-}
-
 juce::int64 Stft::numFramesFor (juce::int64 numSamples) const noexcept
 {
     if (numSamples <= 0)
@@ -49,40 +34,47 @@ void Stft::forward (const float* samples, Complex* bins) const
 {
     // Pack the even samples into the real and the odd ones into the imaginary
     // parts, transform at half size, then split the two interleaved spectra.
-    thread_local std::vector<juce::dsp::Complex<float>> z, Z;
+    thread_local std::vector<Complex> z, Z, work;
     z.resize ((size_t) half);
     Z.resize ((size_t) half);
+    work.resize ((size_t) half);
     for (int n = 0; n < half; ++n)
         z[(size_t) n] = { samples[2 * n], samples[2 * n + 1] };
-    fftForThisThread().perform (z.data(), Z.data(), false);
+    fft.forward (z.data(), Z.data(), work.data());
 
+    // Bin k of the even samples is (Z[k] + conj Z[-k]) / 2, of the odd ones
+    // (Z[k] - conj Z[-k]) / 2i; the odd ones are a sample late.
     for (int k = 0; k <= half; ++k)
     {
-        const Complex a = Z[(size_t) (k % half)];
-        const Complex b = std::conj (Complex (Z[(size_t) ((half - k) % half)]));
-        const Complex even = 0.5f * (a + b);
-        const Complex odd = Complex (0.0f, -0.5f) * (a - b);
-        bins[k] = even + twiddles[(size_t) k] * odd;
+        const Complex a = Z[(size_t) (k == half ? 0 : k)], b = Z[(size_t) (k == 0 ? 0 : half - k)];
+        const float evenRe = 0.5f * (a.real() + b.real()), evenIm = 0.5f * (a.imag() - b.imag());
+        const float oddRe = 0.5f * (a.imag() + b.imag()), oddIm = -0.5f * (a.real() - b.real());
+        const Complex w = twiddles[(size_t) k];
+        bins[k] = { evenRe + w.real() * oddRe - w.imag() * oddIm, evenIm + w.real() * oddIm + w.imag() * oddRe };
     }
 }
 
 void Stft::inverse (const Complex* bins, float* samples) const
 {
-    thread_local std::vector<juce::dsp::Complex<float>> Z, z;
+    thread_local std::vector<Complex> Z, z, work;
     Z.resize ((size_t) half);
     z.resize ((size_t) half);
+    work.resize ((size_t) half);
+    // The inverse of the split in forward, with the scale of the real
+    // transform of size samples (1 / size overall, of which the split's
+    // halves give 1 / 2) folded in.
+    const float scale = 0.5f / (float) half;
     for (int k = 0; k < half; ++k)
     {
-        const Complex a = bins[k];
-        const Complex b = std::conj (bins[half - k]);
-        const Complex even = 0.5f * (a + b);
-        const Complex odd = 0.5f * (a - b) * std::conj (twiddles[(size_t) k]);
-        Z[(size_t) k] = even + Complex (0.0f, 1.0f) * odd;
+        const Complex a = bins[k], b = bins[half - k];
+        const float evenRe = scale * (a.real() + b.real()), evenIm = scale * (a.imag() - b.imag());
+        const float dRe = scale * (a.real() - b.real()), dIm = scale * (a.imag() + b.imag());
+        const Complex w = twiddles[(size_t) k]; // conjugated below
+        const float oddRe = dRe * w.real() + dIm * w.imag(), oddIm = dIm * w.real() - dRe * w.imag();
+        Z[(size_t) k] = { evenRe - oddIm, evenIm + oddRe };
     }
-    fftForThisThread().perform (Z.data(), z.data(), true);
+    fft.inverse (Z.data(), z.data(), work.data());
 
-    // JUCE scales the inverse by 1 / (size / 2); the real transform of
-    // size samples wants 1 / size overall, of which the split gave 1 / 2.
     for (int n = 0; n < half; ++n)
     {
         samples[2 * n] = z[(size_t) n].real();
@@ -101,6 +93,23 @@ void Stft::analyse (const float* signal, juce::int64 numSamples, juce::int64 fra
         if (s >= 0 && s < numSamples)
             frame[(size_t) i] = signal[s] * window[(size_t) i];
     }
+    forward (frame.data(), bins);
+}
+
+void Stft::analyseMean (const float* const* channels, int numChannels, juce::int64 numSamples, juce::int64 frameIndex, Complex* bins) const
+{
+    thread_local std::vector<float> frame;
+    frame.assign ((size_t) size, 0.0f);
+    const auto start = frameStart (frameIndex);
+    const int first = (int) std::clamp<juce::int64> (-start, 0, size), last = (int) std::clamp<juce::int64> (numSamples - start, 0, size);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* x = channels[c];
+        for (int i = first; i < last; ++i)
+            frame[(size_t) i] += x[start + i] / (float) numChannels;
+    }
+    for (int i = first; i < last; ++i)
+        frame[(size_t) i] *= window[(size_t) i];
     forward (frame.data(), bins);
 }
 

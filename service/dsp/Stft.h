@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "dsp/Fft.h"
+
+#include <juce_core/juce_core.h>
 
 #include <complex>
 #include <vector>
@@ -11,8 +13,7 @@ namespace tamril::service
 // Frame k covers the samples [k * hop - (size - hop), k * hop + hop), so every
 // sample of a signal lies in exactly two frames and windowed analysis plus
 // windowed synthesis reconstructs it exactly. Outside the signal the frames
-// read zeros. The real transform runs as a complex transform of half the size,
-// which halves the cost of JUCE's portable FFT.
+// read zeros. The real transform runs as a complex transform of half the size.
 class Stft
 {
 public:
@@ -33,6 +34,9 @@ public:
     // Windowed forward transform of one frame of the signal into getNumBins() bins.
     void analyse (const float* signal, juce::int64 numSamples, juce::int64 frameIndex, Complex* bins) const;
 
+    // The same for the mean of several channels (a downmix never held whole).
+    void analyseMean (const float* const* channels, int numChannels, juce::int64 numSamples, juce::int64 frameIndex, Complex* bins) const;
+
     // Inverse transform of getNumBins() bins into size samples, windowed and
     // scaled so that the overlap-added frames give back the signal.
     void synthesise (const Complex* bins, float* frame) const;
@@ -43,10 +47,8 @@ public:
     void inverse (const Complex* bins, float* samples) const;
 
 private:
-    // JUCE's portable FFT serialises callers behind a lock; each thread gets its own.
-    const juce::dsp::FFT& fftForThisThread() const;
-
     int size, hop, half;
+    Fft fft; // of half the size
     std::vector<float> window;
     std::vector<Complex> twiddles;
 };

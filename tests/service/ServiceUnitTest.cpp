@@ -3,6 +3,7 @@
 #include "AnalysisPipeline.h"
 #include "Naming.h"
 #include "ServiceOptions.h"
+#include "dsp/Fft.h"
 #include "dsp/OverlapAdd.h"
 #include "dsp/Stft.h"
 #include "dsp/TempoEstimator.h"
@@ -49,6 +50,68 @@ TEST (ServiceStft, AnalysisAndSynthesisGiveTheSignalBack)
         for (size_t i = 0; i < x.size(); ++i)
             worst = std::max (worst, std::abs (x[i] - y[i]));
         EXPECT_LT (worst, 1.0e-4f) << "order " << order;
+    }
+}
+
+// The transforms against the definition, summed in double precision: every
+// order up to 9 covers sizes 1 and 2, the radix-4 steps and the radix-2 step
+// of odd orders; Stft's real transform is checked bin by bin the same way.
+TEST (ServiceFft, MatchesTheDefinition)
+{
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> d (-1.0f, 1.0f);
+    const double twoPi = 2.0 * juce::MathConstants<double>::pi;
+    for (int order = 0; order <= 9; ++order)
+    {
+        const Fft fft (order);
+        const int n = fft.getSize();
+        ASSERT_EQ (n, 1 << order);
+        std::vector<Fft::Complex> x ((size_t) n);
+        for (auto& v : x)
+            v = { d (rng), d (rng) };
+        for (const bool inverse : { false, true })
+        {
+            auto in = x;
+            std::vector<Fft::Complex> out ((size_t) n), work ((size_t) n);
+            if (inverse)
+                fft.inverse (in.data(), out.data(), work.data());
+            else
+                fft.forward (in.data(), out.data(), work.data());
+            double worst = 0.0;
+            for (int k = 0; k < n; ++k)
+            {
+                std::complex<double> sum;
+                for (int j = 0; j < n; ++j)
+                    sum += std::complex<double> (x[(size_t) j]) * std::polar (1.0, (inverse ? 1.0 : -1.0) * twoPi * (double) ((juce::int64) j * k % n) / n);
+                worst = std::max (worst, std::abs (sum - std::complex<double> (out[(size_t) k])));
+            }
+            EXPECT_LT (worst, 1.0e-5 * std::sqrt ((double) n) * (order + 1)) << "order " << order << (inverse ? " inverse" : " forward");
+        }
+    }
+
+    for (const int order : { 2, 9, 10 })
+    {
+        const Stft stft (order);
+        const int n = stft.getSize();
+        std::vector<float> x ((size_t) n), back ((size_t) n);
+        for (auto& v : x)
+            v = d (rng);
+        std::vector<Stft::Complex> bins ((size_t) stft.getNumBins());
+        stft.forward (x.data(), bins.data());
+        double worst = 0.0;
+        for (int k = 0; k < stft.getNumBins(); ++k)
+        {
+            std::complex<double> sum;
+            for (int j = 0; j < n; ++j)
+                sum += (double) x[(size_t) j] * std::polar (1.0, -twoPi * (double) ((juce::int64) j * k % n) / n);
+            worst = std::max (worst, std::abs (sum - std::complex<double> (bins[(size_t) k])));
+        }
+        EXPECT_LT (worst, 1.0e-4) << "order " << order;
+        stft.inverse (bins.data(), back.data());
+        float worstBack = 0.0f;
+        for (int j = 0; j < n; ++j)
+            worstBack = std::max (worstBack, std::abs (back[(size_t) j] - x[(size_t) j]));
+        EXPECT_LT (worstBack, 1.0e-5f) << "order " << order;
     }
 }
 
