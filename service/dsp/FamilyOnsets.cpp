@@ -487,6 +487,11 @@ constexpr float kCrashRingGainDb = 10.0f;
 constexpr float kCrashRingGapDb = 3.0f;
 constexpr float kCrashLaterDb = 10.0f;
 
+// A high-band hit within kRideGapSeconds of a ride stroke, struck while the
+// band still rings at kRideRingDb of the song's loud level, is the ride again.
+constexpr double kRideGapSeconds = 1.0;
+constexpr float kRideRingDb = -25.0f;
+
 struct RingLevels
 {
     float before = 0, after = 0, soon = 0; // dB against the song's loud high-band level
@@ -508,16 +513,20 @@ RingLevels ringLevels (const Features& ring, int k, float loud)
     return { toDb (lowest (-0.15, -0.02) / loud), toDb (lowest (kCrashRingFrom, kCrashRingTo) / loud), toDb (lowest (0.06, kCrashRingFrom) / loud) };
 }
 
-// Per high-band hit (frames ascending), whether a crash's ring starts there.
-std::vector<bool> crashRingStarts (const Features& ring, const std::vector<Candidate>& hits)
+// The ring levels around each high-band hit (frames ascending).
+std::vector<RingLevels> ringLevelsOf (const Features& ring, const std::vector<Candidate>& hits)
 {
-    std::vector<bool> out (hits.size(), false);
-    const float loud = percentile (ring.energy[highFamily], 0.99);
-    if (loud <= 0.0f)
-        return out;
     std::vector<RingLevels> levels;
+    const float loud = std::max (percentile (ring.energy[highFamily], 0.99), 1.0e-12f);
     for (const auto& c : hits)
         levels.push_back (ringLevels (ring, c.frame, loud));
+    return levels;
+}
+
+// Per high-band hit (frames ascending), whether a crash's ring starts there.
+std::vector<bool> crashRingStarts (const Features& ring, const std::vector<Candidate>& hits, const std::vector<RingLevels>& levels)
+{
+    std::vector<bool> out (hits.size(), false);
     const int reach = (int) std::lround (kCrashRingTo * FamilyOnsets::frameRate);
     for (size_t i = 0; i < hits.size(); ++i)
     {
@@ -627,7 +636,9 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
     removeSpill (features, families);
 
 
-    const auto crashStarts = crashRingStarts (decayFeatures, families[highFamily]);
+    const auto highLevels = ringLevelsOf (decayFeatures, families[highFamily]);
+    const auto crashStarts = crashRingStarts (decayFeatures, families[highFamily], highLevels);
+    int previousHigh = -1, previousFrame = 0;
     for (int b = 0; b < numFamilies; ++b)
     {
         const auto& list = families[(size_t) b];
@@ -645,6 +656,14 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
                 for (const auto& c : families[midFamily])
                     withMid = withMid || std::abs (c.frame - k) <= kCoincidence;
                 instrument = classifyHigh (features, decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid);
+                // A ride struck again while it rings falls no faster than an
+                // open hat over the short gap to its next stroke; an open hat
+                // struck out of a ride's ring is such a ride stroke.
+                if (instrument == analysisOpenHats && previousHigh == analysisRide && k - previousFrame <= (int) (kRideGapSeconds * frameRate)
+                    && highLevels[i].before >= kRideRingDb)
+                    instrument = analysisRide;
+                previousHigh = instrument;
+                previousFrame = k;
             }
 
             Hit h;
