@@ -852,16 +852,17 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         result.hits.push_back (h);
     }
     // A tom struck with a snare is most often the snare's body: it stays
-    // only when the model is surer of the tom. A stick on a tom sounds in
-    // the mids as well: a tom with no rise at all there is a bass note, a
-    // kick or a cymbal the model heard in the toms' range.
+    // only when the model is surer of the tom. A tom that neither the low
+    // band's nor the mids' onsets heard rise (a stick on a drum sounds in
+    // both) is a bass note, a kick's tail or a cymbal the model heard in the
+    // toms' range.
     {
         std::vector<Hit> kept;
         for (const auto& h : result.hits)
         {
             if (h.instrument == analysisToms
                 && std::none_of (family.begin(), family.end(), [&] (const FamilyOnsets::Hit& f)
-                                 { return familyOf (f.instrument) == 1 && std::abs (f.time - h.time) <= kSameHit; }))
+                                 { return familyOf (f.instrument) <= 1 && std::abs (f.time - h.time) <= kSameHit; }))
                 continue;
             if (h.instrument == analysisToms
                 && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)

@@ -486,6 +486,9 @@ constexpr float kCrashRingDb = -25.0f;
 constexpr float kCrashRingGainDb = 10.0f;
 constexpr float kCrashRingGapDb = 3.0f;
 constexpr float kCrashLaterDb = 10.0f;
+// ... and when the ring's upper mids (3-5 kHz) are within this of its top
+// (a crash rings broadly; a ride struck once rings mostly up high).
+constexpr float kCrashRingMidsDb = -15.0f;
 
 // A high-band hit within kRideGapSeconds of a ride stroke, struck while the
 // band still rings at kRideRingDb of the song's loud level, is the ride again.
@@ -536,6 +539,19 @@ std::vector<bool> crashRingStarts (const Features& ring, const std::vector<Candi
             continue;
         if (l.after < kCrashRingDb || l.after - l.before < kCrashRingGainDb || l.soon < l.after - kCrashRingGapDb)
             continue;
+        // A crash's ring is broad: its upper mids ring with its top.
+        {
+            const int from = hits[i].frame + (int) std::lround (kCrashRingFrom * FamilyOnsets::frameRate);
+            const int to = std::min (ring.frames - 1, hits[i].frame + reach);
+            double mids = 0, top = 0;
+            for (int q = from; q <= to; ++q)
+            {
+                mids += ring.fine[8][(size_t) q];
+                top += ring.fine[9][(size_t) q] + ring.fine[10][(size_t) q] + ring.fine[11][(size_t) q];
+            }
+            if (toDb ((float) mids) - toDb ((float) top) < kCrashRingMidsDb)
+                continue;
+        }
         bool later = false;
         for (size_t j = i + 1; j < hits.size() && hits[j].frame - hits[i].frame <= reach; ++j)
             later = later || levels[j].before < l.after - kCrashLaterDb;
