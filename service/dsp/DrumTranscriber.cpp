@@ -36,6 +36,7 @@ constexpr float kHighMargin = 0.0f; // ... when also this much surer than of the
 constexpr float kNoOpinion = -1.0e8f; // below this the model found no candidate of a class
 constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs at a kick or tom
 constexpr float kMidVetoAlone = 0.2f; // ... and with no kick or tom struck at that moment
+constexpr float kSureSnare = 6.0f;  // detector score of a snare the family onsets did not keep
 constexpr float kClapMargin = 4.0f;  // how much surer of a clap than of a snare the model must be to relabel one
 constexpr float kClapWithSnare = 1.0f; // detector score of a clap struck together with a snare
 constexpr float kClapUnderSnare = 3.0f; // ... which may be this much less sure than of the snare
@@ -789,7 +790,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // class there to weigh against.
         const float own = opinionOf (fh.instrument, fh.time);
         const bool ringing = fh.instrument == analysisRide || fh.instrument == analysisCrash;
-        if (familyOf (fh.instrument) == 2 && fh.instrument != analysisShaker && ! (ringing && own < kNoOpinion))
+        // A crash's ring heard starting there is a crash whatever the model says.
+        if (familyOf (fh.instrument) == 2 && fh.instrument != analysisShaker && ! fh.crashRing && ! (ringing && own < kNoOpinion))
         {
             int best = fh.instrument;
             float bestScore = own;
@@ -810,13 +812,17 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     for (size_t i = 0; i < modelHits.size(); ++i)
     {
         const auto& h = modelHits[i];
-        if (used[i] || h.instrument == analysisKick || h.instrument == analysisSnare || h.instrument == analysisHiHats)
+        // A snare the band's onsets missed or dropped stays when the model is
+        // sure of it.
+        if (used[i] || h.instrument == analysisKick || h.instrument == analysisHiHats
+            || (h.instrument == analysisSnare && modelScores[i] < kSureSnare))
             continue;
         // A cymbal rings on: the model finds it again in its own tail. A
-        // cymbal hit the family onsets heard nothing at all at is such a
-        // ring, not a stroke.
+        // cymbal hit where the family onsets kept no hit at all is such a
+        // ring, not a stroke (the faint rises its noise makes in the snare's
+        // band were dropped above).
         if ((h.instrument == analysisRide || h.instrument == analysisCrash || h.instrument == analysisOpenHats)
-            && std::none_of (family.begin(), family.end(), [&h] (const FamilyOnsets::Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
+            && std::none_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
             continue;
         // A tom that only the model hears, whose start has next to nothing in
         // the mids, is a bass note (its pluck in a full mix's percussive
@@ -846,11 +852,18 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         result.hits.push_back (h);
     }
     // A tom struck with a snare is most often the snare's body: it stays
-    // only when the model is surer of the tom.
+    // only when the model is surer of the tom. A tom that neither the low
+    // band's nor the mids' onsets heard rise (a stick on a drum sounds in
+    // both) is a bass note, a kick's tail or a cymbal the model heard in the
+    // toms' range.
     {
         std::vector<Hit> kept;
         for (const auto& h : result.hits)
         {
+            if (h.instrument == analysisToms
+                && std::none_of (family.begin(), family.end(), [&] (const FamilyOnsets::Hit& f)
+                                 { return familyOf (f.instrument) <= 1 && std::abs (f.time - h.time) <= kSameHit; }))
+                continue;
             if (h.instrument == analysisToms
                 && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
                                 { return o.instrument == analysisSnare && std::abs (o.time - h.time) <= kSameHit; })

@@ -28,7 +28,9 @@ namespace tamril::service
 // Kick, snare and hi-hats are taken from the family onsets (FamilyOnsets),
 // which place them well on any kit, unless the model hears the moment as the
 // band partner (a tom, a clap, a ride or crash); the model decides between
-// snare and clap; toms, claps, rides, crashes and shakers come from the model.
+// snare and clap and adds the snares it is sure of that they missed; toms,
+// claps, rides, crashes and shakers come from the model (and crashes also
+// from the ring the family onsets hear them start).
 // The fitted factorisation, gated around the hits, is kept for the stem
 // separation (soft masks).
 class DrumTranscriber

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace tamril::service
@@ -471,6 +472,94 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
     // Long: a crash spreads into the upper mids, a ride rings mostly up high.
     return midBand >= 0.35f * (top + low) ? analysisCrash : analysisRide;
 }
+// A crash is mostly struck with a kick and a closed hat, which the band's
+// onset and its decay are taken for; but its broadband ring then holds the
+// high band up over the following strokes, where the hats alone fall back
+// between them. A high-band hit starts such a ring when the band's lowest
+// level from kCrashRingFrom to kCrashRingTo after it is within kCrashRingDb
+// of the song's loud high-band level, kCrashRingGainDb over its lowest level
+// just before the hit, already there right after the hit (within
+// kCrashRingGapDb), and when no later hit in that time rose out of a lower
+// level (the ring then started there).
+constexpr double kCrashRingFrom = 0.3, kCrashRingTo = 0.9;
+constexpr float kCrashRingDb = -25.0f;
+constexpr float kCrashRingGainDb = 10.0f;
+constexpr float kCrashRingGapDb = 3.0f;
+constexpr float kCrashLaterDb = 10.0f;
+// ... and when the ring's upper mids (3-5 kHz) are within this of its top
+// (a crash rings broadly; a ride struck once rings mostly up high).
+constexpr float kCrashRingMidsDb = -15.0f;
+
+// A high-band hit within kRideGapSeconds of a ride stroke, struck while the
+// band still rings at kRideRingDb of the song's loud level, is the ride again.
+constexpr double kRideGapSeconds = 1.0;
+constexpr float kRideRingDb = -25.0f;
+
+struct RingLevels
+{
+    float before = 0, after = 0, soon = 0; // dB against the song's loud high-band level
+};
+
+RingLevels ringLevels (const Features& ring, int k, float loud)
+{
+    const auto& e = ring.energy[highFamily];
+    const int n = ring.frames;
+    auto lowest = [&] (double from, double to)
+    {
+        float m = std::numeric_limits<float>::max();
+        const int first = std::max (0, k + (int) std::lround (from * FamilyOnsets::frameRate));
+        const int last = std::min (n - 1, k + (int) std::lround (to * FamilyOnsets::frameRate));
+        for (int i = first; i <= last; ++i)
+            m = std::min (m, e[(size_t) i]);
+        return m == std::numeric_limits<float>::max() ? 0.0f : m;
+    };
+    return { toDb (lowest (-0.15, -0.02) / loud), toDb (lowest (kCrashRingFrom, kCrashRingTo) / loud), toDb (lowest (0.06, kCrashRingFrom) / loud) };
+}
+
+// The ring levels around each high-band hit (frames ascending).
+std::vector<RingLevels> ringLevelsOf (const Features& ring, const std::vector<Candidate>& hits)
+{
+    std::vector<RingLevels> levels;
+    const float loud = std::max (percentile (ring.energy[highFamily], 0.99), 1.0e-12f);
+    for (const auto& c : hits)
+        levels.push_back (ringLevels (ring, c.frame, loud));
+    return levels;
+}
+
+// Per high-band hit (frames ascending), whether a crash's ring starts there.
+std::vector<bool> crashRingStarts (const Features& ring, const std::vector<Candidate>& hits, const std::vector<RingLevels>& levels)
+{
+    std::vector<bool> out (hits.size(), false);
+    const int reach = (int) std::lround (kCrashRingTo * FamilyOnsets::frameRate);
+    for (size_t i = 0; i < hits.size(); ++i)
+    {
+        const auto& l = levels[i];
+        // The ring must fit in the song.
+        if (hits[i].frame + (int) std::lround (kCrashRingFrom * FamilyOnsets::frameRate) >= ring.frames)
+            continue;
+        if (l.after < kCrashRingDb || l.after - l.before < kCrashRingGainDb || l.soon < l.after - kCrashRingGapDb)
+            continue;
+        // A crash's ring is broad: its upper mids ring with its top.
+        {
+            const int from = hits[i].frame + (int) std::lround (kCrashRingFrom * FamilyOnsets::frameRate);
+            const int to = std::min (ring.frames - 1, hits[i].frame + reach);
+            double mids = 0, top = 0;
+            for (int q = from; q <= to; ++q)
+            {
+                mids += ring.fine[8][(size_t) q];
+                top += ring.fine[9][(size_t) q] + ring.fine[10][(size_t) q] + ring.fine[11][(size_t) q];
+            }
+            if (toDb ((float) mids) - toDb ((float) top) < kCrashRingMidsDb)
+                continue;
+        }
+        bool later = false;
+        for (size_t j = i + 1; j < hits.size() && hits[j].frame - hits[i].frame <= reach; ++j)
+            later = later || levels[j].before < l.after - kCrashLaterDb;
+        out[i] = ! later;
+    }
+    return out;
+}
+
 // Energy per millisecond of the drum signal filtered to each family's range,
 // to place onsets more finely than the analysis frames do.
 struct Envelope
@@ -563,6 +652,9 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
     removeSpill (features, families);
 
 
+    const auto highLevels = ringLevelsOf (decayFeatures, families[highFamily]);
+    const auto crashStarts = crashRingStarts (decayFeatures, families[highFamily], highLevels);
+    int previousHigh = -1, previousFrame = 0;
     for (int b = 0; b < numFamilies; ++b)
     {
         const auto& list = families[(size_t) b];
@@ -580,12 +672,37 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
                 for (const auto& c : families[midFamily])
                     withMid = withMid || std::abs (c.frame - k) <= kCoincidence;
                 instrument = classifyHigh (features, decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid);
+                // A ride struck again while it rings falls no faster than an
+                // open hat over the short gap to its next stroke; an open hat
+                // struck out of a ride's ring is such a ride stroke.
+                if (instrument == analysisOpenHats && previousHigh == analysisRide && k - previousFrame <= (int) (kRideGapSeconds * frameRate)
+                    && highLevels[i].before >= kRideRingDb)
+                    instrument = analysisRide;
+                previousHigh = instrument;
+                previousFrame = k;
             }
 
             Hit h;
             h.time = refineOnset (envelopes[(size_t) b], k / frameRate);
             h.strength = Features::rise (features.energy[(size_t) b], k);
             h.instrument = instrument;
+            // A crash's ring: a long ring taken for a ride or an open hat was
+            // the crash; a closed hat struck with it is heard as well.
+            if (b == highFamily && crashStarts[i])
+            {
+                if (instrument == analysisRide || instrument == analysisOpenHats || instrument == analysisCrash)
+                {
+                    h.instrument = analysisCrash;
+                    h.crashRing = true;
+                }
+                else
+                {
+                    Hit crash = h;
+                    crash.instrument = analysisCrash;
+                    crash.crashRing = true;
+                    hits.push_back (crash);
+                }
+            }
             hits.push_back (h);
 
         }

@@ -12,7 +12,8 @@ namespace tamril::service
 // of a few sub-bands, so that instruments struck together are all found; a
 // hit in one family that is only the spill of a hit in another is dropped;
 // within its family each hit goes to one instrument by the character of its
-// onset (pitch of the low body, body against noise, how fast it decays).
+// onset (pitch of the low body, body against noise, how fast it decays); a
+// crash struck with a hat or kick by the ring it starts in the high band.
 // Quick to place and robust for the common classes on any kit; the drum
 // transcription settles the classes this cannot tell apart.
 class FamilyOnsets
@@ -25,6 +26,7 @@ public:
         double time = 0;      // seconds
         float strength = 0;   // energy rise in its family's band (relative)
         int instrument = 0;   // AnalysisInstrument
+        bool crashRing = false; // a crash's ring starts with this high-band hit
     };
 
     // ring, when given (numSamples values at the same rate), is the signal the

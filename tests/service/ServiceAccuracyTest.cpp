@@ -167,6 +167,7 @@ struct PairCase
     const char* keeperKey;
     const char* accentKey;
     double keeperF, accentF;   // the least F-measure of each at +-30 ms (0: not checked)
+    bool withKeeper = false;   // the keeper is struck with the accent as well
 };
 
 int foundNear (const std::vector<double>& found, const std::vector<double>& times)
@@ -186,6 +187,8 @@ std::vector<DrumEvent> pairGroove (const PairCase& c, double bpm, double seconds
         const double t = 0.2 + i * eighth;
         const int step = i % 8;
         events.push_back ({ t, step == c.accentStep ? c.accent : c.keeper, step % 2 == 0 ? 100 : 80, -1, 0.0 });
+        if (step == c.accentStep && c.withKeeper)
+            events.push_back ({ t, c.keeper, 100, -1, 0.0 });
         if (step == 0 || step == 4)
             events.push_back ({ t, tamril::service::analysisKick, 110, -1, 0.0 });
         if (step == 2 || step == 6)
@@ -196,9 +199,11 @@ std::vector<DrumEvent> pairGroove (const PairCase& c, double bpm, double seconds
 } // namespace
 
 // Classes that share a band are told apart on a kit's real sounds: a closed
-// hi-hat groove with an open hat once a bar (closed by the next hat), and a
-// ride groove with a crash on every downbeat. Hardly an accent may be taken
-// for its partner too.
+// hi-hat groove with an open hat once a bar (closed by the next hat), a
+// ride groove with a crash on every downbeat, and a closed hi-hat groove with
+// a crash struck with the kick and the hat on every downbeat (the hat's and
+// kick's onsets hide the crash's; its ring over the next strokes shows it).
+// Hardly an accent may be taken for its partner too.
 TEST (ServiceAccuracy, ClassesSharingABandOnASoundFontKit)
 {
     using tamril::service::analysisCrash;
@@ -208,6 +213,7 @@ TEST (ServiceAccuracy, ClassesSharingABandOnASoundFontKit)
     const PairCase cases[] = {
         { "closed and open hi-hat", analysisHiHats, analysisOpenHats, 7, "hihats_peaks", "openhats_peaks", 0.9, 0.75 },
         { "ride and crash", analysisRide, analysisCrash, 0, "ride_peaks", "crash_peaks", 0.75, 0.75 },
+        { "crash with a closed hi-hat", analysisHiHats, analysisCrash, 0, "hihats_peaks", "crash_peaks", 0.9, 0.75, true },
     };
     tamril::test::SoundFontLibrary fonts;
     const auto kits = tamril::test::fittingKits();
@@ -229,7 +235,10 @@ TEST (ServiceAccuracy, ClassesSharingABandOnASoundFontKit)
             EXPECT_GE (fMeasure (keeper, p.hits[(size_t) c.keeper]), c.keeperF) << keeper.size() << " found, " << p.hits[(size_t) c.keeper].size() << " played";
         }
         EXPECT_GE (fMeasure (accent, p.hits[(size_t) c.accent]), c.accentF) << accent.size() << " found, " << p.hits[(size_t) c.accent].size() << " played";
-        // Hardly an accent is also taken for its partner.
-        EXPECT_LE (foundNear (keeper, p.hits[(size_t) c.accent]), (int) p.hits[(size_t) c.accent].size() / 6);
+        // Hardly an accent is also taken for its partner (unless the partner was struck with it).
+        if (! c.withKeeper)
+        {
+            EXPECT_LE (foundNear (keeper, p.hits[(size_t) c.accent]), (int) p.hits[(size_t) c.accent].size() / 6);
+        }
     }
 }
