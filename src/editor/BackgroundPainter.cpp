@@ -1,6 +1,8 @@
 #include "editor/BackgroundPainter.h"
 #include "editor/PaintMaths.h"
 
+#include <cstring>
+
 namespace
 {
 juce::Colour withAlphaByte (juce::Colour c, juce::uint8 alpha) { return c.withAlpha (alpha); }
@@ -145,9 +147,9 @@ void BackgroundPainter::paintStars (juce::Graphics& g, const Scene& scene)
 }
 
 //==============================================================================
-// Whether an image drawn for one key still shows the other: the stars are
-// drawn over it on every paint, so only the base, the size and the orbs
-// count, and the orbs only once they have moved visibly.
+// Whether a layer drawn for one key still shows the other: the stars are
+// not in it (the picture blends them in), so only the base, the size and the
+// orbs count, and the orbs only once they have moved visibly.
 bool BackgroundPainter::LayerKey::operator== (const LayerKey& o) const
 {
     auto sameMeters = [this, &o]
@@ -187,7 +189,17 @@ bool BackgroundPainter::layerHolds (const Scene& scene, int baseKey, float pixel
     return layerCache.isValid() && keyFor (scene, baseKey, juce::jmax (1.0f, pixelScale)) == layerKey;
 }
 
-void BackgroundPainter::paintLayer (juce::Graphics& g, const Scene& scene, int baseKey, const std::function<void (juce::Graphics&)>& paintBase)
+bool BackgroundPainter::PictureKey::operator== (const PictureKey& o) const
+{
+    if (! (layerRender == o.layerRender && starfield == o.starfield && overlayKey == o.overlayKey))
+        return false;
+    if (! starfield)
+        return true;
+    return clock == o.clock && meterMean == o.meterMean && meterMode == o.meterMode && stars == o.stars && numStars == o.numStars;
+}
+
+void BackgroundPainter::paintLayer (juce::Graphics& g, const Scene& scene, int baseKey, const std::function<void (juce::Graphics&)>& paintBase,
+                                    juce::int64 overlayKey, const std::function<void (juce::Graphics&)>& paintOverlay)
 {
     const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto key = keyFor (scene, baseKey, scale);
@@ -197,20 +209,58 @@ void BackgroundPainter::paintLayer (juce::Graphics& g, const Scene& scene, int b
         layerKey = key;
         ++layerRenders;
     }
+
+    PictureKey picture;
+    picture.layerRender = layerRenders;
+    picture.clock = scene.clock;
+    picture.meterMean = scene.meterMode ? scene.meterMean : 0.0f;
+    picture.meterMode = scene.meterMode;
+    picture.starfield = scene.starfield && scene.stars != nullptr;
+    picture.stars = scene.stars;
+    picture.numStars = scene.stars != nullptr ? scene.stars->size() : 0;
+    picture.overlayKey = overlayKey;
+    if (! pictureCache.isValid() || ! (picture == pictureKey))
+    {
+        renderPicture (scene, scale, paintOverlay);
+        pictureKey = picture;
+        ++pictureRenders;
+    }
+
     g.setOpacity (1.0f);
     if (scale == 1.0f)
-        g.drawImageAt (layerCache, 0, 0);
+        g.drawImageAt (pictureCache, 0, 0);
     else
-        g.drawImageTransformed (layerCache, juce::AffineTransform::scale (1.0f / scale));
+        g.drawImageTransformed (pictureCache, juce::AffineTransform::scale (1.0f / scale));
+}
 
-    // The stars move on every step of the background; a few hundred small
-    // sprites cost far less than drawing the orbs and their upscale again.
-    if (scene.starfield && scene.stars != nullptr)
+// The layer's pixels, then every star and the overlay over them. The stars
+// move on every step of the background; a few hundred small sprites drawn
+// once a step cost far less than drawing the orbs and their upscale again,
+// and a paint of a small area (a moving control, an animated card) no longer
+// walks them at all.
+void BackgroundPainter::renderPicture (const Scene& scene, float scale, const std::function<void (juce::Graphics&)>& paintOverlay)
+{
+    const int w = layerCache.getWidth(), h = layerCache.getHeight();
+    if (! pictureCache.isValid() || pictureCache.getWidth() != w || pictureCache.getHeight() != h)
     {
-        const juce::Graphics::ScopedSaveState saved (g);
-        if (scale != 1.0f)
-            g.addTransform (juce::AffineTransform::scale (1.0f / scale));
-        paintStarSprites (g, scene, scale);
+        pictureCache = juce::Image (juce::Image::RGB, w, h, false);
+        ++imagesMade;
+    }
+    {
+        const juce::Image::BitmapData src (layerCache, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData dst (pictureCache, juce::Image::BitmapData::writeOnly);
+        const auto bytes = (size_t) (w * src.pixelStride);
+        for (int y = 0; y < h; ++y)
+            std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), bytes);
+    }
+
+    juce::Graphics pg (pictureCache);
+    if (scene.starfield && scene.stars != nullptr)
+        paintStarSprites (pg, scene, scale);
+    if (paintOverlay)
+    {
+        pg.addTransform (juce::AffineTransform::scale (scale));
+        paintOverlay (pg);
     }
 }
 

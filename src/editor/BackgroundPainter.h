@@ -38,11 +38,14 @@ public:
 
     // The whole background. What paintBase draws (the flat fill and the
     // header), the orbs and the vignette are held in one opaque image at the
-    // display's pixel scale, rendered again only when the size, baseKey
-    // (whatever paintBase shows) or the orbs visibly change, and otherwise
-    // drawn as it is: a copy of the pixels the paint needs. The stars are
-    // drawn over that image on every paint, those in the area painted only.
-    void paintLayer (juce::Graphics&, const Scene&, int baseKey, const std::function<void (juce::Graphics&)>& paintBase);
+    // display's pixel scale, the layer, rendered again only when the size,
+    // baseKey (whatever paintBase shows) or the orbs visibly change. The
+    // picture is the layer with the stars blended in and then what
+    // paintOverlay draws (still panels over the background, which overlayKey
+    // names): it is made again when the layer was, the stars moved or the
+    // overlay changed, and a paint of any area is a copy of its pixels.
+    void paintLayer (juce::Graphics&, const Scene&, int baseKey, const std::function<void (juce::Graphics&)>& paintBase,
+                     juce::int64 overlayKey = 0, const std::function<void (juce::Graphics&)>& paintOverlay = {});
     // Whether paintLayer would draw the scene from its image as it is.
     bool layerHolds (const Scene&, int baseKey, float pixelScale) const;
 
@@ -59,21 +62,21 @@ public:
     // The vignette at an area of width x height (at least 1 x 1 pixels).
     const juce::Image& getVignette (float width, float height);
 
-    juce::Image layerCache;
+    juce::Image layerCache, pictureCache;
     std::array<juce::Image, 4> orbImages;
     std::array<juce::Colour, 4> orbColourKeys {};
     juce::Image vignetteCache;
 
     // How often each cache was rendered, and how many images the painter
     // made, for the checks that the caches hold.
-    int spriteBuilds = 0, vignetteBuilds = 0, layerRenders = 0, imagesMade = 0;
+    int spriteBuilds = 0, vignetteBuilds = 0, layerRenders = 0, pictureRenders = 0, imagesMade = 0;
 
     // The rows at the top that the layer draws at full resolution (the
     // header bar and its edge); below them the soft part is stretched.
     static constexpr int sharpTop = 27;
 
 private:
-    static constexpr int softDownscale = 4, starPhases = 4, starSizeSteps = 10;
+    static constexpr int starPhases = 4, starSizeSteps = 10;
 
     void renderLayer (const Scene&, float scale, const std::function<void (juce::Graphics&)>& paintBase);
     // The stars as pre-drawn discs (in device pixels), one draw each.
@@ -99,4 +102,19 @@ private:
     };
     static LayerKey keyFor (const Scene&, int baseKey, float pixelScale);
     LayerKey layerKey;
+
+    // What the picture was made from: the layer as rendered, the stars'
+    // clock and swell, and the overlay.
+    struct PictureKey
+    {
+        int layerRender = -1;
+        float clock = 0.0f, meterMean = 0.0f;
+        bool meterMode = false, starfield = false;
+        const std::vector<Star>* stars = nullptr;
+        size_t numStars = 0;
+        juce::int64 overlayKey = 0;
+        bool operator== (const PictureKey&) const;
+    };
+    PictureKey pictureKey;
+    void renderPicture (const Scene&, float scale, const std::function<void (juce::Graphics&)>& paintOverlay);
 };
