@@ -230,7 +230,6 @@ TEST (BackgroundPainter, PictureIsMadeOncePerStepOfTheStars)
     EXPECT_TRUE (isNear (image.getPixelAt (151, 101), juce::Colours::red, 2));
     EXPECT_TRUE (isNear (image.getPixelAt (190, 100), juce::Colours::red, 2));
 
-    const int images = painter.imagesMade;
     paint (all);
     paint ({ 10, 10, 20, 20 });
     paint ({ 150, 95, 5, 5 });
@@ -244,11 +243,13 @@ TEST (BackgroundPainter, PictureIsMadeOncePerStepOfTheStars)
     paint (all);
     EXPECT_EQ (painter.pictureRenders, 2);
     EXPECT_GT (brightness (image.getPixelAt (151, 101)), 3 * 150);
+    const int images = painter.imagesMade;
     scene.clock = 0.05f;
     paint (all);
     EXPECT_EQ (painter.layerRenders, 1);
     EXPECT_EQ (painter.pictureRenders, 3);
-    EXPECT_EQ (overlayCalls, 3);
+    EXPECT_EQ (overlayCalls, 2); // the overlay has its own image
+    EXPECT_EQ (painter.overlayRenders, 2);
     EXPECT_EQ (painter.imagesMade, images);
     EXPECT_LT (brightness (image.getPixelAt (151, 101)), 3 * 60);
     EXPECT_GT (brightness (image.getPixelAt (171, 101)), 3 * 150);
@@ -272,6 +273,49 @@ TEST (BackgroundPainter, PictureIsMadeOncePerStepOfTheStars)
     paint (all);
     EXPECT_EQ (painter.layerRenders, 2);
     EXPECT_EQ (painter.pictureRenders, renders);
+    EXPECT_EQ (overlayCalls, 2);
+}
+
+// A star under a translucent panel of the overlay looks as it would drawn
+// under the panel: dimmed to what the panel lets through. (A star under a
+// panel that hides it is not drawn: see PictureIsMadeOncePerStepOfTheStars.)
+TEST (BackgroundPainter, StarsUnderTheOverlayShowThroughIt)
+{
+    std::vector<Star> stars { { 0.5f, 0.5f, 3.0f, 0.0f, 1.0f, 1.0f, 0.0f } }; // a big bright star in the middle
+    const juce::Colour panel = base.withAlpha ((juce::uint8) 0xd9);
+    auto draw = [&] (bool overlay)
+    {
+        BackgroundPainter painter;
+        BackgroundPainter::Scene scene;
+        scene.width = 300.0f;
+        scene.height = 200.0f;
+        scene.stars = &stars;
+        auto image = canvas (300, 200);
+        juce::Graphics g (image);
+        std::function<void (juce::Graphics&)> paintOverlay;
+        if (overlay)
+            paintOverlay = [&] (juce::Graphics& og) { og.fillAll (panel); };
+        painter.paintLayer (g, scene, 0, [] (juce::Graphics& bg) { bg.fillAll (base); }, 0, paintOverlay);
+        return image;
+    };
+    auto reference = draw (false);
+    {
+        juce::Graphics g (reference);
+        g.fillAll (panel);
+    }
+    const auto overlaid = draw (true);
+    int brightest = 0;
+    for (int y = 95; y < 108; ++y)
+        for (int x = 145; x < 158; ++x)
+        {
+            const auto a = overlaid.getPixelAt (x, y), b = reference.getPixelAt (x, y);
+            // The disc and its halo are dimmed one by one: within a few
+            // levels of the star dimmed whole.
+            EXPECT_NEAR ((int) a.getRed(), (int) b.getRed(), 8) << x << ", " << y;
+            EXPECT_NEAR ((int) a.getGreen(), (int) b.getGreen(), 8) << x << ", " << y;
+            brightest = juce::jmax (brightest, brightness (a));
+        }
+    EXPECT_GT (brightest, 3 * 20); // still there, if faint
 }
 
 //==============================================================================
