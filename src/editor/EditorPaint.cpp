@@ -2,9 +2,10 @@
 // in their order, for every application state.
 //
 // Everything that does not move between frames is drawn from images: the
-// background (flat fill, header, orbs, vignette) is one image that the
-// timer moves on in steps of visible motion, with the stars drawn over it;
-// the start-page cards keep their idle look and the progress card its body.
+// background (flat fill, header, orbs, vignette), the stars and the still
+// panels over them are one picture that the timer moves on in steps of
+// visible motion; the start-page cards keep their idle look and the progress
+// card its body.
 // The timer repaints only what moves (the drop animation's frame box when
 // its frame changes, a glowing card, the progress card's animated parts, a
 // stem meter whose sparkles moved), and a step of the background repaints
