@@ -145,13 +145,16 @@ int main (int argc, char** argv)
                 }
                 runFor (1.0);
                 const int renders0 = editor->backgroundPainter.layerRenders, images0 = editor->paintImagesMade();
+                const int pictures0 = editor->backgroundPainter.pictureRenders, overlays0 = editor->backgroundPainter.overlayRenders;
                 const auto cpu0 = processCpuSeconds();
                 const auto wall0 = juce::Time::getMillisecondCounterHiRes();
                 runFor (seconds);
                 const auto cpu = processCpuSeconds() - cpu0;
                 const auto wall = (juce::Time::getMillisecondCounterHiRes() - wall0) / 1000.0;
-                std::printf ("state_%d_cpu_percent %.1f (%.2f s CPU over %.1f s; %d background renders, %d images made)\n", state,
-                             100.0 * cpu / wall, cpu, wall, editor->backgroundPainter.layerRenders - renders0,
+                std::printf ("state_%d_cpu_percent %.1f (%.2f s CPU over %.1f s; %d background renders, %d pictures, %d overlays, %d images "
+                             "made)\n",
+                             state, 100.0 * cpu / wall, cpu, wall, editor->backgroundPainter.layerRenders - renders0,
+                             editor->backgroundPainter.pictureRenders - pictures0, editor->backgroundPainter.overlayRenders - overlays0,
                              editor->paintImagesMade() - images0);
                 std::fflush (stdout);
             }

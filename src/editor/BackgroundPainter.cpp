@@ -1,6 +1,8 @@
 #include "editor/BackgroundPainter.h"
 #include "editor/PaintMaths.h"
 
+#include <cstring>
+
 namespace
 {
 juce::Colour withAlphaByte (juce::Colour c, juce::uint8 alpha) { return c.withAlpha (alpha); }
@@ -11,6 +13,12 @@ juce::Colour withAlphaByte (juce::Colour c, juce::uint8 alpha) { return c.withAl
 // less than kOrbAlphaTolerance at most its brightest pixel by two. The image
 // holding the orbs is not drawn again for such a change.
 constexpr float kOrbPixelTolerance = 6.0f, kOrbAlphaTolerance = 0.008f;
+
+// However fast the clock runs (it runs faster while analysing, when the orbs
+// also pulse faster), the orbs are drawn again at most once per
+// kOrbClockStep of it unless the energy that sizes them moved by
+// kOrbEnergyStep: a few times a second, each step a level or two at most.
+constexpr float kOrbClockStep = 0.12f, kOrbEnergyStep = 0.03f;
 
 // The soft part of the background (fill, orbs, vignette) has no detail finer
 // than tens of pixels: it is rendered at an eighth of the resolution each way
@@ -24,6 +32,8 @@ constexpr int kSharpRows = BackgroundPainter::sharpTop + kSoftDownscale;
 bool ambientOrbsLookAlike (float width, float height, float clockA, float energyA, float clockB, float energyB)
 {
     if (clockA == clockB && energyA == energyB)
+        return true;
+    if (std::abs (clockA - clockB) < kOrbClockStep && std::abs (energyA - energyB) < kOrbEnergyStep)
         return true;
     for (int i = 0; i < 4; ++i)
     {
@@ -145,9 +155,9 @@ void BackgroundPainter::paintStars (juce::Graphics& g, const Scene& scene)
 }
 
 //==============================================================================
-// Whether an image drawn for one key still shows the other: the stars are
-// drawn over it on every paint, so only the base, the size and the orbs
-// count, and the orbs only once they have moved visibly.
+// Whether a layer drawn for one key still shows the other: the stars are
+// not in it (the picture blends them in), so only the base, the size and the
+// orbs count, and the orbs only once they have moved visibly.
 bool BackgroundPainter::LayerKey::operator== (const LayerKey& o) const
 {
     auto sameMeters = [this, &o]
@@ -187,7 +197,17 @@ bool BackgroundPainter::layerHolds (const Scene& scene, int baseKey, float pixel
     return layerCache.isValid() && keyFor (scene, baseKey, juce::jmax (1.0f, pixelScale)) == layerKey;
 }
 
-void BackgroundPainter::paintLayer (juce::Graphics& g, const Scene& scene, int baseKey, const std::function<void (juce::Graphics&)>& paintBase)
+bool BackgroundPainter::PictureKey::operator== (const PictureKey& o) const
+{
+    if (! (layerRender == o.layerRender && overlayRender == o.overlayRender && starfield == o.starfield))
+        return false;
+    if (! starfield)
+        return true;
+    return clock == o.clock && meterMean == o.meterMean && meterMode == o.meterMode && stars == o.stars && numStars == o.numStars;
+}
+
+void BackgroundPainter::paintLayer (juce::Graphics& g, const Scene& scene, int baseKey, const std::function<void (juce::Graphics&)>& paintBase,
+                                    juce::int64 overlay, const std::function<void (juce::Graphics&)>& paintOverlay)
 {
     const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto key = keyFor (scene, baseKey, scale);
@@ -197,20 +217,118 @@ void BackgroundPainter::paintLayer (juce::Graphics& g, const Scene& scene, int b
         layerKey = key;
         ++layerRenders;
     }
+
+    const OverlayKey wanted { overlay, layerCache.getWidth(), layerCache.getHeight(), (bool) paintOverlay };
+    if (! (wanted == overlayKey))
+    {
+        renderOverlay (scale, paintOverlay);
+        overlayKey = wanted;
+        ++overlayRenders;
+    }
+
+    PictureKey picture;
+    picture.layerRender = layerRenders;
+    picture.overlayRender = overlayRenders;
+    picture.clock = scene.clock;
+    picture.meterMean = scene.meterMode ? scene.meterMean : 0.0f;
+    picture.meterMode = scene.meterMode;
+    picture.starfield = scene.starfield && scene.stars != nullptr;
+    picture.stars = scene.stars;
+    picture.numStars = scene.stars != nullptr ? scene.stars->size() : 0;
+    if (! pictureCache.isValid() || ! (picture == pictureKey))
+    {
+        renderPicture (scene, scale);
+        pictureKey = picture;
+        ++pictureRenders;
+    }
+
     g.setOpacity (1.0f);
     if (scale == 1.0f)
-        g.drawImageAt (layerCache, 0, 0);
+        g.drawImageAt (pictureCache, 0, 0);
     else
-        g.drawImageTransformed (layerCache, juce::AffineTransform::scale (1.0f / scale));
+        g.drawImageTransformed (pictureCache, juce::AffineTransform::scale (1.0f / scale));
+}
 
-    // The stars move on every step of the background; a few hundred small
-    // sprites cost far less than drawing the orbs and their upscale again.
+// The overlay at the layer's size; without one there is no image.
+void BackgroundPainter::renderOverlay (float scale, const std::function<void (juce::Graphics&)>& paintOverlay)
+{
+    if (! paintOverlay)
+    {
+        overlayCache = {};
+        return;
+    }
+    const int w = layerCache.getWidth(), h = layerCache.getHeight();
+    if (! overlayCache.isValid() || overlayCache.getWidth() != w || overlayCache.getHeight() != h)
+    {
+        overlayCache = juce::Image (juce::Image::ARGB, w, h, true);
+        ++imagesMade;
+    }
+    else
+    {
+        overlayCache.clear (overlayCache.getBounds());
+    }
+    juce::Graphics og (overlayCache);
+    og.addTransform (juce::AffineTransform::scale (scale));
+    paintOverlay (og);
+}
+
+// The layer with the overlay blended over it: premultiplied pixels over
+// opaque ones, the clear ones (most of the window) left as they are.
+void BackgroundPainter::renderUnder()
+{
+    const int w = layerCache.getWidth(), h = layerCache.getHeight();
+    if (! underCache.isValid() || underCache.getWidth() != w || underCache.getHeight() != h)
+    {
+        underCache = juce::Image (juce::Image::RGB, w, h, false);
+        ++imagesMade;
+    }
+    const juce::Image::BitmapData src (layerCache, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData over (overlayCache, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dst (underCache, juce::Image::BitmapData::writeOnly);
+    const auto bytes = (size_t) (w * src.pixelStride);
+    for (int y = 0; y < h; ++y)
+    {
+        auto* out = dst.getLinePointer (y);
+        std::memcpy (out, src.getLinePointer (y), bytes);
+        const auto* o = reinterpret_cast<const juce::PixelARGB*> (over.getLinePointer (y));
+        for (int x = 0; x < w; ++x)
+            if (o[x].getAlpha() != 0)
+                reinterpret_cast<juce::PixelRGB*> (out + x * dst.pixelStride)->blend (o[x]);
+    }
+}
+
+// The stars over what lies under them. They move on every step of the
+// background; a few hundred small sprites drawn once a step cost far less
+// than drawing the orbs and their upscale again, and a paint of a small area
+// (a moving control, an animated card) no longer walks them at all.
+void BackgroundPainter::renderPicture (const Scene& scene, float scale)
+{
+    const bool overlaid = overlayCache.isValid();
+    if (overlaid && underKey != std::make_pair (layerRenders, overlayRenders))
+    {
+        renderUnder();
+        underKey = { layerRenders, overlayRenders };
+    }
+    const auto& under = overlaid ? underCache : layerCache;
+
+    const int w = under.getWidth(), h = under.getHeight();
+    if (! pictureCache.isValid() || pictureCache.getWidth() != w || pictureCache.getHeight() != h)
+    {
+        pictureCache = juce::Image (juce::Image::RGB, w, h, false);
+        ++imagesMade;
+    }
+    {
+        const juce::Image::BitmapData src (under, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData dst (pictureCache, juce::Image::BitmapData::writeOnly);
+        const auto bytes = (size_t) (w * src.pixelStride);
+        for (int y = 0; y < h; ++y)
+            std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), bytes);
+    }
+
     if (scene.starfield && scene.stars != nullptr)
     {
-        const juce::Graphics::ScopedSaveState saved (g);
-        if (scale != 1.0f)
-            g.addTransform (juce::AffineTransform::scale (1.0f / scale));
-        paintStarSprites (g, scene, scale);
+        juce::Graphics pg (pictureCache);
+        paintStarSprites (pg, scene, scale, overlaid ? &overlayCache : nullptr);
     }
 }
 
@@ -390,13 +508,29 @@ void BackgroundPainter::drawStarDisc (juce::Graphics& g, float x, float y, float
     g.drawImageAt (getStarSprite (sizeIndex, px, py), (int) fx, (int) fy);
 }
 
-void BackgroundPainter::paintStarSprites (juce::Graphics& g, const Scene& scene, float scale)
+void BackgroundPainter::paintStarSprites (juce::Graphics& g, const Scene& scene, float scale, const juce::Image* overlay)
 {
     if (! scene.starfield || scene.stars == nullptr)
         return;
     const float L = scene.meterMode ? scene.meterMean : 0.0f;
     // Only the stars in the area being painted are drawn.
     const auto clip = g.getClipBounds().toFloat();
+
+    // A star under the overlay shows through it as much as the overlay lets
+    // the background through at the star's middle: drawn dimmed over the
+    // overlay, it looks as it would drawn under it (the panels are flat
+    // there), and one hidden there is not drawn.
+    std::unique_ptr<juce::Image::BitmapData> cover;
+    if (overlay != nullptr && overlay->isValid())
+        cover = std::make_unique<juce::Image::BitmapData> (*overlay, juce::Image::BitmapData::readOnly);
+    auto through = [&cover] (float x, float y)
+    {
+        if (cover == nullptr)
+            return 1.0f;
+        const int px = juce::jlimit (0, cover->width - 1, (int) x), py = juce::jlimit (0, cover->height - 1, (int) y);
+        return 1.0f - (float) cover->getPixelColour (px, py).getAlpha() / 255.0f;
+    };
+
     for (const auto& star : *scene.stars)
     {
         const auto p = tamril::editor::starPosition (star.x, star.y, star.speed, star.dirX, star.dirY, scene.width, scene.height,
@@ -405,8 +539,11 @@ void BackgroundPainter::paintStarSprites (juce::Graphics& g, const Scene& scene,
         const float r = star.size * (1.0f + 0.5f * L);
         if (! clip.intersects (juce::Rectangle<float> ((p.x - r) * scale, (p.y - r) * scale, 3.0f * r * scale + 2.0f, 3.0f * r * scale + 2.0f)))
             continue;
-        drawStarDisc (g, p.x * scale, p.y * scale, r * scale, 0.85f * b);
+        const float shown = through ((p.x + 0.5f * r) * scale, (p.y + 0.5f * r) * scale);
+        if (shown < 0.01f)
+            continue;
+        drawStarDisc (g, p.x * scale, p.y * scale, r * scale, 0.85f * b * shown);
         if (r > 1.8f)
-            drawStarDisc (g, (p.x - 0.3f * r) * scale, (p.y - 0.3f * r) * scale, 1.6f * r * scale, 0.2f * b);
+            drawStarDisc (g, (p.x - 0.3f * r) * scale, (p.y - 0.3f * r) * scale, 1.6f * r * scale, 0.2f * b * shown);
     }
 }

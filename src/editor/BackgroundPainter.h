@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The editor's animated background: four soft ambient orbs, a vignette and a
@@ -38,11 +39,16 @@ public:
 
     // The whole background. What paintBase draws (the flat fill and the
     // header), the orbs and the vignette are held in one opaque image at the
-    // display's pixel scale, rendered again only when the size, baseKey
-    // (whatever paintBase shows) or the orbs visibly change, and otherwise
-    // drawn as it is: a copy of the pixels the paint needs. The stars are
-    // drawn over that image on every paint, those in the area painted only.
-    void paintLayer (juce::Graphics&, const Scene&, int baseKey, const std::function<void (juce::Graphics&)>& paintBase);
+    // display's pixel scale, the layer, rendered again only when the size,
+    // baseKey (whatever paintBase shows) or the orbs visibly change. What
+    // paintOverlay draws (still panels over the background, which overlayKey
+    // names) is held in an image of its own, drawn again only when its key
+    // or the size changes, and blended over the layer once per layer. The
+    // picture is that blend with the stars in it, each as much dimmed as the
+    // overlay covers it: it is made again when the stars step or what is
+    // under them changed, and a paint of any area is a copy of its pixels.
+    void paintLayer (juce::Graphics&, const Scene&, int baseKey, const std::function<void (juce::Graphics&)>& paintBase,
+                     juce::int64 overlayKey = 0, const std::function<void (juce::Graphics&)>& paintOverlay = {});
     // Whether paintLayer would draw the scene from its image as it is.
     bool layerHolds (const Scene&, int baseKey, float pixelScale) const;
 
@@ -59,25 +65,26 @@ public:
     // The vignette at an area of width x height (at least 1 x 1 pixels).
     const juce::Image& getVignette (float width, float height);
 
-    juce::Image layerCache;
+    juce::Image layerCache, overlayCache, underCache, pictureCache;
     std::array<juce::Image, 4> orbImages;
     std::array<juce::Colour, 4> orbColourKeys {};
     juce::Image vignetteCache;
 
     // How often each cache was rendered, and how many images the painter
     // made, for the checks that the caches hold.
-    int spriteBuilds = 0, vignetteBuilds = 0, layerRenders = 0, imagesMade = 0;
+    int spriteBuilds = 0, vignetteBuilds = 0, layerRenders = 0, overlayRenders = 0, pictureRenders = 0, imagesMade = 0;
 
     // The rows at the top that the layer draws at full resolution (the
     // header bar and its edge); below them the soft part is stretched.
     static constexpr int sharpTop = 27;
 
 private:
-    static constexpr int softDownscale = 4, starPhases = 4, starSizeSteps = 10;
+    static constexpr int starPhases = 4, starSizeSteps = 10;
 
     void renderLayer (const Scene&, float scale, const std::function<void (juce::Graphics&)>& paintBase);
     // The stars as pre-drawn discs (in device pixels), one draw each.
-    void paintStarSprites (juce::Graphics&, const Scene&, float scale);
+    // Over an overlay each star is dimmed by the overlay's cover there.
+    void paintStarSprites (juce::Graphics&, const Scene&, float scale, const juce::Image* overlay = nullptr);
     void drawStarDisc (juce::Graphics&, float x, float y, float diameter, float alpha);
     const juce::Image& getStarSprite (int sizeIndex, int phaseX, int phaseY);
 
@@ -99,4 +106,32 @@ private:
     };
     static LayerKey keyFor (const Scene&, int baseKey, float pixelScale);
     LayerKey layerKey;
+
+    // What the overlay image shows, and what the blend under the stars and
+    // the picture were made from.
+    struct OverlayKey
+    {
+        juce::int64 key = 0;
+        int width = -1, height = -1;
+        bool drawn = false;
+        bool operator== (const OverlayKey& o) const
+        {
+            return key == o.key && width == o.width && height == o.height && drawn == o.drawn;
+        }
+    };
+    struct PictureKey
+    {
+        int layerRender = -1, overlayRender = -1;
+        float clock = 0.0f, meterMean = 0.0f;
+        bool meterMode = false, starfield = false;
+        const std::vector<Star>* stars = nullptr;
+        size_t numStars = 0;
+        bool operator== (const PictureKey&) const;
+    };
+    OverlayKey overlayKey;
+    std::pair<int, int> underKey { -1, -1 }; // layer and overlay render
+    PictureKey pictureKey;
+    void renderOverlay (float scale, const std::function<void (juce::Graphics&)>& paintOverlay);
+    void renderUnder();
+    void renderPicture (const Scene&, float scale);
 };

@@ -2,9 +2,10 @@
 // in their order, for every application state.
 //
 // Everything that does not move between frames is drawn from images: the
-// background (flat fill, header, orbs, vignette) is one image that the
-// timer moves on in steps of visible motion, with the stars drawn over it;
-// the start-page cards keep their idle look and the progress card its body.
+// background (flat fill, header, orbs, vignette), the stars and the still
+// panels over them are one picture that the timer moves on in steps of
+// visible motion; the start-page cards keep their idle look and the progress
+// card its body.
 // The timer repaints only what moves (the drop animation's frame box when
 // its frame changes, a glowing card, the progress card's animated parts, a
 // stem meter whose sparkles moved), and a step of the background repaints
@@ -104,36 +105,19 @@ void VexlorAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const int W = getWidth();
 
-    // 1 - 6: fill, header bar, bell, orbs, vignette, stars.
-    backgroundPainter.paintLayer (g, backgroundScene(), backgroundBaseKey(), [this] (juce::Graphics& bg) { paintHeaderBar (bg); });
+    // 1 - 6: fill, header bar, bell, orbs, vignette, stars, and over them
+    // the panels that stand still (8 - 13), all one picture.
+    backgroundPainter.paintLayer (
+        g, backgroundScene(), backgroundBaseKey(), [this] (juce::Graphics& bg) { paintHeaderBar (bg); }, stillPanelsKey(),
+        [this] (juce::Graphics& pg) { paintStillPanels (pg); });
     notificationsIconArea = { (float) W - 60.0f, 4.5f, 16.0f, 16.0f };
 
-    // 7: the drop animation lives on the start page only.
+    // 7: the drop animation lives on the start page only, clear of the
+    // library panel.
     if (appState == AppState::empty)
         paintDropAnimation (g);
     else
         dropAnimLastTime = 0.0;
-
-    // 8: the library panel, wherever it is laid out.
-    if (! libraryPanelArea.isEmpty() && g.clipRegionIntersects (libraryPanelArea))
-        paintLibraryPanel (g);
-
-    // 9: the results header.
-    if (summaryTabButton.isVisible())
-        paintResultsHeader (g);
-
-    // 10: the start page has none of the strips.
-    if (appState != AppState::empty)
-    {
-        // 11 - 12: strip backdrops and the timeline frame.
-        paintStripBackdrops (g);
-        if (appState == AppState::fileLoaded || appState == AppState::modeChosen
-            || (appState == AppState::results && activeTab == aiSummaryTab))
-            paintTimelineFrame (g);
-        // 13: the results panels.
-        if (appState == AppState::results)
-            paintResultsPanels (g);
-    }
 
     // 14: what the state shows.
     switch (appState)
@@ -166,6 +150,56 @@ void VexlorAudioProcessorEditor::paint (juce::Graphics& g)
 }
 
 void VexlorAudioProcessorEditor::paintOverChildren (juce::Graphics&) {}
+
+// 8 - 13: the library panel, the results header, the strip backdrops, the
+// timeline frame and the results panels. None of them moves while the screen
+// is left alone, so they are drawn into the background's picture.
+void VexlorAudioProcessorEditor::paintStillPanels (juce::Graphics& g)
+{
+    if (! libraryPanelArea.isEmpty() && g.clipRegionIntersects (libraryPanelArea))
+        paintLibraryPanel (g);
+
+    if (summaryTabButton.isVisible())
+        paintResultsHeader (g);
+
+    if (appState == AppState::empty)
+        return;
+    paintStripBackdrops (g);
+    if (appState == AppState::fileLoaded || appState == AppState::modeChosen || (appState == AppState::results && activeTab == aiSummaryTab))
+        paintTimelineFrame (g);
+    if (appState == AppState::results)
+        paintResultsPanels (g);
+}
+
+// Everything paintStillPanels depends on: a change of any of it draws the
+// picture again.
+juce::int64 VexlorAudioProcessorEditor::stillPanelsKey() const
+{
+    juce::uint64 h = 14695981039346656037ull;
+    auto mix = [&h] (juce::int64 v)
+    {
+        h ^= (juce::uint64) v;
+        h *= 1099511628211ull;
+    };
+    auto mixRect = [&mix] (juce::Rectangle<int> r)
+    {
+        mix (r.getX());
+        mix (r.getY());
+        mix (r.getWidth());
+        mix (r.getHeight());
+    };
+    mix (appState);
+    mix (activeTab);
+    mix (activeSubTab);
+    mix (summaryTabButton.isVisible() ? 1 : 0);
+    for (const auto& r : { libraryPanelArea, controlsStripArea, lowerStripArea, editorToolsArea, extractorOverviewArea,
+                           fullTrackTimelineArea, zoomedWaveformArea, samplePanelArea, summaryTabButton.getBounds(),
+                           editorTabButton.getBounds(), extractorTabButton.getBounds(), wordmarkArea.getSmallestIntegerContainer() })
+        mixRect (r);
+    mix ((juce::int64) (juce::pointer_sized_int) wordmarkDrawable.get());
+    mix ((juce::int64) (juce::pointer_sized_int) trashIcon.get());
+    return (juce::int64) h;
+}
 
 //==============================================================================
 void VexlorAudioProcessorEditor::paintHeaderBar (juce::Graphics& g)

@@ -720,6 +720,9 @@ private:
     void paintStripBackdrops (juce::Graphics&);
     void paintTimelineFrame (juce::Graphics&);
     void paintResultsPanels (juce::Graphics&);
+    // The panels drawn into the background's picture, and what they depend on.
+    void paintStillPanels (juce::Graphics&);
+    juce::int64 stillPanelsKey() const;
     void paintStartPageContent (juce::Graphics&);
     void paintModeCards (juce::Graphics&);
     void paintStartCard (juce::Graphics&);

@@ -35,11 +35,22 @@ VolumeMeter::~VolumeMeter() = default;
 void VolumeMeter::paint (juce::Graphics& g)
 {
     const auto W = (float)getWidth(), H = (float)getHeight();
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x05));
-    g.fillRect (juce::Rectangle<float> (W, H));
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8)0x0A), 0.0f, 0.0f,
-                                             juce::Colours::transparentWhite, 0.0f, H, false));
-    g.fillRect (juce::Rectangle<float> (W, H));
+    if (getWidth() > 0 && getHeight() > 0)
+    {
+        if (!backdrop.isValid() || backdrop.getWidth() != getWidth() || backdrop.getHeight() != getHeight())
+        {
+            backdrop = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+            juce::Graphics bg (backdrop);
+            bg.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x05));
+            bg.fillRect (juce::Rectangle<float> (W, H));
+            bg.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8)0x0A), 0.0f, 0.0f,
+                                                      juce::Colours::transparentWhite, 0.0f, H, false));
+            bg.fillRect (juce::Rectangle<float> (W, H));
+            ++backdropBuilds;
+        }
+        g.setOpacity (1.0f);
+        g.drawImageAt (backdrop, 0, 0);
+    }
 
     // A meter without area has nowhere to wrap its sparkles to.
     if (W > 0.0f && H > 0.0f)

@@ -25,6 +25,11 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    // The still backdrop (tint and top-down sheen) at the meter's size,
+    // drawn once and then copied under the moving sparkles.
+    juce::Image backdrop;
+    int backdropBuilds = 0;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VolumeMeter)
 };

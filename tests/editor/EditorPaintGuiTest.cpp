@@ -255,6 +255,7 @@ TEST (EditorPaintGui, SteadyScreenPaintsFromItsCaches)
         snapshot (ed);
         snapshot (ed); // everything this state shows now has its image
         const int images = ed.paintImagesMade(), renders = ed.backgroundPainter.layerRenders;
+        const int pictures = ed.backgroundPainter.pictureRenders;
         for (int frame = 0; frame < 20; ++frame)
         {
             ed.ambientClock += 0.008f;
@@ -264,12 +265,16 @@ TEST (EditorPaintGui, SteadyScreenPaintsFromItsCaches)
         }
         EXPECT_EQ (ed.paintImagesMade(), images) << "state " << state;
         EXPECT_EQ (ed.backgroundPainter.layerRenders, renders) << "state " << state;
+        EXPECT_EQ (ed.backgroundPainter.pictureRenders, pictures) << "state " << state;
 
         // A step draws the orbs again once they have moved; on the meters
         // of the results view they stand still and only the stars move on.
+        // Either way the picture with the stars is made once.
         ed.advanceBackgroundFrame (true);
         snapshot (ed);
+        snapshot (ed);
         EXPECT_EQ (ed.backgroundPainter.layerRenders, renders + (state == AppState::results ? 0 : 1)) << "state " << state;
+        EXPECT_EQ (ed.backgroundPainter.pictureRenders, pictures + 1) << "state " << state;
         EXPECT_EQ (ed.paintImagesMade(), images) << "state " << state;
     }
 }

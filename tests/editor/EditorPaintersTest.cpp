@@ -194,6 +194,130 @@ TEST (BackgroundPainter, OrbsAreDrawnAgainOnlyOnceTheyMoveVisibly)
     EXPECT_EQ (painter.layerRenders, 4);
 }
 
+// The picture (the layer, the stars and the overlay over them) is made once
+// per star step, layer render or overlay change; painting it again, whole
+// or in part, copies its pixels and calls neither painter.
+TEST (BackgroundPainter, PictureIsMadeOncePerStepOfTheStars)
+{
+    std::vector<Star> stars { { 0.5f, 0.5f, 2.0f, 20.0f, 1.0f, 1.0f, 0.0f } }; // a fast star in the middle
+    BackgroundPainter painter;
+    BackgroundPainter::Scene scene;
+    scene.width = 300.0f;
+    scene.height = 200.0f;
+    scene.stars = &stars;
+    int overlayCalls = 0;
+    juce::int64 overlayKey = 1;
+    juce::Rectangle<int> panel (140, 90, 60, 30);
+    auto image = canvas (300, 200);
+    auto paint = [&] (juce::Rectangle<int> clip)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        painter.paintLayer (
+            g, scene, 0, [] (juce::Graphics& bg) { bg.fillAll (base); }, overlayKey,
+            [&] (juce::Graphics& og)
+            {
+                ++overlayCalls;
+                og.setColour (juce::Colours::red);
+                og.fillRect (panel);
+            });
+    };
+    const juce::Rectangle<int> all (0, 0, 300, 200);
+    paint (all);
+    EXPECT_EQ (painter.pictureRenders, 1);
+    EXPECT_EQ (overlayCalls, 1);
+    // The overlay lies over the star.
+    EXPECT_TRUE (isNear (image.getPixelAt (151, 101), juce::Colours::red, 2));
+    EXPECT_TRUE (isNear (image.getPixelAt (190, 100), juce::Colours::red, 2));
+
+    paint (all);
+    paint ({ 10, 10, 20, 20 });
+    paint ({ 150, 95, 5, 5 });
+    EXPECT_EQ (painter.pictureRenders, 1);
+    EXPECT_EQ (overlayCalls, 1);
+
+    // A step of the stars: the star moves 20 pixels, the orbs stay in their
+    // layer, and the picture is made again into the same image.
+    panel = {};
+    ++overlayKey;
+    paint (all);
+    EXPECT_EQ (painter.pictureRenders, 2);
+    EXPECT_GT (brightness (image.getPixelAt (151, 101)), 3 * 150);
+    const int images = painter.imagesMade;
+    scene.clock = 0.05f;
+    paint (all);
+    EXPECT_EQ (painter.layerRenders, 1);
+    EXPECT_EQ (painter.pictureRenders, 3);
+    EXPECT_EQ (overlayCalls, 2); // the overlay has its own image
+    EXPECT_EQ (painter.overlayRenders, 2);
+    EXPECT_EQ (painter.imagesMade, images);
+    EXPECT_LT (brightness (image.getPixelAt (151, 101)), 3 * 60);
+    EXPECT_GT (brightness (image.getPixelAt (171, 101)), 3 * 150);
+
+    // A new layer makes a new picture; a part painted afterwards shows it.
+    paint ({ 160, 90, 20, 20 });
+    EXPECT_EQ (painter.pictureRenders, 3);
+    scene.clock = 0.5f;
+    paint ({ 0, 0, 10, 10 });
+    EXPECT_EQ (painter.layerRenders, 2);
+    EXPECT_EQ (painter.pictureRenders, 4);
+    paint ({ 160, 90, 40, 20 });
+    EXPECT_LT (brightness (image.getPixelAt (171, 101)), 3 * 60);
+    EXPECT_EQ (painter.pictureRenders, 4);
+
+    // Without the starfield the clock no longer makes pictures.
+    scene.starfield = false;
+    paint (all);
+    const int renders = painter.pictureRenders;
+    scene.clock = 0.52f; // the orbs move by less than a level
+    paint (all);
+    EXPECT_EQ (painter.layerRenders, 2);
+    EXPECT_EQ (painter.pictureRenders, renders);
+    EXPECT_EQ (overlayCalls, 2);
+}
+
+// A star under a translucent panel of the overlay looks as it would drawn
+// under the panel: dimmed to what the panel lets through. (A star under a
+// panel that hides it is not drawn: see PictureIsMadeOncePerStepOfTheStars.)
+TEST (BackgroundPainter, StarsUnderTheOverlayShowThroughIt)
+{
+    std::vector<Star> stars { { 0.5f, 0.5f, 3.0f, 0.0f, 1.0f, 1.0f, 0.0f } }; // a big bright star in the middle
+    const juce::Colour panel = base.withAlpha ((juce::uint8) 0xd9);
+    auto draw = [&] (bool overlay)
+    {
+        BackgroundPainter painter;
+        BackgroundPainter::Scene scene;
+        scene.width = 300.0f;
+        scene.height = 200.0f;
+        scene.stars = &stars;
+        auto image = canvas (300, 200);
+        juce::Graphics g (image);
+        std::function<void (juce::Graphics&)> paintOverlay;
+        if (overlay)
+            paintOverlay = [&] (juce::Graphics& og) { og.fillAll (panel); };
+        painter.paintLayer (g, scene, 0, [] (juce::Graphics& bg) { bg.fillAll (base); }, 0, paintOverlay);
+        return image;
+    };
+    auto reference = draw (false);
+    {
+        juce::Graphics g (reference);
+        g.fillAll (panel);
+    }
+    const auto overlaid = draw (true);
+    int brightest = 0;
+    for (int y = 95; y < 108; ++y)
+        for (int x = 145; x < 158; ++x)
+        {
+            const auto a = overlaid.getPixelAt (x, y), b = reference.getPixelAt (x, y);
+            // The disc and its halo are dimmed one by one: within a few
+            // levels of the star dimmed whole.
+            EXPECT_NEAR ((int) a.getRed(), (int) b.getRed(), 8) << x << ", " << y;
+            EXPECT_NEAR ((int) a.getGreen(), (int) b.getGreen(), 8) << x << ", " << y;
+            brightest = juce::jmax (brightest, brightness (a));
+        }
+    EXPECT_GT (brightest, 3 * 20); // still there, if faint
+}
+
 //==============================================================================
 namespace
 {

@@ -56,6 +56,39 @@ TEST (VolumeMeter, SilentMetersStillSparkleAndEmptyOnesDrawSafely)
     }
 }
 
+// The still backdrop (a faint tint with a sheen fading downwards) is drawn
+// once per size; the sparkles move over it.
+TEST (VolumeMeter, BackdropIsDrawnOncePerSize)
+{
+    VolumeMeter meter;
+    meter.sparkles.clear(); // the backdrop and outline alone
+    meter.setSize (40, 100);
+    auto onBlack = [&meter]
+    {
+        juce::Image image (juce::Image::ARGB, 40, 100, true);
+        image.clear (image.getBounds(), juce::Colours::black);
+        juce::Graphics g (image);
+        meter.paint (g);
+        return image;
+    };
+    const auto first = onBlack();
+    EXPECT_EQ (meter.backdropBuilds, 1);
+    // White at 0x05 everywhere, plus the sheen: 0x0A at the top, none at the
+    // bottom.
+    EXPECT_NEAR ((int) first.getPixelAt (20, 2).getRed(), 0x0e, 2);
+    EXPECT_NEAR ((int) first.getPixelAt (20, 97).getRed(), 0x05, 2);
+
+    meter.phase += 3.0f;
+    meter.level = 0.5f;
+    EXPECT_TRUE (sameImages (first, onBlack()));
+    EXPECT_EQ (meter.backdropBuilds, 1);
+
+    meter.setSize (40, 50);
+    onBlack();
+    EXPECT_EQ (meter.backdropBuilds, 2);
+    EXPECT_EQ (meter.backdrop.getHeight(), 50);
+}
+
 TEST (LedDisplayBox, SetTextRepaintsOnlyOnChange)
 {
     LedDisplayBox box;
