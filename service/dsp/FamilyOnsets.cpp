@@ -381,6 +381,12 @@ constexpr double kRingMinSeconds = 0.08;
 // ... and that rose less than this above the band's level just before it.
 constexpr float kRingRiseDb = 50.0f;
 
+// A stroke in a ringing band whose own rise above the level just before it
+// has fallen under kHeldShare (in energy) kHeldSeconds after its peak was a
+// closed hat, not the ride.
+constexpr double kHeldSeconds = 0.08;
+constexpr float kHeldShare = 0.04f;
+
 // A high-band hit that has fallen (as measured below) within this is a closed hat or shaker.
 constexpr double kClosedSeconds = 0.1;
 // A slower hit that has fallen this far this long after its peak (or by the
@@ -447,7 +453,14 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
     float endDb = -200.0f;
     for (int i = std::max (peakFrame + 1, lastFrame - 2); i <= lastFrame; ++i)
         endDb = std::max (endDb, toDb (e[(size_t) i]));
-    const bool ringsOn = window >= kRingMinSeconds && peakDb - endDb < kRingFallDbPerSecond * window && peakDb - floorDb < kRingRiseDb;
+    // The rise out of the band's level before the hit is measured on the band
+    // itself: taking a snare's share away can leave next to nothing before
+    // a ride stroke struck with it.
+    float rawFloor = std::numeric_limits<float>::max();
+    for (int i = std::max (0, k - 8); i <= std::max (0, k - 3); ++i)
+        rawFloor = std::min (rawFloor, high[(size_t) i]);
+    const float rawRiseDb = rawFloor == std::numeric_limits<float>::max() ? 60.0f : toDb (high[(size_t) peakFrame]) - toDb (rawFloor);
+    const bool ringsOn = window >= kRingMinSeconds && peakDb - endDb < kRingFallDbPerSecond * window && rawRiseDb < kRingRiseDb;
 
     // Under a snare the measured decay of a closed hat still runs long.
     const double closedLimit = coincidentMid ? 0.25 : kClosedSeconds;
@@ -459,7 +472,20 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
     };
     // A cymbal struck again while it rings, in a steady pattern, is a ride.
     if (measured < closedLimit)
+    {
+        // A closed hat struck in another cymbal's ring (a crash's, an open
+        // hat's it chokes) lets the band fall back to that ring within a few
+        // tens of milliseconds; a ride struck again is still heard above its
+        // ring well after the stroke.
+        if (ringsOn)
+        {
+            const int q = peakFrame + (int) std::lround (kHeldSeconds * FamilyOnsets::frameRate);
+            if (q <= lastFrame && rawFloor != std::numeric_limits<float>::max()
+                && high[(size_t) q] - rawFloor < kHeldShare * std::max (high[(size_t) peakFrame] - rawFloor, 1.0e-12f))
+                return shortKind();
+        }
         return ringsOn ? analysisRide : shortKind();
+    }
     if (measured < 0.4)
     {
         // A closed hat in a room or struck hard can take a while to fall
