@@ -375,8 +375,10 @@ int classifyMid (const Features& f, int k)
 }
 
 // A high-band hit whose level falls slower than this over the gap to the
-// next one (at least this long) is a cymbal that rings on.
-constexpr float kRingFallDbPerSecond = 60.0f;
+// next one (at least this long) is a cymbal that rings on (a closed hat
+// struck in another cymbal's ring is told apart below, by how soon the band
+// falls back to that ring).
+constexpr float kRingFallDbPerSecond = 70.0f;
 constexpr double kRingMinSeconds = 0.08;
 // ... and that rose less than this above the band's level just before it.
 constexpr float kRingRiseDb = 50.0f;
