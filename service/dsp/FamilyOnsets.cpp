@@ -375,11 +375,19 @@ int classifyMid (const Features& f, int k)
 }
 
 // A high-band hit whose level falls slower than this over the gap to the
-// next one (at least this long) is a cymbal that rings on.
-constexpr float kRingFallDbPerSecond = 60.0f;
+// next one (at least this long) is a cymbal that rings on (a closed hat
+// struck in another cymbal's ring is told apart below, by how soon the band
+// falls back to that ring).
+constexpr float kRingFallDbPerSecond = 70.0f;
 constexpr double kRingMinSeconds = 0.08;
 // ... and that rose less than this above the band's level just before it.
 constexpr float kRingRiseDb = 50.0f;
+
+// A stroke in a ringing band whose own rise above the level just before it
+// has fallen under kHeldShare (in energy) kHeldSeconds after its peak was a
+// closed hat, not the ride.
+constexpr double kHeldSeconds = 0.08;
+constexpr float kHeldShare = 0.04f;
 
 // A high-band hit that has fallen (as measured below) within this is a closed hat or shaker.
 constexpr double kClosedSeconds = 0.1;
@@ -388,7 +396,10 @@ constexpr double kClosedSeconds = 0.1;
 constexpr double kGoneSeconds = 0.2;
 constexpr float kGoneDb = 20.0f;
 
-int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame, bool coincidentMid)
+// struckKind, when given, receives the class of the stroke itself (closed
+// hat or shaker) when a short stroke is taken for the ride by the ring it
+// is struck in, else -1.
+int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame, bool coincidentMid, int* struckKind = nullptr)
 {
     // How long the band takes to fall 12 dB (or half-way to the level before
     // the hit) tells closed hats, open hats and long cymbals apart.
@@ -396,6 +407,8 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
     // (its own ratio of high to mid energy, the smallest seen after the hit).
     const int n = f.frames;
     const int lastFrame = std::min (n - 1, std::min (nextFrame - 2, k + (int) (1.5 * FamilyOnsets::frameRate)));
+    if (struckKind != nullptr)
+        *struckKind = -1;
     const auto& high = ring.energy[highFamily];
     const auto& mid = ring.energy[midFamily];
     float ratio = std::numeric_limits<float>::max();
@@ -444,10 +457,19 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
     // level falls over the whole gap to the next hit tells them apart, when
     // the band was already sounding before the stroke (a snare's wires
     // under a hat struck out of silence can hold the band up as well).
-    float endDb = -200.0f;
+    // Both are measured on the band itself: taking a snare's share away
+    // takes the ride's own ring in the mids with it, which leaves next to
+    // nothing of the band before a ride stroke struck with a snare and at
+    // the end of its gap.
+    float rawFloor = std::numeric_limits<float>::max();
+    for (int i = std::max (0, k - 8); i <= std::max (0, k - 3); ++i)
+        rawFloor = std::min (rawFloor, high[(size_t) i]);
+    const float rawPeakDb = toDb (high[(size_t) peakFrame]);
+    const float rawRiseDb = rawFloor == std::numeric_limits<float>::max() ? 60.0f : rawPeakDb - toDb (rawFloor);
+    float rawEndDb = -200.0f;
     for (int i = std::max (peakFrame + 1, lastFrame - 2); i <= lastFrame; ++i)
-        endDb = std::max (endDb, toDb (e[(size_t) i]));
-    const bool ringsOn = window >= kRingMinSeconds && peakDb - endDb < kRingFallDbPerSecond * window && peakDb - floorDb < kRingRiseDb;
+        rawEndDb = std::max (rawEndDb, toDb (high[(size_t) i]));
+    const bool ringsOn = window >= kRingMinSeconds && rawPeakDb - rawEndDb < kRingFallDbPerSecond * window && rawRiseDb < kRingRiseDb;
 
     // Under a snare the measured decay of a closed hat still runs long.
     const double closedLimit = coincidentMid ? 0.25 : kClosedSeconds;
@@ -459,7 +481,22 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
     };
     // A cymbal struck again while it rings, in a steady pattern, is a ride.
     if (measured < closedLimit)
+    {
+        // A closed hat struck in another cymbal's ring (a crash's, an open
+        // hat's it chokes) lets the band fall back to that ring within a few
+        // tens of milliseconds; a ride struck again is still heard above its
+        // ring well after the stroke.
+        if (ringsOn)
+        {
+            const int q = peakFrame + (int) std::lround (kHeldSeconds * FamilyOnsets::frameRate);
+            if (q <= lastFrame && rawFloor != std::numeric_limits<float>::max()
+                && high[(size_t) q] - rawFloor < kHeldShare * std::max (high[(size_t) peakFrame] - rawFloor, 1.0e-12f))
+                return shortKind();
+        }
+        if (ringsOn && struckKind != nullptr)
+            *struckKind = shortKind();
         return ringsOn ? analysisRide : shortKind();
+    }
     if (measured < 0.4)
     {
         // A closed hat in a room or struck hard can take a while to fall
@@ -662,6 +699,7 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
         {
             const int k = list[i].frame;
             int instrument = analysisKick;
+            int struck = -1;
             if (b == lowFamily)
                 instrument = classifyLow (features, k);
             else if (b == midFamily)
@@ -671,7 +709,7 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
                 bool withMid = false;
                 for (const auto& c : families[midFamily])
                     withMid = withMid || std::abs (c.frame - k) <= kCoincidence;
-                instrument = classifyHigh (features, decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid);
+                instrument = classifyHigh (features, decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid, &struck);
                 // A ride struck again while it rings falls no faster than an
                 // open hat over the short gap to its next stroke; an open hat
                 // struck out of a ride's ring is such a ride stroke.
@@ -687,9 +725,13 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
             h.strength = Features::rise (features.energy[(size_t) b], k);
             h.instrument = instrument;
             // A crash's ring: a long ring taken for a ride or an open hat was
-            // the crash; a closed hat struck with it is heard as well.
+            // the crash; a closed hat struck with it is heard as well. A
+            // short stroke taken for the ride by the ring it starts was such
+            // a hat: the band did not ring before it.
             if (b == highFamily && crashStarts[i])
             {
+                if (instrument == analysisRide && struck >= 0)
+                    h.instrument = instrument = struck;
                 if (instrument == analysisRide || instrument == analysisOpenHats || instrument == analysisCrash)
                 {
                     h.instrument = analysisCrash;
