@@ -141,7 +141,8 @@ void VexlorAudioProcessorEditor::paint (juce::Graphics& g)
             if (activeTab == aiSummaryTab)
             {
                 drawFullTrackTimeline (g, extractorOverviewArea, zoomedWaveformArea, fullTrackTimelineArea);
-                paintStepGrid (g);
+                if (!stepGridInPicture())
+                    paintStepGrid (g);
             }
             break;
         default:
@@ -169,6 +170,8 @@ void VexlorAudioProcessorEditor::paintStillPanels (juce::Graphics& g)
         paintTimelineFrame (g);
     if (appState == AppState::results)
         paintResultsPanels (g);
+    if (stepGridInPicture())
+        paintStepGrid (g);
 }
 
 // Everything paintStillPanels depends on: a change of any of it draws the
@@ -198,6 +201,18 @@ juce::int64 VexlorAudioProcessorEditor::stillPanelsKey() const
         mixRect (r);
     mix ((juce::int64) (juce::pointer_sized_int) wordmarkDrawable.get());
     mix ((juce::int64) (juce::pointer_sized_int) trashIcon.get());
+    if (stepGridInPicture())
+    {
+        // The overlay is drawn again for a new size or pixel scale anyway.
+        const auto grid = stepGridKey (1.0f);
+        mixRect (grid.area);
+        mix (grid.page);
+        mix (grid.step);
+        mix (grid.phaseKey);
+        mix ((juce::int64)grid.hash);
+        for (auto row : grid.rowOrder)
+            mix ((juce::int64)row);
+    }
     return (juce::int64) h;
 }
 

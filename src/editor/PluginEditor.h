@@ -328,6 +328,12 @@ public:
     // the cell rectangles the click finds its cell by.
     bool handleStepGridClick (const juce::MouseEvent&);
     void paintStepGrid (juce::Graphics&);
+    // What a drawing of the step grid shows, at a pixel scale.
+    tamril::drums::StepGridCacheKey stepGridKey (float scale) const;
+    // While no pattern plays the step grid stands still and is drawn into
+    // the background's picture with the other still panels (its key is part
+    // of theirs); while one plays it is painted over the picture instead.
+    bool stepGridInPicture() const;
 
     // Sample extractor (src/extractor).
     bool hasSampleForInstrument (const juce::String& instrument) const;
