@@ -588,6 +588,11 @@ public:
     juce::File libraryFolder;
     juce::File libraryBlockedNoticeShownFor; // a file in the library's place, told once
     float analysisProgress = 0.0f, shownProgress = 0.0f, displayedProgress = 0.0f;
+    // The progress card's level bars and loader move at 30 frames a second
+    // (smooth for their slow pulses, half the repaints of the tick rate);
+    // when they were last repainted, in seconds.
+    static constexpr double progressAnimationFrameSeconds = 1.0 / 30.0;
+    double progressAnimationShownSeconds = 0.0;
     juce::int64 analysisStartMs = 0;
     juce::String analysisStatusText, activeSongName, trackTitle;
     juce::String trackArtist { "Unknown Artist" };
