@@ -20,6 +20,10 @@ namespace
 {
 const juce::Colour base (0xff030406);
 
+// How much longer a background step is while analysing (see
+// advanceBackgroundFrame).
+constexpr float analysingStepFactor = 1.5f;
+
 // The backdrop of a strip or panel: the base colour at alpha D9 with a
 // faint white outline.
 void paintBackdrop (juce::Graphics& g, juce::Rectangle<int> r, juce::uint8 outlineAlpha = 0x0a)
@@ -88,7 +92,12 @@ void VexlorAudioProcessorEditor::advanceBackgroundFrame (bool force)
     for (size_t i = 0; i < next.meterLevels.size(); ++i)
         metersMoved = metersMoved || std::abs (next.meterLevels[i] - backgroundFrame.meterLevels[i]) > 0.002f;
 
-    if (force || starMotion >= backgroundStepPixels || metersMoved)
+    // While analysing, the clock runs faster with the energy (at 30 % about
+    // 1.6 times the idle pace): its steps are half again as long, so the
+    // window steps about as often as on the other screens, some ten times a
+    // second, instead of fifteen.
+    const float step = appState == AppState::analysing ? analysingStepFactor * backgroundStepPixels : backgroundStepPixels;
+    if (force || starMotion >= step || metersMoved)
     {
         backgroundFrame = next;
         repaint();
