@@ -20,9 +20,9 @@ namespace
 {
 const juce::Colour base (0xff030406);
 
-// How much longer a background step is while analysing (see
-// advanceBackgroundFrame).
-constexpr float analysingStepFactor = 1.5f;
+// How much longer a background step is while analysing and on the results
+// view (see advanceBackgroundFrame).
+constexpr float longStepFactor = 1.5f;
 
 // The backdrop of a strip or panel: the base colour at alpha D9 with a
 // faint white outline.
@@ -95,8 +95,12 @@ void VexlorAudioProcessorEditor::advanceBackgroundFrame (bool force)
     // While analysing, the clock runs faster with the energy (at 30 % about
     // 1.6 times the idle pace): its steps are half again as long, so the
     // window steps about as often as on the other screens, some ten times a
-    // second, instead of fifteen.
-    const float step = appState == AppState::analysing ? analysingStepFactor * backgroundStepPixels : backgroundStepPixels;
+    // second, instead of fifteen. On the results view the stars lie mostly
+    // under the panels, dimmed to a sixth: their steps are as long, six or
+    // seven a second while the music is silent (the meters step the window
+    // on their own while it plays).
+    const bool longSteps = appState == AppState::analysing || appState == AppState::results;
+    const float step = longSteps ? longStepFactor * backgroundStepPixels : backgroundStepPixels;
     if (force || starMotion >= step || metersMoved)
     {
         backgroundFrame = next;
