@@ -60,22 +60,34 @@ void drawCell (juce::Graphics& g, juce::Rectangle<float> cell, int column, int h
 }
 } // namespace
 
-void VexlorAudioProcessorEditor::paintStepGrid (juce::Graphics& g)
+StepGridCacheKey VexlorAudioProcessorEditor::stepGridKey (float scale) const
 {
-    const auto area = patternGridArea;
-    if (area.getWidth() <= 0 || area.getHeight() <= 0)
-        return;
-
-    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const int page = juce::jlimit (0, 1, drumEditor.currentPage);
     StepGridCacheKey key;
-    key.area = area;
+    key.area = patternGridArea;
     key.scaleKey = juce::roundToInt (100.0f * scale);
     key.page = page;
     key.step = sequencerCurrentStep;
     key.phaseKey = sequencerCurrentStep < 0 ? -1 : (int) (12.0 * sequencerStepFraction);
     key.hash = hashStepGridPage (sequencerGrid, sequencerLaneMutes, page);
     key.rowOrder = getPatternRowDisplayOrder();
+    return key;
+}
+
+bool VexlorAudioProcessorEditor::stepGridInPicture() const
+{
+    return appState == AppState::results && activeTab == aiSummaryTab && !sequencerPreviewPlaying;
+}
+
+void VexlorAudioProcessorEditor::paintStepGrid (juce::Graphics& g)
+{
+    const auto area = patternGridArea;
+    if (area.getWidth() <= 0 || area.getHeight() <= 0 || !g.clipRegionIntersects (area))
+        return;
+
+    const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto key = stepGridKey (scale);
+    const int page = key.page;
 
     if (! paintCache.isValid() || key != paintCacheKey)
     {

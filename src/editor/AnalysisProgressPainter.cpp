@@ -166,8 +166,15 @@ void AnalysisProgressPainter::paintLive (juce::Graphics& g, const View& v, juce:
         return;
     const double T = std::fmod (v.seconds, 1000.0);
 
+    // The timer repaints the animated parts on their own: a part outside the
+    // area being painted is not drawn (the texts cost their layout even when
+    // clipped away).
+    const bool levels = g.clipRegionIntersects (levelIndicatorArea (v));
+    const bool line = g.clipRegionIntersects (progressLineArea (v));
+    const bool loader = g.clipRegionIntersects (loaderArea (v));
+
     // Level indicator: five bars rising and falling in a wave.
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; levels && k < 5; ++k)
     {
         double ph = 0.65 * T - 0.16 * k;
         ph -= std::floor (ph);
@@ -176,6 +183,16 @@ void AnalysisProgressPainter::paintLive (juce::Graphics& g, const View& v, juce:
         g.setGradientFill (juce::ColourGradient (lightBlue, bx, y + 53.0f - h, deepBlue, bx, y + 53.0f, false));
         g.fillRoundedRectangle (bx, y + 53.0f - h, 2.8f, h, 1.4f);
     }
+
+    if (line)
+        paintProgressLine (g, v, card);
+    if (loader)
+        drawPulsingCirclesLoader (g, x + cw / 2.0f, y + 126.0f, T, 1.0f);
+}
+
+void AnalysisProgressPainter::paintProgressLine (juce::Graphics& g, const View& v, juce::Rectangle<float> card)
+{
+    const float x = card.getX(), y = card.getY(), cw = card.getWidth();
 
     // Percentage, bar fill and knob.
     const float b = y + 82.0f, track = cw - 67.0f;
@@ -197,12 +214,11 @@ void AnalysisProgressPainter::paintLive (juce::Graphics& g, const View& v, juce:
         g.fillRoundedRectangle (kx, b, 4.0f, 4.0f, 1.0f);
     }
 
-    // Status line and loader.
+    // Status line.
     g.setColour (juce::Colour (0xffd1d1d6));
     g.setFont (arial (11.0f, false));
     g.drawText (tamril::editor::analysisStatusLine (v.analysisProgress, v.shownProgress), truncated (x + 14.0f, y + 91.0f, cw - 28.0f, 14.0f),
                 juce::Justification::centred, true);
-    drawPulsingCirclesLoader (g, x + cw / 2.0f, y + 126.0f, T, 1.0f);
 }
 
 //==============================================================================

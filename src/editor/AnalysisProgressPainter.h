@@ -56,6 +56,7 @@ private:
 
     static void paintBody (juce::Graphics&, const View&, juce::Rectangle<float> card);
     static void paintLive (juce::Graphics&, const View&, juce::Rectangle<float> card);
+    static void paintProgressLine (juce::Graphics&, const View&, juce::Rectangle<float> card);
 
     juce::Image body;
     BodyKey bodyKey;

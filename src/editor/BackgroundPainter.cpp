@@ -327,8 +327,8 @@ void BackgroundPainter::renderPicture (const Scene& scene, float scale)
 
     if (scene.starfield && scene.stars != nullptr)
     {
-        juce::Graphics pg (pictureCache);
-        paintStarSprites (pg, scene, scale, overlaid ? &overlayCache : nullptr);
+        juce::Image::BitmapData picture (pictureCache, juce::Image::BitmapData::readWrite);
+        paintStarSprites (picture, scene, scale, overlaid ? &overlayCache : nullptr);
     }
 }
 
@@ -494,9 +494,14 @@ const juce::Image& BackgroundPainter::getStarSprite (int sizeIndex, int phaseX, 
     return starSprites[first + (size_t) (phaseY * starPhases + phaseX)];
 }
 
-void BackgroundPainter::drawStarDisc (juce::Graphics& g, float x, float y, float diameter, float alpha)
+void BackgroundPainter::drawStarDisc (juce::Image::BitmapData& picture, float x, float y, float diameter, float alpha)
 {
     if (! (diameter > 0.0f) || alpha <= 0.0f)
+        return;
+    // The opacity as a colour's alpha byte; a disc whose byte is 0 draws
+    // nothing.
+    const auto alphaByte = juce::Colours::white.withAlpha (juce::jmin (1.0f, alpha)).getAlpha();
+    if (alphaByte == 0)
         return;
     // Positions in quarter pixels and sizes in tenths: no eye tells the
     // difference from the exact disc.
@@ -504,17 +509,39 @@ void BackgroundPainter::drawStarDisc (juce::Graphics& g, float x, float y, float
     const float fx = std::floor (x), fy = std::floor (y);
     const int px = juce::jlimit (0, starPhases - 1, (int) ((x - fx) * (float) starPhases));
     const int py = juce::jlimit (0, starPhases - 1, (int) ((y - fy) * (float) starPhases));
-    g.setOpacity (juce::jmin (1.0f, alpha));
-    g.drawImageAt (getStarSprite (sizeIndex, px, py), (int) fx, (int) fy);
+    const auto& sprite = getStarSprite (sizeIndex, px, py);
+
+    // The part of the sprite inside the picture, blended pixel by pixel the
+    // way the framework draws an image at an opacity (an opacity byte of 253
+    // or more counts as whole).
+    const int left = (int)fx, top = (int)fy;
+    const auto area = juce::Rectangle<int> (left, top, sprite.getWidth(), sprite.getHeight())
+                          .getIntersection ({picture.width, picture.height});
+    if (area.isEmpty())
+        return;
+    const juce::Image::BitmapData src (sprite, juce::Image::BitmapData::readOnly);
+    const auto extraAlpha = (juce::uint32)alphaByte + 1;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        auto* out = picture.getPixelPointer (area.getX(), y);
+        const auto* in = reinterpret_cast<const juce::PixelARGB*> (src.getPixelPointer (area.getX() - left, y - top));
+        for (int x = 0; x < area.getWidth(); ++x, out += picture.pixelStride)
+        {
+            auto& pixel = *reinterpret_cast<juce::PixelRGB*> (out);
+            if (extraAlpha < 0xfe)
+                pixel.blend (in[x], extraAlpha);
+            else
+                pixel.blend (in[x]);
+        }
+    }
 }
 
-void BackgroundPainter::paintStarSprites (juce::Graphics& g, const Scene& scene, float scale, const juce::Image* overlay)
+void BackgroundPainter::paintStarSprites (juce::Image::BitmapData& picture, const Scene& scene, float scale, const juce::Image* overlay)
 {
     if (! scene.starfield || scene.stars == nullptr)
         return;
     const float L = scene.meterMode ? scene.meterMean : 0.0f;
-    // Only the stars in the area being painted are drawn.
-    const auto clip = g.getClipBounds().toFloat();
+    const juce::Rectangle<float> clip ((float)picture.width, (float)picture.height);
 
     // A star under the overlay shows through it as much as the overlay lets
     // the background through at the star's middle: drawn dimmed over the
@@ -542,8 +569,8 @@ void BackgroundPainter::paintStarSprites (juce::Graphics& g, const Scene& scene,
         const float shown = through ((p.x + 0.5f * r) * scale, (p.y + 0.5f * r) * scale);
         if (shown < 0.01f)
             continue;
-        drawStarDisc (g, p.x * scale, p.y * scale, r * scale, 0.85f * b * shown);
+        drawStarDisc (picture, p.x * scale, p.y * scale, r * scale, 0.85f * b * shown);
         if (r > 1.8f)
-            drawStarDisc (g, (p.x - 0.3f * r) * scale, (p.y - 0.3f * r) * scale, 1.6f * r * scale, 0.2f * b * shown);
+            drawStarDisc (picture, (p.x - 0.3f * r) * scale, (p.y - 0.3f * r) * scale, 1.6f * r * scale, 0.2f * b * shown);
     }
 }

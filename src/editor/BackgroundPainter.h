@@ -82,10 +82,12 @@ private:
     static constexpr int starPhases = 4, starSizeSteps = 10;
 
     void renderLayer (const Scene&, float scale, const std::function<void (juce::Graphics&)>& paintBase);
-    // The stars as pre-drawn discs (in device pixels), one draw each.
+    // The stars as pre-drawn discs (in device pixels), blended straight into
+    // the picture's pixels as a draw of each disc at its opacity would (the
+    // framework's drawing costs a clip region and an allocation per disc).
     // Over an overlay each star is dimmed by the overlay's cover there.
-    void paintStarSprites (juce::Graphics&, const Scene&, float scale, const juce::Image* overlay = nullptr);
-    void drawStarDisc (juce::Graphics&, float x, float y, float diameter, float alpha);
+    void paintStarSprites (juce::Image::BitmapData& picture, const Scene&, float scale, const juce::Image* overlay = nullptr);
+    void drawStarDisc (juce::Image::BitmapData& picture, float x, float y, float diameter, float alpha);
     const juce::Image& getStarSprite (int sizeIndex, int phaseX, int phaseY);
 
     void upscaleSoftLayer();

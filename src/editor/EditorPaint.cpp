@@ -20,6 +20,10 @@ namespace
 {
 const juce::Colour base (0xff030406);
 
+// How much longer a background step is while analysing and on the results
+// view (see advanceBackgroundFrame).
+constexpr float longStepFactor = 1.5f;
+
 // The backdrop of a strip or panel: the base colour at alpha D9 with a
 // faint white outline.
 void paintBackdrop (juce::Graphics& g, juce::Rectangle<int> r, juce::uint8 outlineAlpha = 0x0a)
@@ -88,7 +92,16 @@ void VexlorAudioProcessorEditor::advanceBackgroundFrame (bool force)
     for (size_t i = 0; i < next.meterLevels.size(); ++i)
         metersMoved = metersMoved || std::abs (next.meterLevels[i] - backgroundFrame.meterLevels[i]) > 0.002f;
 
-    if (force || starMotion >= backgroundStepPixels || metersMoved)
+    // While analysing, the clock runs faster with the energy (at 30 % about
+    // 1.6 times the idle pace): its steps are half again as long, so the
+    // window steps about as often as on the other screens, some ten times a
+    // second, instead of fifteen. On the results view the stars lie mostly
+    // under the panels, dimmed to a sixth: their steps are as long, six or
+    // seven a second while the music is silent (the meters step the window
+    // on their own while it plays).
+    const bool longSteps = appState == AppState::analysing || appState == AppState::results;
+    const float step = longSteps ? longStepFactor * backgroundStepPixels : backgroundStepPixels;
+    if (force || starMotion >= step || metersMoved)
     {
         backgroundFrame = next;
         repaint();
@@ -141,7 +154,8 @@ void VexlorAudioProcessorEditor::paint (juce::Graphics& g)
             if (activeTab == aiSummaryTab)
             {
                 drawFullTrackTimeline (g, extractorOverviewArea, zoomedWaveformArea, fullTrackTimelineArea);
-                paintStepGrid (g);
+                if (!stepGridInPicture())
+                    paintStepGrid (g);
             }
             break;
         default:
@@ -169,6 +183,8 @@ void VexlorAudioProcessorEditor::paintStillPanels (juce::Graphics& g)
         paintTimelineFrame (g);
     if (appState == AppState::results)
         paintResultsPanels (g);
+    if (stepGridInPicture())
+        paintStepGrid (g);
 }
 
 // Everything paintStillPanels depends on: a change of any of it draws the
@@ -198,6 +214,18 @@ juce::int64 VexlorAudioProcessorEditor::stillPanelsKey() const
         mixRect (r);
     mix ((juce::int64) (juce::pointer_sized_int) wordmarkDrawable.get());
     mix ((juce::int64) (juce::pointer_sized_int) trashIcon.get());
+    if (stepGridInPicture())
+    {
+        // The overlay is drawn again for a new size or pixel scale anyway.
+        const auto grid = stepGridKey (1.0f);
+        mixRect (grid.area);
+        mix (grid.page);
+        mix (grid.step);
+        mix (grid.phaseKey);
+        mix ((juce::int64)grid.hash);
+        for (auto row : grid.rowOrder)
+            mix ((juce::int64)row);
+    }
     return (juce::int64) h;
 }
 

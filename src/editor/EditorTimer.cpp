@@ -373,12 +373,16 @@ void advanceAnalysis (Editor& e)
         e.displayedProgress -= 1.0f;
     e.ambientClock += 0.009f * (1.0f + 1.4f * e.analysisEnergy);
 
-    // The level bars and the loader move on every tick; the progress line
-    // only once its text or its bar's end does. (A reply that changes the
-    // reported progress repaints the line itself.)
+    // The level bars and the loader move on every other tick; the progress
+    // line only once its text or its bar's end does. (A reply that changes
+    // the reported progress repaints the line itself.)
     const auto view = e.analysisProgressView();
-    e.repaint (AnalysisProgressPainter::levelIndicatorArea (view));
-    e.repaint (AnalysisProgressPainter::loaderArea (view));
+    if (view.seconds - e.progressAnimationShownSeconds >= 0.75 * Editor::progressAnimationFrameSeconds || view.seconds < e.progressAnimationShownSeconds)
+    {
+        e.progressAnimationShownSeconds = view.seconds;
+        e.repaint (AnalysisProgressPainter::levelIndicatorArea (view));
+        e.repaint (AnalysisProgressPainter::loaderArea (view));
+    }
     if (tamril::editor::analysisProgressLineChanged (e.analysisProgress, shownBefore, e.shownProgress,
                                                       AnalysisProgressPainter::cardBounds (view).getWidth() - 67.0f))
         e.repaint (AnalysisProgressPainter::progressLineArea (view));

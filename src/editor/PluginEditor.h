@@ -328,6 +328,12 @@ public:
     // the cell rectangles the click finds its cell by.
     bool handleStepGridClick (const juce::MouseEvent&);
     void paintStepGrid (juce::Graphics&);
+    // What a drawing of the step grid shows, at a pixel scale.
+    tamril::drums::StepGridCacheKey stepGridKey (float scale) const;
+    // While no pattern plays the step grid stands still and is drawn into
+    // the background's picture with the other still panels (its key is part
+    // of theirs); while one plays it is painted over the picture instead.
+    bool stepGridInPicture() const;
 
     // Sample extractor (src/extractor).
     bool hasSampleForInstrument (const juce::String& instrument) const;
@@ -582,6 +588,11 @@ public:
     juce::File libraryFolder;
     juce::File libraryBlockedNoticeShownFor; // a file in the library's place, told once
     float analysisProgress = 0.0f, shownProgress = 0.0f, displayedProgress = 0.0f;
+    // The progress card's level bars and loader move at 30 frames a second
+    // (smooth for their slow pulses, half the repaints of the tick rate);
+    // when they were last repainted, in seconds.
+    static constexpr double progressAnimationFrameSeconds = 1.0 / 30.0;
+    double progressAnimationShownSeconds = 0.0;
     juce::int64 analysisStartMs = 0;
     juce::String analysisStatusText, activeSongName, trackTitle;
     juce::String trackArtist { "Unknown Artist" };

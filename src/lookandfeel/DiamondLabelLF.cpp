@@ -172,9 +172,7 @@ std::vector<juce::Rectangle<int>> DiamondLabelLF::sparkleAreasToRepaint (const j
     const auto text = label.getText();
     if (text.isEmpty() || w <= 11 || h <= 0)
         return {};
-    const auto font = label.getFont();
-    if (plate.text != text || plate.width != w || plate.height != h
-        || plate.fontKey != font.toString() + "/" + juce::String (font.getExtraKerningFactor()))
+    if (!plateShows (text, label.getFont(), w, h))
         return { label.getLocalBounds() };
     if (!plate.image.isValid())
         return {};
@@ -202,13 +200,8 @@ void DiamondLabelLF::drawLabel (juce::Graphics& g, juce::Label& label)
 
     const auto scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto font = label.getFont();
-    const auto fontKey = font.toString() + "/" + juce::String (font.getExtraKerningFactor());
-    if (plate.text != text || plate.fontKey != fontKey || plate.width != w || plate.height != h
-        || plate.scaleKey != juce::roundToInt (100.0f * scale))
-    {
+    if (!plateShows (text, font, w, h) || plate.scaleKey != juce::roundToInt (100.0f * scale))
         makePlate (text, font, w, h, scale);
-        plate.fontKey = fontKey;
-    }
     if (!plate.image.isValid())
         return;
 
@@ -221,11 +214,17 @@ void DiamondLabelLF::drawLabel (juce::Graphics& g, juce::Label& label)
         drawSparkles (g, plate.sparkleSpots, plate.sparkleIndices);
 }
 
+bool DiamondLabelLF::plateShows (const juce::String& text, const juce::Font& font, int width, int height) const
+{
+    return plate.text == text && plate.width == width && plate.height == height && plate.font == font;
+}
+
 void DiamondLabelLF::makePlate (const juce::String& text, const juce::Font& font, int w, int h, float scale)
 {
     ++platesMade;
     plate = {};
     plate.text = text;
+    plate.font = font;
     plate.width = w;
     plate.height = h;
     plate.scaleKey = juce::roundToInt (100.0f * scale);

@@ -43,7 +43,8 @@ public:
 private:
     struct Plate
     {
-        juce::String text, fontKey;
+        juce::String text;
+        juce::Font font{juce::FontOptions{}}; // the label's font the plate was drawn for
         int width = 0, height = 0, scaleKey = 0;
         juce::Image image; // invalid: nothing to draw
         juce::Rectangle<float> letters;                 // the letters' bounds in the label
@@ -54,4 +55,8 @@ private:
     Plate plate;
 
     void makePlate (const juce::String& text, const juce::Font& font, int width, int height, float scale);
+    // Whether the plate was drawn for this text, font and size. The font is
+    // compared as it is: describing it as text on every tick cost more than
+    // the sparkles.
+    bool plateShows (const juce::String& text, const juce::Font& font, int width, int height) const;
 };

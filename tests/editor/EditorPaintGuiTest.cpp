@@ -279,6 +279,54 @@ TEST (EditorPaintGui, SteadyScreenPaintsFromItsCaches)
     }
 }
 
+// While no pattern plays the step grid is one of the still panels in the
+// background's picture: the background's steps draw it no more, a changed
+// cell draws the panels once again and shows, and while a pattern plays the
+// grid is painted over the picture, so the moving step leaves it alone.
+TEST (EditorPaintGui, StillStepGridIsPartOfThePicture)
+{
+    using namespace tamril::drums;
+    tamril::test::EditorRig rig;
+    auto& ed = rig.ed();
+    rig.setState (AppState::results, VexlorAudioProcessorEditor::aiSummaryTab);
+    ASSERT_FALSE (ed.patternGridArea.isEmpty());
+    snapshot (ed);
+    const int panels = ed.backgroundPainter.overlayRenders, pictures = ed.backgroundPainter.pictureRenders;
+    const auto cell = ed.sequencerCellAreas[rowKick][2].toNearestInt();
+    ASSERT_FALSE (cell.isEmpty());
+
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        ed.ambientClock += 0.1f;
+        ed.advanceBackgroundFrame (true);
+        snapshot (ed);
+    }
+    EXPECT_EQ (ed.backgroundPainter.overlayRenders, panels);
+    EXPECT_EQ (ed.backgroundPainter.pictureRenders, pictures + 5);
+
+    const auto before = snapshot (ed);
+    auto& hits = ed.sequencerGrid[rowKick][2];
+    hits = hits > 0 ? 0 : 2;
+    const auto edited = snapshot (ed);
+    EXPECT_EQ (ed.backgroundPainter.overlayRenders, panels + 1);
+    EXPECT_TRUE (tamril::test::regionDiffers (before, edited, cell));
+    snapshot (ed);
+    EXPECT_EQ (ed.backgroundPainter.overlayRenders, panels + 1);
+
+    ed.sequencerPreviewPlaying = true;
+    ed.sequencerCurrentStep = 0;
+    auto shown = snapshot (ed);
+    const int playing = ed.backgroundPainter.overlayRenders;
+    for (int step = 1; step < 4; ++step)
+    {
+        ed.sequencerCurrentStep = step;
+        const auto now = snapshot (ed);
+        EXPECT_TRUE (tamril::test::regionDiffers (shown, now, ed.sequencerCellAreas[rowKick][(size_t)step].toNearestInt())) << step;
+        shown = now;
+    }
+    EXPECT_EQ (ed.backgroundPainter.overlayRenders, playing);
+}
+
 // The sample panel's knobs and pads and the stem meters keep their drawing in
 // images while the background steps around them; one that changes draws again
 // at once.

@@ -146,6 +146,38 @@ TEST (DiamondTitleLook, DrawsNothingWhenNarrowOrEmptyAndSparklesFollowTheClock)
     EXPECT_EQ (look.platesMade, made + 2);
 }
 
+// The plate belongs to the label's font as well: a font that differs only in
+// its tracking asks for the whole label and a new plate, while the same font
+// set again (a copy of it) keeps the plate and the sparkles' small boxes.
+TEST (DiamondTitleLook, PlateFollowsTheLabelsFont)
+{
+    tamril::platform::ManualClock clock;
+    tamril::platform::ScopedClock useClock (clock);
+    DiamondLabelLF look;
+    Dressed<juce::Label> label (look, 400, 44);
+    const auto font = OldLondonFont::getFont (27.0f, 0.08f);
+    label.component.setFont (font);
+    label.component.setText ("Midnight Groove", juce::dontSendNotification);
+    const auto tracked = render (label.component);
+    look.sparkleAreasToRepaint (label.component);
+    const int made = look.platesMade;
+
+    const std::vector<juce::Rectangle<int>> whole{label.component.getLocalBounds()};
+    label.component.setFont (font.withExtraKerningFactor (0.0f));
+    EXPECT_EQ (look.sparkleAreasToRepaint (label.component), whole);
+    EXPECT_FALSE (sameImages (tracked, render (label.component)));
+    EXPECT_EQ (look.platesMade, made + 1);
+
+    label.component.setFont (juce::Font (font.withExtraKerningFactor (0.0f)));
+    for (int tick = 0; tick < 30; ++tick)
+    {
+        clock.advance (16);
+        EXPECT_NE (look.sparkleAreasToRepaint (label.component), whole) << tick;
+        render (label.component);
+    }
+    EXPECT_EQ (look.platesMade, made + 1);
+}
+
 // A window repaints only the boxes the title reports for its sparkles. The
 // picture it then shows, tick after tick, must stay what a whole repaint
 // would show: a box reported too late or too small leaves a sparkle stale.
