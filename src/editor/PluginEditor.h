@@ -198,7 +198,8 @@ public:
     // of repainting the whole editor on every tick.
     // Moves the background on to the current clock, energy and meter levels
     // and repaints the whole editor, once something on it has moved by
-    // backgroundStepPixels since the shown frame, or at once when forced.
+    // backgroundStepPixels since the shown frame (half again as far while
+    // analysing and on the results view), or at once when forced.
     void advanceBackgroundFrame (bool force = false);
     static constexpr float backgroundStepPixels = 0.75f;
     // The area the drop animation draws in: the box of every frame's content,
