@@ -532,6 +532,12 @@ constexpr float kCrashRingMidsDb = -15.0f;
 constexpr double kRideGapSeconds = 1.0;
 constexpr float kRideRingDb = -25.0f;
 
+// A short stroke taken for the ride within kSectionRingSeconds after a
+// crash's ring starts is weighed against the strokes from
+// kSectionAfterCrash[0] to [1] seconds after the crash.
+constexpr double kSectionRingSeconds = 2.0;
+constexpr double kSectionAfterCrash[2] = {1.5, 3.0};
+
 struct RingLevels
 {
     float before = 0, after = 0, soon = 0; // dB against the song's loud high-band level
@@ -692,6 +698,15 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
     const auto highLevels = ringLevelsOf (decayFeatures, families[highFamily]);
     const auto crashStarts = crashRingStarts (decayFeatures, families[highFamily], highLevels);
     int previousHigh = -1, previousFrame = 0;
+    // Per high-band hit: its place in hits, the class of the stroke itself
+    // when a short stroke was taken for the ride by its ring, and the class
+    // the stroke's own sound gave.
+    struct HighStroke
+    {
+        size_t hit = 0;
+        int struck = -1, own = -1;
+    };
+    std::vector<HighStroke> highStrokes;
     for (int b = 0; b < numFamilies; ++b)
     {
         const auto& list = families[(size_t) b];
@@ -710,6 +725,7 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
                 for (const auto& c : families[midFamily])
                     withMid = withMid || std::abs (c.frame - k) <= kCoincidence;
                 instrument = classifyHigh (features, decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid, &struck);
+                highStrokes.push_back ({0, struck, instrument});
                 // A ride struck again while it rings falls no faster than an
                 // open hat over the short gap to its next stroke; an open hat
                 // struck out of a ride's ring is such a ride stroke.
@@ -745,9 +761,43 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
                     hits.push_back (crash);
                 }
             }
+            if (b == highFamily)
+                highStrokes.back().hit = hits.size();
             hits.push_back (h);
-
         }
+    }
+
+    // A player keeps to one cymbal through a section: short strokes in a
+    // crash's ring taken for the ride are the hats that the strokes after
+    // the ring has faded are, when most of those are hats.
+    const auto& highList = families[highFamily];
+    const int ringFrom = (int)std::lround (kSectionAfterCrash[0] * frameRate), ringTo = (int)std::lround (kSectionAfterCrash[1] * frameRate);
+    const int inRing = (int)std::lround (kSectionRingSeconds * frameRate), early = (int)std::lround (0.02 * frameRate);
+    int crashFrame = -1;
+    size_t crashIndex = 0;
+    for (size_t i = 0; i < highList.size(); ++i)
+    {
+        const int k = highList[i].frame;
+        for (size_t c = crashIndex; c < highList.size() && highList[c].frame <= k + early; ++c)
+            if (crashStarts[c])
+            {
+                crashFrame = highList[c].frame;
+                crashIndex = c + 1;
+            }
+        auto& s = highStrokes[i];
+        if (crashStarts[i] || s.struck < 0 || hits[s.hit].instrument != analysisRide || crashFrame < 0 || k - crashFrame >= inRing)
+            continue;
+        int hats = 0, rides = 0;
+        for (size_t j = 0; j < highList.size(); ++j)
+        {
+            const int d = highList[j].frame - crashFrame;
+            if (d < ringFrom || d > ringTo || crashStarts[j])
+                continue;
+            hats += highStrokes[j].own == analysisHiHats ? 1 : 0;
+            rides += highStrokes[j].own == analysisRide ? 1 : 0;
+        }
+        if (hats > rides)
+            hits[s.hit].instrument = s.struck;
     }
     std::sort (hits.begin(), hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
     return hits;

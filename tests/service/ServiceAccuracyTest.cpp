@@ -288,3 +288,49 @@ TEST (ServiceAccuracy, ClosedHatsInACrashRingAreNoRide)
     EXPECT_GE (fMeasure (hats, hatsPlayed), 0.85) << hats.size() << " hats found, " << hatsPlayed.size() << " played";
     EXPECT_GE (fMeasure (rides, ridesPlayed), 0.75) << rides.size() << " rides found, " << ridesPlayed.size() << " played";
 }
+
+// A closed hi-hat groove with a crash on every other downbeat, on kits whose
+// hats ring on in the crash's ring much as a ride does over its own: the
+// strokes after the crash has faded are hats, so the strokes in its ring are
+// hats too, not the ride.
+TEST (ServiceAccuracy, StrokesInACrashRingFollowTheSection)
+{
+    using tamril::service::analysisCrash;
+    using tamril::service::analysisHiHats;
+    using tamril::service::analysisKick;
+    using tamril::service::analysisSnare;
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    for (const char* name : {"MuseScore Power 1", "MuseScore Electronic"})
+    {
+        SCOPED_TRACE (name);
+        const auto kit = std::find_if (kits.begin(), kits.end(), [name] (const auto& k)
+                                       { return k.name == name; });
+        ASSERT_NE (kit, kits.end());
+        std::vector<DrumEvent> events;
+        const double bpm = 110.0, eighth = 30.0 / bpm, seconds = 16.0;
+        for (int i = 0; 0.2 + i * eighth < seconds - 0.5; ++i)
+        {
+            const double t = 0.2 + i * eighth;
+            const int step = i % 8, bar = i / 8;
+            events.push_back ({t, analysisHiHats, step % 2 == 0 ? 100 : 80, -1, 0.0});
+            if (step == 0 && bar % 2 == 0)
+                events.push_back ({t, analysisCrash, 110, -1, 0.0});
+            if (step == 0 || step == 4)
+                events.push_back ({t, analysisKick, 110, -1, 0.0});
+            if (step == 2 || step == 6)
+                events.push_back ({t, analysisSnare, 110, -1, 0.0});
+        }
+        TempDir dir;
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (tamril::test::renderEvents (*kit, events, seconds, 44100.0, fonts, p, &error)) << error;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
+        const auto rides = toTimes (a.outcome.analysis["ride_peaks"]);
+        const auto& hatsPlayed = p.hits[(size_t)analysisHiHats];
+        EXPECT_LE (foundNear (rides, hatsPlayed), (int)hatsPlayed.size() / 20) << rides.size() << " rides found";
+        EXPECT_GE (fMeasure (hats, hatsPlayed), 0.88) << hats.size() << " hats found, " << hatsPlayed.size() << " played";
+    }
+}
