@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -243,30 +244,21 @@ TEST (ServiceAccuracy, ClassesSharingABandOnASoundFontKit)
     }
 }
 
-// A closed hi-hat groove struck in the ring of a crash on every other
-// downbeat, then a ride section: the band rings on under the hats as it does
-// under a ride, but it falls back to the crash's ring right after each hat,
-// where a ride stroke is heard above its ring for longer. No hat may be
-// taken for the ride, and the ride is still found.
-TEST (ServiceAccuracy, ClosedHatsInACrashRingAreNoRide)
+namespace
 {
-    using tamril::service::analysisCrash;
-    using tamril::service::analysisHiHats;
-    using tamril::service::analysisKick;
-    using tamril::service::analysisRide;
-    using tamril::service::analysisSnare;
-    tamril::test::SoundFontLibrary fonts;
-    const auto kits = tamril::test::fittingKits();
-    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k) { return k.name == "MuseScore Standard"; });
-    ASSERT_NE (kit, kits.end());
+// A closed hi-hat groove in eighths at 110 BPM with a kick on 1 and 3, a
+// snare on 2 and 4 and a crash on every other downbeat; from bar rideFrom on
+// the eighths are played on the ride instead.
+std::vector<DrumEvent> crashHatGroove (double seconds, int rideFrom)
+{
+    using namespace tamril::service;
     std::vector<DrumEvent> events;
-    const double bpm = 110.0, eighth = 30.0 / bpm, seconds = 18.0;
+    const double eighth = 30.0 / 110.0;
     for (int i = 0; 0.2 + i * eighth < seconds - 0.5; ++i)
     {
         const double t = 0.2 + i * eighth;
         const int step = i % 8, bar = i / 8;
-        const bool rideSection = bar >= 4;
-        events.push_back ({ t, rideSection ? analysisRide : analysisHiHats, step % 2 == 0 ? 100 : 80, -1, 0.0 });
+        events.push_back ({ t, bar >= rideFrom ? analysisRide : analysisHiHats, step % 2 == 0 ? 100 : 80, -1, 0.0 });
         if (step == 0 && bar % 2 == 0)
             events.push_back ({ t, analysisCrash, 110, -1, 0.0 });
         if (step == 0 || step == 4)
@@ -274,6 +266,25 @@ TEST (ServiceAccuracy, ClosedHatsInACrashRingAreNoRide)
         if (step == 2 || step == 6)
             events.push_back ({ t, analysisSnare, 110, -1, 0.0 });
     }
+    return events;
+}
+} // namespace
+
+// A closed hi-hat groove struck in the ring of a crash on every other
+// downbeat, then a ride section: the band rings on under the hats as it does
+// under a ride, but it falls back to the crash's ring right after each hat,
+// where a ride stroke is heard above its ring for longer. No hat may be
+// taken for the ride, and the ride is still found.
+TEST (ServiceAccuracy, ClosedHatsInACrashRingAreNoRide)
+{
+    using tamril::service::analysisHiHats;
+    using tamril::service::analysisRide;
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k) { return k.name == "MuseScore Standard"; });
+    ASSERT_NE (kit, kits.end());
+    const double seconds = 18.0;
+    const auto events = crashHatGroove (seconds, 4);
     TempDir dir;
     tamril::test::Performance p;
     juce::String error;
@@ -295,10 +306,7 @@ TEST (ServiceAccuracy, ClosedHatsInACrashRingAreNoRide)
 // hats too, not the ride.
 TEST (ServiceAccuracy, StrokesInACrashRingFollowTheSection)
 {
-    using tamril::service::analysisCrash;
     using tamril::service::analysisHiHats;
-    using tamril::service::analysisKick;
-    using tamril::service::analysisSnare;
     tamril::test::SoundFontLibrary fonts;
     const auto kits = tamril::test::fittingKits();
     for (const char* name : {"MuseScore Power 1", "MuseScore Electronic"})
@@ -307,20 +315,8 @@ TEST (ServiceAccuracy, StrokesInACrashRingFollowTheSection)
         const auto kit = std::find_if (kits.begin(), kits.end(), [name] (const auto& k)
                                        { return k.name == name; });
         ASSERT_NE (kit, kits.end());
-        std::vector<DrumEvent> events;
-        const double bpm = 110.0, eighth = 30.0 / bpm, seconds = 16.0;
-        for (int i = 0; 0.2 + i * eighth < seconds - 0.5; ++i)
-        {
-            const double t = 0.2 + i * eighth;
-            const int step = i % 8, bar = i / 8;
-            events.push_back ({t, analysisHiHats, step % 2 == 0 ? 100 : 80, -1, 0.0});
-            if (step == 0 && bar % 2 == 0)
-                events.push_back ({t, analysisCrash, 110, -1, 0.0});
-            if (step == 0 || step == 4)
-                events.push_back ({t, analysisKick, 110, -1, 0.0});
-            if (step == 2 || step == 6)
-                events.push_back ({t, analysisSnare, 110, -1, 0.0});
-        }
+        const double seconds = 16.0;
+        const auto events = crashHatGroove (seconds, std::numeric_limits<int>::max());
         TempDir dir;
         tamril::test::Performance p;
         juce::String error;
