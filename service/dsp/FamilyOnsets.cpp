@@ -389,6 +389,13 @@ constexpr float kRingRiseDb = 50.0f;
 constexpr double kHeldSeconds = 0.08;
 constexpr float kHeldShare = 0.04f;
 
+// A short stroke whose band rings on, at the next stroke, this far above
+// its level before the stroke is no ride struck over its own ring; it is an
+// open hat when it has fallen less than kOpenFallDb kOpenSeconds after its peak.
+constexpr float kRingGrownDb = 10.0f;
+constexpr double kOpenSeconds = 0.1;
+constexpr float kOpenFallDb = 12.0f;
+
 // A high-band hit that has fallen (as measured below) within this is a closed hat or shaker.
 constexpr double kClosedSeconds = 0.1;
 // A slower hit that has fallen this far this long after its peak (or by the
@@ -397,8 +404,8 @@ constexpr double kGoneSeconds = 0.2;
 constexpr float kGoneDb = 20.0f;
 
 // struckKind, when given, receives the class of the stroke itself (closed
-// hat or shaker) when a short stroke is taken for the ride by the ring it
-// is struck in, else -1.
+// hat or shaker) when a short stroke is taken for the ride or an open hat
+// by the ring it is struck in or starts, else -1.
 int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame, bool coincidentMid, int* struckKind = nullptr)
 {
     // How long the band takes to fall 12 dB (or half-way to the level before
@@ -492,6 +499,19 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
             if (q <= lastFrame && rawFloor != std::numeric_limits<float>::max()
                 && high[(size_t) q] - rawFloor < kHeldShare * std::max (high[(size_t) peakFrame] - rawFloor, 1.0e-12f))
                 return shortKind();
+        }
+        // A ride struck again over its own ring leaves the band, by its next
+        // stroke, near where it was before this one; a ring that stands well
+        // above that level started with this stroke: an open hat when it has
+        // hardly fallen soon after, else a closed hat that something else
+        // rings up after.
+        if (ringsOn && rawFloor != std::numeric_limits<float>::max() && rawEndDb - toDb (rawFloor) >= kRingGrownDb)
+        {
+            if (fallAt (kOpenSeconds) >= kOpenFallDb)
+                return shortKind();
+            if (struckKind != nullptr)
+                *struckKind = shortKind();
+            return analysisOpenHats;
         }
         if (ringsOn && struckKind != nullptr)
             *struckKind = shortKind();
@@ -742,11 +762,11 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
             h.instrument = instrument;
             // A crash's ring: a long ring taken for a ride or an open hat was
             // the crash; a closed hat struck with it is heard as well. A
-            // short stroke taken for the ride by the ring it starts was such
-            // a hat: the band did not ring before it.
+            // short stroke taken for the ride or an open hat by the ring it
+            // starts was such a hat: the band did not ring before it.
             if (b == highFamily && crashStarts[i])
             {
-                if (instrument == analysisRide && struck >= 0)
+                if ((instrument == analysisRide || instrument == analysisOpenHats) && struck >= 0)
                     h.instrument = instrument = struck;
                 if (instrument == analysisRide || instrument == analysisOpenHats || instrument == analysisCrash)
                 {
