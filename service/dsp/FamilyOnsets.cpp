@@ -77,6 +77,7 @@ struct Features
     int frames = 0;
     std::array<std::vector<float>, numFamilies> flux, energy;
     std::array<std::vector<float>, kNumFine> fine;
+    bool topBand = false; // the sample rate reaches the top fine band's upper edge
 
     // Energy rise of a band series at frame k: the peak shortly after against the floor just before.
     static float rise (const std::vector<float>& e, int k)
@@ -125,6 +126,7 @@ Features computeFeatures (const float* x, juce::int64 n, double sr, int frames, 
 
     Features out;
     out.frames = frames;
+    out.topBand = sr >= 2.0 * kFineEdges[kNumFine];
     for (auto& v : out.flux) v.assign ((size_t) frames, 0.0f);
     for (auto& v : out.energy) v.assign ((size_t) frames, 0.0f);
     for (auto& v : out.fine) v.assign ((size_t) frames, 0.0f);
@@ -396,6 +398,17 @@ constexpr float kRingGrownDb = 10.0f;
 constexpr double kOpenSeconds = 0.1;
 constexpr float kOpenFallDb = 12.0f;
 
+// A stroke that would be an open hat is the ride struck again over its own
+// ring when the band was ringing before it (at kSteadyRingDb or more of the
+// song's loud high-band level), is back within kSteadyDb of that level at
+// the next stroke, and its wash is dark at the top: over kDarkTailSeconds
+// after the stroke, 12-20 kHz stays kDarkTopDb or more under 5-8 kHz (an
+// open hat's sizzle reaches up there).
+constexpr float kSteadyRingDb = -30.0f;
+constexpr float kSteadyDb = 5.0f;
+constexpr double kDarkTailSeconds = 0.3;
+constexpr float kDarkTopDb = -8.0f;
+
 // A high-band hit that has fallen (as measured below) within this is a closed hat or shaker.
 constexpr double kClosedSeconds = 0.1;
 // A slower hit that has fallen this far this long after its peak (or by the
@@ -403,10 +416,27 @@ constexpr double kClosedSeconds = 0.1;
 constexpr double kGoneSeconds = 0.2;
 constexpr float kGoneDb = 20.0f;
 
+// Whether a high-band stroke's wash, from shortly after its peak to
+// kDarkTailSeconds (or the last frame before the next stroke), is dark at
+// the top.
+bool darkTail (const Features& ring, int peakFrame, int lastFrame)
+{
+    if (!ring.topBand)
+        return false;
+    const int last = std::min (lastFrame, peakFrame + (int)std::lround (kDarkTailSeconds * FamilyOnsets::frameRate));
+    double top = 0, wash = 0;
+    for (int i = peakFrame + 4; i <= last; ++i)
+    {
+        top += ring.fine[11][(size_t)i];
+        wash += ring.fine[9][(size_t)i];
+    }
+    return wash > 0.0 && toDb ((float)top) - toDb ((float)wash) <= kDarkTopDb;
+}
+
 // struckKind, when given, receives the class of the stroke itself (closed
 // hat or shaker) when a short stroke is taken for the ride or an open hat
 // by the ring it is struck in or starts, else -1.
-int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame, bool coincidentMid, int* struckKind = nullptr)
+int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame, bool coincidentMid, float ringBeforeDb, int* struckKind = nullptr)
 {
     // How long the band takes to fall 12 dB (or half-way to the level before
     // the hit) tells closed hats, open hats and long cymbals apart.
@@ -524,6 +554,8 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
         // sounds.
         if (fallAt (kGoneSeconds) >= kGoneDb)
             return shortKind();
+        if (ringBeforeDb >= kSteadyRingDb && rawFloor != std::numeric_limits<float>::max() && rawEndDb - toDb (rawFloor) <= kSteadyDb && darkTail (ring, peakFrame, lastFrame))
+            return analysisRide;
         return analysisOpenHats;
     }
     // Long: a crash spreads into the upper mids, a ride rings mostly up high.
@@ -744,7 +776,8 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
                 bool withMid = false;
                 for (const auto& c : families[midFamily])
                     withMid = withMid || std::abs (c.frame - k) <= kCoincidence;
-                instrument = classifyHigh (features, decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid, &struck);
+                instrument = classifyHigh (features, decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid,
+                                           highLevels[i].before, &struck);
                 highStrokes.push_back ({0, struck, instrument});
                 // A ride struck again while it rings falls no faster than an
                 // open hat over the short gap to its next stroke; an open hat
