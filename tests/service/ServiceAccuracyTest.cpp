@@ -288,6 +288,37 @@ TEST (ServiceAccuracy, OpenHatsOutOfClosedHatsAreNoRide)
     }
 }
 
+// A ride groove on a kit whose ride falls as fast as an open hat soon after
+// each stroke: the band is back at the level it rang at before the stroke
+// by the next one, and the ride's wash is dark at the top where an open
+// hat's sizzle is bright. Its strokes must stay the ride.
+TEST (ServiceAccuracy, RideStrokesOverASteadyRingAreNoOpenHats)
+{
+    using tamril::service::analysisOpenHats;
+    using tamril::service::analysisRide;
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k)
+                                   { return k.name == "MuseScore TR-808"; });
+    ASSERT_NE (kit, kits.end());
+    for (const double bpm : {80.0, 110.0})
+    {
+        SCOPED_TRACE (juce::String (bpm) + " BPM");
+        const PairCase groove{"ride", analysisRide, analysisRide, -1, "ride_peaks", "ride_peaks", 0.0, 0.0};
+        TempDir dir;
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (tamril::test::renderEvents (*kit, pairGroove (groove, bpm, 14.0), 14.0, 44100.0, fonts, p, &error)) << error;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto rides = toTimes (a.outcome.analysis["ride_peaks"]);
+        const auto open = toTimes (a.outcome.analysis["openhats_peaks"]);
+        const auto& played = p.hits[(size_t)analysisRide];
+        EXPECT_LE (foundNear (open, played), (int)played.size() / 10) << open.size() << " open hats found";
+        EXPECT_GE (fMeasure (rides, played), 0.65) << rides.size() << " found, " << played.size() << " played";
+    }
+}
+
 namespace
 {
 // A closed hi-hat groove in eighths at 110 BPM with a kick on 1 and 3, a
