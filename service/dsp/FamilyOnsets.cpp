@@ -579,6 +579,24 @@ constexpr float kCrashLaterDb = 10.0f;
 // (a crash rings broadly; a ride struck once rings mostly up high).
 constexpr float kCrashRingMidsDb = -15.0f;
 
+// A high-band hit whose band has fallen kAwayDb under its peak kAwaySeconds
+// after it (or by the next hit, if sooner) was no crash: a crash rings far
+// longer.
+constexpr double kAwaySeconds = 0.2;
+constexpr float kAwayDb = 30.0f;
+
+bool fallsAway (const Features& ring, int k, int nextFrame)
+{
+    const auto& e = ring.energy[highFamily];
+    const int n = ring.frames;
+    int peak = k;
+    for (int i = k; i <= std::min (n - 1, k + 3); ++i)
+        if (e[(size_t)i] > e[(size_t)peak])
+            peak = i;
+    const int at = std::min ({n - 1, nextFrame - 2, peak + (int)std::lround (kAwaySeconds * FamilyOnsets::frameRate)});
+    return at > peak && toDb (e[(size_t)peak]) - toDb (e[(size_t)at]) >= kAwayDb;
+}
+
 // A high-band hit within kRideGapSeconds of a ride stroke, struck while the
 // band still rings at kRideRingDb of the song's loud level, is the ride again.
 constexpr double kRideGapSeconds = 1.0;
@@ -793,6 +811,8 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
             h.time = refineOnset (envelopes[(size_t) b], k / frameRate);
             h.strength = Features::rise (features.energy[(size_t) b], k);
             h.instrument = instrument;
+            if (b == highFamily)
+                h.fallsAway = fallsAway (decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames);
             // A crash's ring: a long ring taken for a ride or an open hat was
             // the crash; a closed hat struck with it is heard as well. A
             // short stroke taken for the ride or an open hat by the ring it

@@ -27,6 +27,7 @@ public:
         float strength = 0;   // energy rise in its family's band (relative)
         int instrument = 0;   // AnalysisInstrument
         bool crashRing = false; // a crash's ring starts with this high-band hit
+        bool fallsAway = false; // a high-band hit whose band is gone soon after: no crash rings there
     };
 
     // ring, when given (numSamples values at the same rate), is the signal the
