@@ -597,6 +597,25 @@ bool fallsAway (const Features& ring, int k, int nextFrame)
     return at > peak && toDb (e[(size_t)peak]) - toDb (e[(size_t)at]) >= kAwayDb;
 }
 
+// Whether a high-band hit was struck over a steady ring: the band rang at
+// kSteadyRingDb or more of the song's loud level before it and is back
+// within kSteadyDb of its level before the hit by the next one. A crash
+// lifts the band far above such a ring for long.
+bool overSteadyRing (const Features& ring, int k, int nextFrame, float ringBeforeDb)
+{
+    const auto& e = ring.energy[highFamily];
+    const int n = ring.frames;
+    const int last = std::min ({n - 1, nextFrame - 2, k + (int)(1.5 * FamilyOnsets::frameRate)});
+    if (ringBeforeDb < kSteadyRingDb || k < 3 || last <= k)
+        return false;
+    float before = std::numeric_limits<float>::max(), end = 0.0f;
+    for (int i = std::max (0, k - 8); i <= k - 3; ++i)
+        before = std::min (before, e[(size_t)i]);
+    for (int i = std::max (k + 1, last - 2); i <= last; ++i)
+        end = std::max (end, e[(size_t)i]);
+    return toDb (end) - toDb (before) <= kSteadyDb;
+}
+
 // A high-band hit within kRideGapSeconds of a ride stroke, struck while the
 // band still rings at kRideRingDb of the song's loud level, is the ride again.
 constexpr double kRideGapSeconds = 1.0;
@@ -812,7 +831,11 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
             h.strength = Features::rise (features.energy[(size_t) b], k);
             h.instrument = instrument;
             if (b == highFamily)
-                h.fallsAway = fallsAway (decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames);
+            {
+                const int next = i + 1 < list.size() ? list[i + 1].frame : frames;
+                h.fallsAway = fallsAway (decayFeatures, k, next);
+                h.steadyRide = instrument == analysisRide && overSteadyRing (decayFeatures, k, next, highLevels[i].before);
+            }
             // A crash's ring: a long ring taken for a ride or an open hat was
             // the crash; a closed hat struck with it is heard as well. A
             // short stroke taken for the ride or an open hat by the ring it
