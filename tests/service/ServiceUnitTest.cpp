@@ -464,3 +464,66 @@ TEST (ServiceFamilyOnsets, HitsWhoseBandIsGoneSoonAfterFallAway)
         EXPECT_EQ (hit->fallsAway, fallsAway);
     }
 }
+
+// Ride strokes, each a short ping over a long wash, keep the band ringing at
+// a steady level from stroke to stroke: they are marked as struck over that
+// steady ring. A crash struck after them lifts the band far above it, and
+// is not.
+TEST (ServiceFamilyOnsets, RideStrokesOverTheirSteadyRingAreMarked)
+{
+    constexpr double sr = 44100.0, gap = 0.4;
+    constexpr int rides = 12;
+    const auto n = (size_t)(((rides + 1) * gap + 3.0) * sr);
+    std::vector<float> x (n, 0.0f);
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * 8000.0 / sr);
+    // Noise high-passed steeply at 8 kHz with an exponential decay.
+    auto burst = [&] (double at, float gain, double tau, double seconds)
+    {
+        const auto start = (size_t)(at * sr);
+        std::array<float, 4> y{}, in{};
+        for (size_t i = 0; i < (size_t)(seconds * sr) && start + i < n; ++i)
+        {
+            float v = noise (rng);
+            for (size_t stage = 0; stage < y.size(); ++stage)
+            {
+                y[stage] = (float)a * (y[stage] + v - in[stage]);
+                in[stage] = v;
+                v = y[stage];
+            }
+            x[start + i] += gain * v * (float)std::exp (-(double)i / sr / tau);
+        }
+    };
+    for (int s = 0; s < rides; ++s)
+    {
+        burst (0.3 + s * gap, 0.3f, 0.02, 0.15);
+        burst (0.3 + s * gap, 0.12f, 1.5, 4.0);
+    }
+    const double crash = 0.3 + rides * gap;
+    burst (crash, 0.8f, 1.5, 3.0);
+
+    const auto hits = FamilyOnsets::detect (x.data(), (juce::int64)n, sr);
+    auto highHitAt = [&hits] (double t)
+    {
+        return std::find_if (hits.begin(), hits.end(), [t] (const FamilyOnsets::Hit& h)
+                             { return (h.instrument == analysisHiHats || h.instrument == analysisOpenHats || h.instrument == analysisRide || h.instrument == analysisCrash) && std::abs (h.time - t) < 0.03; });
+    };
+    // The first strokes build the ring up; every later stroke taken for the
+    // ride is marked.
+    int found = 0;
+    for (int s = 3; s < rides; ++s)
+    {
+        const auto hit = highHitAt (0.3 + s * gap);
+        ASSERT_NE (hit, hits.end()) << "stroke " << s;
+        if (hit->instrument == analysisRide)
+        {
+            ++found;
+            EXPECT_TRUE (hit->steadyRide) << "stroke " << s;
+        }
+    }
+    EXPECT_GE (found, (rides - 3) / 2) << "too few strokes taken for the ride to make the fixture's point";
+    const auto hit = highHitAt (crash);
+    ASSERT_NE (hit, hits.end());
+    EXPECT_FALSE (hit->steadyRide);
+}
