@@ -798,6 +798,10 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             for (const int c : { analysisRide, analysisCrash })
             {
                 const float z = opinionOf (c, fh.time);
+                // No crash rings as briefly as a hit whose band fell away at
+                // once, nor leaves a ride's steady ring where it was.
+                if (c == analysisCrash && (fh.fallsAway || fh.steadyRide))
+                    continue;
                 if (c != fh.instrument && z >= kSureHigh && z > bestScore + kHighMargin)
                 {
                     best = c;

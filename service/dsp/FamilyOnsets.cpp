@@ -77,6 +77,7 @@ struct Features
     int frames = 0;
     std::array<std::vector<float>, numFamilies> flux, energy;
     std::array<std::vector<float>, kNumFine> fine;
+    bool topBand = false; // the sample rate reaches the top fine band's upper edge
 
     // Energy rise of a band series at frame k: the peak shortly after against the floor just before.
     static float rise (const std::vector<float>& e, int k)
@@ -125,6 +126,7 @@ Features computeFeatures (const float* x, juce::int64 n, double sr, int frames, 
 
     Features out;
     out.frames = frames;
+    out.topBand = sr >= 2.0 * kFineEdges[kNumFine];
     for (auto& v : out.flux) v.assign ((size_t) frames, 0.0f);
     for (auto& v : out.energy) v.assign ((size_t) frames, 0.0f);
     for (auto& v : out.fine) v.assign ((size_t) frames, 0.0f);
@@ -389,6 +391,24 @@ constexpr float kRingRiseDb = 50.0f;
 constexpr double kHeldSeconds = 0.08;
 constexpr float kHeldShare = 0.04f;
 
+// A short stroke whose band rings on, at the next stroke, this far above
+// its level before the stroke is no ride struck over its own ring; it is an
+// open hat when it has fallen less than kOpenFallDb kOpenSeconds after its peak.
+constexpr float kRingGrownDb = 10.0f;
+constexpr double kOpenSeconds = 0.1;
+constexpr float kOpenFallDb = 12.0f;
+
+// A stroke that would be an open hat is the ride struck again over its own
+// ring when the band was ringing before it (at kSteadyRingDb or more of the
+// song's loud high-band level), is back within kSteadyDb of that level at
+// the next stroke, and its wash is dark at the top: over kDarkTailSeconds
+// after the stroke, 12-20 kHz stays kDarkTopDb or more under 5-8 kHz (an
+// open hat's sizzle reaches up there).
+constexpr float kSteadyRingDb = -30.0f;
+constexpr float kSteadyDb = 5.0f;
+constexpr double kDarkTailSeconds = 0.3;
+constexpr float kDarkTopDb = -8.0f;
+
 // A high-band hit that has fallen (as measured below) within this is a closed hat or shaker.
 constexpr double kClosedSeconds = 0.1;
 // A slower hit that has fallen this far this long after its peak (or by the
@@ -396,10 +416,27 @@ constexpr double kClosedSeconds = 0.1;
 constexpr double kGoneSeconds = 0.2;
 constexpr float kGoneDb = 20.0f;
 
+// Whether a high-band stroke's wash, from shortly after its peak to
+// kDarkTailSeconds (or the last frame before the next stroke), is dark at
+// the top.
+bool darkTail (const Features& ring, int peakFrame, int lastFrame)
+{
+    if (!ring.topBand)
+        return false;
+    const int last = std::min (lastFrame, peakFrame + (int)std::lround (kDarkTailSeconds * FamilyOnsets::frameRate));
+    double top = 0, wash = 0;
+    for (int i = peakFrame + 4; i <= last; ++i)
+    {
+        top += ring.fine[11][(size_t)i];
+        wash += ring.fine[9][(size_t)i];
+    }
+    return wash > 0.0 && toDb ((float)top) - toDb ((float)wash) <= kDarkTopDb;
+}
+
 // struckKind, when given, receives the class of the stroke itself (closed
-// hat or shaker) when a short stroke is taken for the ride by the ring it
-// is struck in, else -1.
-int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame, bool coincidentMid, int* struckKind = nullptr)
+// hat or shaker) when a short stroke is taken for the ride or an open hat
+// by the ring it is struck in or starts, else -1.
+int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame, bool coincidentMid, float ringBeforeDb, int* struckKind = nullptr)
 {
     // How long the band takes to fall 12 dB (or half-way to the level before
     // the hit) tells closed hats, open hats and long cymbals apart.
@@ -493,6 +530,19 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
                 && high[(size_t) q] - rawFloor < kHeldShare * std::max (high[(size_t) peakFrame] - rawFloor, 1.0e-12f))
                 return shortKind();
         }
+        // A ride struck again over its own ring leaves the band, by its next
+        // stroke, near where it was before this one; a ring that stands well
+        // above that level started with this stroke: an open hat when it has
+        // hardly fallen soon after, else a closed hat that something else
+        // rings up after.
+        if (ringsOn && rawFloor != std::numeric_limits<float>::max() && rawEndDb - toDb (rawFloor) >= kRingGrownDb)
+        {
+            if (fallAt (kOpenSeconds) >= kOpenFallDb)
+                return shortKind();
+            if (struckKind != nullptr)
+                *struckKind = shortKind();
+            return analysisOpenHats;
+        }
         if (ringsOn && struckKind != nullptr)
             *struckKind = shortKind();
         return ringsOn ? analysisRide : shortKind();
@@ -504,6 +554,8 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
         // sounds.
         if (fallAt (kGoneSeconds) >= kGoneDb)
             return shortKind();
+        if (ringBeforeDb >= kSteadyRingDb && rawFloor != std::numeric_limits<float>::max() && rawEndDb - toDb (rawFloor) <= kSteadyDb && darkTail (ring, peakFrame, lastFrame))
+            return analysisRide;
         return analysisOpenHats;
     }
     // Long: a crash spreads into the upper mids, a ride rings mostly up high.
@@ -526,6 +578,43 @@ constexpr float kCrashLaterDb = 10.0f;
 // ... and when the ring's upper mids (3-5 kHz) are within this of its top
 // (a crash rings broadly; a ride struck once rings mostly up high).
 constexpr float kCrashRingMidsDb = -15.0f;
+
+// A high-band hit whose band has fallen kAwayDb under its peak kAwaySeconds
+// after it (or by the next hit, if sooner) was no crash: a crash rings far
+// longer.
+constexpr double kAwaySeconds = 0.2;
+constexpr float kAwayDb = 30.0f;
+
+bool fallsAway (const Features& ring, int k, int nextFrame)
+{
+    const auto& e = ring.energy[highFamily];
+    const int n = ring.frames;
+    int peak = k;
+    for (int i = k; i <= std::min (n - 1, k + 3); ++i)
+        if (e[(size_t)i] > e[(size_t)peak])
+            peak = i;
+    const int at = std::min ({n - 1, nextFrame - 2, peak + (int)std::lround (kAwaySeconds * FamilyOnsets::frameRate)});
+    return at > peak && toDb (e[(size_t)peak]) - toDb (e[(size_t)at]) >= kAwayDb;
+}
+
+// Whether a high-band hit was struck over a steady ring: the band rang at
+// kSteadyRingDb or more of the song's loud level before it and is back
+// within kSteadyDb of its level before the hit by the next one. A crash
+// lifts the band far above such a ring for long.
+bool overSteadyRing (const Features& ring, int k, int nextFrame, float ringBeforeDb)
+{
+    const auto& e = ring.energy[highFamily];
+    const int n = ring.frames;
+    const int last = std::min ({n - 1, nextFrame - 2, k + (int)(1.5 * FamilyOnsets::frameRate)});
+    if (ringBeforeDb < kSteadyRingDb || k < 3 || last <= k)
+        return false;
+    float before = std::numeric_limits<float>::max(), end = 0.0f;
+    for (int i = std::max (0, k - 8); i <= k - 3; ++i)
+        before = std::min (before, e[(size_t)i]);
+    for (int i = std::max (k + 1, last - 2); i <= last; ++i)
+        end = std::max (end, e[(size_t)i]);
+    return toDb (end) - toDb (before) <= kSteadyDb;
+}
 
 // A high-band hit within kRideGapSeconds of a ride stroke, struck while the
 // band still rings at kRideRingDb of the song's loud level, is the ride again.
@@ -724,7 +813,8 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
                 bool withMid = false;
                 for (const auto& c : families[midFamily])
                     withMid = withMid || std::abs (c.frame - k) <= kCoincidence;
-                instrument = classifyHigh (features, decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid, &struck);
+                instrument = classifyHigh (features, decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid,
+                                           highLevels[i].before, &struck);
                 highStrokes.push_back ({0, struck, instrument});
                 // A ride struck again while it rings falls no faster than an
                 // open hat over the short gap to its next stroke; an open hat
@@ -740,13 +830,19 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
             h.time = refineOnset (envelopes[(size_t) b], k / frameRate);
             h.strength = Features::rise (features.energy[(size_t) b], k);
             h.instrument = instrument;
+            if (b == highFamily)
+            {
+                const int next = i + 1 < list.size() ? list[i + 1].frame : frames;
+                h.fallsAway = fallsAway (decayFeatures, k, next);
+                h.steadyRide = instrument == analysisRide && overSteadyRing (decayFeatures, k, next, highLevels[i].before);
+            }
             // A crash's ring: a long ring taken for a ride or an open hat was
             // the crash; a closed hat struck with it is heard as well. A
-            // short stroke taken for the ride by the ring it starts was such
-            // a hat: the band did not ring before it.
+            // short stroke taken for the ride or an open hat by the ring it
+            // starts was such a hat: the band did not ring before it.
             if (b == highFamily && crashStarts[i])
             {
-                if (instrument == analysisRide && struck >= 0)
+                if ((instrument == analysisRide || instrument == analysisOpenHats) && struck >= 0)
                     h.instrument = instrument = struck;
                 if (instrument == analysisRide || instrument == analysisOpenHats || instrument == analysisCrash)
                 {

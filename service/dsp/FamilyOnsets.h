@@ -27,6 +27,8 @@ public:
         float strength = 0;   // energy rise in its family's band (relative)
         int instrument = 0;   // AnalysisInstrument
         bool crashRing = false; // a crash's ring starts with this high-band hit
+        bool fallsAway = false; // a high-band hit whose band is gone soon after: no crash rings there
+        bool steadyRide = false; // a ride stroke struck again over the band's steady ring: no crash either
     };
 
     // ring, when given (numSamples values at the same rate), is the signal the

@@ -244,6 +244,81 @@ TEST (ServiceAccuracy, ClassesSharingABandOnASoundFontKit)
     }
 }
 
+// An open hat struck out of a closed hi-hat groove (the band quiet before it)
+// rings on until the next hat closes it, much as a ride rings on between its
+// strokes; but a ride struck again leaves the band where its ring already
+// was, where the open hat's ring stands far above the closed hats' level.
+// On kits and tempos where the open hat's first fall is quick (or a snare
+// struck with it hides it), it must still be the open hat, not the ride.
+TEST (ServiceAccuracy, OpenHatsOutOfClosedHatsAreNoRide)
+{
+    using tamril::service::analysisHiHats;
+    using tamril::service::analysisOpenHats;
+    struct OpenHatCase
+    {
+        const char* kit;
+        int step; // the eighth of the open hat in every bar
+        double bpm;
+    };
+    const OpenHatCase cases[] = {
+        {"MuseScore Power 1", 7, 110.0}, // before the downbeat, alone
+        {"MuseScore Power 1", 3, 90.0},
+        {"MuseScore Standard", 6, 130.0}, // struck with the snare
+    };
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.kit) + ", step " + juce::String (c.step) + ", " + juce::String (c.bpm) + " BPM");
+        const auto kit = std::find_if (kits.begin(), kits.end(), [&c] (const auto& k)
+                                       { return k.name == c.kit; });
+        ASSERT_NE (kit, kits.end());
+        const PairCase groove{"closed and open hi-hat", analysisHiHats, analysisOpenHats, c.step, "hihats_peaks", "openhats_peaks", 0.9, 0.75};
+        TempDir dir;
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (tamril::test::renderEvents (*kit, pairGroove (groove, c.bpm, 14.0), 14.0, 44100.0, fonts, p, &error)) << error;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto open = toTimes (a.outcome.analysis["openhats_peaks"]);
+        const auto rides = toTimes (a.outcome.analysis["ride_peaks"]);
+        const auto& openPlayed = p.hits[(size_t)analysisOpenHats];
+        EXPECT_GE (fMeasure (open, openPlayed), 0.75) << open.size() << " found, " << openPlayed.size() << " played";
+        EXPECT_EQ (foundNear (rides, openPlayed), 0) << rides.size() << " rides found";
+    }
+}
+
+// A ride groove on a kit whose ride falls as fast as an open hat soon after
+// each stroke: the band is back at the level it rang at before the stroke
+// by the next one, and the ride's wash is dark at the top where an open
+// hat's sizzle is bright. Its strokes must stay the ride.
+TEST (ServiceAccuracy, RideStrokesOverASteadyRingAreNoOpenHats)
+{
+    using tamril::service::analysisOpenHats;
+    using tamril::service::analysisRide;
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k)
+                                   { return k.name == "MuseScore TR-808"; });
+    ASSERT_NE (kit, kits.end());
+    for (const double bpm : {80.0, 110.0})
+    {
+        SCOPED_TRACE (juce::String (bpm) + " BPM");
+        const PairCase groove{"ride", analysisRide, analysisRide, -1, "ride_peaks", "ride_peaks", 0.0, 0.0};
+        TempDir dir;
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (tamril::test::renderEvents (*kit, pairGroove (groove, bpm, 14.0), 14.0, 44100.0, fonts, p, &error)) << error;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto rides = toTimes (a.outcome.analysis["ride_peaks"]);
+        const auto open = toTimes (a.outcome.analysis["openhats_peaks"]);
+        const auto& played = p.hits[(size_t)analysisRide];
+        EXPECT_LE (foundNear (open, played), (int)played.size() / 10) << open.size() << " open hats found";
+        EXPECT_GE (fMeasure (rides, played), 0.65) << rides.size() << " found, " << played.size() << " played";
+    }
+}
+
 namespace
 {
 // A closed hi-hat groove in eighths at 110 BPM with a kick on 1 and 3, a

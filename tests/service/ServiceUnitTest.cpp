@@ -401,3 +401,129 @@ TEST (ServiceFamilyOnsets, OpenHatsRingInTheMixWhereThePercussivePartCutsThem)
     EXPECT_GE (countAs (withRing, open, analysisOpenHats), (int) open.size() * 2 / 3);
     EXPECT_GE (countAs (withRing, closed, analysisHiHats), (int) closed.size() * 9 / 10);
 }
+
+// A high-band hit whose band is gone soon after (a closed hat) is marked as
+// falling away, so that the transcription takes it for no crash; a hit that
+// rings on (an open hat, a crash) is not, loud or soft.
+TEST (ServiceFamilyOnsets, HitsWhoseBandIsGoneSoonAfterFallAway)
+{
+    constexpr double sr = 44100.0, gap = 0.5;
+    struct Stroke
+    {
+        double tau; // decay time constant of the noise burst
+        float gain;
+        bool fallsAway;
+    };
+    const Stroke strokes[] = {
+        {0.012, 0.5f, true},  // closed hat
+        {1.0, 0.15f, false},  // soft crash
+        {0.2, 0.5f, false},   // open hat
+        {0.012, 0.15f, true}, // soft closed hat
+        {1.0, 0.5f, false},   // crash
+    };
+    constexpr int rounds = 3;
+    const auto n = (size_t)((rounds * std::size (strokes) * gap + 1.0) * sr);
+    std::vector<float> x (n, 0.0f);
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<std::pair<double, bool>> expected;
+    // Noise high-passed steeply at 8 kHz, fading out just before the next stroke.
+    const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * 8000.0 / sr);
+    const auto length = (size_t)((gap - 0.02) * sr), fade = (size_t)(0.01 * sr);
+    for (int r = 0; r < rounds; ++r)
+        for (size_t s = 0; s < std::size (strokes); ++s)
+        {
+            const auto& stroke = strokes[s];
+            const double at = 0.3 + (double)(r * std::size (strokes) + s) * gap;
+            expected.push_back ({at, stroke.fallsAway});
+            const auto start = (size_t)(at * sr);
+            std::array<float, 4> y{}, in{};
+            for (size_t i = 0; i < length && start + i < n; ++i)
+            {
+                float v = noise (rng);
+                for (size_t stage = 0; stage < y.size(); ++stage)
+                {
+                    y[stage] = (float)a * (y[stage] + v - in[stage]);
+                    in[stage] = v;
+                    v = y[stage];
+                }
+                const float end = (float)std::min (1.0, (double)(length - i) / (double)fade);
+                x[start + i] += stroke.gain * end * v * (float)std::exp (-(double)i / sr / stroke.tau);
+            }
+        }
+
+    const auto hits = FamilyOnsets::detect (x.data(), (juce::int64)n, sr);
+    auto isHigh = [] (int c)
+    { return c == analysisHiHats || c == analysisOpenHats || c == analysisRide || c == analysisCrash || c == analysisShaker; };
+    for (const auto& [at, fallsAway] : expected)
+    {
+        SCOPED_TRACE (juce::String (at, 2) + " s");
+        const auto hit = std::find_if (hits.begin(), hits.end(), [&isHigh, at = at] (const FamilyOnsets::Hit& h)
+                                       { return isHigh (h.instrument) && std::abs (h.time - at) < 0.03; });
+        ASSERT_NE (hit, hits.end());
+        EXPECT_EQ (hit->fallsAway, fallsAway);
+    }
+}
+
+// Ride strokes, each a short ping over a long wash, keep the band ringing at
+// a steady level from stroke to stroke: they are marked as struck over that
+// steady ring. A crash struck after them lifts the band far above it, and
+// is not.
+TEST (ServiceFamilyOnsets, RideStrokesOverTheirSteadyRingAreMarked)
+{
+    constexpr double sr = 44100.0, gap = 0.4;
+    constexpr int rides = 12;
+    const auto n = (size_t)(((rides + 1) * gap + 3.0) * sr);
+    std::vector<float> x (n, 0.0f);
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * 8000.0 / sr);
+    // Noise high-passed steeply at 8 kHz with an exponential decay.
+    auto burst = [&] (double at, float gain, double tau, double seconds)
+    {
+        const auto start = (size_t)(at * sr);
+        std::array<float, 4> y{}, in{};
+        for (size_t i = 0; i < (size_t)(seconds * sr) && start + i < n; ++i)
+        {
+            float v = noise (rng);
+            for (size_t stage = 0; stage < y.size(); ++stage)
+            {
+                y[stage] = (float)a * (y[stage] + v - in[stage]);
+                in[stage] = v;
+                v = y[stage];
+            }
+            x[start + i] += gain * v * (float)std::exp (-(double)i / sr / tau);
+        }
+    };
+    for (int s = 0; s < rides; ++s)
+    {
+        burst (0.3 + s * gap, 0.3f, 0.02, 0.15);
+        burst (0.3 + s * gap, 0.12f, 1.5, 4.0);
+    }
+    const double crash = 0.3 + rides * gap;
+    burst (crash, 0.8f, 1.5, 3.0);
+
+    const auto hits = FamilyOnsets::detect (x.data(), (juce::int64)n, sr);
+    auto highHitAt = [&hits] (double t)
+    {
+        return std::find_if (hits.begin(), hits.end(), [t] (const FamilyOnsets::Hit& h)
+                             { return (h.instrument == analysisHiHats || h.instrument == analysisOpenHats || h.instrument == analysisRide || h.instrument == analysisCrash) && std::abs (h.time - t) < 0.03; });
+    };
+    // The first strokes build the ring up; every later stroke taken for the
+    // ride is marked.
+    int found = 0;
+    for (int s = 3; s < rides; ++s)
+    {
+        const auto hit = highHitAt (0.3 + s * gap);
+        ASSERT_NE (hit, hits.end()) << "stroke " << s;
+        if (hit->instrument == analysisRide)
+        {
+            ++found;
+            EXPECT_TRUE (hit->steadyRide) << "stroke " << s;
+        }
+    }
+    EXPECT_GE (found, (rides - 3) / 2) << "too few strokes taken for the ride to make the fixture's point";
+    const auto hit = highHitAt (crash);
+    ASSERT_NE (hit, hits.end());
+    EXPECT_FALSE (hit->steadyRide);
+}
