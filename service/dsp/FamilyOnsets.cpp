@@ -421,16 +421,16 @@ constexpr float kGoneDb = 20.0f;
 // the top.
 bool darkTail (const Features& ring, int peakFrame, int lastFrame)
 {
-    if (!ring.topBand)
+    if (! ring.topBand)
         return false;
-    const int last = std::min (lastFrame, peakFrame + (int)std::lround (kDarkTailSeconds * FamilyOnsets::frameRate));
+    const int last = std::min (lastFrame, peakFrame + (int) std::lround (kDarkTailSeconds * FamilyOnsets::frameRate));
     double top = 0, wash = 0;
     for (int i = peakFrame + 4; i <= last; ++i)
     {
-        top += ring.fine[11][(size_t)i];
-        wash += ring.fine[9][(size_t)i];
+        top += ring.fine[11][(size_t) i];
+        wash += ring.fine[9][(size_t) i];
     }
-    return wash > 0.0 && toDb ((float)top) - toDb ((float)wash) <= kDarkTopDb;
+    return wash > 0.0 && toDb ((float) top) - toDb ((float) wash) <= kDarkTopDb;
 }
 
 // struckKind, when given, receives the class of the stroke itself (closed
@@ -591,9 +591,9 @@ bool fallsAway (const Features& ring, int k, int nextFrame)
     const int n = ring.frames;
     int peak = k;
     for (int i = k; i <= std::min (n - 1, k + 3); ++i)
-        if (e[(size_t)i] > e[(size_t)peak])
+        if (e[(size_t) i] > e[(size_t)peak])
             peak = i;
-    const int at = std::min ({n - 1, nextFrame - 2, peak + (int)std::lround (kAwaySeconds * FamilyOnsets::frameRate)});
+    const int at = std::min ({ n - 1, nextFrame - 2, peak + (int) std::lround (kAwaySeconds * FamilyOnsets::frameRate) });
     return at > peak && toDb (e[(size_t)peak]) - toDb (e[(size_t)at]) >= kAwayDb;
 }
 
@@ -605,14 +605,14 @@ bool overSteadyRing (const Features& ring, int k, int nextFrame, float ringBefor
 {
     const auto& e = ring.energy[highFamily];
     const int n = ring.frames;
-    const int last = std::min ({n - 1, nextFrame - 2, k + (int)(1.5 * FamilyOnsets::frameRate)});
+    const int last = std::min ({ n - 1, nextFrame - 2, k + (int) (1.5 * FamilyOnsets::frameRate) });
     if (ringBeforeDb < kSteadyRingDb || k < 3 || last <= k)
         return false;
     float before = std::numeric_limits<float>::max(), end = 0.0f;
     for (int i = std::max (0, k - 8); i <= k - 3; ++i)
-        before = std::min (before, e[(size_t)i]);
+        before = std::min (before, e[(size_t) i]);
     for (int i = std::max (k + 1, last - 2); i <= last; ++i)
-        end = std::max (end, e[(size_t)i]);
+        end = std::max (end, e[(size_t) i]);
     return toDb (end) - toDb (before) <= kSteadyDb;
 }
 
@@ -867,8 +867,8 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
     // crash's ring taken for the ride are the hats that the strokes after
     // the ring has faded are, when most of those are hats.
     const auto& highList = families[highFamily];
-    const int ringFrom = (int)std::lround (kSectionAfterCrash[0] * frameRate), ringTo = (int)std::lround (kSectionAfterCrash[1] * frameRate);
-    const int inRing = (int)std::lround (kSectionRingSeconds * frameRate), early = (int)std::lround (0.02 * frameRate);
+    const int ringFrom = (int) std::lround (kSectionAfterCrash[0] * frameRate), ringTo = (int) std::lround (kSectionAfterCrash[1] * frameRate);
+    const int inRing = (int) std::lround (kSectionRingSeconds * frameRate), early = (int) std::lround (0.02 * frameRate);
     int crashFrame = -1;
     size_t crashIndex = 0;
     for (size_t i = 0; i < highList.size(); ++i)

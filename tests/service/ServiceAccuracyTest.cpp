@@ -282,7 +282,7 @@ TEST (ServiceAccuracy, OpenHatsOutOfClosedHatsAreNoRide)
         ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
         const auto open = toTimes (a.outcome.analysis["openhats_peaks"]);
         const auto rides = toTimes (a.outcome.analysis["ride_peaks"]);
-        const auto& openPlayed = p.hits[(size_t)analysisOpenHats];
+        const auto& openPlayed = p.hits[(size_t) analysisOpenHats];
         EXPECT_GE (fMeasure (open, openPlayed), 0.75) << open.size() << " found, " << openPlayed.size() << " played";
         EXPECT_EQ (foundNear (rides, openPlayed), 0) << rides.size() << " rides found";
     }
@@ -313,8 +313,8 @@ TEST (ServiceAccuracy, RideStrokesOverASteadyRingAreNoOpenHats)
         ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
         const auto rides = toTimes (a.outcome.analysis["ride_peaks"]);
         const auto open = toTimes (a.outcome.analysis["openhats_peaks"]);
-        const auto& played = p.hits[(size_t)analysisRide];
-        EXPECT_LE (foundNear (open, played), (int)played.size() / 10) << open.size() << " open hats found";
+        const auto& played = p.hits[(size_t) analysisRide];
+        EXPECT_LE (foundNear (open, played), (int) played.size() / 10) << open.size() << " open hats found";
         EXPECT_GE (fMeasure (rides, played), 0.65) << rides.size() << " found, " << played.size() << " played";
     }
 }
@@ -400,8 +400,8 @@ TEST (ServiceAccuracy, StrokesInACrashRingFollowTheSection)
         ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
         const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
         const auto rides = toTimes (a.outcome.analysis["ride_peaks"]);
-        const auto& hatsPlayed = p.hits[(size_t)analysisHiHats];
-        EXPECT_LE (foundNear (rides, hatsPlayed), (int)hatsPlayed.size() / 20) << rides.size() << " rides found";
+        const auto& hatsPlayed = p.hits[(size_t) analysisHiHats];
+        EXPECT_LE (foundNear (rides, hatsPlayed), (int) hatsPlayed.size() / 20) << rides.size() << " rides found";
         EXPECT_GE (fMeasure (hats, hatsPlayed), 0.88) << hats.size() << " hats found, " << hatsPlayed.size() << " played";
     }
 }

@@ -337,6 +337,31 @@ TEST (ServiceSeparation, GatedFactorisationSharesTheDrumsOutByClass)
     EXPECT_GT (share[(size_t) frame * bins + 4], 0.5f);
 }
 
+namespace
+{
+// Noise high-passed steeply at 8 kHz (four one-pole stages): a hi-hat's or a
+// cymbal's band alone, `count` samples of it.
+std::vector<float> highNoise (std::mt19937& rng, size_t count, double sr)
+{
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * 8000.0 / sr);
+    std::array<float, 4> y {}, in {};
+    std::vector<float> out (count);
+    for (auto& v : out)
+    {
+        float x = noise (rng);
+        for (size_t stage = 0; stage < y.size(); ++stage)
+        {
+            y[stage] = (float) a * (y[stage] + x - in[stage]);
+            in[stage] = x;
+            x = y[stage];
+        }
+        v = x;
+    }
+    return out;
+}
+} // namespace
+
 // In a full mix the hits are found on its percussive part, which cuts the
 // ring of an open hat; measured there its decay was a closed hat's and every
 // open hat was called closed. The mix itself still carries the ring.
@@ -347,24 +372,15 @@ TEST (ServiceFamilyOnsets, OpenHatsRingInTheMixWhereThePercussivePartCutsThem)
     const auto n = (size_t) ((bars * 4 * beat + 1.0) * sr);
     std::vector<float> percussive (n, 0.0f), mix (n, 0.0f);
     std::mt19937 rng (7);
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    // Noise high-passed steeply at 8 kHz with an exponential decay; the
-    // percussive part keeps only its first `kept` seconds.
+    // High noise with an exponential decay; the percussive part keeps only
+    // its first `kept` seconds.
     auto hat = [&] (double at, double tau, double seconds, double kept)
     {
         const auto start = (size_t) (at * sr);
-        const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * 8000.0 / sr);
-        std::array<float, 4> y {}, in {};
-        for (size_t i = 0; i < (size_t) (seconds * sr) && start + i < n; ++i)
+        const auto x = highNoise (rng, std::min ((size_t) (seconds * sr), n - start), sr);
+        for (size_t i = 0; i < x.size(); ++i)
         {
-            float x = noise (rng);
-            for (size_t stage = 0; stage < y.size(); ++stage)
-            {
-                y[stage] = (float) a * (y[stage] + x - in[stage]);
-                in[stage] = x;
-                x = y[stage];
-            }
-            const float v = 0.5f * x * (float) std::exp (-(double) i / sr / tau);
+            const float v = 0.5f * x[i] * (float) std::exp (-(double) i / sr / tau);
             mix[start + i] += v;
             if ((double) i / sr < kept)
                 percussive[start + i] += v * (float) std::clamp ((kept - (double) i / sr) / 0.01, 0.0, 1.0);
@@ -422,37 +438,28 @@ TEST (ServiceFamilyOnsets, HitsWhoseBandIsGoneSoonAfterFallAway)
         {1.0, 0.5f, false},   // crash
     };
     constexpr int rounds = 3;
-    const auto n = (size_t)((rounds * std::size (strokes) * gap + 1.0) * sr);
+    const auto n = (size_t) ((rounds * std::size (strokes) * gap + 1.0) * sr);
     std::vector<float> x (n, 0.0f);
     std::mt19937 rng (11);
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
     std::vector<std::pair<double, bool>> expected;
-    // Noise high-passed steeply at 8 kHz, fading out just before the next stroke.
-    const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * 8000.0 / sr);
-    const auto length = (size_t)((gap - 0.02) * sr), fade = (size_t)(0.01 * sr);
+    // High noise fading out just before the next stroke.
+    const auto length = (size_t) ((gap - 0.02) * sr), fade = (size_t) (0.01 * sr);
     for (int r = 0; r < rounds; ++r)
         for (size_t s = 0; s < std::size (strokes); ++s)
         {
             const auto& stroke = strokes[s];
-            const double at = 0.3 + (double)(r * std::size (strokes) + s) * gap;
-            expected.push_back ({at, stroke.fallsAway});
-            const auto start = (size_t)(at * sr);
-            std::array<float, 4> y{}, in{};
-            for (size_t i = 0; i < length && start + i < n; ++i)
+            const double at = 0.3 + (double) (r * std::size (strokes) + s) * gap;
+            expected.push_back ({ at, stroke.fallsAway });
+            const auto start = (size_t) (at * sr);
+            const auto v = highNoise (rng, std::min (length, n - start), sr);
+            for (size_t i = 0; i < v.size(); ++i)
             {
-                float v = noise (rng);
-                for (size_t stage = 0; stage < y.size(); ++stage)
-                {
-                    y[stage] = (float)a * (y[stage] + v - in[stage]);
-                    in[stage] = v;
-                    v = y[stage];
-                }
-                const float end = (float)std::min (1.0, (double)(length - i) / (double)fade);
-                x[start + i] += stroke.gain * end * v * (float)std::exp (-(double)i / sr / stroke.tau);
+                const float end = (float) std::min (1.0, (double) (length - i) / (double) fade);
+                x[start + i] += stroke.gain * end * v[i] * (float) std::exp (-(double) i / sr / stroke.tau);
             }
         }
 
-    const auto hits = FamilyOnsets::detect (x.data(), (juce::int64)n, sr);
+    const auto hits = FamilyOnsets::detect (x.data(), (juce::int64) n, sr);
     auto isHigh = [] (int c)
     { return c == analysisHiHats || c == analysisOpenHats || c == analysisRide || c == analysisCrash || c == analysisShaker; };
     for (const auto& [at, fallsAway] : expected)
@@ -473,27 +480,16 @@ TEST (ServiceFamilyOnsets, RideStrokesOverTheirSteadyRingAreMarked)
 {
     constexpr double sr = 44100.0, gap = 0.4;
     constexpr int rides = 12;
-    const auto n = (size_t)(((rides + 1) * gap + 3.0) * sr);
+    const auto n = (size_t) (((rides + 1) * gap + 3.0) * sr);
     std::vector<float> x (n, 0.0f);
     std::mt19937 rng (5);
-    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
-    const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * 8000.0 / sr);
-    // Noise high-passed steeply at 8 kHz with an exponential decay.
+    // High noise with an exponential decay.
     auto burst = [&] (double at, float gain, double tau, double seconds)
     {
-        const auto start = (size_t)(at * sr);
-        std::array<float, 4> y{}, in{};
-        for (size_t i = 0; i < (size_t)(seconds * sr) && start + i < n; ++i)
-        {
-            float v = noise (rng);
-            for (size_t stage = 0; stage < y.size(); ++stage)
-            {
-                y[stage] = (float)a * (y[stage] + v - in[stage]);
-                in[stage] = v;
-                v = y[stage];
-            }
-            x[start + i] += gain * v * (float)std::exp (-(double)i / sr / tau);
-        }
+        const auto start = (size_t) (at * sr);
+        const auto v = highNoise (rng, std::min ((size_t) (seconds * sr), n - start), sr);
+        for (size_t i = 0; i < v.size(); ++i)
+            x[start + i] += gain * v[i] * (float) std::exp (-(double) i / sr / tau);
     };
     for (int s = 0; s < rides; ++s)
     {
@@ -503,7 +499,7 @@ TEST (ServiceFamilyOnsets, RideStrokesOverTheirSteadyRingAreMarked)
     const double crash = 0.3 + rides * gap;
     burst (crash, 0.8f, 1.5, 3.0);
 
-    const auto hits = FamilyOnsets::detect (x.data(), (juce::int64)n, sr);
+    const auto hits = FamilyOnsets::detect (x.data(), (juce::int64) n, sr);
     auto highHitAt = [&hits] (double t)
     {
         return std::find_if (hits.begin(), hits.end(), [t] (const FamilyOnsets::Hit& h)
