@@ -44,6 +44,8 @@ constexpr float kFaintMid = 0.1f;   // a mid-band rise under this share of the s
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
 constexpr float kFaintTom = 0.125f; // a tom only the model hears, under this share of the song's loud kicks and toms, is a bass note
 constexpr float kTomMidsDb = -12.0f; // how far under its rise down low a tom's rise in the mids may be
+constexpr float kKickVeto = 0.0f;    // detector score a kick of the family onsets needs
+constexpr float kFaintKick = 0.3f;   // ... or, where the model found no kick at all, this share of the song's loud kicks and toms
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -767,6 +769,16 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 both.instrument = analysisClaps;
                 result.hits.push_back (both);
             }
+        }
+        // A rise in the low band with a low body is a kick only when the
+        // model hears one: in a full mix's percussive part a bass note's
+        // pluck sets it off as well. Where the model found no kick at all (a
+        // kick it merged into a louder neighbour), only a loud rise is one.
+        if (fh.instrument == analysisKick)
+        {
+            const float kick = opinionOf (analysisKick, fh.time);
+            if (kick < kNoOpinion ? fh.strength < kFaintKick * loudLow : kick < kKickVeto)
+                continue;
         }
         // A rise in the low band with a high body is a tom only when the
         // model hears one; a snare's body or a kick sets it off as well.

@@ -330,3 +330,51 @@ TEST (ServiceAccuracy, StrokesInACrashRingFollowTheSection)
         EXPECT_GE (fMeasure (hats, hatsPlayed), 0.88) << hats.size() << " hats found, " << hatsPlayed.size() << " played";
     }
 }
+
+// Full mixes whose bass line plucks notes between the kicks: the pluck rises
+// in the percussive part's low band as a kick does, but the model hears no
+// kick there. Hardly a bass note may be taken for a kick, and the kicks are
+// still found.
+TEST (ServiceAccuracy, BassNotesInAFullMixAreNoKicks)
+{
+    using tamril::service::analysisKick;
+    struct Case
+    {
+        const char* kit;
+        unsigned int seed;
+        double bpm, swing, firstBeat;
+    };
+    const Case cases[] = {
+        {"TimGM6mb Power", 1001u, 117.3, 0.5, 0.47},
+        {"MuseScore Electronic", 1005u, 86.5, 0.66, 0.75},
+    };
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kit);
+        const auto kit = std::find_if (kits.begin(), kits.end(), [&c] (const auto& k)
+                                       { return k.name == c.kit; });
+        ASSERT_NE (kit, kits.end());
+        tamril::test::PerformanceOptions o;
+        o.seed = c.seed;
+        o.bpm = c.bpm;
+        o.swing = c.swing;
+        o.swingSixteenths = c.swing > 0.5 && c.bpm < 100.0;
+        o.firstBeat = c.firstBeat;
+        o.seconds = 15.0;
+        o.accompaniment = true;
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (tamril::test::makePerformance (*kit, o, fonts, p, &error)) << error;
+        TempDir dir;
+        const auto a = analyse (dir, p.mix, p.sampleRate, "FULL_MIX");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto kicks = toTimes (a.outcome.analysis["kick_peaks"]);
+        const auto& played = p.hits[(size_t)analysisKick];
+        const int found = foundNear (kicks, played);
+        const int falseKicks = (int)kicks.size() - foundNear (played, kicks);
+        EXPECT_LE (falseKicks, (int)played.size() / 8) << kicks.size() << " kicks found, " << played.size() << " played";
+        EXPECT_GE (found, (int)played.size() * 9 / 10) << kicks.size() << " kicks found, " << played.size() << " played";
+    }
+}
