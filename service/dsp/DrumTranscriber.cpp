@@ -826,8 +826,14 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         const auto& h = modelHits[i];
         // A snare the band's onsets missed or dropped stays when the model is
         // sure of it.
-        if (used[i] || h.instrument == analysisKick || h.instrument == analysisHiHats
-            || (h.instrument == analysisSnare && modelScores[i] < kSureSnare))
+        if (used[i] || h.instrument == analysisKick || (h.instrument == analysisSnare && modelScores[i] < kSureSnare))
+            continue;
+        // A closed hat struck with a kick or snare is often lost to the high
+        // band's onsets: that drum's own rise up there is taken for all of
+        // the band's rise, where the model hears the hat apart from it.
+        // Elsewhere a hat only the model hears is mostly a cymbal's ring.
+        if (h.instrument == analysisHiHats && std::none_of (familyHits.begin(), familyHits.end(), [&h, &familyOf] (const Hit& f)
+                                                            { return familyOf (f.instrument) < 2 && std::abs (f.time - h.time) <= kSameHit; }))
             continue;
         // A cymbal rings on: the model finds it again in its own tail. A
         // cymbal hit where the family onsets kept no hit at all is such a

@@ -378,3 +378,47 @@ TEST (ServiceAccuracy, BassNotesInAFullMixAreNoKicks)
         EXPECT_GE (found, (int)played.size() * 9 / 10) << kicks.size() << " kicks found, " << played.size() << " played";
     }
 }
+
+// A closed hi-hat on every eighth, struck with the kick on 1 and 3 and with
+// the snare on 2 and 4, on kits whose kick and snare rise in the high band
+// as much as their hats do: the drum's rise there hides the hat's onset, but
+// the hat is still found.
+TEST (ServiceAccuracy, HatsStruckWithKickAndSnare)
+{
+    using namespace tamril::service;
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    for (const char* name : {"TimGM6mb TR-808", "MuseScore Standard", "MuseScore Electronic"})
+    {
+        SCOPED_TRACE (name);
+        const auto kit = std::find_if (kits.begin(), kits.end(), [name] (const auto& k)
+                                       { return k.name == name; });
+        ASSERT_NE (kit, kits.end());
+        const double seconds = 12.0, eighth = 30.0 / 120.0;
+        std::vector<DrumEvent> events;
+        for (int i = 0; 0.2 + i * eighth < seconds - 0.5; ++i)
+        {
+            const double t = 0.2 + i * eighth;
+            const int step = i % 8;
+            events.push_back ({t, analysisHiHats, step % 2 == 0 ? 100 : 75, -1, 0.0});
+            if (step == 0 || step == 4)
+                events.push_back ({t, analysisKick, 110, -1, 0.0});
+            if (step == 2 || step == 6)
+                events.push_back ({t, analysisSnare, 110, -1, 0.0});
+        }
+        TempDir dir;
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (tamril::test::renderEvents (*kit, events, seconds, 44100.0, fonts, p, &error)) << error;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
+        const auto& played = p.hits[(size_t)analysisHiHats];
+        std::vector<double> withDrum;
+        for (const double t : played)
+            if (foundNear (p.hits[(size_t)analysisKick], {t}) + foundNear (p.hits[(size_t)analysisSnare], {t}) > 0)
+                withDrum.push_back (t);
+        EXPECT_GE (foundNear (hats, withDrum), (int)withDrum.size() * 9 / 10) << withDrum.size() << " struck with a kick or snare";
+        EXPECT_GE (fMeasure (hats, played), 0.8) << hats.size() << " hats found, " << played.size() << " played";
+    }
+}
