@@ -41,6 +41,7 @@ constexpr float kClapMargin = 4.0f;  // how much surer of a clap than of a snare
 constexpr float kClapWithSnare = 1.0f; // detector score of a clap struck together with a snare
 constexpr float kClapUnderSnare = 3.0f; // ... which may be this much less sure than of the snare
 constexpr float kFaintMid = 0.1f;   // a mid-band rise under this share of the song's loud backbeats is spill, not a stroke
+constexpr float kFaintMidAtKick = 0.3f; // ... and under this share where the model hears a kick struck with it
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
 constexpr float kFaintTom = 0.125f; // a tom only the model hears, under this share of the song's loud kicks and toms, is a bass note
 constexpr float kTomMidsDb = -12.0f; // how far under its rise down low a tom's rise in the mids may be
@@ -754,8 +755,10 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             // A rise far under the song's loud backbeats is what a kick, a hat
             // or a cymbal puts into the snare's band (a kick sets the wires
             // buzzing): ghost notes are that soft too, but never struck with a
-            // kick, and those alone are left to the model.
-            if (fh.strength < kFaintMid * loudMid)
+            // kick, and those alone are left to the model. A snare struck
+            // with a kick is a backbeat or an accent, never a faint one.
+            const bool atKick = opinionOf (analysisKick, fh.time) >= kKickVeto;
+            if (fh.strength < (atKick ? kFaintMidAtKick : kFaintMid) * loudMid)
                 continue;
             // The band's onsets hear a clap only when it has no body at all;
             // the model tells them apart far better.

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -421,4 +423,38 @@ TEST (ServiceAccuracy, HatsStruckWithKickAndSnare)
         EXPECT_GE (foundNear (hats, withDrum), (int)withDrum.size() * 9 / 10) << withDrum.size() << " struck with a kick or snare";
         EXPECT_GE (fMeasure (hats, played), 0.8) << hats.size() << " hats found, " << played.size() << " played";
     }
+}
+
+// A kit whose kick sets the snare's wires buzzing, in a groove of kick and
+// ride strokes between the backbeats: each kick rises a little in the
+// snare's band, and the model half hears a snare there. Hardly a kick may be
+// taken for a snare, and the backbeats are still found.
+TEST (ServiceAccuracy, SnareWiresBuzzingUnderAKickAreNoSnare)
+{
+    using tamril::service::analysisSnare;
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::heldOutKits();
+    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k)
+                                   { return k.name == "AVL Black Pearl"; });
+    ASSERT_NE (kit, kits.end());
+    tamril::test::PerformanceOptions o;
+    o.seed = 1016u;
+    o.bpm = 166.8;
+    o.firstBeat = 1.22;
+    o.seconds = 30.0;
+    tamril::test::Performance p;
+    juce::String error;
+    ASSERT_TRUE (tamril::test::makePerformance (*kit, o, fonts, p, &error)) << error;
+    TempDir dir;
+    const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+    const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
+    // Ghost notes may be found or not; the strokes must be.
+    const auto& played = p.hits[(size_t)analysisSnare];
+    std::vector<double> strokes;
+    std::set_difference (played.begin(), played.end(), p.ghosts[(size_t)analysisSnare].begin(), p.ghosts[(size_t)analysisSnare].end(),
+                         std::back_inserter (strokes));
+    const int falseSnares = (int)snares.size() - foundNear (played, snares);
+    EXPECT_LE (falseSnares, (int)strokes.size() / 2) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+    EXPECT_GE (foundNear (snares, strokes), (int)strokes.size() * 7 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
 }
