@@ -744,12 +744,14 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // A rise in the snare's band at a kick and a hat, a ringing cymbal or
         // a tom is no snare: the model must hear a snare or clap there. With
         // no kick or tom struck there, a snare the model is less sure of (one
-        // under a pad or a ringing crash) is still a snare.
+        // under a pad or a ringing crash) is still a snare; a low-band rise
+        // the model hears as neither kick nor tom is the snare's own body.
         if (fh.instrument == analysisSnare || fh.instrument == analysisClaps)
         {
             const float snare = opinionOf (analysisSnare, fh.time), clap = opinionOf (analysisClaps, fh.time);
             const bool withLow = std::any_of (family.begin(), family.end(), [&fh] (const FamilyOnsets::Hit& o)
-                                              { return (o.instrument == analysisKick || o.instrument == analysisToms) && std::abs (o.time - fh.time) <= kSameHit; });
+                                              { return (o.instrument == analysisKick || o.instrument == analysisToms) && std::abs (o.time - fh.time) <= kSameHit; }) &&
+                                 (opinionOf (analysisKick, fh.time) >= kKickVeto || opinionOf (analysisToms, fh.time) >= kLowVeto);
             if (std::max (snare, clap) < (withLow ? kMidVeto : kMidVetoAlone))
                 continue;
             // A rise far under the song's loud backbeats is what a kick, a hat
