@@ -41,9 +41,12 @@ constexpr float kClapMargin = 4.0f;  // how much surer of a clap than of a snare
 constexpr float kClapWithSnare = 1.0f; // detector score of a clap struck together with a snare
 constexpr float kClapUnderSnare = 3.0f; // ... which may be this much less sure than of the snare
 constexpr float kFaintMid = 0.1f;   // a mid-band rise under this share of the song's loud backbeats is spill, not a stroke
+constexpr float kFaintMidAtKick = 0.3f; // ... and under this share where the model hears a kick struck with it
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
 constexpr float kFaintTom = 0.125f; // a tom only the model hears, under this share of the song's loud kicks and toms, is a bass note
 constexpr float kTomMidsDb = -12.0f; // how far under its rise down low a tom's rise in the mids may be
+constexpr float kKickVeto = 0.0f;    // detector score a kick of the family onsets needs
+constexpr float kFaintKick = 0.3f;   // ... or, where the model found no kick at all, this share of the song's loud kicks and toms
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -741,19 +744,23 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // A rise in the snare's band at a kick and a hat, a ringing cymbal or
         // a tom is no snare: the model must hear a snare or clap there. With
         // no kick or tom struck there, a snare the model is less sure of (one
-        // under a pad or a ringing crash) is still a snare.
+        // under a pad or a ringing crash) is still a snare; a low-band rise
+        // the model hears as neither kick nor tom is the snare's own body.
         if (fh.instrument == analysisSnare || fh.instrument == analysisClaps)
         {
             const float snare = opinionOf (analysisSnare, fh.time), clap = opinionOf (analysisClaps, fh.time);
             const bool withLow = std::any_of (family.begin(), family.end(), [&fh] (const FamilyOnsets::Hit& o)
-                                              { return (o.instrument == analysisKick || o.instrument == analysisToms) && std::abs (o.time - fh.time) <= kSameHit; });
+                                              { return (o.instrument == analysisKick || o.instrument == analysisToms) && std::abs (o.time - fh.time) <= kSameHit; }) &&
+                                 (opinionOf (analysisKick, fh.time) >= kKickVeto || opinionOf (analysisToms, fh.time) >= kLowVeto);
             if (std::max (snare, clap) < (withLow ? kMidVeto : kMidVetoAlone))
                 continue;
             // A rise far under the song's loud backbeats is what a kick, a hat
             // or a cymbal puts into the snare's band (a kick sets the wires
             // buzzing): ghost notes are that soft too, but never struck with a
-            // kick, and those alone are left to the model.
-            if (fh.strength < kFaintMid * loudMid)
+            // kick, and those alone are left to the model. A snare struck
+            // with a kick is a backbeat or an accent, never a faint one.
+            const bool atKick = opinionOf (analysisKick, fh.time) >= kKickVeto;
+            if (fh.strength < (atKick ? kFaintMidAtKick : kFaintMid) * loudMid)
                 continue;
             // The band's onsets hear a clap only when it has no body at all;
             // the model tells them apart far better.
@@ -767,6 +774,16 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 both.instrument = analysisClaps;
                 result.hits.push_back (both);
             }
+        }
+        // A rise in the low band with a low body is a kick only when the
+        // model hears one: in a full mix's percussive part a bass note's
+        // pluck sets it off as well. Where the model found no kick at all (a
+        // kick it merged into a louder neighbour), only a loud rise is one.
+        if (fh.instrument == analysisKick)
+        {
+            const float kick = opinionOf (analysisKick, fh.time);
+            if (kick < kNoOpinion ? fh.strength < kFaintKick * loudLow : kick < kKickVeto)
+                continue;
         }
         // A rise in the low band with a high body is a tom only when the
         // model hears one; a snare's body or a kick sets it off as well.
@@ -818,8 +835,14 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         const auto& h = modelHits[i];
         // A snare the band's onsets missed or dropped stays when the model is
         // sure of it.
-        if (used[i] || h.instrument == analysisKick || h.instrument == analysisHiHats
-            || (h.instrument == analysisSnare && modelScores[i] < kSureSnare))
+        if (used[i] || h.instrument == analysisKick || (h.instrument == analysisSnare && modelScores[i] < kSureSnare))
+            continue;
+        // A closed hat struck with a kick or snare is often lost to the high
+        // band's onsets: that drum's own rise up there is taken for all of
+        // the band's rise, where the model hears the hat apart from it.
+        // Elsewhere a hat only the model hears is mostly a cymbal's ring.
+        if (h.instrument == analysisHiHats && std::none_of (familyHits.begin(), familyHits.end(), [&h, &familyOf] (const Hit& f)
+                                                            { return familyOf (f.instrument) < 2 && std::abs (f.time - h.time) <= kSameHit; }))
             continue;
         // A cymbal rings on: the model finds it again in its own tail. A
         // cymbal hit where the family onsets kept no hit at all is such a

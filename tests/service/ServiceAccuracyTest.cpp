@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -404,4 +406,130 @@ TEST (ServiceAccuracy, StrokesInACrashRingFollowTheSection)
         EXPECT_LE (foundNear (rides, hatsPlayed), (int) hatsPlayed.size() / 20) << rides.size() << " rides found";
         EXPECT_GE (fMeasure (hats, hatsPlayed), 0.88) << hats.size() << " hats found, " << hatsPlayed.size() << " played";
     }
+}
+
+// Full mixes whose bass line plucks notes between the kicks: the pluck rises
+// in the percussive part's low band as a kick does, but the model hears no
+// kick there. Hardly a bass note may be taken for a kick, and the kicks are
+// still found.
+TEST (ServiceAccuracy, BassNotesInAFullMixAreNoKicks)
+{
+    using tamril::service::analysisKick;
+    struct Case
+    {
+        const char* kit;
+        unsigned int seed;
+        double bpm, swing, firstBeat;
+    };
+    const Case cases[] = {
+        {"TimGM6mb Power", 1001u, 117.3, 0.5, 0.47},
+        {"MuseScore Electronic", 1005u, 86.5, 0.66, 0.75},
+    };
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kit);
+        const auto kit = std::find_if (kits.begin(), kits.end(), [&c] (const auto& k)
+                                       { return k.name == c.kit; });
+        ASSERT_NE (kit, kits.end());
+        tamril::test::PerformanceOptions o;
+        o.seed = c.seed;
+        o.bpm = c.bpm;
+        o.swing = c.swing;
+        o.swingSixteenths = c.swing > 0.5 && c.bpm < 100.0;
+        o.firstBeat = c.firstBeat;
+        o.seconds = 15.0;
+        o.accompaniment = true;
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (tamril::test::makePerformance (*kit, o, fonts, p, &error)) << error;
+        TempDir dir;
+        const auto a = analyse (dir, p.mix, p.sampleRate, "FULL_MIX");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto kicks = toTimes (a.outcome.analysis["kick_peaks"]);
+        const auto& played = p.hits[(size_t)analysisKick];
+        const int found = foundNear (kicks, played);
+        const int falseKicks = (int)kicks.size() - foundNear (played, kicks);
+        EXPECT_LE (falseKicks, (int)played.size() / 8) << kicks.size() << " kicks found, " << played.size() << " played";
+        EXPECT_GE (found, (int)played.size() * 9 / 10) << kicks.size() << " kicks found, " << played.size() << " played";
+    }
+}
+
+// A closed hi-hat on every eighth, struck with the kick on 1 and 3 and with
+// the snare on 2 and 4, on kits whose kick and snare rise in the high band
+// as much as their hats do: the drum's rise there hides the hat's onset, but
+// the hat is still found.
+TEST (ServiceAccuracy, HatsStruckWithKickAndSnare)
+{
+    using namespace tamril::service;
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    for (const char* name : {"TimGM6mb TR-808", "MuseScore Standard", "MuseScore Electronic"})
+    {
+        SCOPED_TRACE (name);
+        const auto kit = std::find_if (kits.begin(), kits.end(), [name] (const auto& k)
+                                       { return k.name == name; });
+        ASSERT_NE (kit, kits.end());
+        const double seconds = 12.0, eighth = 30.0 / 120.0;
+        std::vector<DrumEvent> events;
+        for (int i = 0; 0.2 + i * eighth < seconds - 0.5; ++i)
+        {
+            const double t = 0.2 + i * eighth;
+            const int step = i % 8;
+            events.push_back ({t, analysisHiHats, step % 2 == 0 ? 100 : 75, -1, 0.0});
+            if (step == 0 || step == 4)
+                events.push_back ({t, analysisKick, 110, -1, 0.0});
+            if (step == 2 || step == 6)
+                events.push_back ({t, analysisSnare, 110, -1, 0.0});
+        }
+        TempDir dir;
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (tamril::test::renderEvents (*kit, events, seconds, 44100.0, fonts, p, &error)) << error;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
+        const auto& played = p.hits[(size_t)analysisHiHats];
+        std::vector<double> withDrum;
+        for (const double t : played)
+            if (foundNear (p.hits[(size_t)analysisKick], {t}) + foundNear (p.hits[(size_t)analysisSnare], {t}) > 0)
+                withDrum.push_back (t);
+        EXPECT_GE (foundNear (hats, withDrum), (int)withDrum.size() * 9 / 10) << withDrum.size() << " struck with a kick or snare";
+        EXPECT_GE (fMeasure (hats, played), 0.8) << hats.size() << " hats found, " << played.size() << " played";
+    }
+}
+
+// A kit whose kick sets the snare's wires buzzing, in a groove of kick and
+// ride strokes between the backbeats: each kick rises a little in the
+// snare's band, and the model half hears a snare there. Hardly a kick may be
+// taken for a snare, and the backbeats are still found.
+TEST (ServiceAccuracy, SnareWiresBuzzingUnderAKickAreNoSnare)
+{
+    using tamril::service::analysisSnare;
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::heldOutKits();
+    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k)
+                                   { return k.name == "AVL Black Pearl"; });
+    ASSERT_NE (kit, kits.end());
+    tamril::test::PerformanceOptions o;
+    o.seed = 1016u;
+    o.bpm = 166.8;
+    o.firstBeat = 1.22;
+    o.seconds = 30.0;
+    tamril::test::Performance p;
+    juce::String error;
+    ASSERT_TRUE (tamril::test::makePerformance (*kit, o, fonts, p, &error)) << error;
+    TempDir dir;
+    const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+    const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
+    // Ghost notes may be found or not; the strokes must be.
+    const auto& played = p.hits[(size_t)analysisSnare];
+    std::vector<double> strokes;
+    std::set_difference (played.begin(), played.end(), p.ghosts[(size_t)analysisSnare].begin(), p.ghosts[(size_t)analysisSnare].end(),
+                         std::back_inserter (strokes));
+    const int falseSnares = (int)snares.size() - foundNear (played, snares);
+    EXPECT_LE (falseSnares, (int)strokes.size() / 2) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+    EXPECT_GE (foundNear (snares, strokes), (int)strokes.size() * 7 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
 }
