@@ -448,11 +448,11 @@ TEST (ServiceAccuracy, BassNotesInAFullMixAreNoKicks)
         const auto a = analyse (dir, p.mix, p.sampleRate, "FULL_MIX");
         ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
         const auto kicks = toTimes (a.outcome.analysis["kick_peaks"]);
-        const auto& played = p.hits[(size_t)analysisKick];
+        const auto& played = p.hits[(size_t) analysisKick];
         const int found = foundNear (kicks, played);
-        const int falseKicks = (int)kicks.size() - foundNear (played, kicks);
-        EXPECT_LE (falseKicks, (int)played.size() / 8) << kicks.size() << " kicks found, " << played.size() << " played";
-        EXPECT_GE (found, (int)played.size() * 9 / 10) << kicks.size() << " kicks found, " << played.size() << " played";
+        const int falseKicks = (int) kicks.size() - foundNear (played, kicks);
+        EXPECT_LE (falseKicks, (int) played.size() / 8) << kicks.size() << " kicks found, " << played.size() << " played";
+        EXPECT_GE (found, (int) played.size() * 9 / 10) << kicks.size() << " kicks found, " << played.size() << " played";
     }
 }
 
@@ -490,12 +490,12 @@ TEST (ServiceAccuracy, HatsStruckWithKickAndSnare)
         const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
         ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
         const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
-        const auto& played = p.hits[(size_t)analysisHiHats];
+        const auto& played = p.hits[(size_t) analysisHiHats];
         std::vector<double> withDrum;
         for (const double t : played)
-            if (foundNear (p.hits[(size_t)analysisKick], {t}) + foundNear (p.hits[(size_t)analysisSnare], {t}) > 0)
+            if (foundNear (p.hits[(size_t) analysisKick], {t}) + foundNear (p.hits[(size_t) analysisSnare], {t}) > 0)
                 withDrum.push_back (t);
-        EXPECT_GE (foundNear (hats, withDrum), (int)withDrum.size() * 9 / 10) << withDrum.size() << " struck with a kick or snare";
+        EXPECT_GE (foundNear (hats, withDrum), (int) withDrum.size() * 9 / 10) << withDrum.size() << " struck with a kick or snare";
         EXPECT_GE (fMeasure (hats, played), 0.8) << hats.size() << " hats found, " << played.size() << " played";
     }
 }
@@ -525,11 +525,11 @@ TEST (ServiceAccuracy, SnareWiresBuzzingUnderAKickAreNoSnare)
     ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
     const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
     // Ghost notes may be found or not; the strokes must be.
-    const auto& played = p.hits[(size_t)analysisSnare];
+    const auto& played = p.hits[(size_t) analysisSnare];
     std::vector<double> strokes;
-    std::set_difference (played.begin(), played.end(), p.ghosts[(size_t)analysisSnare].begin(), p.ghosts[(size_t)analysisSnare].end(),
+    std::set_difference (played.begin(), played.end(), p.ghosts[(size_t) analysisSnare].begin(), p.ghosts[(size_t) analysisSnare].end(),
                          std::back_inserter (strokes));
-    const int falseSnares = (int)snares.size() - foundNear (played, snares);
-    EXPECT_LE (falseSnares, (int)strokes.size() / 2) << snares.size() << " snares found, " << strokes.size() << " strokes played";
-    EXPECT_GE (foundNear (snares, strokes), (int)strokes.size() * 7 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+    const int falseSnares = (int) snares.size() - foundNear (played, snares);
+    EXPECT_LE (falseSnares, (int) strokes.size() / 2) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+    EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 7 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
 }
