@@ -42,8 +42,12 @@ constexpr float kClapWithSnare = 1.0f; // detector score of a clap struck togeth
 constexpr float kClapUnderSnare = 3.0f; // ... which may be this much less sure than of the snare
 constexpr float kFaintMid = 0.1f;   // a mid-band rise under this share of the song's loud backbeats is spill, not a stroke
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
+constexpr float kTomOverKick = 2.0f; // detector score of a tom that relabels a kick of the family onsets the model rejects
 constexpr float kFaintTom = 0.125f; // a tom only the model hears, under this share of the song's loud kicks and toms, is a bass note
 constexpr float kTomMidsDb = -12.0f; // how far under its rise down low a tom's rise in the mids may be
+constexpr int kWiresFrames = 10;     // when after a hit's start the snare's wires are listened for (~53 ms)
+constexpr float kWiresDb = -12.0f;   // wires above this against the body: a snare rings there
+constexpr float kNoWiresDb = -18.0f; // wires under this: no snare rings there
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -442,6 +446,26 @@ float midsAgainstLows (const std::vector<float>& v, int frames, int t)
     return 10.0f * std::log10 (mids / std::max (low, 1.0e-20f));
 }
 
+// How loud a snare's wires still buzz against the drum's body about 50 ms
+// after a hit starts at frame t (dB, 1.9-5.3 kHz against 30-390 Hz): a
+// tom's stick noise has died away by then while its body rings on; a
+// snare's wires ring with its body.
+float wiresAgainstBody (const std::vector<float>& v, int frames, int t)
+{
+    const auto& edges = DrumModel::bandEdges();
+    const int k = std::clamp (t + kWiresFrames, 0, frames - 1);
+    float wires = 0.0f, body = 0.0f;
+    for (int b = 0; b < kBands; ++b)
+    {
+        const float e = v[(size_t) k * kBands + (size_t) b] * v[(size_t) k * kBands + (size_t) b];
+        if (edges[(size_t) b] >= 1890.0f && edges[(size_t) b + 1] <= 5300.0f)
+            wires += e;
+        else if (edges[(size_t) b + 1] <= 400.0f)
+            body += e;
+    }
+    return 10.0f * std::log10 (std::max (wires, 1.0e-20f) / std::max (body, 1.0e-20f));
+}
+
 // Every candidate hit of every class with its features, ascending per class.
 std::vector<DrumTranscriber::Candidate> candidatesOf (const Scene& s)
 {
@@ -738,11 +762,22 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         h.instrument = fh.instrument;
         h.time = fh.time;
         h.strength = fh.strength;
+        // A tom struck hard sounds across the mids, and the band's onsets
+        // may hear it there alone: where the model hears a tom, no wires
+        // ring on after the stroke and no low-band hit was heard with it,
+        // the drum was a tom, not a snare.
+        const bool tomInMids = fh.instrument == analysisSnare && fh.strength >= kFaintMid * loudMid && opinionOf (analysisToms, fh.time) > kLowVeto
+                               && std::none_of (family.begin(), family.end(), [&fh, &familyOf] (const FamilyOnsets::Hit& o)
+                                                { return familyOf (o.instrument) == 0 && std::abs (o.time - fh.time) <= kSameHit; })
+                               && opinionOf (analysisClaps, fh.time) < kClapWithSnare
+                               && wiresAgainstBody (spectrogram, frames, (int) std::lround (fh.time * fps)) < kNoWiresDb;
+        if (tomInMids)
+            h.instrument = analysisToms;
         // A rise in the snare's band at a kick and a hat, a ringing cymbal or
         // a tom is no snare: the model must hear a snare or clap there. With
         // no kick or tom struck there, a snare the model is less sure of (one
         // under a pad or a ringing crash) is still a snare.
-        if (fh.instrument == analysisSnare || fh.instrument == analysisClaps)
+        else if (fh.instrument == analysisSnare || fh.instrument == analysisClaps)
         {
             const float snare = opinionOf (analysisSnare, fh.time), clap = opinionOf (analysisClaps, fh.time);
             const bool withLow = std::any_of (family.begin(), family.end(), [&fh] (const FamilyOnsets::Hit& o)
@@ -780,6 +815,12 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 h.instrument = analysisKick;
             }
         }
+        // The low band's onsets tell a kick from a tom by the pitch of its
+        // body alone, and a low floor tom sits where kicks do: where the
+        // model rejects a kick there and is sure of a tom, it is a tom.
+        else if (fh.instrument == analysisKick && opinionOf (analysisKick, fh.time) < kLowVeto
+                 && opinionOf (analysisToms, fh.time) >= kTomOverKick)
+            h.instrument = analysisToms;
         for (size_t i = 0; i < modelHits.size(); ++i)
             if (std::abs (modelHits[i].time - fh.time) <= kSameHit && familyOf (modelHits[i].instrument) == familyOf (fh.instrument))
                 used[i] = true;
@@ -852,10 +893,10 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         result.hits.push_back (h);
     }
     // A tom struck with a snare is most often the snare's body: it stays
-    // only when the model is surer of the tom. A tom that neither the low
-    // band's nor the mids' onsets heard rise (a stick on a drum sounds in
-    // both) is a bass note, a kick's tail or a cymbal the model heard in the
-    // toms' range.
+    // only when the model is surer of the tom and no wires ring on after
+    // the stroke. A tom that neither the low band's nor the mids' onsets
+    // heard rise (a stick on a drum sounds in both) is a bass note, a kick's
+    // tail or a cymbal the model heard in the toms' range.
     {
         std::vector<Hit> kept;
         for (const auto& h : result.hits)
@@ -867,7 +908,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             if (h.instrument == analysisToms
                 && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
                                 { return o.instrument == analysisSnare && std::abs (o.time - h.time) <= kSameHit; })
-                && opinionOf (analysisToms, h.time) < opinionOf (analysisSnare, h.time))
+                && (opinionOf (analysisToms, h.time) < opinionOf (analysisSnare, h.time)
+                    || wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) > kWiresDb))
                 continue;
             kept.push_back (h);
         }
