@@ -43,10 +43,14 @@ constexpr float kClapUnderSnare = 3.0f; // ... which may be this much less sure 
 constexpr float kFaintMid = 0.1f;   // a mid-band rise under this share of the song's loud backbeats is spill, not a stroke
 constexpr float kFaintMidAtKick = 0.3f; // ... and under this share where the model hears a kick struck with it
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
+constexpr float kTomOverKick = 2.0f; // detector score of a tom that relabels a kick of the family onsets the model rejects
 constexpr float kFaintTom = 0.125f; // a tom only the model hears, under this share of the song's loud kicks and toms, is a bass note
 constexpr float kTomMidsDb = -12.0f; // how far under its rise down low a tom's rise in the mids may be
 constexpr float kKickVeto = 0.0f;    // detector score a kick of the family onsets needs
 constexpr float kFaintKick = 0.3f;   // ... or, where the model found no kick at all, this share of the song's loud kicks and toms
+constexpr int kWiresFrames = 10;     // when after a hit's start the snare's wires are listened for (~53 ms)
+constexpr float kWiresDb = -12.0f;   // wires above this against the body: a snare rings there
+constexpr float kNoWiresDb = -18.0f; // wires under this: no snare rings there
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -445,6 +449,26 @@ float midsAgainstLows (const std::vector<float>& v, int frames, int t)
     return 10.0f * std::log10 (mids / std::max (low, 1.0e-20f));
 }
 
+// How loud a snare's wires still buzz against the drum's body about 50 ms
+// after a hit starts at frame t (dB, 1.9-5.3 kHz against 30-390 Hz): a
+// tom's stick noise has died away by then while its body rings on; a
+// snare's wires ring with its body.
+float wiresAgainstBody (const std::vector<float>& v, int frames, int t)
+{
+    const auto& edges = DrumModel::bandEdges();
+    const int k = std::clamp (t + kWiresFrames, 0, frames - 1);
+    float wires = 0.0f, body = 0.0f;
+    for (int b = 0; b < kBands; ++b)
+    {
+        const float e = v[(size_t) k * kBands + (size_t) b] * v[(size_t) k * kBands + (size_t) b];
+        if (edges[(size_t) b] >= 1890.0f && edges[(size_t) b + 1] <= 5300.0f)
+            wires += e;
+        else if (edges[(size_t) b + 1] <= 400.0f)
+            body += e;
+    }
+    return 10.0f * std::log10 (std::max (wires, 1.0e-20f) / std::max (body, 1.0e-20f));
+}
+
 // Every candidate hit of every class with its features, ascending per class.
 std::vector<DrumTranscriber::Candidate> candidatesOf (const Scene& s)
 {
@@ -741,12 +765,23 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         h.instrument = fh.instrument;
         h.time = fh.time;
         h.strength = fh.strength;
+        // A tom struck hard sounds across the mids, and the band's onsets
+        // may hear it there alone: where the model hears a tom, no wires
+        // ring on after the stroke and no low-band hit was heard with it,
+        // the drum was a tom, not a snare.
+        const bool tomInMids = fh.instrument == analysisSnare && fh.strength >= kFaintMid * loudMid && opinionOf (analysisToms, fh.time) > kLowVeto
+                               && std::none_of (family.begin(), family.end(), [&fh, &familyOf] (const FamilyOnsets::Hit& o)
+                                                { return familyOf (o.instrument) == 0 && std::abs (o.time - fh.time) <= kSameHit; })
+                               && opinionOf (analysisClaps, fh.time) < kClapWithSnare
+                               && wiresAgainstBody (spectrogram, frames, (int) std::lround (fh.time * fps)) < kNoWiresDb;
+        if (tomInMids)
+            h.instrument = analysisToms;
         // A rise in the snare's band at a kick and a hat, a ringing cymbal or
         // a tom is no snare: the model must hear a snare or clap there. With
         // no kick or tom struck there, a snare the model is less sure of (one
         // under a pad or a ringing crash) is still a snare; a low-band rise
         // the model hears as neither kick nor tom is the snare's own body.
-        if (fh.instrument == analysisSnare || fh.instrument == analysisClaps)
+        else if (fh.instrument == analysisSnare || fh.instrument == analysisClaps)
         {
             const float snare = opinionOf (analysisSnare, fh.time), clap = opinionOf (analysisClaps, fh.time);
             const bool withLow = std::any_of (family.begin(), family.end(), [&fh] (const FamilyOnsets::Hit& o)
@@ -779,10 +814,15 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // model hears one: in a full mix's percussive part a bass note's
         // pluck sets it off as well. Where the model found no kick at all (a
         // kick it merged into a louder neighbour), only a loud rise is one.
+        // The band's onsets tell a kick from a tom by the pitch of its body
+        // alone, and a low floor tom sits where kicks do: where the model
+        // rejects a kick there and is sure of a tom, it is a tom.
         if (fh.instrument == analysisKick)
         {
             const float kick = opinionOf (analysisKick, fh.time);
-            if (kick < kNoOpinion ? fh.strength < kFaintKick * loudLow : kick < kKickVeto)
+            if (kick < kLowVeto && opinionOf (analysisToms, fh.time) >= kTomOverKick)
+                h.instrument = analysisToms;
+            else if (kick < kNoOpinion ? fh.strength < kFaintKick * loudLow : kick < kKickVeto)
                 continue;
         }
         // A rise in the low band with a high body is a tom only when the
@@ -879,10 +919,10 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         result.hits.push_back (h);
     }
     // A tom struck with a snare is most often the snare's body: it stays
-    // only when the model is surer of the tom. A tom that neither the low
-    // band's nor the mids' onsets heard rise (a stick on a drum sounds in
-    // both) is a bass note, a kick's tail or a cymbal the model heard in the
-    // toms' range.
+    // only when the model is surer of the tom and no wires ring on after
+    // the stroke. A tom that neither the low band's nor the mids' onsets
+    // heard rise (a stick on a drum sounds in both) is a bass note, a kick's
+    // tail or a cymbal the model heard in the toms' range.
     {
         std::vector<Hit> kept;
         for (const auto& h : result.hits)
@@ -894,7 +934,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             if (h.instrument == analysisToms
                 && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
                                 { return o.instrument == analysisSnare && std::abs (o.time - h.time) <= kSameHit; })
-                && opinionOf (analysisToms, h.time) < opinionOf (analysisSnare, h.time))
+                && (opinionOf (analysisToms, h.time) < opinionOf (analysisSnare, h.time)
+                    || wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) > kWiresDb))
                 continue;
             kept.push_back (h);
         }

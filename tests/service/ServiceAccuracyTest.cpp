@@ -533,3 +533,60 @@ TEST (ServiceAccuracy, SnareWiresBuzzingUnderAKickAreNoSnare)
     EXPECT_LE (falseSnares, (int) strokes.size() / 2) << snares.size() << " snares found, " << strokes.size() << " strokes played";
     EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 7 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
 }
+
+namespace
+{
+// Two bars of groove (hats on the eighths, kick on 1 and the and of 3, snare
+// on 2 and 4), then a bar whose second half is a fill of sixteenth toms
+// walking from the high tom down to the lowest floor tom, over and over.
+std::vector<DrumEvent> tomFillGroove (int numToms, double bpm, double seconds)
+{
+    using namespace tamril::service;
+    std::vector<DrumEvent> events;
+    const double sixteenth = 15.0 / bpm;
+    for (int i = 0; 0.5 + i * sixteenth < seconds - 0.5; ++i)
+    {
+        const double t = 0.5 + i * sixteenth;
+        const int step = i % 16;
+        if ((i / 16) % 2 == 1 && step >= 8)
+        {
+            events.push_back ({ t, analysisToms, step % 2 == 0 ? 100 : 110, (step - 8) * numToms / 8, 0.0 });
+            continue;
+        }
+        if (step % 2 == 0)
+            events.push_back ({ t, analysisHiHats, 90, -1, 0.0 });
+        if (step == 0 || step == 10)
+            events.push_back ({ t, analysisKick, 110, -1, 0.0 });
+        if (step == 4 || step == 12)
+            events.push_back ({ t, analysisSnare, 110, -1, 0.0 });
+    }
+    return events;
+}
+} // namespace
+
+// Tom fills down to the floor toms: the low band's onsets take a floor tom
+// for a kick by the pitch of its body, the model hears the tom; the toms are
+// found all the way down.
+TEST (ServiceAccuracy, TomFillsReachTheFloorToms)
+{
+    using tamril::service::analysisToms;
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    for (const char* name : { "TimGM6mb Standard", "MuseScore Standard" })
+    {
+        SCOPED_TRACE (name);
+        const auto kit = std::find_if (kits.begin(), kits.end(), [name] (const auto& k) { return k.name == name; });
+        ASSERT_NE (kit, kits.end());
+        const double seconds = 16.0;
+        const auto events = tomFillGroove ((int) kit->pieces[(size_t) analysisToms].keys.size(), 100.0, seconds);
+        TempDir dir;
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (tamril::test::renderEvents (*kit, events, seconds, 44100.0, fonts, p, &error)) << error;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto toms = toTimes (a.outcome.analysis["toms_peaks"]);
+        const auto& tomsPlayed = p.hits[(size_t) analysisToms];
+        EXPECT_GE (fMeasure (toms, tomsPlayed), 0.7) << toms.size() << " toms found, " << tomsPlayed.size() << " played";
+    }
+}
