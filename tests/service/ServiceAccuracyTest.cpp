@@ -533,3 +533,61 @@ TEST (ServiceAccuracy, SnareWiresBuzzingUnderAKickAreNoSnare)
     EXPECT_LE (falseSnares, (int) strokes.size() / 2) << snares.size() << " snares found, " << strokes.size() << " strokes played";
     EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 7 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
 }
+
+// Kits whose kick clicks far louder in the high band than their closed hat
+// sounds at all: a hat on every eighth, with the kick on 1 and 3 and the
+// snare on 2 and 4. The hats struck alone are still found; on the kit whose
+// kick is found at all, so are the rest of the groove's hats, kicks and
+// snares (no hat struck alone may make a kick look like another drum's spill).
+TEST (ServiceAccuracy, SoftHatsUnderABrightKick)
+{
+    using namespace tamril::service;
+    struct SoftHatCase
+    {
+        const char* kit;
+        bool wholeGroove; // the kick, the snare and the hats struck with them are checked too
+    };
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    for (const auto& c : {SoftHatCase{"TimGM6mb Standard", true}, SoftHatCase{"TimGM6mb Power", false}})
+    {
+        SCOPED_TRACE (c.kit);
+        const auto kit = std::find_if (kits.begin(), kits.end(), [&c] (const auto& k)
+                                       { return k.name == c.kit; });
+        ASSERT_NE (kit, kits.end());
+        const double seconds = 12.0, eighth = 30.0 / 100.0;
+        std::vector<DrumEvent> events;
+        for (int i = 0; 0.2 + i * eighth < seconds - 0.5; ++i)
+        {
+            const double t = 0.2 + i * eighth;
+            const int step = i % 8;
+            events.push_back ({t, analysisHiHats, step % 2 == 0 ? 100 : 90, -1, 0.0});
+            if (step == 0 || step == 4)
+                events.push_back ({t, analysisKick, 110, -1, 0.0});
+            if (step == 2 || step == 6)
+                events.push_back ({t, analysisSnare, 110, -1, 0.0});
+        }
+        TempDir dir;
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (tamril::test::renderEvents (*kit, events, seconds, 44100.0, fonts, p, &error)) << error;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
+        const auto& played = p.hits[(size_t) analysisHiHats];
+        std::vector<double> alone;
+        for (const double t : played)
+            if (foundNear (p.hits[(size_t) analysisKick], {t}) + foundNear (p.hits[(size_t) analysisSnare], {t}) == 0)
+                alone.push_back (t);
+        EXPECT_GE (foundNear (hats, alone), (int) alone.size() * 8 / 10) << alone.size() << " struck alone, " << hats.size() << " hats found";
+        if (! c.wholeGroove)
+            continue;
+        EXPECT_GE (fMeasure (hats, played), 0.8) << hats.size() << " hats found, " << played.size() << " played";
+        for (const auto& [drum, key] : {std::pair{analysisKick, "kick_peaks"}, std::pair{analysisSnare, "snare_peaks"}})
+        {
+            SCOPED_TRACE (key);
+            const auto found = toTimes (a.outcome.analysis[key]);
+            EXPECT_GE (fMeasure (found, p.hits[(size_t) drum]), 0.9) << found.size() << " found, " << p.hits[(size_t) drum].size() << " played";
+        }
+    }
+}
