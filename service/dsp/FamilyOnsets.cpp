@@ -56,6 +56,7 @@ struct Candidate
     int family = 0;
     bool keep = true;
     float rise = 0;
+    bool underLoudDrums = false; // a high-band hit that only the hats' own level keeps (see loneHighReference)
 };
 
 float percentile (std::vector<float> v, double q)
@@ -248,6 +249,32 @@ std::vector<Candidate> pickPeaks (const Features& features, int family)
     return found;
 }
 
+// A kick's click or a snare's crack can reach far louder into the high band
+// than the hats do on their own (a soft hat under a bright kick); the loud
+// high-band rises that set the bar for faint ones are then those drums, and
+// every hat struck alone falls under it. A high-band rise with no low or mid
+// hit at that moment is judged against the hats' own level instead: what
+// the band rises by at such moments, once enough of them show it.
+constexpr int kLoneHighHits = 8;
+
+bool highHitAlone (const std::array<std::vector<Candidate>, numFamilies>& families, const Candidate& c)
+{
+    for (const int o : { lowFamily, midFamily })
+        for (const auto& d : families[(size_t) o])
+            if (std::abs (d.frame - c.frame) <= kCoincidence)
+                return false;
+    return true;
+}
+
+float loneHighReference (const std::array<std::vector<Candidate>, numFamilies>& families)
+{
+    std::vector<float> lone;
+    for (const auto& c : families[highFamily])
+        if (highHitAlone (families, c))
+            lone.push_back (c.rise);
+    return (int) lone.size() >= kLoneHighHits ? percentile (lone, 0.98) : std::numeric_limits<float>::max();
+}
+
 // Drops hits that are only another family's hit heard in this family's band.
 // In a combined hit the family that stands out most against its own usual
 // hits is taken as real; each other family must rise above what the stronger
@@ -264,7 +291,15 @@ void removeSpill (const Features& features, std::array<std::vector<Candidate>, n
         // Cymbals and hats ring on under louder hits and rise only a little above
         // them; in the low band, small rises are mostly bass notes.
         const float share = list.empty() ? 0.0f : (list.front().family == lowFamily ? 0.05f : list.front().family == midFamily ? 0.03f : 0.01f);
-        list.erase (std::remove_if (list.begin(), list.end(), [strong, share] (const Candidate& c) { return c.rise < share * strong; }), list.end());
+        // The low and mid families come first, so a high-band hit's company is known.
+        const bool high = ! list.empty() && list.front().family == highFamily;
+        const float hatsOwn = high ? std::min (strong, loneHighReference (families)) : strong;
+        for (auto& c : list)
+        {
+            c.underLoudDrums = c.rise < share * strong;
+            c.keep = c.rise >= share * (high && highHitAlone (families, c) ? hatsOwn : strong);
+        }
+        list.erase (std::remove_if (list.begin(), list.end(), [] (const Candidate& c) { return ! c.keep; }), list.end());
     }
 
     auto nearest = [&] (int frame, int family) -> const Candidate*
@@ -310,8 +345,10 @@ void removeSpill (const Features& features, std::array<std::vector<Candidate>, n
             if (a == b || aloneHits.size() < 3)
                 continue;
             std::vector<float> ratios;
+            // Hats far under the other drums' spill say nothing of what
+            // those drums spill into the other bands.
             for (const auto* c : aloneHits)
-                if (c->rise > 0.0f)
+                if (c->rise > 0.0f && ! c->underLoudDrums)
                     ratios.push_back (Features::rise (features.energy[(size_t) a], c->frame) / c->rise);
             if (ratios.size() >= 3)
                 spill[b][a] = medianOf (ratios);

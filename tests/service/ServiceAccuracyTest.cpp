@@ -456,6 +456,29 @@ TEST (ServiceAccuracy, BassNotesInAFullMixAreNoKicks)
     }
 }
 
+namespace
+{
+// A closed hi-hat on every eighth (the off-beats at offBeatVelocity), with
+// the kick on 1 and 3 and the snare on 2 and 4.
+std::vector<DrumEvent> hatKickSnareGroove (double bpm, double seconds, int offBeatVelocity)
+{
+    using namespace tamril::service;
+    const double eighth = 30.0 / bpm;
+    std::vector<DrumEvent> events;
+    for (int i = 0; 0.2 + i * eighth < seconds - 0.5; ++i)
+    {
+        const double t = 0.2 + i * eighth;
+        const int step = i % 8;
+        events.push_back ({ t, analysisHiHats, step % 2 == 0 ? 100 : offBeatVelocity, -1, 0.0 });
+        if (step == 0 || step == 4)
+            events.push_back ({ t, analysisKick, 110, -1, 0.0 });
+        if (step == 2 || step == 6)
+            events.push_back ({ t, analysisSnare, 110, -1, 0.0 });
+    }
+    return events;
+}
+} // namespace
+
 // A closed hi-hat on every eighth, struck with the kick on 1 and 3 and with
 // the snare on 2 and 4, on kits whose kick and snare rise in the high band
 // as much as their hats do: the drum's rise there hides the hat's onset, but
@@ -471,18 +494,8 @@ TEST (ServiceAccuracy, HatsStruckWithKickAndSnare)
         const auto kit = std::find_if (kits.begin(), kits.end(), [name] (const auto& k)
                                        { return k.name == name; });
         ASSERT_NE (kit, kits.end());
-        const double seconds = 12.0, eighth = 30.0 / 120.0;
-        std::vector<DrumEvent> events;
-        for (int i = 0; 0.2 + i * eighth < seconds - 0.5; ++i)
-        {
-            const double t = 0.2 + i * eighth;
-            const int step = i % 8;
-            events.push_back ({t, analysisHiHats, step % 2 == 0 ? 100 : 75, -1, 0.0});
-            if (step == 0 || step == 4)
-                events.push_back ({t, analysisKick, 110, -1, 0.0});
-            if (step == 2 || step == 6)
-                events.push_back ({t, analysisSnare, 110, -1, 0.0});
-        }
+        const double seconds = 12.0;
+        const auto events = hatKickSnareGroove (120.0, seconds, 75);
         TempDir dir;
         tamril::test::Performance p;
         juce::String error;
@@ -588,5 +601,53 @@ TEST (ServiceAccuracy, TomFillsReachTheFloorToms)
         const auto toms = toTimes (a.outcome.analysis["toms_peaks"]);
         const auto& tomsPlayed = p.hits[(size_t) analysisToms];
         EXPECT_GE (fMeasure (toms, tomsPlayed), 0.7) << toms.size() << " toms found, " << tomsPlayed.size() << " played";
+    }
+}
+
+// Kits whose kick clicks far louder in the high band than their closed hat
+// sounds at all: a hat on every eighth, with the kick on 1 and 3 and the
+// snare on 2 and 4. The hats struck alone are still found; on the kit whose
+// kick is found at all, so are the rest of the groove's hats, kicks and
+// snares (no hat struck alone may make a kick look like another drum's spill).
+TEST (ServiceAccuracy, SoftHatsUnderABrightKick)
+{
+    using namespace tamril::service;
+    struct SoftHatCase
+    {
+        const char* kit;
+        bool wholeGroove; // the kick, the snare and the hats struck with them are checked too
+    };
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    for (const auto& c : {SoftHatCase{"TimGM6mb Standard", true}, SoftHatCase{"TimGM6mb Power", false}})
+    {
+        SCOPED_TRACE (c.kit);
+        const auto kit = std::find_if (kits.begin(), kits.end(), [&c] (const auto& k)
+                                       { return k.name == c.kit; });
+        ASSERT_NE (kit, kits.end());
+        const double seconds = 12.0;
+        const auto events = hatKickSnareGroove (100.0, seconds, 90);
+        TempDir dir;
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (tamril::test::renderEvents (*kit, events, seconds, 44100.0, fonts, p, &error)) << error;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
+        const auto& played = p.hits[(size_t) analysisHiHats];
+        std::vector<double> alone;
+        for (const double t : played)
+            if (foundNear (p.hits[(size_t) analysisKick], {t}) + foundNear (p.hits[(size_t) analysisSnare], {t}) == 0)
+                alone.push_back (t);
+        EXPECT_GE (foundNear (hats, alone), (int) alone.size() * 8 / 10) << alone.size() << " struck alone, " << hats.size() << " hats found";
+        if (! c.wholeGroove)
+            continue;
+        EXPECT_GE (fMeasure (hats, played), 0.8) << hats.size() << " hats found, " << played.size() << " played";
+        for (const auto& [drum, key] : {std::pair{analysisKick, "kick_peaks"}, std::pair{analysisSnare, "snare_peaks"}})
+        {
+            SCOPED_TRACE (key);
+            const auto found = toTimes (a.outcome.analysis[key]);
+            EXPECT_GE (fMeasure (found, p.hits[(size_t) drum]), 0.9) << found.size() << " found, " << p.hits[(size_t) drum].size() << " played";
+        }
     }
 }
