@@ -590,3 +590,38 @@ TEST (ServiceAccuracy, TomFillsReachTheFloorToms)
         EXPECT_GE (fMeasure (toms, tomsPlayed), 0.7) << toms.size() << " toms found, " << tomsPlayed.size() << " played";
     }
 }
+
+// A kit whose snare has a deep body, in a shuffled groove: the low band's
+// onsets hear a tom in many backbeats and the model half agrees, but the
+// snare's wires ring on after each one. Those backbeats are snares, not toms.
+TEST (ServiceAccuracy, DeepSnaresWithRingingWiresAreNoToms)
+{
+    using tamril::service::analysisSnare;
+    using tamril::service::analysisToms;
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::heldOutKits();
+    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k) { return k.name == "AVL Red Zeppelin"; });
+    ASSERT_NE (kit, kits.end());
+    tamril::test::PerformanceOptions o;
+    o.seed = 1017u;
+    o.bpm = 104.1;
+    o.swing = 0.66;
+    o.firstBeat = 0.39;
+    o.seconds = 30.0;
+    tamril::test::Performance p;
+    juce::String error;
+    ASSERT_TRUE (tamril::test::makePerformance (*kit, o, fonts, p, &error)) << error;
+    TempDir dir;
+    const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+    const auto toms = toTimes (a.outcome.analysis["toms_peaks"]);
+    const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
+    const auto& tomsPlayed = p.hits[(size_t) analysisToms];
+    const auto& snaresPlayed = p.hits[(size_t) analysisSnare];
+    std::vector<double> strokes;
+    std::set_difference (snaresPlayed.begin(), snaresPlayed.end(), p.ghosts[(size_t) analysisSnare].begin(), p.ghosts[(size_t) analysisSnare].end(),
+                         std::back_inserter (strokes));
+    const int falseToms = (int) toms.size() - foundNear (tomsPlayed, toms);
+    EXPECT_LE (falseToms, 3) << toms.size() << " toms found, " << tomsPlayed.size() << " played";
+    EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 2 / 3) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+}
