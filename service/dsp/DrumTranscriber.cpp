@@ -826,7 +826,9 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 continue;
         }
         // A rise in the low band with a high body is a tom only when the
-        // model hears one; a snare's body or a kick sets it off as well.
+        // model hears one; a snare's body or a kick sets it off as well. A
+        // snare's deep body may sound like a tom to the model too, but its
+        // wires ring on after the stroke where a tom's stick noise has died.
         if (fh.instrument == analysisToms)
         {
             const float tom = opinionOf (analysisToms, fh.time), kick = opinionOf (analysisKick, fh.time);
@@ -836,6 +838,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                     continue;
                 h.instrument = analysisKick;
             }
+            else if (wiresAgainstBody (spectrogram, frames, (int) std::lround (fh.time * fps)) > kWiresDb)
+                h.instrument = analysisSnare;
         }
         for (size_t i = 0; i < modelHits.size(); ++i)
             if (std::abs (modelHits[i].time - fh.time) <= kSameHit && familyOf (modelHits[i].instrument) == familyOf (fh.instrument))

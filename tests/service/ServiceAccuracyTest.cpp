@@ -513,6 +513,42 @@ TEST (ServiceAccuracy, HatsStruckWithKickAndSnare)
     }
 }
 
+namespace
+{
+// One of the benchmark's 30 s drums-only songs on a held-out kit, for a case
+// only such a kit shows.
+bool heldOutSong (const juce::String& kitName, unsigned int seed, double bpm, double swing, double firstBeat,
+                  tamril::test::Performance& p, juce::String& error)
+{
+    const auto kits = tamril::test::heldOutKits();
+    const auto kit = std::find_if (kits.begin(), kits.end(), [&kitName] (const auto& k) { return k.name == kitName; });
+    if (kit == kits.end())
+    {
+        error = "no held-out kit " + kitName;
+        return false;
+    }
+    tamril::test::SoundFontLibrary fonts;
+    tamril::test::PerformanceOptions o;
+    o.seed = seed;
+    o.bpm = bpm;
+    o.swing = swing;
+    o.swingSixteenths = swing > 0.5 && bpm < 100.0;
+    o.firstBeat = firstBeat;
+    o.seconds = 30.0;
+    return tamril::test::makePerformance (*kit, o, fonts, p, &error);
+}
+
+// A class's strokes, its ghost notes left out: those may be found or not.
+std::vector<double> strokesOf (const tamril::test::Performance& p, int drumClass)
+{
+    const auto& played = p.hits[(size_t) drumClass];
+    const auto& ghosts = p.ghosts[(size_t) drumClass];
+    std::vector<double> strokes;
+    std::set_difference (played.begin(), played.end(), ghosts.begin(), ghosts.end(), std::back_inserter (strokes));
+    return strokes;
+}
+} // namespace
+
 // A kit whose kick sets the snare's wires buzzing, in a groove of kick and
 // ride strokes between the backbeats: each kick rises a little in the
 // snare's band, and the model half hears a snare there. Hardly a kick may be
@@ -520,28 +556,15 @@ TEST (ServiceAccuracy, HatsStruckWithKickAndSnare)
 TEST (ServiceAccuracy, SnareWiresBuzzingUnderAKickAreNoSnare)
 {
     using tamril::service::analysisSnare;
-    tamril::test::SoundFontLibrary fonts;
-    const auto kits = tamril::test::heldOutKits();
-    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k)
-                                   { return k.name == "AVL Black Pearl"; });
-    ASSERT_NE (kit, kits.end());
-    tamril::test::PerformanceOptions o;
-    o.seed = 1016u;
-    o.bpm = 166.8;
-    o.firstBeat = 1.22;
-    o.seconds = 30.0;
     tamril::test::Performance p;
     juce::String error;
-    ASSERT_TRUE (tamril::test::makePerformance (*kit, o, fonts, p, &error)) << error;
+    ASSERT_TRUE (heldOutSong ("AVL Black Pearl", 1016u, 166.8, 0.5, 1.22, p, error)) << error;
     TempDir dir;
     const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
     ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
     const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
-    // Ghost notes may be found or not; the strokes must be.
     const auto& played = p.hits[(size_t) analysisSnare];
-    std::vector<double> strokes;
-    std::set_difference (played.begin(), played.end(), p.ghosts[(size_t) analysisSnare].begin(), p.ghosts[(size_t) analysisSnare].end(),
-                         std::back_inserter (strokes));
+    const auto strokes = strokesOf (p, analysisSnare);
     const int falseSnares = (int) snares.size() - foundNear (played, snares);
     EXPECT_LE (falseSnares, (int) strokes.size() / 2) << snares.size() << " snares found, " << strokes.size() << " strokes played";
     EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 7 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
@@ -650,4 +673,26 @@ TEST (ServiceAccuracy, SoftHatsUnderABrightKick)
             EXPECT_GE (fMeasure (found, p.hits[(size_t) drum]), 0.9) << found.size() << " found, " << p.hits[(size_t) drum].size() << " played";
         }
     }
+}
+
+// A kit whose snare has a deep body, in a shuffled groove: the low band's
+// onsets hear a tom in many backbeats and the model half agrees, but the
+// snare's wires ring on after each one. Those backbeats are snares, not toms.
+TEST (ServiceAccuracy, DeepSnaresWithRingingWiresAreNoToms)
+{
+    using tamril::service::analysisSnare;
+    using tamril::service::analysisToms;
+    tamril::test::Performance p;
+    juce::String error;
+    ASSERT_TRUE (heldOutSong ("AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39, p, error)) << error;
+    TempDir dir;
+    const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+    const auto toms = toTimes (a.outcome.analysis["toms_peaks"]);
+    const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
+    const auto& tomsPlayed = p.hits[(size_t) analysisToms];
+    const auto strokes = strokesOf (p, analysisSnare);
+    const int falseToms = (int) toms.size() - foundNear (tomsPlayed, toms);
+    EXPECT_LE (falseToms, 3) << toms.size() << " toms found, " << tomsPlayed.size() << " played";
+    EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 2 / 3) << snares.size() << " snares found, " << strokes.size() << " strokes played";
 }
