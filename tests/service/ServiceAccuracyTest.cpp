@@ -323,26 +323,53 @@ TEST (ServiceAccuracy, RideStrokesOverASteadyRingAreNoOpenHats)
 
 namespace
 {
-// A closed hi-hat groove in eighths at 110 BPM with a kick on 1 and 3, a
-// snare on 2 and 4 and a crash on every other downbeat; from bar rideFrom on
-// the eighths are played on the ride instead.
-std::vector<DrumEvent> crashHatGroove (double seconds, int rideFrom)
+// A closed hi-hat on every eighth (the off-beats at offBeatVelocity), with
+// the kick on 1 and 3 and the snare on 2 and 4.
+std::vector<DrumEvent> hatKickSnareGroove (double bpm, double seconds, int offBeatVelocity)
 {
     using namespace tamril::service;
+    const double eighth = 30.0 / bpm;
     std::vector<DrumEvent> events;
-    const double eighth = 30.0 / 110.0;
     for (int i = 0; 0.2 + i * eighth < seconds - 0.5; ++i)
     {
         const double t = 0.2 + i * eighth;
-        const int step = i % 8, bar = i / 8;
-        events.push_back ({ t, bar >= rideFrom ? analysisRide : analysisHiHats, step % 2 == 0 ? 100 : 80, -1, 0.0 });
-        if (step == 0 && bar % 2 == 0)
-            events.push_back ({ t, analysisCrash, 110, -1, 0.0 });
+        const int step = i % 8;
+        events.push_back ({ t, analysisHiHats, step % 2 == 0 ? 100 : offBeatVelocity, -1, 0.0 });
         if (step == 0 || step == 4)
             events.push_back ({ t, analysisKick, 110, -1, 0.0 });
         if (step == 2 || step == 6)
             events.push_back ({ t, analysisSnare, 110, -1, 0.0 });
     }
+    return events;
+}
+
+// The hats struck with a kick or a snare (with true), or alone (with false).
+std::vector<double> hatsStruckWithADrum (const tamril::test::Performance& p, bool withDrum)
+{
+    using namespace tamril::service;
+    std::vector<double> hats;
+    for (const double t : p.hits[(size_t) analysisHiHats])
+        if ((foundNear (p.hits[(size_t) analysisKick], { t }) + foundNear (p.hits[(size_t) analysisSnare], { t }) > 0) == withDrum)
+            hats.push_back (t);
+    return hats;
+}
+
+// The groove above at 110 BPM with a crash on every other downbeat; from
+// bar rideFrom on the eighths are played on the ride instead.
+std::vector<DrumEvent> crashHatGroove (double seconds, int rideFrom)
+{
+    using namespace tamril::service;
+    const double eighth = 30.0 / 110.0;
+    auto events = hatKickSnareGroove (110.0, seconds, 80);
+    for (int i = 0; 0.2 + i * eighth < seconds - 0.5; ++i)
+    {
+        const int step = i % 8, bar = i / 8;
+        if (step == 0 && bar % 2 == 0)
+            events.push_back ({ 0.2 + i * eighth, analysisCrash, 110, -1, 0.0 });
+    }
+    for (auto& e : events)
+        if (e.drumClass == analysisHiHats && (int) ((e.time - 0.2) / eighth + 0.5) / 8 >= rideFrom)
+            e.drumClass = analysisRide;
     return events;
 }
 } // namespace
@@ -456,29 +483,6 @@ TEST (ServiceAccuracy, BassNotesInAFullMixAreNoKicks)
     }
 }
 
-namespace
-{
-// A closed hi-hat on every eighth (the off-beats at offBeatVelocity), with
-// the kick on 1 and 3 and the snare on 2 and 4.
-std::vector<DrumEvent> hatKickSnareGroove (double bpm, double seconds, int offBeatVelocity)
-{
-    using namespace tamril::service;
-    const double eighth = 30.0 / bpm;
-    std::vector<DrumEvent> events;
-    for (int i = 0; 0.2 + i * eighth < seconds - 0.5; ++i)
-    {
-        const double t = 0.2 + i * eighth;
-        const int step = i % 8;
-        events.push_back ({ t, analysisHiHats, step % 2 == 0 ? 100 : offBeatVelocity, -1, 0.0 });
-        if (step == 0 || step == 4)
-            events.push_back ({ t, analysisKick, 110, -1, 0.0 });
-        if (step == 2 || step == 6)
-            events.push_back ({ t, analysisSnare, 110, -1, 0.0 });
-    }
-    return events;
-}
-} // namespace
-
 // A closed hi-hat on every eighth, struck with the kick on 1 and 3 and with
 // the snare on 2 and 4, on kits whose kick and snare rise in the high band
 // as much as their hats do: the drum's rise there hides the hat's onset, but
@@ -504,10 +508,7 @@ TEST (ServiceAccuracy, HatsStruckWithKickAndSnare)
         ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
         const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
         const auto& played = p.hits[(size_t) analysisHiHats];
-        std::vector<double> withDrum;
-        for (const double t : played)
-            if (foundNear (p.hits[(size_t) analysisKick], {t}) + foundNear (p.hits[(size_t) analysisSnare], {t}) > 0)
-                withDrum.push_back (t);
+        const auto withDrum = hatsStruckWithADrum (p, true);
         EXPECT_GE (foundNear (hats, withDrum), (int) withDrum.size() * 9 / 10) << withDrum.size() << " struck with a kick or snare";
         EXPECT_GE (fMeasure (hats, played), 0.8) << hats.size() << " hats found, " << played.size() << " played";
     }
@@ -658,10 +659,7 @@ TEST (ServiceAccuracy, SoftHatsUnderABrightKick)
         ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
         const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
         const auto& played = p.hits[(size_t) analysisHiHats];
-        std::vector<double> alone;
-        for (const double t : played)
-            if (foundNear (p.hits[(size_t) analysisKick], {t}) + foundNear (p.hits[(size_t) analysisSnare], {t}) == 0)
-                alone.push_back (t);
+        const auto alone = hatsStruckWithADrum (p, false);
         EXPECT_GE (foundNear (hats, alone), (int) alone.size() * 8 / 10) << alone.size() << " struck alone, " << hats.size() << " hats found";
         if (! c.wholeGroove)
             continue;
