@@ -922,6 +922,20 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         }
         result.hits.push_back (h);
     }
+    // A crash rings broadly: the start of its ring lifts the mids above the
+    // song's loud backbeats, with a noise the model hears as a clap's. A clap
+    // struck with a crash where the model hears no snare, that loud, is that
+    // ring, unless the band's onsets heard it rise with no body at all.
+    auto crashInTheMids = [&] (const Hit& h)
+    {
+        if (h.instrument != analysisClaps || opinionOf (analysisSnare, h.time) >= kMidVeto || h.strength < loudMid)
+            return false;
+        const bool bodiless = std::any_of (family.begin(), family.end(), [&h] (const FamilyOnsets::Hit& f)
+                                           { return f.instrument == analysisClaps && std::abs (f.time - h.time) <= kSameHit; });
+        const bool atCrash = std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
+                                          { return o.instrument == analysisCrash && std::abs (o.time - h.time) <= kSameHit; });
+        return atCrash && ! bodiless;
+    };
     // A tom struck with a snare is most often the snare's body: it stays
     // only when the model is surer of the tom and no wires ring on after
     // the stroke. A tom that neither the low band's nor the mids' onsets
@@ -940,6 +954,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                                 { return o.instrument == analysisSnare && std::abs (o.time - h.time) <= kSameHit; })
                 && (opinionOf (analysisToms, h.time) < opinionOf (analysisSnare, h.time)
                     || wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) > kWiresDb))
+                continue;
+            if (crashInTheMids (h))
                 continue;
             kept.push_back (h);
         }

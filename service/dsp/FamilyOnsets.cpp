@@ -615,6 +615,10 @@ constexpr float kCrashLaterDb = 10.0f;
 // ... and when the ring's upper mids (3-5 kHz) are within this of its top
 // (a crash rings broadly; a ride struck once rings mostly up high).
 constexpr float kCrashRingMidsDb = -15.0f;
+// A crash struck into a band that already rings (a ride, open hats) lifts
+// the band's top little above that ring, but its upper mids, where a ride
+// hardly rings, by this much or more over their lowest level just before.
+constexpr float kCrashMidsGainDb = 7.0f;
 
 // A high-band hit whose band has fallen kAwayDb under its peak kAwaySeconds
 // after it (or by the next hit, if sooner) was no crash: a crash rings far
@@ -695,6 +699,22 @@ std::vector<RingLevels> ringLevelsOf (const Features& ring, const std::vector<Ca
     return levels;
 }
 
+// How far the upper mids' (3-5 kHz) lowest level over a crash's ring after
+// frame k stands above their lowest level just before it, in dB.
+float ringGainInTheMids (const Features& ring, int k)
+{
+    auto lowest = [&] (double from, double to)
+    {
+        float m = std::numeric_limits<float>::max();
+        const int first = std::max (0, k + (int) std::lround (from * FamilyOnsets::frameRate));
+        const int last = std::min (ring.frames - 1, k + (int) std::lround (to * FamilyOnsets::frameRate));
+        for (int i = first; i <= last; ++i)
+            m = std::min (m, ring.fine[8][(size_t) i]);
+        return m == std::numeric_limits<float>::max() ? 0.0f : m;
+    };
+    return toDb (lowest (kCrashRingFrom, kCrashRingTo)) - toDb (lowest (-0.15, -0.02));
+}
+
 // Per high-band hit (frames ascending), whether a crash's ring starts there.
 std::vector<bool> crashRingStarts (const Features& ring, const std::vector<Candidate>& hits, const std::vector<RingLevels>& levels)
 {
@@ -706,7 +726,9 @@ std::vector<bool> crashRingStarts (const Features& ring, const std::vector<Candi
         // The ring must fit in the song.
         if (hits[i].frame + (int) std::lround (kCrashRingFrom * FamilyOnsets::frameRate) >= ring.frames)
             continue;
-        if (l.after < kCrashRingDb || l.after - l.before < kCrashRingGainDb || l.soon < l.after - kCrashRingGapDb)
+        if (l.after < kCrashRingDb || l.soon < l.after - kCrashRingGapDb)
+            continue;
+        if (l.after - l.before < kCrashRingGainDb && ringGainInTheMids (ring, hits[i].frame) < kCrashMidsGainDb)
             continue;
         // A crash's ring is broad: its upper mids ring with its top.
         {

@@ -435,6 +435,68 @@ TEST (ServiceAccuracy, StrokesInACrashRingFollowTheSection)
     }
 }
 
+// A ride groove with a crash struck with the kick on every other downbeat:
+// the ride's ring already holds the band up, so the crash lifts its top
+// little, but its broad ring lifts the upper mids, where the ride hardly
+// rings. The crashes are found, and the ride strokes stay the ride.
+TEST (ServiceAccuracy, CrashesStruckIntoARideRing)
+{
+    using tamril::service::analysisCrash;
+    using tamril::service::analysisRide;
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    for (const char* name : {"MuseScore Standard", "MuseScore Electronic", "MuseScore TR-808"})
+    {
+        SCOPED_TRACE (name);
+        const auto kit = std::find_if (kits.begin(), kits.end(), [name] (const auto& k)
+                                       { return k.name == name; });
+        ASSERT_NE (kit, kits.end());
+        const double seconds = 16.0;
+        TempDir dir;
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (tamril::test::renderEvents (*kit, crashHatGroove (seconds, 0), seconds, 44100.0, fonts, p, &error)) << error;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto crashes = toTimes (a.outcome.analysis["crash_peaks"]);
+        const auto rides = toTimes (a.outcome.analysis["ride_peaks"]);
+        const auto& crashesPlayed = p.hits[(size_t) analysisCrash];
+        const auto& ridesPlayed = p.hits[(size_t) analysisRide];
+        EXPECT_GE (fMeasure (crashes, crashesPlayed), 0.9) << crashes.size() << " crashes found, " << crashesPlayed.size() << " played";
+        EXPECT_GE (fMeasure (rides, ridesPlayed), 0.8) << rides.size() << " rides found, " << ridesPlayed.size() << " played";
+    }
+}
+
+// A crash struck hard with the kick over a soft backbeat: the start of its
+// broad ring lifts the mids above the snares, with a noise much like a
+// clap's. No crash may be taken for a clap, and the crashes are still found.
+TEST (ServiceAccuracy, CrashesOverASoftBackbeatAreNoClaps)
+{
+    using tamril::service::analysisCrash;
+    using tamril::service::analysisSnare;
+    tamril::test::SoundFontLibrary fonts;
+    const auto kits = tamril::test::fittingKits();
+    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k)
+                                   { return k.name == "TimGM6mb TR-808"; });
+    ASSERT_NE (kit, kits.end());
+    const double seconds = 16.0;
+    auto events = crashHatGroove (seconds, std::numeric_limits<int>::max());
+    for (auto& e : events)
+        if (e.drumClass == analysisCrash || e.drumClass == analysisSnare)
+            e.velocity = e.drumClass == analysisCrash ? 127 : 70;
+    TempDir dir;
+    tamril::test::Performance p;
+    juce::String error;
+    ASSERT_TRUE (tamril::test::renderEvents (*kit, events, seconds, 44100.0, fonts, p, &error)) << error;
+    const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+    const auto claps = toTimes (a.outcome.analysis["claps_peaks"]);
+    const auto crashes = toTimes (a.outcome.analysis["crash_peaks"]);
+    const auto& crashesPlayed = p.hits[(size_t) analysisCrash];
+    EXPECT_EQ (foundNear (claps, crashesPlayed), 0) << claps.size() << " claps found";
+    EXPECT_GE (fMeasure (crashes, crashesPlayed), 0.75) << crashes.size() << " crashes found, " << crashesPlayed.size() << " played";
+}
+
 // Full mixes whose bass line plucks notes between the kicks: the pluck rises
 // in the percussive part's low band as a kick does, but the model hears no
 // kick there. Hardly a bass note may be taken for a kick, and the kicks are
