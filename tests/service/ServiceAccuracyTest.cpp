@@ -82,6 +82,35 @@ Analysed analyse (const TempDir& dir, const juce::AudioBuffer<float>& audio, dou
     return a;
 }
 
+// A groove played on a fitting kit and analysed as drums only; error says
+// why it could not be (empty when it was).
+struct PlayedGroove
+{
+    Performance performance;
+    juce::var analysis;
+    juce::String error;
+};
+
+PlayedGroove playOnFittingKit (SoundFontLibrary& fonts, const juce::String& kitName, const std::vector<DrumEvent>& events, double seconds)
+{
+    PlayedGroove out;
+    const auto kits = fittingKits();
+    const auto kit = std::find_if (kits.begin(), kits.end(), [&kitName] (const auto& k) { return k.name == kitName; });
+    if (kit == kits.end())
+        out.error = "no fitting kit " + kitName;
+    else if (! renderEvents (*kit, events, seconds, 44100.0, fonts, out.performance, &out.error))
+        out.error = "could not render on " + kitName + ": " + out.error;
+    else
+    {
+        TempDir dir;
+        const auto a = analyse (dir, out.performance.drums, out.performance.sampleRate, "DRUMS_ONLY");
+        out.analysis = a.outcome.analysis;
+        if (! a.outcome.ok)
+            out.error = "analysis failed: " + a.outcome.error;
+    }
+    return out;
+}
+
 void expectDrumAccuracy (const juce::var& analysis, const DrumLoop& loop)
 {
 
@@ -256,6 +285,7 @@ TEST (ServiceAccuracy, OpenHatsOutOfClosedHatsAreNoRide)
 {
     using tamril::service::analysisHiHats;
     using tamril::service::analysisOpenHats;
+    tamril::test::SoundFontLibrary fonts;
     struct OpenHatCase
     {
         const char* kit;
@@ -267,23 +297,15 @@ TEST (ServiceAccuracy, OpenHatsOutOfClosedHatsAreNoRide)
         {"MuseScore Power 1", 3, 90.0},
         {"MuseScore Standard", 6, 130.0}, // struck with the snare
     };
-    tamril::test::SoundFontLibrary fonts;
-    const auto kits = tamril::test::fittingKits();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.kit) + ", step " + juce::String (c.step) + ", " + juce::String (c.bpm) + " BPM");
-        const auto kit = std::find_if (kits.begin(), kits.end(), [&c] (const auto& k)
-                                       { return k.name == c.kit; });
-        ASSERT_NE (kit, kits.end());
         const PairCase groove{"closed and open hi-hat", analysisHiHats, analysisOpenHats, c.step, "hihats_peaks", "openhats_peaks", 0.9, 0.75};
-        TempDir dir;
-        tamril::test::Performance p;
-        juce::String error;
-        ASSERT_TRUE (tamril::test::renderEvents (*kit, pairGroove (groove, c.bpm, 14.0), 14.0, 44100.0, fonts, p, &error)) << error;
-        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-        const auto open = toTimes (a.outcome.analysis["openhats_peaks"]);
-        const auto rides = toTimes (a.outcome.analysis["ride_peaks"]);
+        const auto run = playOnFittingKit (fonts, c.kit, pairGroove (groove, c.bpm, 14.0), 14.0);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        const auto& p = run.performance;
+        const auto open = toTimes (run.analysis["openhats_peaks"]);
+        const auto rides = toTimes (run.analysis["ride_peaks"]);
         const auto& openPlayed = p.hits[(size_t) analysisOpenHats];
         EXPECT_GE (fMeasure (open, openPlayed), 0.75) << open.size() << " found, " << openPlayed.size() << " played";
         EXPECT_EQ (foundNear (rides, openPlayed), 0) << rides.size() << " rides found";
@@ -385,18 +407,13 @@ TEST (ServiceAccuracy, ClosedHatsInACrashRingAreNoRide)
     using tamril::service::analysisRide;
     tamril::test::SoundFontLibrary fonts;
     const auto kits = tamril::test::fittingKits();
-    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k) { return k.name == "MuseScore Standard"; });
-    ASSERT_NE (kit, kits.end());
     const double seconds = 18.0;
     const auto events = crashHatGroove (seconds, 4);
-    TempDir dir;
-    tamril::test::Performance p;
-    juce::String error;
-    ASSERT_TRUE (tamril::test::renderEvents (*kit, events, seconds, 44100.0, fonts, p, &error)) << error;
-    const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-    const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
-    const auto rides = toTimes (a.outcome.analysis["ride_peaks"]);
+    const auto run = playOnFittingKit (fonts, "MuseScore Standard", events, seconds);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    const auto& p = run.performance;
+    const auto hats = toTimes (run.analysis["hihats_peaks"]);
+    const auto rides = toTimes (run.analysis["ride_peaks"]);
     const auto& hatsPlayed = p.hits[(size_t) analysisHiHats];
     const auto& ridesPlayed = p.hits[(size_t) analysisRide];
     EXPECT_LE (foundNear (rides, hatsPlayed), (int) hatsPlayed.size() / 10) << rides.size() << " rides found";
@@ -412,23 +429,16 @@ TEST (ServiceAccuracy, StrokesInACrashRingFollowTheSection)
 {
     using tamril::service::analysisHiHats;
     tamril::test::SoundFontLibrary fonts;
-    const auto kits = tamril::test::fittingKits();
     for (const char* name : {"MuseScore Power 1", "MuseScore Electronic"})
     {
         SCOPED_TRACE (name);
-        const auto kit = std::find_if (kits.begin(), kits.end(), [name] (const auto& k)
-                                       { return k.name == name; });
-        ASSERT_NE (kit, kits.end());
         const double seconds = 16.0;
         const auto events = crashHatGroove (seconds, std::numeric_limits<int>::max());
-        TempDir dir;
-        tamril::test::Performance p;
-        juce::String error;
-        ASSERT_TRUE (tamril::test::renderEvents (*kit, events, seconds, 44100.0, fonts, p, &error)) << error;
-        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-        const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
-        const auto rides = toTimes (a.outcome.analysis["ride_peaks"]);
+        const auto run = playOnFittingKit (fonts, name, events, seconds);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        const auto& p = run.performance;
+        const auto hats = toTimes (run.analysis["hihats_peaks"]);
+        const auto rides = toTimes (run.analysis["ride_peaks"]);
         const auto& hatsPlayed = p.hits[(size_t) analysisHiHats];
         EXPECT_LE (foundNear (rides, hatsPlayed), (int) hatsPlayed.size() / 20) << rides.size() << " rides found";
         EXPECT_GE (fMeasure (hats, hatsPlayed), 0.88) << hats.size() << " hats found, " << hatsPlayed.size() << " played";
@@ -444,22 +454,15 @@ TEST (ServiceAccuracy, CrashesStruckIntoARideRing)
     using tamril::service::analysisCrash;
     using tamril::service::analysisRide;
     tamril::test::SoundFontLibrary fonts;
-    const auto kits = tamril::test::fittingKits();
     for (const char* name : {"MuseScore Standard", "MuseScore Electronic", "MuseScore TR-808"})
     {
         SCOPED_TRACE (name);
-        const auto kit = std::find_if (kits.begin(), kits.end(), [name] (const auto& k)
-                                       { return k.name == name; });
-        ASSERT_NE (kit, kits.end());
         const double seconds = 16.0;
-        TempDir dir;
-        tamril::test::Performance p;
-        juce::String error;
-        ASSERT_TRUE (tamril::test::renderEvents (*kit, crashHatGroove (seconds, 0), seconds, 44100.0, fonts, p, &error)) << error;
-        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-        const auto crashes = toTimes (a.outcome.analysis["crash_peaks"]);
-        const auto rides = toTimes (a.outcome.analysis["ride_peaks"]);
+        const auto run = playOnFittingKit (fonts, name, crashHatGroove (seconds, 0), seconds);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        const auto& p = run.performance;
+        const auto crashes = toTimes (run.analysis["crash_peaks"]);
+        const auto rides = toTimes (run.analysis["ride_peaks"]);
         const auto& crashesPlayed = p.hits[(size_t) analysisCrash];
         const auto& ridesPlayed = p.hits[(size_t) analysisRide];
         EXPECT_GE (fMeasure (crashes, crashesPlayed), 0.9) << crashes.size() << " crashes found, " << crashesPlayed.size() << " played";
@@ -557,18 +560,12 @@ TEST (ServiceAccuracy, HatsStruckWithKickAndSnare)
     for (const char* name : {"TimGM6mb TR-808", "MuseScore Standard", "MuseScore Electronic"})
     {
         SCOPED_TRACE (name);
-        const auto kit = std::find_if (kits.begin(), kits.end(), [name] (const auto& k)
-                                       { return k.name == name; });
-        ASSERT_NE (kit, kits.end());
         const double seconds = 12.0;
         const auto events = hatKickSnareGroove (120.0, seconds, 75);
-        TempDir dir;
-        tamril::test::Performance p;
-        juce::String error;
-        ASSERT_TRUE (tamril::test::renderEvents (*kit, events, seconds, 44100.0, fonts, p, &error)) << error;
-        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-        const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
+        const auto run = playOnFittingKit (fonts, name, events, seconds);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        const auto& p = run.performance;
+        const auto hats = toTimes (run.analysis["hihats_peaks"]);
         const auto& played = p.hits[(size_t) analysisHiHats];
         const auto withDrum = hatsStruckWithADrum (p, true);
         EXPECT_GE (foundNear (hats, withDrum), (int) withDrum.size() * 9 / 10) << withDrum.size() << " struck with a kick or snare";
@@ -698,28 +695,21 @@ TEST (ServiceAccuracy, TomFillsReachTheFloorToms)
 TEST (ServiceAccuracy, SoftHatsUnderABrightKick)
 {
     using namespace tamril::service;
+    tamril::test::SoundFontLibrary fonts;
     struct SoftHatCase
     {
         const char* kit;
         bool wholeGroove; // the kick, the snare and the hats struck with them are checked too
     };
-    tamril::test::SoundFontLibrary fonts;
-    const auto kits = tamril::test::fittingKits();
     for (const auto& c : {SoftHatCase{"TimGM6mb Standard", true}, SoftHatCase{"TimGM6mb Power", false}})
     {
         SCOPED_TRACE (c.kit);
-        const auto kit = std::find_if (kits.begin(), kits.end(), [&c] (const auto& k)
-                                       { return k.name == c.kit; });
-        ASSERT_NE (kit, kits.end());
         const double seconds = 12.0;
         const auto events = hatKickSnareGroove (100.0, seconds, 90);
-        TempDir dir;
-        tamril::test::Performance p;
-        juce::String error;
-        ASSERT_TRUE (tamril::test::renderEvents (*kit, events, seconds, 44100.0, fonts, p, &error)) << error;
-        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-        const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
+        const auto run = playOnFittingKit (fonts, c.kit, events, seconds);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        const auto& p = run.performance;
+        const auto hats = toTimes (run.analysis["hihats_peaks"]);
         const auto& played = p.hits[(size_t) analysisHiHats];
         const auto alone = hatsStruckWithADrum (p, false);
         EXPECT_GE (foundNear (hats, alone), (int) alone.size() * 8 / 10) << alone.size() << " struck alone, " << hats.size() << " hats found";
@@ -729,7 +719,7 @@ TEST (ServiceAccuracy, SoftHatsUnderABrightKick)
         for (const auto& [drum, key] : {std::pair{analysisKick, "kick_peaks"}, std::pair{analysisSnare, "snare_peaks"}})
         {
             SCOPED_TRACE (key);
-            const auto found = toTimes (a.outcome.analysis[key]);
+            const auto found = toTimes (run.analysis[key]);
             EXPECT_GE (fMeasure (found, p.hits[(size_t) drum]), 0.9) << found.size() << " found, " << p.hits[(size_t) drum].size() << " played";
         }
     }
