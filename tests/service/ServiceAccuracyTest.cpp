@@ -321,22 +321,15 @@ TEST (ServiceAccuracy, RideStrokesOverASteadyRingAreNoOpenHats)
     using tamril::service::analysisOpenHats;
     using tamril::service::analysisRide;
     tamril::test::SoundFontLibrary fonts;
-    const auto kits = tamril::test::fittingKits();
-    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k)
-                                   { return k.name == "MuseScore TR-808"; });
-    ASSERT_NE (kit, kits.end());
     for (const double bpm : {80.0, 110.0})
     {
         SCOPED_TRACE (juce::String (bpm) + " BPM");
         const PairCase groove{"ride", analysisRide, analysisRide, -1, "ride_peaks", "ride_peaks", 0.0, 0.0};
-        TempDir dir;
-        tamril::test::Performance p;
-        juce::String error;
-        ASSERT_TRUE (tamril::test::renderEvents (*kit, pairGroove (groove, bpm, 14.0), 14.0, 44100.0, fonts, p, &error)) << error;
-        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-        const auto rides = toTimes (a.outcome.analysis["ride_peaks"]);
-        const auto open = toTimes (a.outcome.analysis["openhats_peaks"]);
+        const auto run = playOnFittingKit (fonts, "MuseScore TR-808", pairGroove (groove, bpm, 14.0), 14.0);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        const auto& p = run.performance;
+        const auto rides = toTimes (run.analysis["ride_peaks"]);
+        const auto open = toTimes (run.analysis["openhats_peaks"]);
         const auto& played = p.hits[(size_t) analysisRide];
         EXPECT_LE (foundNear (open, played), (int) played.size() / 10) << open.size() << " open hats found";
         EXPECT_GE (fMeasure (rides, played), 0.65) << rides.size() << " found, " << played.size() << " played";
@@ -478,23 +471,16 @@ TEST (ServiceAccuracy, CrashesOverASoftBackbeatAreNoClaps)
     using tamril::service::analysisCrash;
     using tamril::service::analysisSnare;
     tamril::test::SoundFontLibrary fonts;
-    const auto kits = tamril::test::fittingKits();
-    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k)
-                                   { return k.name == "TimGM6mb TR-808"; });
-    ASSERT_NE (kit, kits.end());
     const double seconds = 16.0;
     auto events = crashHatGroove (seconds, std::numeric_limits<int>::max());
     for (auto& e : events)
         if (e.drumClass == analysisCrash || e.drumClass == analysisSnare)
             e.velocity = e.drumClass == analysisCrash ? 127 : 70;
-    TempDir dir;
-    tamril::test::Performance p;
-    juce::String error;
-    ASSERT_TRUE (tamril::test::renderEvents (*kit, events, seconds, 44100.0, fonts, p, &error)) << error;
-    const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-    const auto claps = toTimes (a.outcome.analysis["claps_peaks"]);
-    const auto crashes = toTimes (a.outcome.analysis["crash_peaks"]);
+    const auto run = playOnFittingKit (fonts, "TimGM6mb TR-808", events, seconds);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    const auto& p = run.performance;
+    const auto claps = toTimes (run.analysis["claps_peaks"]);
+    const auto crashes = toTimes (run.analysis["crash_peaks"]);
     const auto& crashesPlayed = p.hits[(size_t) analysisCrash];
     EXPECT_EQ (foundNear (claps, crashesPlayed), 0) << claps.size() << " claps found";
     EXPECT_GE (fMeasure (crashes, crashesPlayed), 0.75) << crashes.size() << " crashes found, " << crashesPlayed.size() << " played";
