@@ -52,6 +52,7 @@ constexpr int kWiresFrames = 10;     // when after a hit's start the snare's wir
 constexpr float kWiresDb = -12.0f;   // wires above this against the body: a snare rings there
 constexpr float kNoWiresDb = -18.0f; // wires under this: no snare rings there
 constexpr float kBareTomDb = -24.0f; // wires under this at a tom: the snare's band heard only the tom's stroke
+constexpr float kRingingWiresDb = -6.0f; // wires above this: a snare or clap rings there, whatever the model heard
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -900,6 +901,10 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // the mids, is a bass note (its pluck in a full mix's percussive
         // part), not a stick on a drum.
         if (h.instrument == analysisToms && midsAgainstLows (spectrogram, frames, (int) std::lround (h.time * fps)) < kTomMidsDb)
+            continue;
+        // So is one after which a snare's wires or a clap's noise ring on
+        // loud: the model heard that drum's body as a tom.
+        if (h.instrument == analysisToms && wiresAgainstBody (spectrogram, frames, (int)std::lround (h.time * fps)) > kRingingWiresDb)
             continue;
         // So is one far softer than the song's kicks and toms: a stick on a
         // drum the band's onsets did not hear is still a loud hit there.

@@ -561,10 +561,10 @@ TEST (ServiceAccuracy, HatsStruckWithKickAndSnare)
 
 namespace
 {
-// One of the benchmark's 30 s drums-only songs on one of the kits, for a
-// case only such a song shows.
+// One of the benchmark's 30 s songs on one of the kits (drums only, or in a
+// full mix), for a case only such a song shows.
 bool benchmarkSong (const std::vector<tamril::test::Kit>& kits, const juce::String& kitName, unsigned int seed, double bpm,
-                    double swing, double firstBeat, tamril::test::Performance& p, juce::String& error)
+                    double swing, double firstBeat, tamril::test::Performance& p, juce::String& error, bool fullMix = false)
 {
     const auto kit = std::find_if (kits.begin(), kits.end(), [&kitName] (const auto& k) { return k.name == kitName; });
     if (kit == kits.end())
@@ -580,6 +580,7 @@ bool benchmarkSong (const std::vector<tamril::test::Kit>& kits, const juce::Stri
     o.swingSixteenths = swing > 0.5 && bpm < 100.0;
     o.firstBeat = firstBeat;
     o.seconds = 30.0;
+    o.accompaniment = fullMix;
     return tamril::test::makePerformance (*kit, o, fonts, p, &error);
 }
 
@@ -778,4 +779,27 @@ TEST (ServiceAccuracy, LoudTomsHeardInTheMidsAreNoSnares)
         EXPECT_GE (foundNear (toms, tomStrokes), (int)tomStrokes.size() * 3 / 4) << toms.size() << " toms found, " << tomStrokes.size() << " strokes played";
         EXPECT_LE (foundNear (snares, tomsAlone), (int)tomsAlone.size() / 4) << tomsAlone.size() << " toms struck without a snare";
     }
+}
+
+// A kit whose clap rings on with a loud noise, in a full mix: the model
+// hears the body of many claps struck with a kick as a tom, though the
+// noise rings on loud after the stroke. Those claps are no toms.
+TEST (ServiceAccuracy, RingingClapsInAFullMixAreNoToms)
+{
+    using tamril::service::analysisClaps;
+    using tamril::service::analysisToms;
+    tamril::test::Performance p;
+    juce::String error;
+    ASSERT_TRUE (benchmarkSong (tamril::test::fittingKits(), "TimGM6mb TR-808", 1009u, 165.7, 0.5, 1.03, p, error, true)) << error;
+    TempDir dir;
+    const auto a = analyse (dir, p.mix, p.sampleRate, "FULL_MIX");
+    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+    const auto toms = toTimes (a.outcome.analysis["toms_peaks"]);
+    // The claps struck with no tom anywhere near.
+    std::vector<double> clapsAlone;
+    for (const double t : p.hits[(size_t)analysisClaps])
+        if (foundNear (p.hits[(size_t)analysisToms], {t}) == 0)
+            clapsAlone.push_back (t);
+    ASSERT_FALSE (clapsAlone.empty());
+    EXPECT_LE (foundNear (toms, clapsAlone), 1) << clapsAlone.size() << " claps struck without a tom, " << toms.size() << " toms found";
 }
