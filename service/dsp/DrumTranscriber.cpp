@@ -51,6 +51,8 @@ constexpr float kFaintKick = 0.3f;   // ... or, where the model found no kick at
 constexpr int kWiresFrames = 10;     // when after a hit's start the snare's wires are listened for (~53 ms)
 constexpr float kWiresDb = -12.0f;   // wires above this against the body: a snare rings there
 constexpr float kNoWiresDb = -18.0f; // wires under this: no snare rings there
+constexpr float kBareTomDb = -24.0f; // wires under this at a tom: the snare's band heard only the tom's stroke
+constexpr float kRingingWiresDb = -6.0f; // wires above this: a snare or clap rings there, whatever the model heard
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -900,6 +902,10 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // part), not a stick on a drum.
         if (h.instrument == analysisToms && midsAgainstLows (spectrogram, frames, (int) std::lround (h.time * fps)) < kTomMidsDb)
             continue;
+        // So is one after which a snare's wires or a clap's noise ring on
+        // loud: the model heard that drum's body as a tom.
+        if (h.instrument == analysisToms && wiresAgainstBody (spectrogram, frames, (int)std::lround (h.time * fps)) > kRingingWiresDb)
+            continue;
         // So is one far softer than the song's kicks and toms: a stick on a
         // drum the band's onsets did not hear is still a loud hit there.
         if (h.instrument == analysisToms && h.strength < kFaintTom * loudLow)
@@ -938,17 +944,30 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     };
     // A tom struck with a snare is most often the snare's body: it stays
     // only when the model is surer of the tom and no wires ring on after
-    // the stroke. A tom that neither the low band's nor the mids' onsets
-    // heard rise (a stick on a drum sounds in both) is a bass note, a kick's
-    // tail or a cymbal the model heard in the toms' range.
+    // the stroke. Where the wires are all but silent after the stroke, the
+    // snare's band heard only the tom (a loud tom sounds across the mids):
+    // the tom stays and the snare goes. A tom that neither the low band's
+    // nor the mids' onsets heard rise (a stick on a drum sounds in both) is
+    // a bass note, a kick's tail or a cymbal the model heard in the toms'
+    // range.
+    auto bareTom = [&] (double t)
+    { return wiresAgainstBody (spectrogram, frames, (int)std::lround (t * fps)) < kBareTomDb; };
     {
         std::vector<Hit> kept;
         for (const auto& h : result.hits)
         {
+            if (h.instrument == analysisSnare && bareTom (h.time) && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
+                                                                                  { return o.instrument == analysisToms && std::abs (o.time - h.time) <= kSameHit; }))
+                continue;
             if (h.instrument == analysisToms
                 && std::none_of (family.begin(), family.end(), [&] (const FamilyOnsets::Hit& f)
                                  { return familyOf (f.instrument) <= 1 && std::abs (f.time - h.time) <= kSameHit; }))
                 continue;
+            if (h.instrument == analysisToms && bareTom (h.time))
+            {
+                kept.push_back (h);
+                continue;
+            }
             if (h.instrument == analysisToms
                 && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
                                 { return o.instrument == analysisSnare && std::abs (o.time - h.time) <= kSameHit; })

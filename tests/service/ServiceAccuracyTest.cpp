@@ -561,16 +561,15 @@ TEST (ServiceAccuracy, HatsStruckWithKickAndSnare)
 
 namespace
 {
-// One of the benchmark's 30 s drums-only songs on a held-out kit, for a case
-// only such a kit shows.
-bool heldOutSong (const juce::String& kitName, unsigned int seed, double bpm, double swing, double firstBeat,
-                  tamril::test::Performance& p, juce::String& error)
+// One of the benchmark's 30 s songs on one of the kits (drums only, or in a
+// full mix), for a case only such a song shows.
+bool benchmarkSong (const std::vector<tamril::test::Kit>& kits, const juce::String& kitName, unsigned int seed, double bpm,
+                    double swing, double firstBeat, tamril::test::Performance& p, juce::String& error, bool fullMix = false)
 {
-    const auto kits = tamril::test::heldOutKits();
     const auto kit = std::find_if (kits.begin(), kits.end(), [&kitName] (const auto& k) { return k.name == kitName; });
     if (kit == kits.end())
     {
-        error = "no held-out kit " + kitName;
+        error = "no kit " + kitName;
         return false;
     }
     tamril::test::SoundFontLibrary fonts;
@@ -581,7 +580,15 @@ bool heldOutSong (const juce::String& kitName, unsigned int seed, double bpm, do
     o.swingSixteenths = swing > 0.5 && bpm < 100.0;
     o.firstBeat = firstBeat;
     o.seconds = 30.0;
+    o.accompaniment = fullMix;
     return tamril::test::makePerformance (*kit, o, fonts, p, &error);
+}
+
+// ... on a held-out kit.
+bool heldOutSong (const juce::String& kitName, unsigned int seed, double bpm, double swing, double firstBeat,
+                  tamril::test::Performance& p, juce::String& error)
+{
+    return benchmarkSong (tamril::test::heldOutKits(), kitName, seed, bpm, swing, firstBeat, p, error);
 }
 
 // A class's strokes, its ghost notes left out: those may be found or not.
@@ -731,4 +738,68 @@ TEST (ServiceAccuracy, DeepSnaresWithRingingWiresAreNoToms)
     const int falseToms = (int) toms.size() - foundNear (tomsPlayed, toms);
     EXPECT_LE (falseToms, 3) << toms.size() << " toms found, " << tomsPlayed.size() << " played";
     EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 2 / 3) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+}
+
+// Songs whose fills strike the toms so hard that they sound across the mids,
+// where the band's onsets take each stroke for a snare's, and the model is
+// half sure of a snare too; but no snare's wires ring on after those
+// strokes. The toms are found, and no snare where none was played.
+TEST (ServiceAccuracy, LoudTomsHeardInTheMidsAreNoSnares)
+{
+    using tamril::service::analysisSnare;
+    using tamril::service::analysisToms;
+    struct LoudTomSong
+    {
+        bool heldOut;
+        const char* kit;
+        unsigned int seed;
+        double bpm, swing, firstBeat;
+    };
+    for (const auto& c : {LoudTomSong{false, "MuseScore TR-808", 1013u, 134.9, 0.5, 0.11},
+                          LoudTomSong{true, "AVL Red Zeppelin", 1009u, 165.7, 0.5, 1.03}})
+    {
+        SCOPED_TRACE (c.kit);
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (benchmarkSong (c.heldOut ? tamril::test::heldOutKits() : tamril::test::fittingKits(), c.kit, c.seed, c.bpm, c.swing,
+                                    c.firstBeat, p, error))
+            << error;
+        TempDir dir;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto toms = toTimes (a.outcome.analysis["toms_peaks"]);
+        const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
+        const auto tomStrokes = strokesOf (p, analysisToms);
+        // The toms struck with no snare anywhere near.
+        std::vector<double> tomsAlone;
+        for (const double t : tomStrokes)
+            if (foundNear (p.hits[(size_t)analysisSnare], {t}) == 0)
+                tomsAlone.push_back (t);
+        ASSERT_FALSE (tomsAlone.empty());
+        EXPECT_GE (foundNear (toms, tomStrokes), (int)tomStrokes.size() * 3 / 4) << toms.size() << " toms found, " << tomStrokes.size() << " strokes played";
+        EXPECT_LE (foundNear (snares, tomsAlone), (int)tomsAlone.size() / 4) << tomsAlone.size() << " toms struck without a snare";
+    }
+}
+
+// A kit whose clap rings on with a loud noise, in a full mix: the model
+// hears the body of many claps struck with a kick as a tom, though the
+// noise rings on loud after the stroke. Those claps are no toms.
+TEST (ServiceAccuracy, RingingClapsInAFullMixAreNoToms)
+{
+    using tamril::service::analysisClaps;
+    using tamril::service::analysisToms;
+    tamril::test::Performance p;
+    juce::String error;
+    ASSERT_TRUE (benchmarkSong (tamril::test::fittingKits(), "TimGM6mb TR-808", 1009u, 165.7, 0.5, 1.03, p, error, true)) << error;
+    TempDir dir;
+    const auto a = analyse (dir, p.mix, p.sampleRate, "FULL_MIX");
+    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+    const auto toms = toTimes (a.outcome.analysis["toms_peaks"]);
+    // The claps struck with no tom anywhere near.
+    std::vector<double> clapsAlone;
+    for (const double t : p.hits[(size_t)analysisClaps])
+        if (foundNear (p.hits[(size_t)analysisToms], {t}) == 0)
+            clapsAlone.push_back (t);
+    ASSERT_FALSE (clapsAlone.empty());
+    EXPECT_LE (foundNear (toms, clapsAlone), 1) << clapsAlone.size() << " claps struck without a tom, " << toms.size() << " toms found";
 }
