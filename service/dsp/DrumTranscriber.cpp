@@ -904,7 +904,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             continue;
         // So is one after which a snare's wires or a clap's noise ring on
         // loud: the model heard that drum's body as a tom.
-        if (h.instrument == analysisToms && wiresAgainstBody (spectrogram, frames, (int)std::lround (h.time * fps)) > kRingingWiresDb)
+        if (h.instrument == analysisToms && wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) > kRingingWiresDb)
             continue;
         // So is one far softer than the song's kicks and toms: a stick on a
         // drum the band's onsets did not hear is still a loud hit there.
@@ -951,7 +951,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // a bass note, a kick's tail or a cymbal the model heard in the toms'
     // range.
     auto bareTom = [&] (double t)
-    { return wiresAgainstBody (spectrogram, frames, (int)std::lround (t * fps)) < kBareTomDb; };
+    { return wiresAgainstBody (spectrogram, frames, (int) std::lround (t * fps)) < kBareTomDb; };
     {
         std::vector<Hit> kept;
         for (const auto& h : result.hits)

@@ -773,11 +773,11 @@ TEST (ServiceAccuracy, LoudTomsHeardInTheMidsAreNoSnares)
         // The toms struck with no snare anywhere near.
         std::vector<double> tomsAlone;
         for (const double t : tomStrokes)
-            if (foundNear (p.hits[(size_t)analysisSnare], {t}) == 0)
+            if (foundNear (p.hits[(size_t) analysisSnare], { t }) == 0)
                 tomsAlone.push_back (t);
         ASSERT_FALSE (tomsAlone.empty());
-        EXPECT_GE (foundNear (toms, tomStrokes), (int)tomStrokes.size() * 3 / 4) << toms.size() << " toms found, " << tomStrokes.size() << " strokes played";
-        EXPECT_LE (foundNear (snares, tomsAlone), (int)tomsAlone.size() / 4) << tomsAlone.size() << " toms struck without a snare";
+        EXPECT_GE (foundNear (toms, tomStrokes), (int) tomStrokes.size() * 3 / 4) << toms.size() << " toms found, " << tomStrokes.size() << " strokes played";
+        EXPECT_LE (foundNear (snares, tomsAlone), (int) tomsAlone.size() / 4) << tomsAlone.size() << " toms struck without a snare";
     }
 }
 
@@ -797,8 +797,8 @@ TEST (ServiceAccuracy, RingingClapsInAFullMixAreNoToms)
     const auto toms = toTimes (a.outcome.analysis["toms_peaks"]);
     // The claps struck with no tom anywhere near.
     std::vector<double> clapsAlone;
-    for (const double t : p.hits[(size_t)analysisClaps])
-        if (foundNear (p.hits[(size_t)analysisToms], {t}) == 0)
+    for (const double t : p.hits[(size_t) analysisClaps])
+        if (foundNear (p.hits[(size_t) analysisToms], { t }) == 0)
             clapsAlone.push_back (t);
     ASSERT_FALSE (clapsAlone.empty());
     EXPECT_LE (foundNear (toms, clapsAlone), 1) << clapsAlone.size() << " claps struck without a tom, " << toms.size() << " toms found";
