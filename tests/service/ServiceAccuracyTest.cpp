@@ -646,6 +646,26 @@ TEST (ServiceAccuracy, KickAndCymbalInTheMidsAreNoSnare)
     }
 }
 
+// A song whose loud shaker strokes set the bar for the high band's faint
+// rises far above its soft closed hats struck between them: each such hat
+// still stands well out of the quiet band, and is found.
+TEST (ServiceAccuracy, SoftHatsBetweenLoudShakerStrokes)
+{
+    using tamril::service::analysisHiHats;
+    tamril::test::Performance p;
+    juce::String error;
+    ASSERT_TRUE (heldOutSong ("AVL Black Pearl", 1012u, 87.6, 0.5, 0.94, p, error)) << error;
+    TempDir dir;
+    const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+    const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
+    const auto& played = p.hits[(size_t)analysisHiHats];
+    const auto strokes = strokesOf (p, analysisHiHats);
+    const int falseHats = (int)hats.size() - foundNear (played, hats);
+    EXPECT_GE (foundNear (hats, strokes), (int)strokes.size() * 55 / 100) << hats.size() << " hats found, " << strokes.size() << " strokes played";
+    EXPECT_LE (falseHats, (int)strokes.size() / 2) << hats.size() << " hats found, " << strokes.size() << " strokes played";
+}
+
 namespace
 {
 // Two bars of groove (hats on the eighths, kick on 1 and the and of 3, snare
