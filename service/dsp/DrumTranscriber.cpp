@@ -42,6 +42,7 @@ constexpr float kClapWithSnare = 1.0f; // detector score of a clap struck togeth
 constexpr float kClapUnderSnare = 3.0f; // ... which may be this much less sure than of the snare
 constexpr float kFaintMid = 0.1f;   // a mid-band rise under this share of the song's loud backbeats is spill, not a stroke
 constexpr float kFaintMidAtKick = 0.3f; // ... and under this share where the model hears a kick struck with it
+constexpr float kKickOverSnare = 3.0f;  // how much surer of a kick than of a snare or clap struck with it the model may be
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
 constexpr float kTomOverKick = 2.0f; // detector score of a tom that relabels a kick of the family onsets the model rejects
 constexpr float kFaintTom = 0.125f; // a tom only the model hears, under this share of the song's loud kicks and toms, is a bass note
@@ -761,6 +762,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 lows.push_back (fh.strength);
         loudLow = percentile (lows, 0.9);
     }
+    // Moments where the mids rose with a kick but no snare or clap was kept.
+    std::vector<double> spillInTheMids;
     for (const auto& fh : family)
     {
         Hit h;
@@ -799,6 +802,18 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             const bool atKick = opinionOf (analysisKick, fh.time) >= kKickVeto;
             if (fh.strength < (atKick ? kFaintMidAtKick : kFaintMid) * loudMid)
                 continue;
+            // A kick sets the wires buzzing and a cymbal struck with it
+            // sounds across the mids. A snare struck with a kick still
+            // sounds its body, which the model hears as a snare's or a
+            // tom's; where it is far surer of the kick than of a snare or
+            // clap and hears no drum body, the rise is the kick and its
+            // cymbal, not a stroke of its own (still a stroke, for the
+            // hats and cymbals the model hears there below).
+            if (atKick && std::max (snare, clap) < opinionOf (analysisKick, fh.time) - kKickOverSnare && opinionOf (analysisToms, fh.time) < kLowVeto)
+            {
+                spillInTheMids.push_back (fh.time);
+                continue;
+            }
             // The band's onsets hear a clap only when it has no body at all;
             // the model tells them apart far better.
             if (fh.instrument == analysisSnare && clap > snare + kClapMargin)
@@ -876,6 +891,11 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         result.hits.push_back (h);
     }
     const std::vector<Hit> familyHits = result.hits;
+    auto spillInTheMidsAt = [&spillInTheMids] (double t)
+    {
+        return std::any_of (spillInTheMids.begin(), spillInTheMids.end(), [t] (double s)
+                            { return std::abs (s - t) <= kSameHit; });
+    };
     for (size_t i = 0; i < modelHits.size(); ++i)
     {
         const auto& h = modelHits[i];
@@ -888,14 +908,16 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // the band's rise, where the model hears the hat apart from it.
         // Elsewhere a hat only the model hears is mostly a cymbal's ring.
         if (h.instrument == analysisHiHats && std::none_of (familyHits.begin(), familyHits.end(), [&h, &familyOf] (const Hit& f)
-                                                            { return familyOf (f.instrument) < 2 && std::abs (f.time - h.time) <= kSameHit; }))
+                                                            { return familyOf (f.instrument) < 2 && std::abs (f.time - h.time) <= kSameHit; }) &&
+            !spillInTheMidsAt (h.time))
             continue;
         // A cymbal rings on: the model finds it again in its own tail. A
         // cymbal hit where the family onsets kept no hit at all is such a
         // ring, not a stroke (the faint rises its noise makes in the snare's
         // band were dropped above).
-        if ((h.instrument == analysisRide || h.instrument == analysisCrash || h.instrument == analysisOpenHats)
-            && std::none_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
+        if ((h.instrument == analysisRide || h.instrument == analysisCrash || h.instrument == analysisOpenHats) && std::none_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f)
+                                                                                                                                 { return std::abs (f.time - h.time) <= kSameHit; }) &&
+            !spillInTheMidsAt (h.time))
             continue;
         // A tom that only the model hears, whose start has next to nothing in
         // the mids, is a bass note (its pluck in a full mix's percussive

@@ -83,6 +83,19 @@ struct Features
     // Energy rise of a band series at frame k: the peak shortly after against the floor just before.
     static float rise (const std::vector<float>& e, int k)
     {
+        const auto [peak, floor] = peakAndFloor (e, k);
+        return std::max (0.0f, peak - floor);
+    }
+
+    // The same rise in dB over the floor.
+    static float riseDb (const std::vector<float>& e, int k)
+    {
+        const auto [peak, floor] = peakAndFloor (e, k);
+        return 10.0f * std::log10 (std::max (peak, 1.0e-20f) / std::max (floor, 1.0e-20f));
+    }
+
+    static std::pair<float, float> peakAndFloor (const std::vector<float>& e, int k)
+    {
         const int n = (int) e.size();
         float peak = 0.0f, floor = std::numeric_limits<float>::max();
         for (int i = std::max (0, k - 1); i <= std::min (n - 1, k + 4); ++i)
@@ -91,7 +104,7 @@ struct Features
             floor = std::min (floor, e[(size_t) i]);
         if (floor == std::numeric_limits<float>::max())
             floor = 0.0f;
-        return std::max (0.0f, peak - floor);
+        return {peak, floor};
     }
 };
 
@@ -275,11 +288,17 @@ float loneHighReference (const std::array<std::vector<Candidate>, numFamilies>& 
     return (int) lone.size() >= kLoneHighHits ? percentile (lone, 0.98) : std::numeric_limits<float>::max();
 }
 
+// A high-band rise under the bar the loud strokes set (see removeSpill)
+// that still stands this far over the band's level just before it: a hat
+// struck softly into a quiet band, where a shaker or loud cymbals set that bar.
+constexpr float kQuietStrokeDb = 10.0f;
+
 // Drops hits that are only another family's hit heard in this family's band.
 // In a combined hit the family that stands out most against its own usual
 // hits is taken as real; each other family must rise above what the stronger
-// ones spill into its band.
-void removeSpill (const Features& features, std::array<std::vector<Candidate>, numFamilies>& families)
+// ones spill into its band. quietHigh receives the high-band rises dropped
+// as too faint that stand kQuietStrokeDb out of the band.
+void removeSpill (const Features& features, std::array<std::vector<Candidate>, numFamilies>& families, std::vector<Candidate>& quietHigh)
 {
     // Spill-sized rises next to a family's real hits are not hits of their own.
     for (auto& list : families)
@@ -298,6 +317,8 @@ void removeSpill (const Features& features, std::array<std::vector<Candidate>, n
         {
             c.underLoudDrums = c.rise < share * strong;
             c.keep = c.rise >= share * (high && highHitAlone (families, c) ? hatsOwn : strong);
+            if (high && !c.keep && Features::riseDb (features.energy[highFamily], c.frame) >= kQuietStrokeDb)
+                quietHigh.push_back (c);
         }
         list.erase (std::remove_if (list.begin(), list.end(), [] (const Candidate& c) { return ! c.keep; }), list.end());
     }
@@ -811,6 +832,43 @@ double refineOnset (const Envelope& e, double frameTime)
         --onset;
     return std::max (0.0, onset * e.blockSeconds);
 }
+
+// The quiet high-band rises (see removeSpill) struck with no other hit kept
+// in any family whose decay and sound are a closed hat's, as hats. They
+// are judged on their own, the gap to the next kept high-band hit as theirs:
+// the kept hits' classes, set by the gaps and rings between them, stay.
+std::vector<FamilyOnsets::Hit> quietHatStrokes (const Features& features, const Features& ring, const std::array<std::vector<Candidate>, numFamilies>& families,
+                                                const std::vector<Candidate>& quietHigh, const Envelope& envelope)
+{
+    std::vector<FamilyOnsets::Hit> out;
+    const float loud = std::max (percentile (ring.energy[highFamily], 0.99), 1.0e-12f);
+    for (const auto& q : quietHigh)
+    {
+        const bool struckWithAnother = std::any_of (families.begin(), families.end(), [&q] (const std::vector<Candidate>& list)
+                                                    { return std::any_of (list.begin(), list.end(), [&q] (const Candidate& c)
+                                                                          { return std::abs (c.frame - q.frame) <= kCoincidence; }); });
+        if (struckWithAnother)
+            continue;
+        int next = features.frames;
+        for (const auto* list : {&families[highFamily], &quietHigh})
+            for (const auto& c : *list)
+                if (c.frame > q.frame)
+                {
+                    next = std::min (next, c.frame);
+                    break;
+                }
+        const int kind = classifyHigh (features, ring, q.frame, next, false, ringLevels (ring, q.frame, loud).before);
+        if (kind != analysisHiHats)
+            continue;
+        FamilyOnsets::Hit h;
+        h.time = refineOnset (envelope, q.frame / FamilyOnsets::frameRate);
+        h.strength = Features::rise (features.energy[highFamily], q.frame);
+        h.instrument = kind;
+        h.fallsAway = fallsAway (ring, q.frame, next);
+        out.push_back (h);
+    }
+    return out;
+}
 } // namespace
 
 std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64 n, double sr, const float* ring)
@@ -840,8 +898,8 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
     std::array<std::vector<Candidate>, numFamilies> families;
     for (int b = 0; b < numFamilies; ++b)
         families[(size_t) b] = pickPeaks (features, b);
-    removeSpill (features, families);
-
+    std::vector<Candidate> quietHigh;
+    removeSpill (features, families, quietHigh);
 
     const auto highLevels = ringLevelsOf (decayFeatures, families[highFamily]);
     const auto crashStarts = crashRingStarts (decayFeatures, families[highFamily], highLevels);
@@ -954,6 +1012,8 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
         if (hats > rides)
             hits[s.hit].instrument = s.struck;
     }
+    for (const auto& h : quietHatStrokes (features, decayFeatures, families, quietHigh, envelopes[highFamily]))
+        hits.push_back (h);
     std::sort (hits.begin(), hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
     return hits;
 }

@@ -623,6 +623,56 @@ TEST (ServiceAccuracy, SnareWiresBuzzingUnderAKickAreNoSnare)
     EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 7 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
 }
 
+// Songs on a kit whose kick and cymbals struck together rise in the
+// snare's band about as much as a soft backbeat, while the model hears the
+// kick and little of a snare: those moments are no snares. Its snares struck
+// with a kick sound their body, and stay snares.
+TEST (ServiceAccuracy, KickAndCymbalInTheMidsAreNoSnare)
+{
+    using tamril::service::analysisSnare;
+    struct Song
+    {
+        unsigned int seed;
+        double bpm, firstBeat;
+    };
+    for (const auto& song : {Song{1013u, 134.9, 0.11}, Song{1001u, 117.3, 0.47}})
+    {
+        SCOPED_TRACE (song.seed);
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (heldOutSong ("AVL Red Zeppelin", song.seed, song.bpm, 0.5, song.firstBeat, p, error)) << error;
+        TempDir dir;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
+        const auto& played = p.hits[(size_t)analysisSnare];
+        const auto strokes = strokesOf (p, analysisSnare);
+        const int falseSnares = (int)snares.size() - foundNear (played, snares);
+        EXPECT_LE (falseSnares, (int)strokes.size() / 5) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+        EXPECT_GE (foundNear (snares, strokes), (int)strokes.size() * 8 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+    }
+}
+
+// A song whose loud shaker strokes set the bar for the high band's faint
+// rises far above its soft closed hats struck between them: each such hat
+// still stands well out of the quiet band, and is found.
+TEST (ServiceAccuracy, SoftHatsBetweenLoudShakerStrokes)
+{
+    using tamril::service::analysisHiHats;
+    tamril::test::Performance p;
+    juce::String error;
+    ASSERT_TRUE (heldOutSong ("AVL Black Pearl", 1012u, 87.6, 0.5, 0.94, p, error)) << error;
+    TempDir dir;
+    const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+    const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
+    const auto& played = p.hits[(size_t)analysisHiHats];
+    const auto strokes = strokesOf (p, analysisHiHats);
+    const int falseHats = (int)hats.size() - foundNear (played, hats);
+    EXPECT_GE (foundNear (hats, strokes), (int)strokes.size() * 55 / 100) << hats.size() << " hats found, " << strokes.size() << " strokes played";
+    EXPECT_LE (falseHats, (int)strokes.size() / 2) << hats.size() << " hats found, " << strokes.size() << " strokes played";
+}
+
 namespace
 {
 // Two bars of groove (hats on the eighths, kick on 1 and the and of 3, snare
