@@ -907,17 +907,18 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // band's onsets: that drum's own rise up there is taken for all of
         // the band's rise, where the model hears the hat apart from it.
         // Elsewhere a hat only the model hears is mostly a cymbal's ring.
-        if (h.instrument == analysisHiHats && std::none_of (familyHits.begin(), familyHits.end(), [&h, &familyOf] (const Hit& f)
-                                                            { return familyOf (f.instrument) < 2 && std::abs (f.time - h.time) <= kSameHit; }) &&
-            !spillInTheMidsAt (h.time))
+        if (h.instrument == analysisHiHats
+            && std::none_of (familyHits.begin(), familyHits.end(), [&h, &familyOf] (const Hit& f)
+                             { return familyOf (f.instrument) < 2 && std::abs (f.time - h.time) <= kSameHit; })
+            && ! spillInTheMidsAt (h.time))
             continue;
         // A cymbal rings on: the model finds it again in its own tail. A
         // cymbal hit where the family onsets kept no hit at all is such a
         // ring, not a stroke (the faint rises its noise makes in the snare's
         // band were dropped above).
-        if ((h.instrument == analysisRide || h.instrument == analysisCrash || h.instrument == analysisOpenHats) && std::none_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f)
-                                                                                                                                 { return std::abs (f.time - h.time) <= kSameHit; }) &&
-            !spillInTheMidsAt (h.time))
+        if ((h.instrument == analysisRide || h.instrument == analysisCrash || h.instrument == analysisOpenHats)
+            && std::none_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; })
+            && ! spillInTheMidsAt (h.time))
             continue;
         // A tom that only the model hears, whose start has next to nothing in
         // the mids, is a bass note (its pluck in a full mix's percussive

@@ -104,7 +104,7 @@ struct Features
             floor = std::min (floor, e[(size_t) i]);
         if (floor == std::numeric_limits<float>::max())
             floor = 0.0f;
-        return {peak, floor};
+        return { peak, floor };
     }
 };
 
@@ -317,7 +317,7 @@ void removeSpill (const Features& features, std::array<std::vector<Candidate>, n
         {
             c.underLoudDrums = c.rise < share * strong;
             c.keep = c.rise >= share * (high && highHitAlone (families, c) ? hatsOwn : strong);
-            if (high && !c.keep && Features::riseDb (features.energy[highFamily], c.frame) >= kQuietStrokeDb)
+            if (high && ! c.keep && Features::riseDb (features.energy[highFamily], c.frame) >= kQuietStrokeDb)
                 quietHigh.push_back (c);
         }
         list.erase (std::remove_if (list.begin(), list.end(), [] (const Candidate& c) { return ! c.keep; }), list.end());
@@ -653,10 +653,10 @@ bool fallsAway (const Features& ring, int k, int nextFrame)
     const int n = ring.frames;
     int peak = k;
     for (int i = k; i <= std::min (n - 1, k + 3); ++i)
-        if (e[(size_t) i] > e[(size_t)peak])
+        if (e[(size_t) i] > e[(size_t) peak])
             peak = i;
     const int at = std::min ({ n - 1, nextFrame - 2, peak + (int) std::lround (kAwaySeconds * FamilyOnsets::frameRate) });
-    return at > peak && toDb (e[(size_t)peak]) - toDb (e[(size_t)at]) >= kAwayDb;
+    return at > peak && toDb (e[(size_t) peak]) - toDb (e[(size_t) at]) >= kAwayDb;
 }
 
 // Whether a high-band hit was struck over a steady ring: the band rang at
@@ -850,7 +850,7 @@ std::vector<FamilyOnsets::Hit> quietHatStrokes (const Features& features, const 
         if (struckWithAnother)
             continue;
         int next = features.frames;
-        for (const auto* list : {&families[highFamily], &quietHigh})
+        for (const auto* list : { &families[highFamily], &quietHigh })
             for (const auto& c : *list)
                 if (c.frame > q.frame)
                 {

@@ -645,11 +645,11 @@ TEST (ServiceAccuracy, KickAndCymbalInTheMidsAreNoSnare)
         const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
         ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
         const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
-        const auto& played = p.hits[(size_t)analysisSnare];
+        const auto& played = p.hits[(size_t) analysisSnare];
         const auto strokes = strokesOf (p, analysisSnare);
-        const int falseSnares = (int)snares.size() - foundNear (played, snares);
-        EXPECT_LE (falseSnares, (int)strokes.size() / 5) << snares.size() << " snares found, " << strokes.size() << " strokes played";
-        EXPECT_GE (foundNear (snares, strokes), (int)strokes.size() * 8 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+        const int falseSnares = (int) snares.size() - foundNear (played, snares);
+        EXPECT_LE (falseSnares, (int) strokes.size() / 5) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+        EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 8 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
     }
 }
 
@@ -666,11 +666,11 @@ TEST (ServiceAccuracy, SoftHatsBetweenLoudShakerStrokes)
     const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
     ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
     const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
-    const auto& played = p.hits[(size_t)analysisHiHats];
+    const auto& played = p.hits[(size_t) analysisHiHats];
     const auto strokes = strokesOf (p, analysisHiHats);
-    const int falseHats = (int)hats.size() - foundNear (played, hats);
-    EXPECT_GE (foundNear (hats, strokes), (int)strokes.size() * 55 / 100) << hats.size() << " hats found, " << strokes.size() << " strokes played";
-    EXPECT_LE (falseHats, (int)strokes.size() / 2) << hats.size() << " hats found, " << strokes.size() << " strokes played";
+    const int falseHats = (int) hats.size() - foundNear (played, hats);
+    EXPECT_GE (foundNear (hats, strokes), (int) strokes.size() * 55 / 100) << hats.size() << " hats found, " << strokes.size() << " strokes played";
+    EXPECT_LE (falseHats, (int) strokes.size() / 2) << hats.size() << " hats found, " << strokes.size() << " strokes played";
 }
 
 namespace
