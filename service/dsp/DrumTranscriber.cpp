@@ -44,6 +44,7 @@ constexpr float kFaintMid = 0.1f;   // a mid-band rise under this share of the s
 constexpr float kFaintMidAtKick = 0.3f; // ... and under this share where the model hears a kick struck with it
 constexpr float kKickOverSnare = 3.0f;  // how much surer of a kick than of a snare or clap struck with it the model may be
 constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
+constexpr float kSnareBodyDown = 1.0f; // detector score of a snare that a tom of the family onsets the model rejects is taken for
 constexpr float kTomOverKick = 2.0f; // detector score of a tom that relabels a kick of the family onsets the model rejects
 constexpr float kFaintTom = 0.125f; // a tom only the model hears, under this share of the song's loud kicks and toms, is a bass note
 constexpr float kTomMidsDb = -12.0f; // how far under its rise down low a tom's rise in the mids may be
@@ -851,9 +852,14 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             const float tom = opinionOf (analysisToms, fh.time), kick = opinionOf (analysisKick, fh.time);
             if (tom < kLowVeto)
             {
-                if (kick < kLowVeto)
+                // A snare's body heard down low, where the model hears the
+                // snare and neither drum of the low band.
+                if (kick < kLowVeto && opinionOf (analysisSnare, fh.time) >= kSnareBodyDown)
+                    h.instrument = analysisSnare;
+                else if (kick < kLowVeto)
                     continue;
-                h.instrument = analysisKick;
+                else
+                    h.instrument = analysisKick;
             }
             else if (wiresAgainstBody (spectrogram, frames, (int) std::lround (fh.time * fps)) > kWiresDb)
                 h.instrument = analysisSnare;

@@ -635,7 +635,7 @@ TEST (ServiceAccuracy, KickAndCymbalInTheMidsAreNoSnare)
         unsigned int seed;
         double bpm, firstBeat;
     };
-    for (const auto& song : {Song{1013u, 134.9, 0.11}, Song{1001u, 117.3, 0.47}})
+    for (const auto& song : { Song { 1013u, 134.9, 0.11 }, Song { 1001u, 117.3, 0.47 } })
     {
         SCOPED_TRACE (song.seed);
         tamril::test::Performance p;
@@ -650,6 +650,33 @@ TEST (ServiceAccuracy, KickAndCymbalInTheMidsAreNoSnare)
         const int falseSnares = (int) snares.size() - foundNear (played, snares);
         EXPECT_LE (falseSnares, (int) strokes.size() / 5) << snares.size() << " snares found, " << strokes.size() << " strokes played";
         EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 8 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+    }
+}
+
+// A snare whose body the low band's onsets hear as a tom that the model
+// rejects, as it rejects a kick there, while it hears the snare: the stroke
+// is the snare's, not lost.
+TEST (ServiceAccuracy, SnareBodyHeardDownLowIsASnare)
+{
+    using tamril::service::analysisSnare;
+    struct Song
+    {
+        const char* kit;
+        unsigned int seed;
+        double bpm, swing, firstBeat;
+    };
+    for (const auto& song : { Song { "AVL Red Zeppelin", 1021u, 73.3, 0.5, 0.67 }, Song { "MuseScore Room 3", 1002u, 164.6, 0.62, 0.84 } })
+    {
+        SCOPED_TRACE (song.kit);
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (heldOutSong (song.kit, song.seed, song.bpm, song.swing, song.firstBeat, p, error)) << error;
+        TempDir dir;
+        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
+        const auto strokes = strokesOf (p, analysisSnare);
+        EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 19 / 20) << snares.size() << " snares found, " << strokes.size() << " strokes played";
     }
 }
 
