@@ -732,3 +732,32 @@ TEST (ServiceAccuracy, DeepSnaresWithRingingWiresAreNoToms)
     EXPECT_LE (falseToms, 3) << toms.size() << " toms found, " << tomsPlayed.size() << " played";
     EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 2 / 3) << snares.size() << " snares found, " << strokes.size() << " strokes played";
 }
+
+// A hand clap is a few noise bursts a dozen milliseconds apart. Layered on
+// every backbeat, where the model hears the snare far surer than the clap,
+// its later bursts still stand above the snare's wires. The claps are found,
+// and the snares stay.
+TEST (ServiceAccuracy, ClapsOnTheBackbeatAreHeardByTheirBursts)
+{
+    using tamril::service::analysisClaps;
+    using tamril::service::analysisSnare;
+    tamril::test::SoundFontLibrary fonts;
+    for (const char* name : {"TimGM6mb Power", "TimGM6mb Standard", "MuseScore Power 1"})
+    {
+        SCOPED_TRACE (name);
+        const double seconds = 14.0, bpm = 100.0;
+        auto events = hatKickSnareGroove (bpm, seconds, 80);
+        std::vector<DrumEvent> claps;
+        for (const auto& e : events)
+            if (e.drumClass == analysisSnare)
+                claps.push_back ({e.time, analysisClaps, 110, -1, 0.0});
+        events.insert (events.end(), claps.begin(), claps.end());
+        const auto run = playOnFittingKit (fonts, name, events, seconds);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        const auto& p = run.performance;
+        const auto found = toTimes (run.analysis["claps_peaks"]);
+        const auto snares = toTimes (run.analysis["snare_peaks"]);
+        EXPECT_GE (fMeasure (found, p.hits[(size_t)analysisClaps]), 0.75) << found.size() << " claps found, " << p.hits[(size_t)analysisClaps].size() << " played";
+        EXPECT_GE (fMeasure (snares, p.hits[(size_t)analysisSnare]), 0.9) << snares.size() << " snares found, " << p.hits[(size_t)analysisSnare].size() << " played";
+    }
+}
