@@ -991,6 +991,15 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         if ((h.instrument == analysisRide || h.instrument == analysisCrash || h.instrument == analysisOpenHats)
             && std::none_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
             continue;
+        // A loud snare's noise reaches into the crash's bands: a crash only
+        // the model hears, at a snare it is surer of, is that snare.
+        if (h.instrument == analysisCrash && opinionOf (analysisSnare, h.time) > modelScores[i])
+        {
+            const auto snareThere = [&h] (const Hit& f)
+            { return f.instrument == analysisSnare && std::abs (f.time - h.time) <= kSameHit; };
+            if (std::any_of (familyHits.begin(), familyHits.end(), snareThere))
+                continue;
+        }
         // A tom that only the model hears, whose start has next to nothing in
         // the mids, is a bass note (its pluck in a full mix's percussive
         // part), not a stick on a drum.

@@ -564,7 +564,7 @@ namespace
 // One of the benchmark's 30 s drums-only songs on a held-out kit, for a case
 // only such a kit shows.
 bool heldOutSong (const juce::String& kitName, unsigned int seed, double bpm, double swing, double firstBeat,
-                  tamril::test::Performance& p, juce::String& error)
+                  tamril::test::Performance& p, juce::String& error, bool accompaniment = false)
 {
     const auto kits = tamril::test::heldOutKits();
     const auto kit = std::find_if (kits.begin(), kits.end(), [&kitName] (const auto& k) { return k.name == kitName; });
@@ -581,6 +581,7 @@ bool heldOutSong (const juce::String& kitName, unsigned int seed, double bpm, do
     o.swingSixteenths = swing > 0.5 && bpm < 100.0;
     o.firstBeat = firstBeat;
     o.seconds = 30.0;
+    o.accompaniment = accompaniment;
     return tamril::test::makePerformance (*kit, o, fonts, p, &error);
 }
 
@@ -760,4 +761,24 @@ TEST (ServiceAccuracy, ClapsOnTheBackbeatAreHeardByTheirBursts)
         EXPECT_GE (fMeasure (found, p.hits[(size_t)analysisClaps]), 0.75) << found.size() << " claps found, " << p.hits[(size_t)analysisClaps].size() << " played";
         EXPECT_GE (fMeasure (snares, p.hits[(size_t)analysisSnare]), 0.9) << snares.size() << " snares found, " << p.hits[(size_t)analysisSnare].size() << " played";
     }
+}
+
+// A full mix whose loud backbeat's noise reaches into the crash's bands:
+// the model hears a crash at many snares where no high-band onset rose, but
+// it is surer of the snare there. Hardly a snare may be taken for a crash,
+// and the crashes played are still found.
+TEST (ServiceAccuracy, LoudSnaresInAFullMixAreNoCrashes)
+{
+    using tamril::service::analysisCrash;
+    tamril::test::Performance p;
+    juce::String error;
+    ASSERT_TRUE (heldOutSong ("AVL Black Pearl", 1004u, 149.2, 0.5, 0.38, p, error, true)) << error;
+    TempDir dir;
+    const auto a = analyse (dir, p.mix, p.sampleRate, "FULL_MIX");
+    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+    const auto crashes = toTimes (a.outcome.analysis["crash_peaks"]);
+    const auto& played = p.hits[(size_t)analysisCrash];
+    const int falseCrashes = (int)crashes.size() - foundNear (played, crashes);
+    EXPECT_LE (falseCrashes, 4) << crashes.size() << " crashes found, " << played.size() << " played";
+    EXPECT_GE (foundNear (crashes, played), 2) << crashes.size() << " crashes found, " << played.size() << " played";
 }
