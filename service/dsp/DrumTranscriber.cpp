@@ -40,6 +40,8 @@ constexpr float kSureSnare = 6.0f;  // detector score of a snare the family onse
 constexpr float kClapMargin = 4.0f;  // how much surer of a clap than of a snare the model must be to relabel one
 constexpr float kClapWithSnare = 1.0f; // detector score of a clap struck together with a snare
 constexpr float kClapUnderSnare = 3.0f; // ... which may be this much less sure than of the snare
+constexpr float kClapFlamsDb = 10.0f;   // ... or whose bursts rise again this far over the snare's wires (flamRiseDb)
+constexpr float kLoneClapFlamsDb = 12.0f; // a mid-band rise the model hears as neither snare nor clap is a clap whose bursts rise this far
 constexpr float kFaintMid = 0.1f;   // a mid-band rise under this share of the song's loud backbeats is spill, not a stroke
 constexpr float kFaintMidAtKick = 0.3f; // ... and under this share where the model hears a kick struck with it
 constexpr float kKickOverSnare = 3.0f;  // how much surer of a kick than of a snare or clap struck with it the model may be
@@ -473,6 +475,87 @@ float wiresAgainstBody (const std::vector<float>& v, int frames, int t)
     return 10.0f * std::log10 (std::max (wires, 1.0e-20f) / std::max (body, 1.0e-20f));
 }
 
+// A hand clap is a few noise bursts a dozen milliseconds apart; a snare
+// sounds once and its wires decay from there. How far the 1-3 kHz band
+// (2 ms blocks) rises again within kFlamSeconds after the hit's first burst,
+// out of the dip after it, back to near that burst's level (dB): a clap
+// layered on a snare still shows its later bursts above the snare's wires.
+constexpr double kFlamBlockSeconds = 0.002;
+constexpr double kFlamSeconds = 0.05;
+constexpr float kFlamNearDb = 6.0f; // a later burst counts when it comes this close to the first
+
+struct Biquad
+{
+    float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
+
+    static Biquad make (double hz, double sr, bool highPass)
+    {
+        const double w = 2.0 * juce::MathConstants<double>::pi * hz / sr, c = std::cos (w), alpha = std::sin (w) / std::sqrt (2.0);
+        const double a0 = 1.0 + alpha;
+        Biquad q;
+        q.b0 = (float) ((highPass ? 1.0 + c : 1.0 - c) / 2.0 / a0);
+        q.b1 = (float) ((highPass ? -(1.0 + c) : 1.0 - c) / a0);
+        q.b2 = q.b0;
+        q.a1 = (float) (-2.0 * c / a0);
+        q.a2 = (float) ((1.0 - alpha) / a0);
+        return q;
+    }
+
+    float process (float v)
+    {
+        const float y = b0 * v + z1;
+        z1 = b1 * v - a1 * y + z2;
+        z2 = b2 * v - a2 * y;
+        return y;
+    }
+};
+
+float flamRiseDb (const float* x, juce::int64 n, double sr, double seconds)
+{
+    const int block = std::max (1, (int) std::lround (kFlamBlockSeconds * sr));
+    // From well before the hit, so the filters have settled by its start.
+    const auto onset = (juce::int64) std::llround (seconds * sr);
+    const auto from = std::max<juce::int64> (0, onset - 12 * block);
+    const auto to = std::min<juce::int64> (n, onset + (juce::int64) std::llround (kFlamSeconds * sr) + block);
+    std::array<Biquad, 4> chain { Biquad::make (1000.0, sr, true), Biquad::make (1000.0, sr, true), Biquad::make (3000.0, sr, false),
+                                  Biquad::make (3000.0, sr, false) };
+    std::vector<float> level;
+    float acc = 0.0f;
+    int count = 0;
+    for (auto i = from; i < to; ++i)
+    {
+        float y = x[i];
+        for (auto& q : chain)
+            y = q.process (y);
+        acc += y * y;
+        if (++count == block)
+        {
+            level.push_back (10.0f * std::log10 (acc + 1.0e-14f));
+            acc = 0.0f;
+            count = 0;
+        }
+    }
+    // The hit's first burst is the loudest block near its start; a hit
+    // placed on the noise well before a clap (nothing near the loudest
+    // level until late) is none.
+    const int start = (int) ((onset - from) / block), flamBlocks = (int) std::lround (kFlamSeconds / kFlamBlockSeconds);
+    const int lo = std::max (0, start - 4), hi = std::min ((int) level.size(), start + flamBlocks);
+    if (lo >= std::min (hi, start + 4))
+        return 0.0f;
+    const float loudest = *std::max_element (level.begin() + lo, level.begin() + hi);
+    const int peak = (int) (std::max_element (level.begin() + lo, level.begin() + std::min (hi, start + 4)) - level.begin());
+    if (level[(size_t) peak] < loudest - kFlamNearDb)
+        return 0.0f;
+    float dip = level[(size_t) peak], best = 0.0f;
+    for (int i = peak + 1; i < hi; ++i)
+    {
+        dip = std::min (dip, level[(size_t) i]);
+        if (i - peak >= 2 && level[(size_t) i] >= level[(size_t) peak] - kFlamNearDb)
+            best = std::max (best, level[(size_t) i] - dip);
+    }
+    return best;
+}
+
 // Every candidate hit of every class with its features, ascending per class.
 std::vector<DrumTranscriber::Candidate> candidatesOf (const Scene& s)
 {
@@ -765,6 +848,9 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     }
     // Moments where the mids rose with a kick but no snare or clap was kept.
     std::vector<double> spillInTheMids;
+    // Claps heard by their bursts alone, kept apart until the family onsets'
+    // hits have been weighed against the model's.
+    std::vector<Hit> flamClaps;
     for (const auto& fh : family)
     {
         Hit h;
@@ -794,7 +880,16 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                                               { return (o.instrument == analysisKick || o.instrument == analysisToms) && std::abs (o.time - fh.time) <= kSameHit; }) &&
                                  (opinionOf (analysisKick, fh.time) >= kKickVeto || opinionOf (analysisToms, fh.time) >= kLowVeto);
             if (std::max (snare, clap) < (withLow ? kMidVeto : kMidVetoAlone))
+            {
+                // ... unless its bursts are a clap's: the model may know
+                // this kit's clap too little to hear it at all.
+                if (! withLow && fh.strength >= kFaintMid * loudMid && flamRiseDb (x, n, sr, fh.time) >= kLoneClapFlamsDb)
+                {
+                    h.instrument = analysisClaps;
+                    flamClaps.push_back (h);
+                }
                 continue;
+            }
             // A rise far under the song's loud backbeats is what a kick, a hat
             // or a cymbal puts into the snare's band (a kick sets the wires
             // buzzing): ghost notes are that soft too, but never struck with a
@@ -821,7 +916,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 h.instrument = analysisClaps;
             else if (fh.instrument == analysisClaps && snare > clap + kClapMargin)
                 h.instrument = analysisSnare;
-            else if (fh.instrument == analysisSnare && clap >= kClapWithSnare && clap >= snare - kClapUnderSnare)
+            else if (fh.instrument == analysisSnare && ((clap >= kClapWithSnare && clap >= snare - kClapUnderSnare) || flamRiseDb (x, n, sr, fh.time) >= kClapFlamsDb))
             {
                 Hit both = h;
                 both.instrument = analysisClaps;
@@ -902,6 +997,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         return std::any_of (spillInTheMids.begin(), spillInTheMids.end(), [t] (double s)
                             { return std::abs (s - t) <= kSameHit; });
     };
+    result.hits.insert (result.hits.end(), flamClaps.begin(), flamClaps.end());
     for (size_t i = 0; i < modelHits.size(); ++i)
     {
         const auto& h = modelHits[i];
@@ -926,6 +1022,15 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             && std::none_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; })
             && ! spillInTheMidsAt (h.time))
             continue;
+        // A loud snare's noise reaches into the crash's bands: a crash only
+        // the model hears, at a snare it is surer of, is that snare.
+        if (h.instrument == analysisCrash && opinionOf (analysisSnare, h.time) > modelScores[i])
+        {
+            const auto snareThere = [&h] (const Hit& f)
+            { return f.instrument == analysisSnare && std::abs (f.time - h.time) <= kSameHit; };
+            if (std::any_of (familyHits.begin(), familyHits.end(), snareThere))
+                continue;
+        }
         // A tom that only the model hears, whose start has next to nothing in
         // the mids, is a bass note (its pluck in a full mix's percussive
         // part), not a stick on a drum.

@@ -586,9 +586,9 @@ bool benchmarkSong (const std::vector<tamril::test::Kit>& kits, const juce::Stri
 
 // ... on a held-out kit.
 bool heldOutSong (const juce::String& kitName, unsigned int seed, double bpm, double swing, double firstBeat,
-                  tamril::test::Performance& p, juce::String& error)
+                  tamril::test::Performance& p, juce::String& error, bool fullMix = false)
 {
-    return benchmarkSong (tamril::test::heldOutKits(), kitName, seed, bpm, swing, firstBeat, p, error);
+    return benchmarkSong (tamril::test::heldOutKits(), kitName, seed, bpm, swing, firstBeat, p, error, fullMix);
 }
 
 // A class's strokes, its ghost notes left out: those may be found or not.
@@ -832,8 +832,8 @@ TEST (ServiceAccuracy, LoudTomsHeardInTheMidsAreNoSnares)
         unsigned int seed;
         double bpm, swing, firstBeat;
     };
-    for (const auto& c : {LoudTomSong{false, "MuseScore TR-808", 1013u, 134.9, 0.5, 0.11},
-                          LoudTomSong{true, "AVL Red Zeppelin", 1009u, 165.7, 0.5, 1.03}})
+    for (const auto& c : { LoudTomSong { false, "MuseScore TR-808", 1013u, 134.9, 0.5, 0.11 },
+                          LoudTomSong { true, "AVL Red Zeppelin", 1009u, 165.7, 0.5, 1.03 } })
     {
         SCOPED_TRACE (c.kit);
         tamril::test::Performance p;
@@ -879,4 +879,53 @@ TEST (ServiceAccuracy, RingingClapsInAFullMixAreNoToms)
             clapsAlone.push_back (t);
     ASSERT_FALSE (clapsAlone.empty());
     EXPECT_LE (foundNear (toms, clapsAlone), 1) << clapsAlone.size() << " claps struck without a tom, " << toms.size() << " toms found";
+}
+
+// A hand clap is a few noise bursts a dozen milliseconds apart. Layered on
+// every backbeat, where the model hears the snare far surer than the clap,
+// its later bursts still stand above the snare's wires. The claps are found,
+// and the snares stay.
+TEST (ServiceAccuracy, ClapsOnTheBackbeatAreHeardByTheirBursts)
+{
+    using tamril::service::analysisClaps;
+    using tamril::service::analysisSnare;
+    tamril::test::SoundFontLibrary fonts;
+    for (const char* name : { "TimGM6mb Power", "TimGM6mb Standard", "MuseScore Power 1" })
+    {
+        SCOPED_TRACE (name);
+        const double seconds = 14.0, bpm = 100.0;
+        auto events = hatKickSnareGroove (bpm, seconds, 80);
+        std::vector<DrumEvent> claps;
+        for (const auto& e : events)
+            if (e.drumClass == analysisSnare)
+                claps.push_back ({ e.time, analysisClaps, 110, -1, 0.0 });
+        events.insert (events.end(), claps.begin(), claps.end());
+        const auto run = playOnFittingKit (fonts, name, events, seconds);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        const auto& p = run.performance;
+        const auto found = toTimes (run.analysis["claps_peaks"]);
+        const auto snares = toTimes (run.analysis["snare_peaks"]);
+        EXPECT_GE (fMeasure (found, p.hits[(size_t) analysisClaps]), 0.75) << found.size() << " claps found, " << p.hits[(size_t) analysisClaps].size() << " played";
+        EXPECT_GE (fMeasure (snares, p.hits[(size_t) analysisSnare]), 0.9) << snares.size() << " snares found, " << p.hits[(size_t) analysisSnare].size() << " played";
+    }
+}
+
+// A full mix whose loud backbeat's noise reaches into the crash's bands:
+// the model hears a crash at many snares where no high-band onset rose, but
+// it is surer of the snare there. Hardly a snare may be taken for a crash,
+// and the crashes played are still found.
+TEST (ServiceAccuracy, LoudSnaresInAFullMixAreNoCrashes)
+{
+    using tamril::service::analysisCrash;
+    tamril::test::Performance p;
+    juce::String error;
+    ASSERT_TRUE (heldOutSong ("AVL Black Pearl", 1004u, 149.2, 0.5, 0.38, p, error, true)) << error;
+    TempDir dir;
+    const auto a = analyse (dir, p.mix, p.sampleRate, "FULL_MIX");
+    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+    const auto crashes = toTimes (a.outcome.analysis["crash_peaks"]);
+    const auto& played = p.hits[(size_t) analysisCrash];
+    const int falseCrashes = (int) crashes.size() - foundNear (played, crashes);
+    EXPECT_LE (falseCrashes, 4) << crashes.size() << " crashes found, " << played.size() << " played";
+    EXPECT_GE (foundNear (crashes, played), 2) << crashes.size() << " crashes found, " << played.size() << " played";
 }
