@@ -82,8 +82,8 @@ Analysed analyse (const TempDir& dir, const juce::AudioBuffer<float>& audio, dou
     return a;
 }
 
-// A groove played on a fitting kit and analysed as drums only; error says
-// why it could not be (empty when it was).
+// A groove or song played on a kit and analysed; error says why it could
+// not be (empty when it was).
 struct PlayedGroove
 {
     Performance performance;
@@ -561,16 +561,17 @@ TEST (ServiceAccuracy, HatsStruckWithKickAndSnare)
 
 namespace
 {
-// One of the benchmark's 30 s songs on one of the kits (drums only, or in a
-// full mix), for a case only such a song shows.
-bool benchmarkSong (const std::vector<tamril::test::Kit>& kits, const juce::String& kitName, unsigned int seed, double bpm,
-                    double swing, double firstBeat, tamril::test::Performance& p, juce::String& error, bool fullMix = false)
+// One of the benchmark's 30 s songs on one of the kits, analysed as drums
+// only or in its full mix, for a case only such a song shows.
+PlayedGroove playBenchmarkSong (const std::vector<tamril::test::Kit>& kits, const juce::String& kitName, unsigned int seed, double bpm,
+                                double swing, double firstBeat, bool fullMix = false)
 {
+    PlayedGroove out;
     const auto kit = std::find_if (kits.begin(), kits.end(), [&kitName] (const auto& k) { return k.name == kitName; });
     if (kit == kits.end())
     {
-        error = "no kit " + kitName;
-        return false;
+        out.error = "no kit " + kitName;
+        return out;
     }
     tamril::test::SoundFontLibrary fonts;
     tamril::test::PerformanceOptions o;
@@ -581,14 +582,21 @@ bool benchmarkSong (const std::vector<tamril::test::Kit>& kits, const juce::Stri
     o.firstBeat = firstBeat;
     o.seconds = 30.0;
     o.accompaniment = fullMix;
-    return tamril::test::makePerformance (*kit, o, fonts, p, &error);
+    if (! tamril::test::makePerformance (*kit, o, fonts, out.performance, &out.error))
+        return out;
+    TempDir dir;
+    const auto& p = out.performance;
+    const auto a = analyse (dir, fullMix ? p.mix : p.drums, p.sampleRate, fullMix ? "FULL_MIX" : "DRUMS_ONLY");
+    out.analysis = a.outcome.analysis;
+    if (! a.outcome.ok)
+        out.error = "analysis failed: " + a.outcome.error;
+    return out;
 }
 
 // ... on a held-out kit.
-bool heldOutSong (const juce::String& kitName, unsigned int seed, double bpm, double swing, double firstBeat,
-                  tamril::test::Performance& p, juce::String& error, bool fullMix = false)
+PlayedGroove playHeldOutSong (const juce::String& kitName, unsigned int seed, double bpm, double swing, double firstBeat, bool fullMix = false)
 {
-    return benchmarkSong (tamril::test::heldOutKits(), kitName, seed, bpm, swing, firstBeat, p, error, fullMix);
+    return playBenchmarkSong (tamril::test::heldOutKits(), kitName, seed, bpm, swing, firstBeat, fullMix);
 }
 
 // A class's strokes, its ghost notes left out: those may be found or not.
@@ -609,13 +617,10 @@ std::vector<double> strokesOf (const tamril::test::Performance& p, int drumClass
 TEST (ServiceAccuracy, SnareWiresBuzzingUnderAKickAreNoSnare)
 {
     using tamril::service::analysisSnare;
-    tamril::test::Performance p;
-    juce::String error;
-    ASSERT_TRUE (heldOutSong ("AVL Black Pearl", 1016u, 166.8, 0.5, 1.22, p, error)) << error;
-    TempDir dir;
-    const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-    const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
+    const auto run = playHeldOutSong ("AVL Black Pearl", 1016u, 166.8, 0.5, 1.22);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    const auto& p = run.performance;
+    const auto snares = toTimes (run.analysis["snare_peaks"]);
     const auto& played = p.hits[(size_t) analysisSnare];
     const auto strokes = strokesOf (p, analysisSnare);
     const int falseSnares = (int) snares.size() - foundNear (played, snares);
@@ -638,13 +643,10 @@ TEST (ServiceAccuracy, KickAndCymbalInTheMidsAreNoSnare)
     for (const auto& song : { Song { 1013u, 134.9, 0.11 }, Song { 1001u, 117.3, 0.47 } })
     {
         SCOPED_TRACE (song.seed);
-        tamril::test::Performance p;
-        juce::String error;
-        ASSERT_TRUE (heldOutSong ("AVL Red Zeppelin", song.seed, song.bpm, 0.5, song.firstBeat, p, error)) << error;
-        TempDir dir;
-        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-        const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
+        const auto run = playHeldOutSong ("AVL Red Zeppelin", song.seed, song.bpm, 0.5, song.firstBeat);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        const auto& p = run.performance;
+        const auto snares = toTimes (run.analysis["snare_peaks"]);
         const auto& played = p.hits[(size_t) analysisSnare];
         const auto strokes = strokesOf (p, analysisSnare);
         const int falseSnares = (int) snares.size() - foundNear (played, snares);
@@ -668,13 +670,10 @@ TEST (ServiceAccuracy, SnareBodyHeardDownLowIsASnare)
     for (const auto& song : { Song { "AVL Red Zeppelin", 1021u, 73.3, 0.5, 0.67 }, Song { "MuseScore Room 3", 1002u, 164.6, 0.62, 0.84 } })
     {
         SCOPED_TRACE (song.kit);
-        tamril::test::Performance p;
-        juce::String error;
-        ASSERT_TRUE (heldOutSong (song.kit, song.seed, song.bpm, song.swing, song.firstBeat, p, error)) << error;
-        TempDir dir;
-        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-        const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
+        const auto run = playHeldOutSong (song.kit, song.seed, song.bpm, song.swing, song.firstBeat);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        const auto& p = run.performance;
+        const auto snares = toTimes (run.analysis["snare_peaks"]);
         const auto strokes = strokesOf (p, analysisSnare);
         EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 19 / 20) << snares.size() << " snares found, " << strokes.size() << " strokes played";
     }
@@ -686,13 +685,10 @@ TEST (ServiceAccuracy, SnareBodyHeardDownLowIsASnare)
 TEST (ServiceAccuracy, SoftHatsBetweenLoudShakerStrokes)
 {
     using tamril::service::analysisHiHats;
-    tamril::test::Performance p;
-    juce::String error;
-    ASSERT_TRUE (heldOutSong ("AVL Black Pearl", 1012u, 87.6, 0.5, 0.94, p, error)) << error;
-    TempDir dir;
-    const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-    const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
+    const auto run = playHeldOutSong ("AVL Black Pearl", 1012u, 87.6, 0.5, 0.94);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    const auto& p = run.performance;
+    const auto hats = toTimes (run.analysis["hihats_peaks"]);
     const auto& played = p.hits[(size_t) analysisHiHats];
     const auto strokes = strokesOf (p, analysisHiHats);
     const int falseHats = (int) hats.size() - foundNear (played, hats);
@@ -802,14 +798,11 @@ TEST (ServiceAccuracy, DeepSnaresWithRingingWiresAreNoToms)
 {
     using tamril::service::analysisSnare;
     using tamril::service::analysisToms;
-    tamril::test::Performance p;
-    juce::String error;
-    ASSERT_TRUE (heldOutSong ("AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39, p, error)) << error;
-    TempDir dir;
-    const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-    const auto toms = toTimes (a.outcome.analysis["toms_peaks"]);
-    const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
+    const auto run = playHeldOutSong ("AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    const auto& p = run.performance;
+    const auto toms = toTimes (run.analysis["toms_peaks"]);
+    const auto snares = toTimes (run.analysis["snare_peaks"]);
     const auto& tomsPlayed = p.hits[(size_t) analysisToms];
     const auto strokes = strokesOf (p, analysisSnare);
     const int falseToms = (int) toms.size() - foundNear (tomsPlayed, toms);
@@ -836,16 +829,11 @@ TEST (ServiceAccuracy, LoudTomsHeardInTheMidsAreNoSnares)
                           LoudTomSong { true, "AVL Red Zeppelin", 1009u, 165.7, 0.5, 1.03 } })
     {
         SCOPED_TRACE (c.kit);
-        tamril::test::Performance p;
-        juce::String error;
-        ASSERT_TRUE (benchmarkSong (c.heldOut ? tamril::test::heldOutKits() : tamril::test::fittingKits(), c.kit, c.seed, c.bpm, c.swing,
-                                    c.firstBeat, p, error))
-            << error;
-        TempDir dir;
-        const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-        const auto toms = toTimes (a.outcome.analysis["toms_peaks"]);
-        const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
+        const auto run = playBenchmarkSong (c.heldOut ? tamril::test::heldOutKits() : tamril::test::fittingKits(), c.kit, c.seed, c.bpm, c.swing, c.firstBeat);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        const auto& p = run.performance;
+        const auto toms = toTimes (run.analysis["toms_peaks"]);
+        const auto snares = toTimes (run.analysis["snare_peaks"]);
         const auto tomStrokes = strokesOf (p, analysisToms);
         // The toms struck with no snare anywhere near.
         std::vector<double> tomsAlone;
@@ -865,13 +853,10 @@ TEST (ServiceAccuracy, RingingClapsInAFullMixAreNoToms)
 {
     using tamril::service::analysisClaps;
     using tamril::service::analysisToms;
-    tamril::test::Performance p;
-    juce::String error;
-    ASSERT_TRUE (benchmarkSong (tamril::test::fittingKits(), "TimGM6mb TR-808", 1009u, 165.7, 0.5, 1.03, p, error, true)) << error;
-    TempDir dir;
-    const auto a = analyse (dir, p.mix, p.sampleRate, "FULL_MIX");
-    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-    const auto toms = toTimes (a.outcome.analysis["toms_peaks"]);
+    const auto run = playBenchmarkSong (tamril::test::fittingKits(), "TimGM6mb TR-808", 1009u, 165.7, 0.5, 1.03, true);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    const auto& p = run.performance;
+    const auto toms = toTimes (run.analysis["toms_peaks"]);
     // The claps struck with no tom anywhere near.
     std::vector<double> clapsAlone;
     for (const double t : p.hits[(size_t) analysisClaps])
@@ -917,13 +902,10 @@ TEST (ServiceAccuracy, ClapsOnTheBackbeatAreHeardByTheirBursts)
 TEST (ServiceAccuracy, LoudSnaresInAFullMixAreNoCrashes)
 {
     using tamril::service::analysisCrash;
-    tamril::test::Performance p;
-    juce::String error;
-    ASSERT_TRUE (heldOutSong ("AVL Black Pearl", 1004u, 149.2, 0.5, 0.38, p, error, true)) << error;
-    TempDir dir;
-    const auto a = analyse (dir, p.mix, p.sampleRate, "FULL_MIX");
-    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-    const auto crashes = toTimes (a.outcome.analysis["crash_peaks"]);
+    const auto run = playHeldOutSong ("AVL Black Pearl", 1004u, 149.2, 0.5, 0.38, true);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    const auto& p = run.performance;
+    const auto crashes = toTimes (run.analysis["crash_peaks"]);
     const auto& played = p.hits[(size_t) analysisCrash];
     const int falseCrashes = (int) crashes.size() - foundNear (played, crashes);
     EXPECT_LE (falseCrashes, 4) << crashes.size() << " crashes found, " << played.size() << " played";
