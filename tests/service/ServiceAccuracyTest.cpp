@@ -15,6 +15,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -608,6 +609,22 @@ std::vector<double> strokesOf (const tamril::test::Performance& p, int drumClass
     std::set_difference (played.begin(), played.end(), ghosts.begin(), ghosts.end(), std::back_inserter (strokes));
     return strokes;
 }
+
+// Expects at least foundShare of a song's strokes of a class found and, for
+// a falseShare of zero or more, no more hits of it found where none was
+// played than that share of the strokes.
+void expectStrokesFound (const PlayedGroove& run, int drumClass, const char* key, double foundShare, double falseShare = -1.0)
+{
+    const auto found = toTimes (run.analysis[key]);
+    const auto& played = run.performance.hits[(size_t) drumClass];
+    const auto strokes = strokesOf (run.performance, drumClass);
+    const auto counts = std::to_string (found.size()) + " found, " + std::to_string (strokes.size()) + " strokes played";
+    EXPECT_GE (foundNear (found, strokes), std::floor (foundShare * (double) strokes.size() + 1.0e-9)) << key << ": " << counts;
+    if (falseShare >= 0.0)
+    {
+        EXPECT_LE ((int) found.size() - foundNear (played, found), falseShare * (double) strokes.size()) << key << ": " << counts;
+    }
+}
 } // namespace
 
 // A kit whose kick sets the snare's wires buzzing, in a groove of kick and
@@ -619,13 +636,7 @@ TEST (ServiceAccuracy, SnareWiresBuzzingUnderAKickAreNoSnare)
     using tamril::service::analysisSnare;
     const auto run = playHeldOutSong ("AVL Black Pearl", 1016u, 166.8, 0.5, 1.22);
     ASSERT_TRUE (run.error.isEmpty()) << run.error;
-    const auto& p = run.performance;
-    const auto snares = toTimes (run.analysis["snare_peaks"]);
-    const auto& played = p.hits[(size_t) analysisSnare];
-    const auto strokes = strokesOf (p, analysisSnare);
-    const int falseSnares = (int) snares.size() - foundNear (played, snares);
-    EXPECT_LE (falseSnares, (int) strokes.size() / 2) << snares.size() << " snares found, " << strokes.size() << " strokes played";
-    EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 7 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+    expectStrokesFound (run, analysisSnare, "snare_peaks", 0.7, 0.5);
 }
 
 // Songs on a kit whose kick and cymbals struck together rise in the
@@ -645,13 +656,7 @@ TEST (ServiceAccuracy, KickAndCymbalInTheMidsAreNoSnare)
         SCOPED_TRACE (song.seed);
         const auto run = playHeldOutSong ("AVL Red Zeppelin", song.seed, song.bpm, 0.5, song.firstBeat);
         ASSERT_TRUE (run.error.isEmpty()) << run.error;
-        const auto& p = run.performance;
-        const auto snares = toTimes (run.analysis["snare_peaks"]);
-        const auto& played = p.hits[(size_t) analysisSnare];
-        const auto strokes = strokesOf (p, analysisSnare);
-        const int falseSnares = (int) snares.size() - foundNear (played, snares);
-        EXPECT_LE (falseSnares, (int) strokes.size() / 5) << snares.size() << " snares found, " << strokes.size() << " strokes played";
-        EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 8 / 10) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+        expectStrokesFound (run, analysisSnare, "snare_peaks", 0.8, 0.2);
     }
 }
 
@@ -672,10 +677,7 @@ TEST (ServiceAccuracy, SnareBodyHeardDownLowIsASnare)
         SCOPED_TRACE (song.kit);
         const auto run = playHeldOutSong (song.kit, song.seed, song.bpm, song.swing, song.firstBeat);
         ASSERT_TRUE (run.error.isEmpty()) << run.error;
-        const auto& p = run.performance;
-        const auto snares = toTimes (run.analysis["snare_peaks"]);
-        const auto strokes = strokesOf (p, analysisSnare);
-        EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 19 / 20) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+        expectStrokesFound (run, analysisSnare, "snare_peaks", 0.95);
     }
 }
 
@@ -687,13 +689,7 @@ TEST (ServiceAccuracy, SoftHatsBetweenLoudShakerStrokes)
     using tamril::service::analysisHiHats;
     const auto run = playHeldOutSong ("AVL Black Pearl", 1012u, 87.6, 0.5, 0.94);
     ASSERT_TRUE (run.error.isEmpty()) << run.error;
-    const auto& p = run.performance;
-    const auto hats = toTimes (run.analysis["hihats_peaks"]);
-    const auto& played = p.hits[(size_t) analysisHiHats];
-    const auto strokes = strokesOf (p, analysisHiHats);
-    const int falseHats = (int) hats.size() - foundNear (played, hats);
-    EXPECT_GE (foundNear (hats, strokes), (int) strokes.size() * 55 / 100) << hats.size() << " hats found, " << strokes.size() << " strokes played";
-    EXPECT_LE (falseHats, (int) strokes.size() / 2) << hats.size() << " hats found, " << strokes.size() << " strokes played";
+    expectStrokesFound (run, analysisHiHats, "hihats_peaks", 0.55, 0.5);
 }
 
 namespace
