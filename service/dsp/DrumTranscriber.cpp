@@ -37,6 +37,7 @@ constexpr float kNoOpinion = -1.0e8f; // below this the model found no candidate
 constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs at a kick or tom
 constexpr float kMidVetoAlone = 0.2f; // ... and with no kick or tom struck at that moment
 constexpr float kSureSnare = 6.0f;  // detector score of a snare the family onsets did not keep
+constexpr float kSnareUnderSpill = 3.0f; // ... or took for a louder family's spill only because the mids were never heard alone
 constexpr float kClapMargin = 4.0f;  // how much surer of a clap than of a snare the model must be to relabel one
 constexpr float kClapWithSnare = 1.0f; // detector score of a clap struck together with a snare
 constexpr float kClapUnderSnare = 3.0f; // ... which may be this much less sure than of the snare
@@ -802,7 +803,9 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         return c == analysisKick || c == analysisToms ? 0 : c == analysisSnare || c == analysisClaps ? 1 : 2;
     };
     std::vector<bool> used (modelHits.size(), false);
-    const auto family = FamilyOnsets::detect (x, n, sr, ring);
+    std::vector<FamilyOnsets::Hit> family, midsUnderSpill;
+    for (const auto& fh : FamilyOnsets::detect (x, n, sr, ring))
+        (fh.underSpill ? midsUnderSpill : family).push_back (fh);
     // Strengths on the family onsets' scale (their band's energy rise); the
     // model's (relative to the loudest drum) are brought onto it.
     float familyTop = 0.0f;
@@ -989,6 +992,24 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             }
             h.instrument = best;
         }
+        result.hits.push_back (h);
+    }
+    // A snare always struck with the ride or a kick, whose ghost notes an
+    // accompaniment masks, is never heard alone in the mids; the band's
+    // onsets then take its rises for the louder family's spill. Where one
+    // of those rises was as loud as a stroke and the model is sure of a
+    // snare there, it is that snare.
+    for (const auto& fh : midsUnderSpill)
+    {
+        if (fh.strength < kFaintMid * loudMid || opinionOf (analysisSnare, fh.time) < kSnareUnderSpill)
+            continue;
+        Hit h;
+        h.instrument = analysisSnare;
+        h.time = fh.time;
+        h.strength = fh.strength;
+        for (size_t i = 0; i < modelHits.size(); ++i)
+            if (std::abs (modelHits[i].time - fh.time) <= kSameHit && familyOf (modelHits[i].instrument) == 1)
+                used[i] = true;
         result.hits.push_back (h);
     }
     const std::vector<Hit> familyHits = result.hits;

@@ -293,12 +293,21 @@ float loneHighReference (const std::array<std::vector<Candidate>, numFamilies>& 
 // struck softly into a quiet band, where a shaker or loud cymbals set that bar.
 constexpr float kQuietStrokeDb = 10.0f;
 
+// How far over the spill a family never heard alone must rise in a combined
+// hit, and how far one heard alone elsewhere need rise.
+constexpr float kUnheardOverSpill = 2.5f;
+constexpr float kHeardOverSpill = 0.3f;
+
 // Drops hits that are only another family's hit heard in this family's band.
 // In a combined hit the family that stands out most against its own usual
 // hits is taken as real; each other family must rise above what the stronger
 // ones spill into its band. quietHigh receives the high-band rises dropped
-// as too faint that stand kQuietStrokeDb out of the band.
-void removeSpill (const Features& features, std::array<std::vector<Candidate>, numFamilies>& families, std::vector<Candidate>& quietHigh)
+// as too faint that stand kQuietStrokeDb out of the band; midUnderSpill the
+// mid-band rises dropped only because the mids were never heard alone (a
+// snare always struck with the ride or a kick, under an accompaniment that
+// masks its ghost notes), which would have stood if they had been.
+void removeSpill (const Features& features, std::array<std::vector<Candidate>, numFamilies>& families, std::vector<Candidate>& quietHigh,
+                  std::vector<Candidate>& midUnderSpill)
 {
     // Spill-sized rises next to a family's real hits are not hits of their own.
     for (auto& list : families)
@@ -380,7 +389,8 @@ void removeSpill (const Features& features, std::array<std::vector<Candidate>, n
     {
         // A family heard alone elsewhere in the track is plausible in a
         // combined hit too; one never heard alone must clearly exceed the spill.
-        const float factor = aloneCount[(size_t) a] >= 3 ? 0.3f : 2.5f;
+        const bool heardAlone = aloneCount[(size_t) a] >= 3;
+        const float factor = heardAlone ? kHeardOverSpill : kUnheardOverSpill;
         for (auto& c : families[(size_t) a])
         {
             const float standing = c.rise / typical[(size_t) a];
@@ -395,7 +405,11 @@ void removeSpill (const Features& features, std::array<std::vector<Candidate>, n
                 expected += spill[b][a] * Features::rise (features.energy[(size_t) b], c.frame);
             }
             if (expected > 0.0f && c.rise <= factor * expected)
+            {
                 c.keep = false;
+                if (a == midFamily && ! heardAlone && c.rise > kHeardOverSpill * expected)
+                    midUnderSpill.push_back (c);
+            }
         }
     }
 
@@ -898,8 +912,8 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
     std::array<std::vector<Candidate>, numFamilies> families;
     for (int b = 0; b < numFamilies; ++b)
         families[(size_t) b] = pickPeaks (features, b);
-    std::vector<Candidate> quietHigh;
-    removeSpill (features, families, quietHigh);
+    std::vector<Candidate> quietHigh, midUnderSpill;
+    removeSpill (features, families, quietHigh, midUnderSpill);
 
     const auto highLevels = ringLevelsOf (decayFeatures, families[highFamily]);
     const auto crashStarts = crashRingStarts (decayFeatures, families[highFamily], highLevels);
@@ -1014,6 +1028,15 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
     }
     for (const auto& h : quietHatStrokes (features, decayFeatures, families, quietHigh, envelopes[highFamily]))
         hits.push_back (h);
+    for (const auto& c : midUnderSpill)
+    {
+        Hit h;
+        h.time = refineOnset (envelopes[midFamily], c.frame / frameRate);
+        h.strength = Features::rise (features.energy[midFamily], c.frame);
+        h.instrument = classifyMid (features, c.frame);
+        h.underSpill = true;
+        hits.push_back (h);
+    }
     std::sort (hits.begin(), hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
     return hits;
 }

@@ -29,6 +29,7 @@ public:
         bool crashRing = false; // a crash's ring starts with this high-band hit
         bool fallsAway = false; // a high-band hit whose band is gone soon after: no crash rings there
         bool steadyRide = false; // a ride stroke struck again over the band's steady ring: no crash either
+        bool underSpill = false; // a mid-band rise taken for a louder family's spill only because the mids were never heard alone
     };
 
     // ring, when given (numSamples values at the same rate), is the signal the

@@ -907,3 +907,37 @@ TEST (ServiceAccuracy, LoudSnaresInAFullMixAreNoCrashes)
     EXPECT_LE (falseCrashes, 4) << crashes.size() << " crashes found, " << played.size() << " played";
     EXPECT_GE (foundNear (crashes, played), 2) << crashes.size() << " crashes found, " << played.size() << " played";
 }
+
+// Jazz songs whose snare is always struck with the ride or a kick: the
+// snare's band never rises alone (in the full mix the accompaniment masks
+// its ghost notes too), and each backbeat's rise there sits under what the
+// louder ride or kick is taken to spill into it. Where the model is sure of
+// a snare, the backbeat is still found, and the ride's strokes between them
+// are no snares.
+TEST (ServiceAccuracy, SnaresNeverHeardAloneInTheMids)
+{
+    using tamril::service::analysisSnare;
+    struct Song
+    {
+        unsigned int seed;
+        double bpm, swing, firstBeat;
+        bool fullMix;
+        int foundOfTwenty;
+    };
+    for (const auto& song : { Song { 1023u, 167.9, 0.66, 0.21, false, 19 }, Song { 1015u, 119.5, 0.5, 0.85, true, 12 } })
+    {
+        SCOPED_TRACE (song.seed);
+        tamril::test::Performance p;
+        juce::String error;
+        ASSERT_TRUE (heldOutSong ("MuseScore Jazz 3", song.seed, song.bpm, song.swing, song.firstBeat, p, error, song.fullMix)) << error;
+        TempDir dir;
+        const auto a = song.fullMix ? analyse (dir, p.mix, p.sampleRate, "FULL_MIX") : analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
+        const auto& played = p.hits[(size_t) analysisSnare];
+        const auto strokes = strokesOf (p, analysisSnare);
+        const int falseSnares = (int) snares.size() - foundNear (played, snares);
+        EXPECT_LE (falseSnares, (int) strokes.size() / 5) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+        EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * song.foundOfTwenty / 20) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+    }
+}
