@@ -922,22 +922,13 @@ TEST (ServiceAccuracy, SnaresNeverHeardAloneInTheMids)
         unsigned int seed;
         double bpm, swing, firstBeat;
         bool fullMix;
-        int foundOfTwenty;
+        double foundShare;
     };
-    for (const auto& song : { Song { 1023u, 167.9, 0.66, 0.21, false, 19 }, Song { 1015u, 119.5, 0.5, 0.85, true, 12 } })
+    for (const auto& song : { Song { 1023u, 167.9, 0.66, 0.21, false, 0.95 }, Song { 1015u, 119.5, 0.5, 0.85, true, 0.6 } })
     {
         SCOPED_TRACE (song.seed);
-        tamril::test::Performance p;
-        juce::String error;
-        ASSERT_TRUE (heldOutSong ("MuseScore Jazz 3", song.seed, song.bpm, song.swing, song.firstBeat, p, error, song.fullMix)) << error;
-        TempDir dir;
-        const auto a = song.fullMix ? analyse (dir, p.mix, p.sampleRate, "FULL_MIX") : analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-        const auto snares = toTimes (a.outcome.analysis["snare_peaks"]);
-        const auto& played = p.hits[(size_t) analysisSnare];
-        const auto strokes = strokesOf (p, analysisSnare);
-        const int falseSnares = (int) snares.size() - foundNear (played, snares);
-        EXPECT_LE (falseSnares, (int) strokes.size() / 5) << snares.size() << " snares found, " << strokes.size() << " strokes played";
-        EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * song.foundOfTwenty / 20) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+        const auto run = playHeldOutSong ("MuseScore Jazz 3", song.seed, song.bpm, song.swing, song.firstBeat, song.fullMix);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        expectStrokesFound (run, analysisSnare, "snare_peaks", song.foundShare, 0.2);
     }
 }
