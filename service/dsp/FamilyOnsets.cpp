@@ -488,6 +488,18 @@ constexpr double kClosedSeconds = 0.1;
 constexpr double kGoneSeconds = 0.2;
 constexpr float kGoneDb = 20.0f;
 
+// A stroke whose band has fallen within kGrainSeconds and whose rise in
+// the upper mids (1.5-5 kHz) is under kGrainMidsShare of its rise above
+// 5 kHz is a shaker's grain; a hat's chick sounds longer, and its stick and
+// cymbal reach down into the upper mids.
+constexpr double kGrainSeconds = 0.012;
+constexpr float kGrainMidsShare = 0.2f;
+
+bool shakerGrain (double decay, float midsRise, float highRise)
+{
+    return decay >= 0.0 && decay <= kGrainSeconds && midsRise < kGrainMidsShare * highRise;
+}
+
 // Whether a high-band stroke's wash, from shortly after its peak to
 // kDarkTailSeconds (or the last frame before the next stroke), is dark at
 // the top.
@@ -556,8 +568,9 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
 
     auto shortKind = [&]
     {
-        // Shakers sit lower and softer than hats.
-        return (top > 0.0f && top < 0.15f * low) ? analysisShaker : analysisHiHats;
+        // Shakers sit lower and softer than hats, and a shaker's grain is
+        // brief and barely reaches into the upper mids.
+        return ((top > 0.0f && top < 0.15f * low) || shakerGrain (decay, midBand, top + low)) ? analysisShaker : analysisHiHats;
     };
 
     // A ride struck over its own ring rises only a little above it, so the
