@@ -699,20 +699,16 @@ TEST (ServiceAccuracy, BriefShakerGrainsAreNoHats)
 {
     using tamril::service::analysisHiHats;
     using tamril::service::analysisShaker;
-    tamril::test::Performance p;
-    juce::String error;
-    ASSERT_TRUE (heldOutSong ("MuseScore Room 3", 1022u, 120.6, 0.5, 1.04, p, error)) << error;
-    TempDir dir;
-    const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
-    ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
-    const auto hats = toTimes (a.outcome.analysis["hihats_peaks"]);
-    const auto shakers = toTimes (a.outcome.analysis["shaker_peaks"]);
-    const auto& playedHats = p.hits[static_cast<size_t> (analysisHiHats)];
-    const auto& playedShakers = p.hits[static_cast<size_t> (analysisShaker)];
-    const int falseHats = static_cast<int> (hats.size()) - foundNear (playedHats, hats);
+    const auto run = playHeldOutSong ("MuseScore Room 3", 1022u, 120.6, 0.5, 1.04);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    const auto hats = toTimes (run.analysis["hihats_peaks"]);
+    const auto shakers = toTimes (run.analysis["shaker_peaks"]);
+    const auto& playedHats = run.performance.hits[(size_t) analysisHiHats];
+    const auto& playedShakers = run.performance.hits[(size_t) analysisShaker];
+    const int falseHats = (int) hats.size() - foundNear (playedHats, hats);
     EXPECT_LE (falseHats, 44) << hats.size() << " hats found, " << playedHats.size() << " played";
     EXPECT_GE (foundNear (shakers, playedShakers), 10) << shakers.size() << " shakers found, " << playedShakers.size() << " played";
-    EXPECT_GE (foundNear (hats, playedHats), static_cast<int> (playedHats.size()) * 8 / 10) << hats.size() << " hats found, " << playedHats.size() << " played";
+    EXPECT_GE (foundNear (hats, playedHats), (int) playedHats.size() * 8 / 10) << hats.size() << " hats found, " << playedHats.size() << " played";
 }
 
 namespace
