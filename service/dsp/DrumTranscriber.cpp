@@ -950,14 +950,14 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             const float tom = opinionOf (analysisToms, fh.time), kick = opinionOf (analysisKick, fh.time);
             if (tom < kLowVeto)
             {
-                // A snare's body heard down low, where the model hears the
-                // snare and neither drum of the low band.
-                if (kick < kLowVeto && opinionOf (analysisSnare, fh.time) >= kSnareBodyDown)
-                    h.instrument = analysisSnare;
-                else if (kick < kLowVeto)
-                    continue;
-                else
+                // Where the model hears neither drum of the low band, it
+                // may be a snare's body heard down low.
+                if (kick >= kLowVeto)
                     h.instrument = analysisKick;
+                else if (opinionOf (analysisSnare, fh.time) >= kSnareBodyDown)
+                    h.instrument = analysisSnare;
+                else
+                    continue;
             }
             else if (wiresAgainstBody (spectrogram, frames, (int) std::lround (fh.time * fps)) > kWiresDb)
                 h.instrument = analysisSnare;
