@@ -157,15 +157,20 @@ float loudHit (std::vector<float> strengths)
 // nothing to judge by).
 double barStructure (const std::vector<DrumTranscriber::Hit>& hits, double period, double phase)
 {
-    std::vector<float> kicks, backs;
+    std::vector<float> kicks, snares, claps;
     for (const auto& h : hits)
     {
         if (h.instrument == analysisKick)
             kicks.push_back (h.strength);
-        if (h.instrument == analysisSnare || h.instrument == analysisClaps)
-            backs.push_back (h.strength);
+        if (h.instrument == analysisSnare)
+            snares.push_back (h.strength);
+        if (h.instrument == analysisClaps)
+            claps.push_back (h.strength);
     }
-    const float kickTop = loudHit (std::move (kicks)), backTop = loudHit (std::move (backs));
+    // Snares and claps are each judged against their own kind: a few loud
+    // claps (or accents taken for claps) must not make every snare look faint.
+    const float kickTop = loudHit (std::move (kicks));
+    const float snareTop = loudHit (std::move (snares)), clapTop = loudHit (std::move (claps));
     double best = 0.0;
     for (int q = 0; q < 4; ++q)
     {
@@ -178,7 +183,8 @@ double barStructure (const std::vector<DrumTranscriber::Hit>& hits, double perio
             const bool kick = h.instrument == analysisKick;
             // Only clear hits: ghost notes and soft kicks fall anywhere, and a
             // backbeat found with a kick is as likely the kick heard in its band.
-            if (! ((back && h.strength >= 0.35f * backTop) || (kick && h.strength >= 0.35f * kickTop)))
+            const float top = kick ? kickTop : (h.instrument == analysisSnare ? snareTop : clapTop);
+            if (! ((back || kick) && h.strength >= 0.35f * top))
                 continue;
             if (back && std::any_of (hits.begin(), hits.end(), [&h] (const DrumTranscriber::Hit& o)
                                      { return o.instrument == analysisKick && std::abs (o.time - h.time) < 0.03; }))

@@ -184,8 +184,10 @@ namespace
 // A drum transcription of straight 4/4 bars: kicks on 1, 3 and the "and" of
 // 3, snares on 2 and 4, hats on every eighth; the onset envelope is the hats'
 // alone (as loud as in a bright mix), so it beats as strongly at double tempo;
-// with offBeatHats the off-beat hats are the envelope's louder ones (open hats on the "and").
-DrumTranscriber::Result bars (double bpm, int numBars, float snareStrength, float accent, bool offBeatHats = false)
+// with offBeatHats the off-beat hats are the envelope's louder ones (open hats on the "and");
+// with loudClaps a clap of that strength lands on every other bar's downbeat, with its kick.
+DrumTranscriber::Result bars (double bpm, int numBars, float snareStrength, float accent, bool offBeatHats = false,
+                              float loudClaps = 0.0f)
 {
     DrumTranscriber::Result r;
     const double beat = 60.0 / bpm, start = 0.25;
@@ -206,6 +208,8 @@ DrumTranscriber::Result bars (double bpm, int numBars, float snareStrength, floa
         add (t, analysisHiHats, 0.8f);
         if (b % 2 == 0)
             add (t, analysisKick, 1.0f);
+        if (b % 8 == 0 && loudClaps > 0.0f)
+            add (t, analysisClaps, loudClaps);
         else
             add (t, analysisSnare, b == 5 ? accent : snareStrength);
         add (t + beat / 2, offBeatHats ? analysisOpenHats : analysisHiHats, 0.8f);
@@ -225,19 +229,24 @@ TEST (ServiceTempo, BarStructureChoosesTheTempoOctave)
         double bpm;
         float snare, accent;
         bool offBeatHats = false;
+        float loudClaps = 0.0f;
     };
     // With one accent far louder than the other backbeats, every ordinary
     // backbeat used to be ignored and a double tempo (backbeats on only one
     // beat of each bar) was taken.
     // With the envelope loudest on the off-beats, the beats were placed
     // there, the backbeats fell between them and double tempo was taken.
+    // With loud claps on some downbeats (a crash and kick accent taken for a
+    // clap), the soft snares were all judged against the claps and ignored.
     for (const Case c : { Case { 103.0, 0.6f, 0.6f }, Case { 103.0, 0.3f, 3.0f }, Case { 120.0, 0.3f, 3.0f }, Case { 86.0, 0.3f, 3.0f },
-                          Case { 103.0, 0.6f, 0.6f, true }, Case { 80.0, 0.6f, 0.6f, true } })
+                          Case { 103.0, 0.6f, 0.6f, true }, Case { 80.0, 0.6f, 0.6f, true }, Case { 120.0, 0.3f, 0.3f, false, 3.0f },
+                          Case { 86.0, 0.3f, 0.3f, false, 3.0f }, Case { 103.0, 0.3f, 0.3f, true, 3.0f } })
     {
         SCOPED_TRACE (c.bpm);
         SCOPED_TRACE (c.accent);
         SCOPED_TRACE (c.offBeatHats);
-        const auto r = TempoEstimator::estimate (bars (c.bpm, 16, c.snare, c.accent, c.offBeatHats), 40.0);
+        SCOPED_TRACE (c.loudClaps);
+        const auto r = TempoEstimator::estimate (bars (c.bpm, 16, c.snare, c.accent, c.offBeatHats, c.loudClaps), 40.0);
         EXPECT_NEAR (r.bpm, c.bpm, c.bpm * 0.02);
     }
 }
