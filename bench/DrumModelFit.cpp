@@ -192,6 +192,11 @@ std::vector<Song> fittingSongs (SoundFontLibrary& fonts, int perKit, bool withMi
                 }
                 else
                     s.mono = monoOf (s.performance.drums);
+                // Only the mono signal and the truth are used from here on;
+                // the rendered buffers would hold gigabytes across a fit's songs.
+                for (auto& stem : s.performance.stems)
+                    stem = {};
+                s.performance.drums = s.performance.accompaniment = s.performance.mix = {};
                 songs.push_back (std::move (s));
             }
         }
