@@ -1101,18 +1101,23 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // only when the model is surer of the tom and no wires ring on after
     // the stroke. Where the wires are all but silent after the stroke, the
     // snare's band heard only the tom (a loud tom sounds across the mids):
-    // the tom stays and the snare goes. A tom that neither the low band's
+    // the tom stays and the snare goes (the snare goes as well where only
+    // the model heard that tom). A tom that neither the low band's
     // nor the mids' onsets heard rise (a stick on a drum sounds in both) is
     // a bass note, a kick's tail or a cymbal the model heard in the toms'
     // range.
     auto bareTom = [&] (double t)
     { return wiresAgainstBody (spectrogram, frames, (int) std::lround (t * fps)) < kBareTomDb; };
+    auto tomAt = [&] (double t)
+    {
+        return opinionOf (analysisToms, t) >= kLowVeto || std::any_of (result.hits.begin(), result.hits.end(), [t] (const Hit& o)
+                                                                       { return o.instrument == analysisToms && std::abs (o.time - t) <= kSameHit; });
+    };
     {
         std::vector<Hit> kept;
         for (const auto& h : result.hits)
         {
-            if (h.instrument == analysisSnare && bareTom (h.time) && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
-                                                                                  { return o.instrument == analysisToms && std::abs (o.time - h.time) <= kSameHit; }))
+            if (h.instrument == analysisSnare && bareTom (h.time) && tomAt (h.time))
                 continue;
             if (h.instrument == analysisToms
                 && std::none_of (family.begin(), family.end(), [&] (const FamilyOnsets::Hit& f)

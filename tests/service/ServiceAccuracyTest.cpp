@@ -951,3 +951,15 @@ TEST (ServiceAccuracy, SnaresNeverHeardAloneInTheMids)
         expectStrokesFound (run, analysisSnare, "snare_peaks", song.foundShare, 0.2);
     }
 }
+
+// A full mix on a kit whose kick, struck with the ride, rises in the snare's
+// band where the model half hears a snare and a tom, and whose toms sound
+// across the mids: no wires ring on after any of those strokes, and they are
+// no snares. The backbeats, whose wires ring, are still found.
+TEST (ServiceAccuracy, LowDrumsWithSilentWiresAreNoSnares)
+{
+    using tamril::service::analysisSnare;
+    const auto run = playHeldOutSong ("AVL Red Zeppelin", 1005u, 86.5, 0.66, 0.75, true);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    expectStrokesFound (run, analysisSnare, "snare_peaks", 0.95, 0.35);
+}
