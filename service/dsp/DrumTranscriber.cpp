@@ -849,6 +849,14 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 lows.push_back (fh.strength);
         loudLow = percentile (lows, 0.9);
     }
+    // A snare struck softly under a loud accompaniment rises in the mids
+    // no more than the spill of the drums and cymbals around it, but its
+    // wires ring on loud after the stroke, which spill never sets off: with
+    // the model sure of a snare there, such a rise is a stroke however faint.
+    auto softSnare = [&] (double t)
+    {
+        return opinionOf (analysisSnare, t) >= kSnareUnderSpill && wiresAgainstBody (spectrogram, frames, (int)std::lround (t * fps)) > kRingingWiresDb;
+    };
     // Moments where the mids rose with a kick but no snare or clap was kept.
     std::vector<double> spillInTheMids;
     // Claps heard by their bursts alone, kept apart until the family onsets'
@@ -899,7 +907,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             // kick, and those alone are left to the model. A snare struck
             // with a kick is a backbeat or an accent, never a faint one.
             const bool atKick = opinionOf (analysisKick, fh.time) >= kKickVeto;
-            if (fh.strength < (atKick ? kFaintMidAtKick : kFaintMid) * loudMid)
+            if (fh.strength < (atKick ? kFaintMidAtKick : kFaintMid) * loudMid && (atKick || !softSnare (fh.time)))
                 continue;
             // A kick sets the wires buzzing and a cymbal struck with it
             // sounds across the mids. A snare struck with a kick still
@@ -1001,7 +1009,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // snare there, it is that snare.
     for (const auto& fh : midsUnderSpill)
     {
-        if (fh.strength < kFaintMid * loudMid || opinionOf (analysisSnare, fh.time) < kSnareUnderSpill)
+        if ((fh.strength < kFaintMid * loudMid && !softSnare (fh.time)) || opinionOf (analysisSnare, fh.time) < kSnareUnderSpill)
             continue;
         Hit h;
         h.instrument = analysisSnare;
