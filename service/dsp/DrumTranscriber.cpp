@@ -849,6 +849,14 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 lows.push_back (fh.strength);
         loudLow = percentile (lows, 0.9);
     }
+    // A snare struck softly under a loud accompaniment rises in the mids
+    // no more than the spill of the drums and cymbals around it, but its
+    // wires ring on loud after the stroke, which spill never sets off: with
+    // the model sure of a snare there, such a rise is a stroke however faint.
+    auto softSnare = [&] (double t)
+    {
+        return opinionOf (analysisSnare, t) >= kSnareUnderSpill && wiresAgainstBody (spectrogram, frames, (int)std::lround (t * fps)) > kRingingWiresDb;
+    };
     // Moments where the mids rose with a kick but no snare or clap was kept.
     std::vector<double> spillInTheMids;
     // Claps heard by their bursts alone, kept apart until the family onsets'
@@ -899,7 +907,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             // kick, and those alone are left to the model. A snare struck
             // with a kick is a backbeat or an accent, never a faint one.
             const bool atKick = opinionOf (analysisKick, fh.time) >= kKickVeto;
-            if (fh.strength < (atKick ? kFaintMidAtKick : kFaintMid) * loudMid)
+            if (fh.strength < (atKick ? kFaintMidAtKick : kFaintMid) * loudMid && (atKick || !softSnare (fh.time)))
                 continue;
             // A kick sets the wires buzzing and a cymbal struck with it
             // sounds across the mids. A snare struck with a kick still
@@ -1001,7 +1009,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // snare there, it is that snare.
     for (const auto& fh : midsUnderSpill)
     {
-        if (fh.strength < kFaintMid * loudMid || opinionOf (analysisSnare, fh.time) < kSnareUnderSpill)
+        if ((fh.strength < kFaintMid * loudMid && !softSnare (fh.time)) || opinionOf (analysisSnare, fh.time) < kSnareUnderSpill)
             continue;
         Hit h;
         h.instrument = analysisSnare;
@@ -1101,18 +1109,23 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // only when the model is surer of the tom and no wires ring on after
     // the stroke. Where the wires are all but silent after the stroke, the
     // snare's band heard only the tom (a loud tom sounds across the mids):
-    // the tom stays and the snare goes. A tom that neither the low band's
+    // the tom stays and the snare goes (the snare goes as well where only
+    // the model heard that tom). A tom that neither the low band's
     // nor the mids' onsets heard rise (a stick on a drum sounds in both) is
     // a bass note, a kick's tail or a cymbal the model heard in the toms'
     // range.
     auto bareTom = [&] (double t)
     { return wiresAgainstBody (spectrogram, frames, (int) std::lround (t * fps)) < kBareTomDb; };
+    auto tomAt = [&] (double t)
+    {
+        return opinionOf (analysisToms, t) >= kLowVeto || std::any_of (result.hits.begin(), result.hits.end(), [t] (const Hit& o)
+                                                                       { return o.instrument == analysisToms && std::abs (o.time - t) <= kSameHit; });
+    };
     {
         std::vector<Hit> kept;
         for (const auto& h : result.hits)
         {
-            if (h.instrument == analysisSnare && bareTom (h.time) && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
-                                                                                  { return o.instrument == analysisToms && std::abs (o.time - h.time) <= kSameHit; }))
+            if (h.instrument == analysisSnare && bareTom (h.time) && tomAt (h.time))
                 continue;
             if (h.instrument == analysisToms
                 && std::none_of (family.begin(), family.end(), [&] (const FamilyOnsets::Hit& f)

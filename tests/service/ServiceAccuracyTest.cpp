@@ -932,7 +932,8 @@ TEST (ServiceAccuracy, LoudSnaresInAFullMixAreNoCrashes)
 // its ghost notes too), and each backbeat's rise there sits under what the
 // louder ride or kick is taken to spill into it. Where the model is sure of
 // a snare, the backbeat is still found, and the ride's strokes between them
-// are no snares.
+// are no snares. In the full mix many backbeats rise even under the song's
+// faint cut, but the wires ring on loud after each: they are found too.
 TEST (ServiceAccuracy, SnaresNeverHeardAloneInTheMids)
 {
     using tamril::service::analysisSnare;
@@ -943,11 +944,23 @@ TEST (ServiceAccuracy, SnaresNeverHeardAloneInTheMids)
         bool fullMix;
         double foundShare;
     };
-    for (const auto& song : { Song { 1023u, 167.9, 0.66, 0.21, false, 0.95 }, Song { 1015u, 119.5, 0.5, 0.85, true, 0.6 } })
+    for (const auto& song : {Song{1023u, 167.9, 0.66, 0.21, false, 0.95}, Song{1015u, 119.5, 0.5, 0.85, true, 0.75}})
     {
         SCOPED_TRACE (song.seed);
         const auto run = playHeldOutSong ("MuseScore Jazz 3", song.seed, song.bpm, song.swing, song.firstBeat, song.fullMix);
         ASSERT_TRUE (run.error.isEmpty()) << run.error;
         expectStrokesFound (run, analysisSnare, "snare_peaks", song.foundShare, 0.2);
     }
+}
+
+// A full mix on a kit whose kick, struck with the ride, rises in the snare's
+// band where the model half hears a snare and a tom, and whose toms sound
+// across the mids: no wires ring on after any of those strokes, and they are
+// no snares. The backbeats, whose wires ring, are still found.
+TEST (ServiceAccuracy, LowDrumsWithSilentWiresAreNoSnares)
+{
+    using tamril::service::analysisSnare;
+    const auto run = playHeldOutSong ("AVL Red Zeppelin", 1005u, 86.5, 0.66, 0.75, true);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    expectStrokesFound (run, analysisSnare, "snare_peaks", 0.95, 0.35);
 }
