@@ -855,7 +855,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // the model sure of a snare there, such a rise is a stroke however faint.
     auto softSnare = [&] (double t)
     {
-        return opinionOf (analysisSnare, t) >= kSnareUnderSpill && wiresAgainstBody (spectrogram, frames, (int)std::lround (t * fps)) > kRingingWiresDb;
+        return opinionOf (analysisSnare, t) >= kSnareUnderSpill && wiresAgainstBody (spectrogram, frames, (int) std::lround (t * fps)) > kRingingWiresDb;
     };
     // Moments where the mids rose with a kick but no snare or clap was kept.
     std::vector<double> spillInTheMids;
@@ -907,7 +907,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             // kick, and those alone are left to the model. A snare struck
             // with a kick is a backbeat or an accent, never a faint one.
             const bool atKick = opinionOf (analysisKick, fh.time) >= kKickVeto;
-            if (fh.strength < (atKick ? kFaintMidAtKick : kFaintMid) * loudMid && (atKick || !softSnare (fh.time)))
+            if (fh.strength < (atKick ? kFaintMidAtKick : kFaintMid) * loudMid && (atKick || ! softSnare (fh.time)))
                 continue;
             // A kick sets the wires buzzing and a cymbal struck with it
             // sounds across the mids. A snare struck with a kick still
@@ -1009,7 +1009,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // snare there, it is that snare.
     for (const auto& fh : midsUnderSpill)
     {
-        if ((fh.strength < kFaintMid * loudMid && !softSnare (fh.time)) || opinionOf (analysisSnare, fh.time) < kSnareUnderSpill)
+        if ((fh.strength < kFaintMid * loudMid && ! softSnare (fh.time)) || opinionOf (analysisSnare, fh.time) < kSnareUnderSpill)
             continue;
         Hit h;
         h.instrument = analysisSnare;

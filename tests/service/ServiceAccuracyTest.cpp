@@ -944,7 +944,7 @@ TEST (ServiceAccuracy, SnaresNeverHeardAloneInTheMids)
         bool fullMix;
         double foundShare;
     };
-    for (const auto& song : {Song{1023u, 167.9, 0.66, 0.21, false, 0.95}, Song{1015u, 119.5, 0.5, 0.85, true, 0.75}})
+    for (const auto& song : { Song { 1023u, 167.9, 0.66, 0.21, false, 0.95 }, Song { 1015u, 119.5, 0.5, 0.85, true, 0.75 } })
     {
         SCOPED_TRACE (song.seed);
         const auto run = playHeldOutSong ("MuseScore Jazz 3", song.seed, song.bpm, song.swing, song.firstBeat, song.fullMix);
