@@ -51,6 +51,7 @@ constexpr float kSnareBodyDown = 1.0f; // detector score of a snare that a tom o
 constexpr float kTomOverKick = 2.0f; // detector score of a tom that relabels a kick of the family onsets the model rejects
 constexpr float kFaintTom = 0.125f; // a tom only the model hears, under this share of the song's loud kicks and toms, is a bass note
 constexpr float kTomMidsDb = -12.0f; // how far under its rise down low a tom's rise in the mids may be
+constexpr double kFillSeconds = 0.3; // a tom this close to another one kept is a stroke of the same fill
 constexpr float kKickVeto = 0.0f;    // detector score a kick of the family onsets needs
 constexpr float kFaintKick = 0.3f;   // ... or, where the model found no kick at all, this share of the song's loud kicks and toms
 constexpr int kWiresFrames = 10;     // when after a hit's start the snare's wires are listened for (~53 ms)
@@ -1027,6 +1028,10 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                             { return std::abs (s - t) <= kSameHit; });
     };
     result.hits.insert (result.hits.end(), flamClaps.begin(), flamClaps.end());
+    // Toms the model hears that the rules below drop only as too faint, too
+    // doubtful, ringing on like a snare or unheard by the band's onsets; a
+    // fill's strokes follow each other faster than those judge them alone.
+    std::vector<Hit> fillToms;
     for (size_t i = 0; i < modelHits.size(); ++i)
     {
         const auto& h = modelHits[i];
@@ -1068,15 +1073,25 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // So is one after which a snare's wires or a clap's noise ring on
         // loud: the model heard that drum's body as a tom.
         if (h.instrument == analysisToms && wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) > kRingingWiresDb)
+        {
+            fillToms.push_back (h);
             continue;
+        }
         // So is one far softer than the song's kicks and toms: a stick on a
         // drum the band's onsets did not hear is still a loud hit there.
         if (h.instrument == analysisToms && h.strength < kFaintTom * loudLow)
+        {
+            fillToms.push_back (h);
             continue;
+        }
         // A doubtful tom, clap or open hat at a kick, snare or hat is most likely that hit heard in its band.
         if ((h.instrument == analysisToms || h.instrument == analysisClaps || h.instrument == analysisOpenHats) && modelScores[i] < kDoubtful
             && std::any_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
+        {
+            if (h.instrument == analysisToms)
+                fillToms.push_back (h);
             continue;
+        }
         // The stick strikes either the ride or the crash: the likelier stays
         // (a rival a high-band onset took over was judged with that onset).
         if (h.instrument == analysisRide || h.instrument == analysisCrash)
@@ -1130,7 +1145,10 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             if (h.instrument == analysisToms
                 && std::none_of (family.begin(), family.end(), [&] (const FamilyOnsets::Hit& f)
                                  { return familyOf (f.instrument) <= 1 && std::abs (f.time - h.time) <= kSameHit; }))
+            {
+                fillToms.push_back (h);
                 continue;
+            }
             if (h.instrument == analysisToms && bareTom (h.time))
             {
                 kept.push_back (h);
@@ -1146,6 +1164,15 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 continue;
             kept.push_back (h);
         }
+        // A tom fill runs over the drums stroke after stroke, softer and
+        // louder, each ringing into the next: a tom the model hears right
+        // next to one kept is a stroke of that fill, where a bass note or a
+        // drum's body the model took for a tom stands alone.
+        const auto judged = kept;
+        for (const auto& h : fillToms)
+            if (std::any_of (judged.begin(), judged.end(), [&h] (const Hit& o)
+                             { return o.instrument == analysisToms && std::abs (o.time - h.time) > kSameHit && std::abs (o.time - h.time) <= kFillSeconds; }))
+                kept.push_back (h);
         result.hits = std::move (kept);
     }
     std::sort (result.hits.begin(), result.hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });

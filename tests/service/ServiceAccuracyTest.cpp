@@ -964,3 +964,20 @@ TEST (ServiceAccuracy, LowDrumsWithSilentWiresAreNoSnares)
     ASSERT_TRUE (run.error.isEmpty()) << run.error;
     expectStrokesFound (run, analysisSnare, "snare_peaks", 0.95, 0.35);
 }
+
+// A slow shuffled song whose tom fills ring from one stroke into the next:
+// the softer strokes rise too little over that ring for the band's onsets,
+// or stay far under the song's loud kicks, and the model hears them less
+// surely than a stroke heard alone. Next to the fill's louder strokes they
+// are toms all the same, alone or under an accompaniment.
+TEST (ServiceAccuracy, SoftStrokesOfATomFill)
+{
+    using tamril::service::analysisToms;
+    for (const auto& [fullMix, foundShare] : { std::pair { false, 0.75 }, std::pair { true, 0.5 } })
+    {
+        SCOPED_TRACE (fullMix ? "full mix" : "drums only");
+        const auto run = playHeldOutSong ("MuseScore Room 3", 1014u, 72.2, 0.62, 0.48, fullMix);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        expectStrokesFound (run, analysisToms, "toms_peaks", foundShare, 0.125);
+    }
+}
