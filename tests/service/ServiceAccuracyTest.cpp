@@ -881,6 +881,26 @@ TEST (ServiceAccuracy, RingingClapsInAFullMixAreNoToms)
     EXPECT_LE (foundNear (toms, clapsAlone), 1) << clapsAlone.size() << " claps struck without a tom, " << toms.size() << " toms found";
 }
 
+// A full mix whose bass plays a note with every kick: the note lifts the
+// pitch of what rises down low, and the low band's onsets and the model
+// hear a tom at many kicks. Those kicks are found as kicks, not toms.
+TEST (ServiceAccuracy, KicksWithABassNoteInAFullMixAreNoToms)
+{
+    using tamril::service::analysisKick;
+    using tamril::service::analysisToms;
+    const auto run = playHeldOutSong ("AVL Black Pearl", 1000u, 70.0, 0.5, 0.1, true);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    const auto& p = run.performance;
+    const auto toms = toTimes (run.analysis["toms_peaks"]);
+    std::vector<double> kicksAlone;
+    for (const double t : p.hits[(size_t)analysisKick])
+        if (foundNear (p.hits[(size_t)analysisToms], {t}) == 0)
+            kicksAlone.push_back (t);
+    ASSERT_FALSE (kicksAlone.empty());
+    EXPECT_LE (foundNear (toms, kicksAlone), 1) << kicksAlone.size() << " kicks struck without a tom, " << toms.size() << " toms found";
+    expectStrokesFound (run, analysisKick, "kick_peaks", 0.9);
+}
+
 // A hand clap is a few noise bursts a dozen milliseconds apart. Layered on
 // every backbeat, where the model hears the snare far surer than the clap,
 // its later bursts still stand above the snare's wires. The claps are found,
