@@ -61,6 +61,7 @@ constexpr float kRingingWiresDb = -6.0f; // wires above this: a snare or clap ri
 constexpr float kKickUnderTom = 1.0f;    // detector score of a kick at which a tom rising no higher than a kick's body is that kick
 constexpr float kKickBodyTopHz = 120.0f; // a kick's body (and a bass note played with it) lies under this
 constexpr float kTomBodyTopHz = 260.0f;  // ... and a tom's body over it, under this
+constexpr float kWiresRingDb = -18.0f;   // in a full mix, wires ringing on over this at a tom (wiresRingDb): a snare sounded there
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -482,6 +483,33 @@ float kickBodyAgainstTomsDb (const std::vector<float>& v, int frames, int t)
         (low ? below : above) += rise;
     }
     return 10.0f * std::log10 (std::max (below, 1.0e-20f) / std::max (above, 1.0e-20f));
+}
+
+// How loud the snare's wires band still rings about 50 ms after a hit
+// starts at frame t, against how far it rose at the stroke (dB, both over
+// its level just before the hit, 1.9-5.3 kHz): a snare's wires ring on with
+// its body where a tom's stick noise has died away. A band that did not
+// rise at all reads 0 dB: no stick struck a drum there.
+float wiresRingDb (const std::vector<float>& v, int frames, int t)
+{
+    const auto& edges = DrumModel::bandEdges();
+    auto wires = [&] (int i)
+    {
+        i = std::clamp (i, 0, frames - 1);
+        float e = 0.0f;
+        for (int b = 0; b < kBands; ++b)
+            if (edges[(size_t)b] >= 1890.0f && edges[(size_t)b + 1] <= 5300.0f)
+                e += v[(size_t)i * kBands + (size_t)b] * v[(size_t)i * kBands + (size_t)b];
+        return e;
+    };
+    float floor = std::numeric_limits<float>::max(), peak = 0.0f;
+    for (int i = t - 6; i <= t - 2; ++i)
+        floor = std::min (floor, wires (i));
+    for (int i = t; i <= t + 4; ++i)
+        peak = std::max (peak, wires (i));
+    if (peak <= floor)
+        return 0.0f;
+    return 10.0f * std::log10 (std::max (wires (t + kWiresFrames) - floor, 1.0e-20f) / (peak - floor));
 }
 
 // How loud a snare's wires still buzz against the drum's body about 50 ms
@@ -1160,6 +1188,22 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             if (h.instrument == analysisToms && bareTom (h.time))
             {
                 kept.push_back (h);
+                continue;
+            }
+            // In a full mix the accompaniment keeps the drums' body band
+            // busy: a snare's wires read low against it, and its body may
+            // pass for a tom's. Where the wires band still rings on after a
+            // tom that is not bare, a snare sounded there: the snare the
+            // model hears, or no drum of its own. (Alone, a tom's overtones
+            // may ring on in that band over its silence before the stroke.)
+            if (h.instrument == analysisToms && ring != nullptr && wiresRingDb (spectrogram, frames, (int)std::lround (h.time * fps)) > kWiresRingDb)
+            {
+                if (opinionOf (analysisSnare, h.time) >= kSnareBodyDown)
+                {
+                    Hit snare = h;
+                    snare.instrument = analysisSnare;
+                    kept.push_back (snare);
+                }
                 continue;
             }
             if (h.instrument == analysisToms
