@@ -59,6 +59,10 @@ constexpr float kWiresDb = -12.0f;   // wires above this against the body: a sna
 constexpr float kNoWiresDb = -18.0f; // wires under this: no snare rings there
 constexpr float kBareTomDb = -24.0f; // wires under this at a tom: the snare's band heard only the tom's stroke
 constexpr float kRingingWiresDb = -6.0f; // wires above this: a snare or clap rings there, whatever the model heard
+constexpr float kKickUnderTom = 1.0f;    // detector score of a kick at which a tom rising no higher than a kick's body is that kick
+constexpr float kKickBodyTopHz = 120.0f; // a kick's body (and a bass note played with it) lies under this
+constexpr float kTomBodyTopHz = 260.0f;  // ... and a tom's body over it, under this
+constexpr float kWiresRingDb = -18.0f;   // in a full mix, wires ringing on over this at a tom (wiresRingDb): a snare sounded there
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -455,6 +459,58 @@ float midsAgainstLows (const std::vector<float>& v, int frames, int t)
     if (mids <= 0.0f)
         return -100.0f;
     return 10.0f * std::log10 (mids / std::max (low, 1.0e-20f));
+}
+
+// How much a hit's rise down low lies under a tom's body, as it starts at
+// frame t (dB, 30-120 Hz against 120-260 Hz; in each band the largest level
+// within 4 frames from t against the smallest of the 5 frames before t - 1):
+// a kick's body sits down there, and so does a bass note played with it; a
+// tom struck with the kick adds its own body above.
+float kickBodyAgainstTomsDb (const std::vector<float>& v, int frames, int t)
+{
+    const auto& edges = DrumModel::bandEdges();
+    float below = 0.0f, above = 0.0f;
+    for (int b = 0; b < kBands; ++b)
+    {
+        const bool low = edges[(size_t) b + 1] <= kKickBodyTopHz;
+        if (! low && (edges[(size_t) b] < kKickBodyTopHz || edges[(size_t) b + 1] > kTomBodyTopHz))
+            continue;
+        float peak = 0.0f, floor = std::numeric_limits<float>::max();
+        for (int i = std::max (0, t); i <= std::min (frames - 1, t + 4); ++i)
+            peak = std::max (peak, v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b]);
+        for (int i = std::max (0, t - 6); i <= std::min (frames - 1, t - 2); ++i)
+            floor = std::min (floor, v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b]);
+        const float rise = floor == std::numeric_limits<float>::max() ? peak : std::max (0.0f, peak - floor);
+        (low ? below : above) += rise;
+    }
+    return 10.0f * std::log10 (std::max (below, 1.0e-20f) / std::max (above, 1.0e-20f));
+}
+
+// How loud the snare's wires band still rings about 50 ms after a hit
+// starts at frame t, against how far it rose at the stroke (dB, both over
+// its level just before the hit, 1.9-5.3 kHz): a snare's wires ring on with
+// its body where a tom's stick noise has died away. A band that did not
+// rise at all reads 0 dB: no stick struck a drum there.
+float wiresRingDb (const std::vector<float>& v, int frames, int t)
+{
+    const auto& edges = DrumModel::bandEdges();
+    auto wires = [&] (int i)
+    {
+        i = std::clamp (i, 0, frames - 1);
+        float e = 0.0f;
+        for (int b = 0; b < kBands; ++b)
+            if (edges[(size_t) b] >= 1890.0f && edges[(size_t) b + 1] <= 5300.0f)
+                e += v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b];
+        return e;
+    };
+    float floor = std::numeric_limits<float>::max(), peak = 0.0f;
+    for (int i = t - 6; i <= t - 2; ++i)
+        floor = std::min (floor, wires (i));
+    for (int i = t; i <= t + 4; ++i)
+        peak = std::max (peak, wires (i));
+    if (peak <= floor)
+        return 0.0f;
+    return 10.0f * std::log10 (std::max (wires (t + kWiresFrames) - floor, 1.0e-20f) / (peak - floor));
 }
 
 // How loud a snare's wires still buzz against the drum's body about 50 ms
@@ -1149,9 +1205,36 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 fillToms.push_back (h);
                 continue;
             }
+            // A bass note played with a kick lifts its body's pitch: the
+            // band's onsets and the model may hear a tom there. Where the
+            // model hears a kick and what rose down low lies mostly under
+            // a tom's body, it is that kick.
+            if (h.instrument == analysisToms && opinionOf (analysisKick, h.time) >= kKickUnderTom && kickBodyAgainstTomsDb (spectrogram, frames, (int) std::lround (h.time * fps)) >= 0.0f)
+            {
+                Hit kick = h;
+                kick.instrument = analysisKick;
+                kept.push_back (kick);
+                continue;
+            }
             if (h.instrument == analysisToms && bareTom (h.time))
             {
                 kept.push_back (h);
+                continue;
+            }
+            // In a full mix the accompaniment keeps the drums' body band
+            // busy: a snare's wires read low against it, and its body may
+            // pass for a tom's. Where the wires band still rings on after a
+            // tom that is not bare, a snare sounded there: the snare the
+            // model hears, or no drum of its own. (Alone, a tom's overtones
+            // may ring on in that band over its silence before the stroke.)
+            if (h.instrument == analysisToms && ring != nullptr && wiresRingDb (spectrogram, frames, (int) std::lround (h.time * fps)) > kWiresRingDb)
+            {
+                if (opinionOf (analysisSnare, h.time) >= kSnareBodyDown)
+                {
+                    Hit snare = h;
+                    snare.instrument = analysisSnare;
+                    kept.push_back (snare);
+                }
                 continue;
             }
             if (h.instrument == analysisToms

@@ -881,6 +881,56 @@ TEST (ServiceAccuracy, RingingClapsInAFullMixAreNoToms)
     EXPECT_LE (foundNear (toms, clapsAlone), 1) << clapsAlone.size() << " claps struck without a tom, " << toms.size() << " toms found";
 }
 
+// A full mix whose bass plays a note with every kick: the note lifts the
+// pitch of what rises down low, and the low band's onsets and the model
+// hear a tom at many kicks. Those kicks are found as kicks, not toms.
+TEST (ServiceAccuracy, KicksWithABassNoteInAFullMixAreNoToms)
+{
+    using tamril::service::analysisKick;
+    using tamril::service::analysisToms;
+    const auto run = playHeldOutSong ("AVL Black Pearl", 1000u, 70.0, 0.5, 0.1, true);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    const auto& p = run.performance;
+    const auto toms = toTimes (run.analysis["toms_peaks"]);
+    std::vector<double> kicksAlone;
+    for (const double t : p.hits[(size_t) analysisKick])
+        if (foundNear (p.hits[(size_t) analysisToms], {t}) == 0)
+            kicksAlone.push_back (t);
+    ASSERT_FALSE (kicksAlone.empty());
+    EXPECT_LE (foundNear (toms, kicksAlone), 1) << kicksAlone.size() << " kicks struck without a tom, " << toms.size() << " toms found";
+    expectStrokesFound (run, analysisKick, "kick_peaks", 0.9);
+}
+
+// Full mixes whose accompaniment keeps the drums' body band busy: a
+// snare's wires read low against it, and the model hears many backbeats'
+// bodies as toms. The wires still ring on after those strokes where a
+// tom's stick noise dies away: they are snares, not toms.
+TEST (ServiceAccuracy, SnaresWithRingingWiresInAFullMixAreNoToms)
+{
+    using tamril::service::analysisSnare;
+    using tamril::service::analysisToms;
+    struct Song
+    {
+        unsigned int seed;
+        double bpm, swing, firstBeat, snaresFound;
+    };
+    for (const auto& song : {Song{1016u, 166.8, 0.5, 1.22, 0.6}, Song{1020u, 136.0, 0.62, 0.3, 0.9}})
+    {
+        SCOPED_TRACE (song.seed);
+        const auto run = playHeldOutSong ("AVL Black Pearl", song.seed, song.bpm, song.swing, song.firstBeat, true);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        const auto& p = run.performance;
+        const auto toms = toTimes (run.analysis["toms_peaks"]);
+        std::vector<double> snaresAlone;
+        for (const double t : strokesOf (p, analysisSnare))
+            if (foundNear (p.hits[(size_t) analysisToms], {t}) == 0)
+                snaresAlone.push_back (t);
+        ASSERT_FALSE (snaresAlone.empty());
+        EXPECT_LE (foundNear (toms, snaresAlone), 1) << snaresAlone.size() << " snares struck without a tom, " << toms.size() << " toms found";
+        expectStrokesFound (run, analysisSnare, "snare_peaks", song.snaresFound);
+    }
+}
+
 // A hand clap is a few noise bursts a dozen milliseconds apart. Layered on
 // every backbeat, where the model hears the snare far surer than the clap,
 // its later bursts still stand above the snare's wires. The claps are found,
