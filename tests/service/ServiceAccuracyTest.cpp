@@ -894,7 +894,7 @@ TEST (ServiceAccuracy, KicksWithABassNoteInAFullMixAreNoToms)
     const auto toms = toTimes (run.analysis["toms_peaks"]);
     std::vector<double> kicksAlone;
     for (const double t : p.hits[(size_t) analysisKick])
-        if (foundNear (p.hits[(size_t) analysisToms], {t}) == 0)
+        if (foundNear (p.hits[(size_t) analysisToms], { t }) == 0)
             kicksAlone.push_back (t);
     ASSERT_FALSE (kicksAlone.empty());
     EXPECT_LE (foundNear (toms, kicksAlone), 1) << kicksAlone.size() << " kicks struck without a tom, " << toms.size() << " toms found";
@@ -914,7 +914,7 @@ TEST (ServiceAccuracy, SnaresWithRingingWiresInAFullMixAreNoToms)
         unsigned int seed;
         double bpm, swing, firstBeat, snaresFound;
     };
-    for (const auto& song : {Song{1016u, 166.8, 0.5, 1.22, 0.6}, Song{1020u, 136.0, 0.62, 0.3, 0.9}})
+    for (const auto& song : { Song { 1016u, 166.8, 0.5, 1.22, 0.6 }, Song { 1020u, 136.0, 0.62, 0.3, 0.9 } })
     {
         SCOPED_TRACE (song.seed);
         const auto run = playHeldOutSong ("AVL Black Pearl", song.seed, song.bpm, song.swing, song.firstBeat, true);
@@ -923,7 +923,7 @@ TEST (ServiceAccuracy, SnaresWithRingingWiresInAFullMixAreNoToms)
         const auto toms = toTimes (run.analysis["toms_peaks"]);
         std::vector<double> snaresAlone;
         for (const double t : strokesOf (p, analysisSnare))
-            if (foundNear (p.hits[(size_t) analysisToms], {t}) == 0)
+            if (foundNear (p.hits[(size_t) analysisToms], { t }) == 0)
                 snaresAlone.push_back (t);
         ASSERT_FALSE (snaresAlone.empty());
         EXPECT_LE (foundNear (toms, snaresAlone), 1) << snaresAlone.size() << " snares struck without a tom, " << toms.size() << " toms found";
