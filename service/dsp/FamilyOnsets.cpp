@@ -716,6 +716,43 @@ constexpr float kRideRingDb = -25.0f;
 constexpr double kSectionRingSeconds = 2.0;
 constexpr double kSectionAfterCrash[2] = {1.5, 3.0};
 
+// A player keeps to one cymbal through a pattern: a closed hat, or a short
+// stroke taken for the ride by its ring, whose kPatternStrokes strokes on
+// either side (each within kPatternGapSeconds of the one before) were all
+// the other cymbal by their own sound is that cymbal struck a little softer
+// or harder than its neighbours.
+constexpr int kPatternStrokes = 2;
+constexpr double kPatternGapSeconds = 0.5;
+
+// Per high-band hit (frames ascending), the class its pattern (see
+// kPatternStrokes) gives it in place of the closed hat or ride it was taken
+// for, else -1. own: the class each hit's own sound gave; struck: the class
+// of the stroke itself where a short stroke was taken for the ride by its
+// ring, else -1; now: the class each hit has been given.
+std::vector<int> patternClasses (const std::vector<Candidate>& hits, const std::vector<bool>& crashStarts, const std::vector<int>& own,
+                                 const std::vector<int>& struck, const std::vector<int>& now)
+{
+    const auto n = hits.size();
+    const auto side = (size_t)kPatternStrokes;
+    const int gap = (int)std::lround (kPatternGapSeconds * FamilyOnsets::frameRate);
+    std::vector<int> out (n, -1);
+    for (size_t i = side; i + side < n; ++i)
+    {
+        const bool hat = own[i] == analysisHiHats && now[i] == analysisHiHats;
+        const bool ride = own[i] == analysisRide && struck[i] == analysisHiHats && now[i] == analysisRide;
+        if (crashStarts[i] || !(hat || ride))
+            continue;
+        const int other = hat ? analysisRide : analysisHiHats;
+        bool all = true;
+        for (size_t j = i - side; j <= i + side && all; ++j)
+            if (j != i)
+                all = !crashStarts[j] && own[j] == other && std::abs (hits[j].frame - hits[j < i ? j + 1 : j - 1].frame) <= gap;
+        if (all)
+            out[i] = other;
+    }
+    return out;
+}
+
 struct RingLevels
 {
     float before = 0, after = 0, soon = 0; // dB against the song's loud high-band level
@@ -1038,6 +1075,19 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
         }
         if (hats > rides)
             hits[s.hit].instrument = s.struck;
+    }
+    {
+        std::vector<int> own, struck, now;
+        for (const auto& s : highStrokes)
+        {
+            own.push_back (s.own);
+            struck.push_back (s.struck);
+            now.push_back (hits[s.hit].instrument);
+        }
+        const auto pattern = patternClasses (highList, crashStarts, own, struck, now);
+        for (size_t i = 0; i < highList.size(); ++i)
+            if (pattern[i] >= 0)
+                hits[highStrokes[i].hit].instrument = pattern[i];
     }
     for (const auto& h : quietHatStrokes (features, decayFeatures, families, quietHigh, envelopes[highFamily]))
         hits.push_back (h);

@@ -711,6 +711,23 @@ TEST (ServiceAccuracy, BriefShakerGrainsAreNoHats)
     EXPECT_GE (foundNear (hats, playedHats), (int) playedHats.size() * 8 / 10) << hats.size() << " hats found, " << playedHats.size() << " played";
 }
 
+// A song in its full mix whose closed hats run along in sixteenths with the
+// shaker: now and then a hat seems to ring on into the next stroke like a
+// ride, though the strokes on either side of it were hats. The song has no
+// ride, and those strokes are hats.
+TEST (ServiceAccuracy, StrayRideStrokesAmongHatsAreHats)
+{
+    using tamril::service::analysisHiHats;
+    const auto run = playHeldOutSong ("AVL Red Zeppelin", 1001u, 117.3, 0.5, 0.47, true);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    const auto rides = toTimes (run.analysis["ride_peaks"]);
+    ASSERT_TRUE (run.performance.hits[(size_t)tamril::service::analysisRide].empty());
+    EXPECT_LE ((int)rides.size(), 4);
+    const auto hats = toTimes (run.analysis["hihats_peaks"]);
+    const auto& playedHats = run.performance.hits[(size_t)analysisHiHats];
+    EXPECT_GE (foundNear (hats, playedHats), 132) << hats.size() << " hats found, " << playedHats.size() << " played";
+}
+
 namespace
 {
 // Two bars of groove (hats on the eighths, kick on 1 and the and of 3, snare
