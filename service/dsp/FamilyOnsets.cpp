@@ -517,10 +517,20 @@ bool darkTail (const Features& ring, int peakFrame, int lastFrame)
     return wash > 0.0 && toDb ((float) top) - toDb ((float) wash) <= kDarkTopDb;
 }
 
+// A stroke whose band has fallen kClickFallDb kClickSeconds after its peak,
+// with under kClickTopShare of its rise above 8 kHz, is a dull click: a
+// drum's stick can reach into the high band so, and a closed hat's chick
+// mostly sounds longer and brighter (a small kit's dark hats aside).
+constexpr double kClickSeconds = 0.04;
+constexpr float kClickFallDb = 18.0f;
+constexpr float kClickTopShare = 0.5f;
+
 // struckKind, when given, receives the class of the stroke itself (closed
 // hat or shaker) when a short stroke is taken for the ride or an open hat
-// by the ring it is struck in or starts, else -1.
-int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame, bool coincidentMid, float ringBeforeDb, int* struckKind = nullptr)
+// by the ring it is struck in or starts, else -1; dullClick whether the
+// stroke is a dull click (see kClickSeconds).
+int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame, bool coincidentMid, float ringBeforeDb, int* struckKind = nullptr,
+                  bool* dullClick = nullptr)
 {
     // How long the band takes to fall 12 dB (or half-way to the level before
     // the hit) tells closed hats, open hats and long cymbals apart.
@@ -601,6 +611,8 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
         const int i = std::min (lastFrame, peakFrame + (int) std::lround (seconds * FamilyOnsets::frameRate));
         return i <= peakFrame ? 0.0f : peakDb - toDb (e[(size_t) i]);
     };
+    if (dullClick != nullptr)
+        *dullClick = fallAt (kClickSeconds) >= kClickFallDb && top < kClickTopShare * (top + low);
     // A cymbal struck again while it rings, in a steady pattern, is a ride.
     if (measured < closedLimit)
     {
@@ -985,6 +997,7 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
             const int k = list[i].frame;
             int instrument = analysisKick;
             int struck = -1;
+            bool dullClick = false;
             if (b == lowFamily)
                 instrument = classifyLow (features, k);
             else if (b == midFamily)
@@ -995,7 +1008,7 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
                 for (const auto& c : families[midFamily])
                     withMid = withMid || std::abs (c.frame - k) <= kCoincidence;
                 instrument = classifyHigh (features, decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid,
-                                           highLevels[i].before, &struck);
+                                           highLevels[i].before, &struck, &dullClick);
                 highStrokes.push_back ({0, struck, instrument});
                 // A ride struck again while it rings falls no faster than an
                 // open hat over the short gap to its next stroke; an open hat
@@ -1016,6 +1029,7 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
                 const int next = i + 1 < list.size() ? list[i + 1].frame : frames;
                 h.fallsAway = fallsAway (decayFeatures, k, next);
                 h.steadyRide = instrument == analysisRide && overSteadyRing (decayFeatures, k, next, highLevels[i].before);
+                h.dullClick = dullClick;
             }
             // A crash's ring: a long ring taken for a ride or an open hat was
             // the crash; a closed hat struck with it is heard as well. A
