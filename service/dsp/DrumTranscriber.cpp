@@ -34,6 +34,7 @@ constexpr float kDoubtful = 1.0f;   // detector score under which a hit needs a 
 constexpr float kSureHigh = 0.5f;   // detector score at which the model relabels a hit of the high band
 constexpr float kHighMargin = 0.0f; // ... when also this much surer than of the family onsets' class
 constexpr float kNoOpinion = -1.0e8f; // below this the model found no candidate of a class
+constexpr float kTomClick = 0.0f;     // tom score at which a dull click in the high band is the tom's stick
 constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs at a kick or tom
 constexpr float kMidVetoAlone = 0.2f; // ... and with no kick or tom struck at that moment
 constexpr float kSureSnare = 6.0f;  // detector score of a snare the family onsets did not keep
@@ -1030,6 +1031,11 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         for (size_t i = 0; i < modelHits.size(); ++i)
             if (std::abs (modelHits[i].time - fh.time) <= kSameHit && familyOf (modelHits[i].instrument) == familyOf (fh.instrument))
                 used[i] = true;
+        // A dull click in the high band where the model hears a tom, surer
+        // of it than of a kick or snare, is the tom's stick: no hat (nor one
+        // the model hears there).
+        if (fh.instrument == analysisHiHats && fh.dullClick && opinionOf (analysisToms, fh.time) >= kTomClick && opinionOf (analysisToms, fh.time) > std::max (opinionOf (analysisKick, fh.time), opinionOf (analysisSnare, fh.time)))
+            continue;
         // The family onsets tell the high band's classes apart by decay
         // alone; where the model is sure of another one than they chose, and
         // surer than of their choice, the model decides. A ride or crash they

@@ -517,10 +517,20 @@ bool darkTail (const Features& ring, int peakFrame, int lastFrame)
     return wash > 0.0 && toDb ((float) top) - toDb ((float) wash) <= kDarkTopDb;
 }
 
+// A stroke whose band has fallen kClickFallDb kClickSeconds after its peak,
+// with under kClickTopShare of its rise above 8 kHz, is a dull click: a
+// drum's stick can reach into the high band so, and a closed hat's chick
+// mostly sounds longer and brighter (a small kit's dark hats aside).
+constexpr double kClickSeconds = 0.04;
+constexpr float kClickFallDb = 18.0f;
+constexpr float kClickTopShare = 0.5f;
+
 // struckKind, when given, receives the class of the stroke itself (closed
 // hat or shaker) when a short stroke is taken for the ride or an open hat
-// by the ring it is struck in or starts, else -1.
-int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame, bool coincidentMid, float ringBeforeDb, int* struckKind = nullptr)
+// by the ring it is struck in or starts, else -1; dullClick whether the
+// stroke is a dull click (see kClickSeconds).
+int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame, bool coincidentMid, float ringBeforeDb, int* struckKind = nullptr,
+                  bool* dullClick = nullptr)
 {
     // How long the band takes to fall 12 dB (or half-way to the level before
     // the hit) tells closed hats, open hats and long cymbals apart.
@@ -601,6 +611,8 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
         const int i = std::min (lastFrame, peakFrame + (int) std::lround (seconds * FamilyOnsets::frameRate));
         return i <= peakFrame ? 0.0f : peakDb - toDb (e[(size_t) i]);
     };
+    if (dullClick != nullptr)
+        *dullClick = fallAt (kClickSeconds) >= kClickFallDb && top < kClickTopShare * (top + low);
     // A cymbal struck again while it rings, in a steady pattern, is a ride.
     if (measured < closedLimit)
     {
@@ -715,6 +727,43 @@ constexpr float kRideRingDb = -25.0f;
 // kSectionAfterCrash[0] to [1] seconds after the crash.
 constexpr double kSectionRingSeconds = 2.0;
 constexpr double kSectionAfterCrash[2] = {1.5, 3.0};
+
+// A player keeps to one cymbal through a pattern: a closed hat, or a short
+// stroke taken for the ride by its ring, whose kPatternStrokes strokes on
+// either side (each within kPatternGapSeconds of the one before) were all
+// the other cymbal by their own sound is that cymbal struck a little softer
+// or harder than its neighbours.
+constexpr int kPatternStrokes = 2;
+constexpr double kPatternGapSeconds = 0.5;
+
+// Per high-band hit (frames ascending), the class its pattern (see
+// kPatternStrokes) gives it in place of the closed hat or ride it was taken
+// for, else -1. own: the class each hit's own sound gave; struck: the class
+// of the stroke itself where a short stroke was taken for the ride by its
+// ring, else -1; now: the class each hit has been given.
+std::vector<int> patternClasses (const std::vector<Candidate>& hits, const std::vector<bool>& crashStarts, const std::vector<int>& own,
+                                 const std::vector<int>& struck, const std::vector<int>& now)
+{
+    const auto n = hits.size();
+    const auto side = (size_t)kPatternStrokes;
+    const int gap = (int)std::lround (kPatternGapSeconds * FamilyOnsets::frameRate);
+    std::vector<int> out (n, -1);
+    for (size_t i = side; i + side < n; ++i)
+    {
+        const bool hat = own[i] == analysisHiHats && now[i] == analysisHiHats;
+        const bool ride = own[i] == analysisRide && struck[i] == analysisHiHats && now[i] == analysisRide;
+        if (crashStarts[i] || !(hat || ride))
+            continue;
+        const int other = hat ? analysisRide : analysisHiHats;
+        bool all = true;
+        for (size_t j = i - side; j <= i + side && all; ++j)
+            if (j != i)
+                all = !crashStarts[j] && own[j] == other && std::abs (hits[j].frame - hits[j < i ? j + 1 : j - 1].frame) <= gap;
+        if (all)
+            out[i] = other;
+    }
+    return out;
+}
 
 struct RingLevels
 {
@@ -948,6 +997,7 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
             const int k = list[i].frame;
             int instrument = analysisKick;
             int struck = -1;
+            bool dullClick = false;
             if (b == lowFamily)
                 instrument = classifyLow (features, k);
             else if (b == midFamily)
@@ -958,7 +1008,7 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
                 for (const auto& c : families[midFamily])
                     withMid = withMid || std::abs (c.frame - k) <= kCoincidence;
                 instrument = classifyHigh (features, decayFeatures, k, i + 1 < list.size() ? list[i + 1].frame : frames, withMid,
-                                           highLevels[i].before, &struck);
+                                           highLevels[i].before, &struck, &dullClick);
                 highStrokes.push_back ({0, struck, instrument});
                 // A ride struck again while it rings falls no faster than an
                 // open hat over the short gap to its next stroke; an open hat
@@ -979,6 +1029,7 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
                 const int next = i + 1 < list.size() ? list[i + 1].frame : frames;
                 h.fallsAway = fallsAway (decayFeatures, k, next);
                 h.steadyRide = instrument == analysisRide && overSteadyRing (decayFeatures, k, next, highLevels[i].before);
+                h.dullClick = dullClick;
             }
             // A crash's ring: a long ring taken for a ride or an open hat was
             // the crash; a closed hat struck with it is heard as well. A
@@ -1038,6 +1089,19 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
         }
         if (hats > rides)
             hits[s.hit].instrument = s.struck;
+    }
+    {
+        std::vector<int> own, struck, now;
+        for (const auto& s : highStrokes)
+        {
+            own.push_back (s.own);
+            struck.push_back (s.struck);
+            now.push_back (hits[s.hit].instrument);
+        }
+        const auto pattern = patternClasses (highList, crashStarts, own, struck, now);
+        for (size_t i = 0; i < highList.size(); ++i)
+            if (pattern[i] >= 0)
+                hits[highStrokes[i].hit].instrument = pattern[i];
     }
     for (const auto& h : quietHatStrokes (features, decayFeatures, families, quietHigh, envelopes[highFamily]))
         hits.push_back (h);

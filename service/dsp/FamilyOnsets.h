@@ -30,6 +30,7 @@ public:
         bool fallsAway = false; // a high-band hit whose band is gone soon after: no crash rings there
         bool steadyRide = false; // a ride stroke struck again over the band's steady ring: no crash either
         bool underSpill = false; // a mid-band rise taken for a louder family's spill only because the mids were never heard alone
+        bool dullClick = false;  // a high-band hit that is gone at once and dull: maybe only a drum's stick heard up there
     };
 
     // ring, when given (numSamples values at the same rate), is the signal the
