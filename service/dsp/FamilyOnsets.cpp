@@ -745,20 +745,20 @@ std::vector<int> patternClasses (const std::vector<Candidate>& hits, const std::
                                  const std::vector<int>& struck, const std::vector<int>& now)
 {
     const auto n = hits.size();
-    const auto side = (size_t)kPatternStrokes;
-    const int gap = (int)std::lround (kPatternGapSeconds * FamilyOnsets::frameRate);
+    const auto side = (size_t) kPatternStrokes;
+    const int gap = (int) std::lround (kPatternGapSeconds * FamilyOnsets::frameRate);
     std::vector<int> out (n, -1);
     for (size_t i = side; i + side < n; ++i)
     {
         const bool hat = own[i] == analysisHiHats && now[i] == analysisHiHats;
         const bool ride = own[i] == analysisRide && struck[i] == analysisHiHats && now[i] == analysisRide;
-        if (crashStarts[i] || !(hat || ride))
+        if (crashStarts[i] || ! (hat || ride))
             continue;
         const int other = hat ? analysisRide : analysisHiHats;
         bool all = true;
         for (size_t j = i - side; j <= i + side && all; ++j)
             if (j != i)
-                all = !crashStarts[j] && own[j] == other && std::abs (hits[j].frame - hits[j < i ? j + 1 : j - 1].frame) <= gap;
+                all = ! crashStarts[j] && own[j] == other && std::abs (hits[j].frame - hits[j < i ? j + 1 : j - 1].frame) <= gap;
         if (all)
             out[i] = other;
     }

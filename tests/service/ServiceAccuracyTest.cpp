@@ -723,17 +723,17 @@ TEST (ServiceAccuracy, TomSticksInTheHighBandAreNoHats)
         unsigned int seed;
         double bpm, swing, firstBeat;
     };
-    for (const auto& song : {Song{"MuseScore Room 3", 1014u, 72.2, 0.62, 0.48}, Song{"MuseScore Jazz 3", 1003u, 101.9, 0.5, 1.21}})
+    for (const auto& song : { Song { "MuseScore Room 3", 1014u, 72.2, 0.62, 0.48 }, Song { "MuseScore Jazz 3", 1003u, 101.9, 0.5, 1.21 } })
     {
         SCOPED_TRACE (song.kit);
         const auto run = playHeldOutSong (song.kit, song.seed, song.bpm, song.swing, song.firstBeat);
         ASSERT_TRUE (run.error.isEmpty()) << run.error;
-        ASSERT_FALSE (run.performance.hits[(size_t)tamril::service::analysisToms].empty());
+        ASSERT_FALSE (run.performance.hits[(size_t) tamril::service::analysisToms].empty());
         const auto hats = toTimes (run.analysis["hihats_peaks"]);
-        const auto& playedHats = run.performance.hits[(size_t)analysisHiHats];
-        const int falseHats = (int)hats.size() - foundNear (playedHats, hats);
+        const auto& playedHats = run.performance.hits[(size_t) analysisHiHats];
+        const int falseHats = (int) hats.size() - foundNear (playedHats, hats);
         EXPECT_LE (falseHats, 2) << hats.size() << " hats found, " << playedHats.size() << " played";
-        EXPECT_GE (foundNear (hats, playedHats), (int)playedHats.size() * 9 / 10) << hats.size() << " hats found, " << playedHats.size() << " played";
+        EXPECT_GE (foundNear (hats, playedHats), (int) playedHats.size() * 9 / 10) << hats.size() << " hats found, " << playedHats.size() << " played";
     }
 }
 
@@ -747,10 +747,10 @@ TEST (ServiceAccuracy, StrayRideStrokesAmongHatsAreHats)
     const auto run = playHeldOutSong ("AVL Red Zeppelin", 1001u, 117.3, 0.5, 0.47, true);
     ASSERT_TRUE (run.error.isEmpty()) << run.error;
     const auto rides = toTimes (run.analysis["ride_peaks"]);
-    ASSERT_TRUE (run.performance.hits[(size_t)tamril::service::analysisRide].empty());
-    EXPECT_LE ((int)rides.size(), 4);
+    ASSERT_TRUE (run.performance.hits[(size_t) tamril::service::analysisRide].empty());
+    EXPECT_LE ((int) rides.size(), 4);
     const auto hats = toTimes (run.analysis["hihats_peaks"]);
-    const auto& playedHats = run.performance.hits[(size_t)analysisHiHats];
+    const auto& playedHats = run.performance.hits[(size_t) analysisHiHats];
     EXPECT_GE (foundNear (hats, playedHats), 132) << hats.size() << " hats found, " << playedHats.size() << " played";
 }
 
