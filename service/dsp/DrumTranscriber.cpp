@@ -64,6 +64,9 @@ constexpr float kKickUnderTom = 1.0f;    // detector score of a kick at which a 
 constexpr float kKickBodyTopHz = 120.0f; // a kick's body (and a bass note played with it) lies under this
 constexpr float kTomBodyTopHz = 260.0f;  // ... and a tom's body over it, under this
 constexpr float kWiresRingDb = -18.0f;   // in a full mix, wires ringing on over this at a tom (wiresRingDb): a snare sounded there
+constexpr float kDoubtedTom = -1.0f;     // detector score over which a tom the model rejects may still be one whose body rings on
+constexpr float kBodyRingsDb = -12.0f;   // ... when its body, 100 and 200 ms after its peak, is still above this against it
+constexpr int kBodyRingFrames[2] = { 19, 37 }; // ~100 and ~200 ms
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -534,6 +537,37 @@ float wiresAgainstBody (const std::vector<float>& v, int frames, int t)
     return 10.0f * std::log10 (std::max (wires, 1.0e-20f) / std::max (body, 1.0e-20f));
 }
 
+// How long a drum's body rings on (dB): the lesser of its level down low
+// (75-390 Hz) about 100 and 200 ms after its peak, against that peak (the
+// loudest of the first 6 frames from t). A tom's pitched body rings on for
+// hundreds of milliseconds; a snare's body and a stick on a hat or cymbal
+// are gone by then.
+float bodyRingDb (const std::vector<float>& v, int frames, int t)
+{
+    const auto& edges = DrumModel::bandEdges();
+    auto body = [&] (int i)
+    {
+        i = std::clamp (i, 0, frames - 1);
+        float e = 0.0f;
+        for (int b = 0; b < kBands; ++b)
+            if (edges[(size_t) b] >= 70.0f && edges[(size_t) b + 1] <= 400.0f)
+                e += v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b];
+        return e;
+    };
+    float peak = 0.0f;
+    int at = t;
+    for (int i = t; i <= t + 5; ++i)
+        if (body (i) > peak)
+        {
+            peak = body (i);
+            at = i;
+        }
+    float rest = std::numeric_limits<float>::max();
+    for (const int d : kBodyRingFrames)
+        rest = std::min (rest, body (at + d));
+    return 10.0f * std::log10 (std::max (rest, 1.0e-20f) / std::max (peak, 1.0e-20f));
+}
+
 // A hand clap is a few noise bursts a dozen milliseconds apart; a snare
 // sounds once and its wires decay from there. How far the 1-3 kHz band
 // (2 ms blocks) rises again within kFlamSeconds after the hit's first burst,
@@ -915,6 +949,27 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     {
         return opinionOf (analysisSnare, t) >= kSnareUnderSpill && wiresAgainstBody (spectrogram, frames, (int) std::lround (t * fps)) > kRingingWiresDb;
     };
+    // The model knows some kits' toms too little: a stick on one whose
+    // attack sounds flat across the mids scores like a hat's or a snare's,
+    // while the band's onsets hear a snare or a tom there. Where the model
+    // still leans little against a tom, hears no kick, the stick is heard
+    // in the mids, no wires ring on after the stroke and the drum's body
+    // rings on as only a tom's does, it is that tom (one far softer down
+    // low than the song's kicks and toms is not).
+    auto tomRise = [&] (double t)
+    {
+        float rise = 0.0f;
+        for (const auto& cand : candidates)
+            if (cand.instrument == analysisToms && std::abs (std::max (0.0, cand.frame / fps - model.onsetLag[(size_t) analysisToms]) - t) <= kSameHit)
+                rise = std::max (rise, cand.rise * familyTop);
+        return rise;
+    };
+    auto doubtedTomRingsOn = [&] (double t)
+    {
+        const float tom = opinionOf (analysisToms, t);
+        const int k = (int) std::lround (t * fps);
+        return tom > kDoubtedTom && tom <= kLowVeto && opinionOf (analysisKick, t) < kKickVeto && tomRise (t) >= kFaintTom * loudLow && midsAgainstLows (spectrogram, frames, k) >= kTomMidsDb && wiresAgainstBody (spectrogram, frames, k) < kWiresDb && bodyRingDb (spectrogram, frames, k) > kBodyRingsDb;
+    };
     // Moments where the mids rose with a kick but no snare or clap was kept.
     std::vector<double> spillInTheMids;
     // Claps heard by their bursts alone, kept apart until the family onsets'
@@ -935,7 +990,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                                                 { return familyOf (o.instrument) == 0 && std::abs (o.time - fh.time) <= kSameHit; })
                                && opinionOf (analysisClaps, fh.time) < kClapWithSnare
                                && wiresAgainstBody (spectrogram, frames, (int) std::lround (fh.time * fps)) < kNoWiresDb;
-        if (tomInMids)
+        if (tomInMids || (fh.instrument == analysisSnare && doubtedTomRingsOn (fh.time)))
             h.instrument = analysisToms;
         // A rise in the snare's band at a kick and a hat, a ringing cymbal or
         // a tom is no snare: the model must hear a snare or clap there. With
@@ -1014,7 +1069,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         if (fh.instrument == analysisToms)
         {
             const float tom = opinionOf (analysisToms, fh.time), kick = opinionOf (analysisKick, fh.time);
-            if (tom < kLowVeto)
+            if (tom < kLowVeto && ! doubtedTomRingsOn (fh.time))
             {
                 // Where the model hears neither drum of the low band, it
                 // may be a snare's body heard down low.

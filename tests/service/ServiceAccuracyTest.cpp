@@ -1074,3 +1074,25 @@ TEST (ServiceAccuracy, SoftStrokesOfATomFill)
         expectStrokesFound (run, analysisToms, "toms_peaks", foundShare, 0.125);
     }
 }
+
+// Songs on kits whose toms the model knows too little: a stick on those toms
+// sounds flat across the mids, the model scores the stroke a little under a
+// tom, and the band's onsets hear a snare there. No wires ring on after
+// those strokes and the toms' bodies ring for hundreds of milliseconds: the
+// toms are found, and hardly a tom where none was played.
+TEST (ServiceAccuracy, TomsTheModelDoubtsRingOn)
+{
+    using tamril::service::analysisToms;
+    struct Song
+    {
+        unsigned int seed;
+        double bpm, swing, firstBeat;
+    };
+    for (const auto& song : { Song { 1017u, 104.1, 0.66, 0.39 }, Song { 1021u, 73.3, 0.5, 0.67 } })
+    {
+        SCOPED_TRACE (song.seed);
+        const auto run = playHeldOutSong ("AVL Red Zeppelin", song.seed, song.bpm, song.swing, song.firstBeat);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        expectStrokesFound (run, analysisToms, "toms_peaks", 0.5, 0.25);
+    }
+}
