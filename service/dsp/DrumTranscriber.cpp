@@ -1146,8 +1146,9 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     };
     result.hits.insert (result.hits.end(), flamClaps.begin(), flamClaps.end());
     // Toms the model hears that the rules below drop only as too faint, too
-    // doubtful, ringing on like a snare or unheard by the band's onsets; a
-    // fill's strokes follow each other faster than those judge them alone.
+    // doubtful or unheard by the band's onsets; a fill's strokes follow each
+    // other faster than those judge them alone. (One after which wires ring
+    // on is a snare, often the one that ends the fill.)
     std::vector<Hit> fillToms;
     for (size_t i = 0; i < modelHits.size(); ++i)
     {
@@ -1190,10 +1191,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // So is one after which a snare's wires or a clap's noise ring on
         // loud: the model heard that drum's body as a tom.
         if (h.instrument == analysisToms && wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) > kRingingWiresDb)
-        {
-            fillToms.push_back (h);
             continue;
-        }
         // So is one far softer than the song's kicks and toms: a stick on a
         // drum the band's onsets did not hear is still a loud hit there.
         if (h.instrument == analysisToms && h.strength < kFaintTom * loudLow)
