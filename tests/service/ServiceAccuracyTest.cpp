@@ -600,6 +600,19 @@ PlayedGroove playHeldOutSong (const juce::String& kitName, unsigned int seed, do
     return playBenchmarkSong (tamril::test::heldOutKits(), kitName, seed, bpm, swing, firstBeat, fullMix);
 }
 
+// One benchmark song on a held-out kit, for the cases that play several.
+struct HeldOutSong
+{
+    const char* kit;
+    unsigned int seed;
+    double bpm, swing, firstBeat;
+};
+
+PlayedGroove playHeldOutSong (const HeldOutSong& song, bool fullMix = false)
+{
+    return playHeldOutSong (song.kit, song.seed, song.bpm, song.swing, song.firstBeat, fullMix);
+}
+
 // A class's strokes, its ghost notes left out: those may be found or not.
 std::vector<double> strokesOf (const tamril::test::Performance& p, int drumClass)
 {
@@ -666,16 +679,10 @@ TEST (ServiceAccuracy, KickAndCymbalInTheMidsAreNoSnare)
 TEST (ServiceAccuracy, SnareBodyHeardDownLowIsASnare)
 {
     using tamril::service::analysisSnare;
-    struct Song
-    {
-        const char* kit;
-        unsigned int seed;
-        double bpm, swing, firstBeat;
-    };
-    for (const auto& song : { Song { "AVL Red Zeppelin", 1021u, 73.3, 0.5, 0.67 }, Song { "MuseScore Room 3", 1002u, 164.6, 0.62, 0.84 } })
+    for (const auto& song : { HeldOutSong { "AVL Red Zeppelin", 1021u, 73.3, 0.5, 0.67 }, HeldOutSong { "MuseScore Room 3", 1002u, 164.6, 0.62, 0.84 } })
     {
         SCOPED_TRACE (song.kit);
-        const auto run = playHeldOutSong (song.kit, song.seed, song.bpm, song.swing, song.firstBeat);
+        const auto run = playHeldOutSong (song);
         ASSERT_TRUE (run.error.isEmpty()) << run.error;
         expectStrokesFound (run, analysisSnare, "snare_peaks", 0.95);
     }
@@ -717,16 +724,10 @@ TEST (ServiceAccuracy, BriefShakerGrainsAreNoHats)
 TEST (ServiceAccuracy, TomSticksInTheHighBandAreNoHats)
 {
     using tamril::service::analysisHiHats;
-    struct Song
-    {
-        const char* kit;
-        unsigned int seed;
-        double bpm, swing, firstBeat;
-    };
-    for (const auto& song : { Song { "MuseScore Room 3", 1014u, 72.2, 0.62, 0.48 }, Song { "MuseScore Jazz 3", 1003u, 101.9, 0.5, 1.21 } })
+    for (const auto& song : { HeldOutSong { "MuseScore Room 3", 1014u, 72.2, 0.62, 0.48 }, HeldOutSong { "MuseScore Jazz 3", 1003u, 101.9, 0.5, 1.21 } })
     {
         SCOPED_TRACE (song.kit);
-        const auto run = playHeldOutSong (song.kit, song.seed, song.bpm, song.swing, song.firstBeat);
+        const auto run = playHeldOutSong (song);
         ASSERT_TRUE (run.error.isEmpty()) << run.error;
         ASSERT_FALSE (run.performance.hits[(size_t) tamril::service::analysisToms].empty());
         const auto hats = toTimes (run.analysis["hihats_peaks"]);
@@ -1083,15 +1084,10 @@ TEST (ServiceAccuracy, SoftStrokesOfATomFill)
 TEST (ServiceAccuracy, TomsTheModelDoubtsRingOn)
 {
     using tamril::service::analysisToms;
-    struct Song
-    {
-        unsigned int seed;
-        double bpm, swing, firstBeat;
-    };
-    for (const auto& song : { Song { 1017u, 104.1, 0.66, 0.39 }, Song { 1021u, 73.3, 0.5, 0.67 } })
+    for (const auto& song : { HeldOutSong { "AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39 }, HeldOutSong { "AVL Red Zeppelin", 1021u, 73.3, 0.5, 0.67 } })
     {
         SCOPED_TRACE (song.seed);
-        const auto run = playHeldOutSong ("AVL Red Zeppelin", song.seed, song.bpm, song.swing, song.firstBeat);
+        const auto run = playHeldOutSong (song);
         ASSERT_TRUE (run.error.isEmpty()) << run.error;
         expectStrokesFound (run, analysisToms, "toms_peaks", 0.5, 0.25);
     }
