@@ -56,6 +56,7 @@ constexpr double kFillSeconds = 0.3; // a tom this close to another one kept is 
 constexpr float kKickVeto = 0.0f;    // detector score a kick of the family onsets needs
 constexpr float kFaintKick = 0.3f;   // ... or, where the model found no kick at all, this share of the song's loud kicks and toms
 constexpr int kWiresFrames = 10;     // when after a hit's start the snare's wires are listened for (~53 ms)
+constexpr float kHatTopRiseDb = 1.0f; // least rise above 8.8 kHz for a hat only the model hears
 constexpr float kWiresDb = -12.0f;   // wires above this against the body: a snare rings there
 constexpr float kNoWiresDb = -18.0f; // wires under this: no snare rings there
 constexpr float kBareTomDb = -24.0f; // wires under this at a tom: the snare's band heard only the tom's stroke
@@ -515,6 +516,30 @@ float wiresRingDb (const std::vector<float>& v, int frames, int t)
     if (peak <= floor)
         return 0.0f;
     return 10.0f * std::log10 (std::max (wires (t + kWiresFrames) - floor, 1.0e-20f) / (peak - floor));
+}
+
+// How far the band above 8.8 kHz rises at a hit starting at frame t (dB,
+// its loudest of the hit's first frames against its quietest shortly
+// before): a hat's chick lifts it at once, a kick's beater or a snare's
+// body hardly.
+float topRise (const std::vector<float>& v, int frames, int t)
+{
+    const auto& edges = DrumModel::bandEdges();
+    auto top = [&] (int i)
+    {
+        i = std::clamp (i, 0, frames - 1);
+        float e = 0.0f;
+        for (int b = 0; b < kBands; ++b)
+            if (edges[(size_t) b] >= 8800.0f)
+                e += v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b];
+        return std::max (e, 1.0e-20f);
+    };
+    float before = std::numeric_limits<float>::max(), now = 0.0f;
+    for (int i = t - 6; i <= t - 2; ++i)
+        before = std::min (before, top (i));
+    for (int i = t; i <= t + 2; ++i)
+        now = std::max (now, top (i));
+    return 10.0f * std::log10 (now / before);
 }
 
 // How loud a snare's wires still buzz against the drum's body about 50 ms
@@ -1165,6 +1190,10 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             && std::none_of (familyHits.begin(), familyHits.end(), [&h, &familyOf] (const Hit& f)
                              { return familyOf (f.instrument) < 2 && std::abs (f.time - h.time) <= kSameHit; })
             && ! spillInTheMidsAt (h.time))
+            continue;
+        // Where the very top of the spectrum does not rise, the model heard
+        // the kick or snare struck there as a hat.
+        if (h.instrument == analysisHiHats && topRise (spectrogram, frames, (int) std::lround (h.time * fps)) < kHatTopRiseDb)
             continue;
         // A cymbal rings on: the model finds it again in its own tail. A
         // cymbal hit where the family onsets kept no hit at all is such a

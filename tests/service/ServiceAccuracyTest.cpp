@@ -738,6 +738,21 @@ TEST (ServiceAccuracy, TomSticksInTheHighBandAreNoHats)
     }
 }
 
+// A fast song played on the ride, on a kit whose kick the model now and
+// then hears as a hat as well: nothing rises above 8.8 kHz with those kicks,
+// and they are no hats. The hats played are still found.
+TEST (ServiceAccuracy, KicksWithNoRiseAtTheTopAreNoHats)
+{
+    using tamril::service::analysisHiHats;
+    const auto run = playHeldOutSong ("AVL Black Pearl", 1016u, 166.8, 0.5, 1.22);
+    ASSERT_TRUE (run.error.isEmpty()) << run.error;
+    const auto hats = toTimes (run.analysis["hihats_peaks"]);
+    const auto& playedHats = run.performance.hits[(size_t) analysisHiHats];
+    const int falseHats = (int) hats.size() - foundNear (playedHats, hats);
+    EXPECT_LE (falseHats, 5) << hats.size() << " hats found, " << playedHats.size() << " played";
+    EXPECT_GE (foundNear (hats, playedHats), (int) playedHats.size() * 9 / 10) << hats.size() << " hats found, " << playedHats.size() << " played";
+}
+
 // A song in its full mix whose closed hats run along in sixteenths with the
 // shaker: now and then a hat seems to ring on into the next stroke like a
 // ride, though the strokes on either side of it were hats. The song has no
