@@ -30,6 +30,7 @@ public:
         bool fallsAway = false; // a high-band hit whose band is gone soon after: no crash rings there
         bool steadyRide = false; // a ride stroke struck again over the band's steady ring: no crash either
         bool underSpill = false; // a mid-band rise taken for a louder family's spill only because the mids were never heard alone
+        bool highUnderSpill = false; // a high-band rise taken for another family's spill, where a hat struck with that drum may be heard
     };
 
     // ring, when given (numSamples values at the same rate), is the signal the
