@@ -920,9 +920,16 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         return c == analysisKick || c == analysisToms ? 0 : c == analysisSnare || c == analysisClaps ? 1 : 2;
     };
     std::vector<bool> used (modelHits.size(), false);
-    std::vector<FamilyOnsets::Hit> family, midsUnderSpill;
+    std::vector<FamilyOnsets::Hit> family, midsUnderSpill, highsUnderSpill;
     for (const auto& fh : FamilyOnsets::detect (x, n, sr, ring))
-        (fh.underSpill ? midsUnderSpill : family).push_back (fh);
+    {
+        if (fh.underSpill)
+            midsUnderSpill.push_back (fh);
+        else if (fh.highUnderSpill)
+            highsUnderSpill.push_back (fh);
+        else
+            family.push_back (fh);
+    }
     // Strengths on the family onsets' scale (their band's energy rise); the
     // model's (relative to the loudest drum) are brought onto it.
     float familyTop = 0.0f;
@@ -1169,6 +1176,17 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         return std::any_of (spillInTheMids.begin(), spillInTheMids.end(), [t] (double s)
                             { return std::abs (s - t) <= kSameHit; });
     };
+    // The high band rose there, but its onsets took the rise for the spill
+    // of a rise in a lower band that no kept hit stands for (a hat's own
+    // noise down in the mids, a bass note's pluck in a full mix's
+    // percussive part): a hat the model hears there is no cymbal's ring.
+    // A tom's stick noise reaches the high band too, and the model hears it
+    // as a hat: not where the model hears a tom.
+    auto hatUnderSpillAt = [&] (double t)
+    {
+        return opinionOf (analysisToms, t) < kLowVeto && std::any_of (highsUnderSpill.begin(), highsUnderSpill.end(), [t] (const FamilyOnsets::Hit& f)
+                                                                      { return std::abs (f.time - t) <= kSameHit; });
+    };
     result.hits.insert (result.hits.end(), flamClaps.begin(), flamClaps.end());
     // Toms the model hears that the rules below drop only as too faint, too
     // doubtful or unheard by the band's onsets; a fill's strokes follow each
@@ -1189,7 +1207,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         if (h.instrument == analysisHiHats
             && std::none_of (familyHits.begin(), familyHits.end(), [&h, &familyOf] (const Hit& f)
                              { return familyOf (f.instrument) < 2 && std::abs (f.time - h.time) <= kSameHit; })
-            && ! spillInTheMidsAt (h.time))
+            && ! spillInTheMidsAt (h.time)
+            && ! hatUnderSpillAt (h.time))
             continue;
         // Where the very top of the spectrum does not rise, the model heard
         // the kick or snare struck there as a hat.

@@ -305,9 +305,10 @@ constexpr float kHeardOverSpill = 0.3f;
 // as too faint that stand kQuietStrokeDb out of the band; midUnderSpill the
 // mid-band rises dropped only because the mids were never heard alone (a
 // snare always struck with the ride or a kick, under an accompaniment that
-// masks its ghost notes), which would have stood if they had been.
+// masks its ghost notes), which would have stood if they had been;
+// highUnderSpill every high-band rise dropped as spill.
 void removeSpill (const Features& features, std::array<std::vector<Candidate>, numFamilies>& families, std::vector<Candidate>& quietHigh,
-                  std::vector<Candidate>& midUnderSpill)
+                  std::vector<Candidate>& midUnderSpill, std::vector<Candidate>& highUnderSpill)
 {
     // Spill-sized rises next to a family's real hits are not hits of their own.
     for (auto& list : families)
@@ -409,6 +410,8 @@ void removeSpill (const Features& features, std::array<std::vector<Candidate>, n
                 c.keep = false;
                 if (a == midFamily && ! heardAlone && c.rise > kHeardOverSpill * expected)
                     midUnderSpill.push_back (c);
+                if (a == highFamily)
+                    highUnderSpill.push_back (c);
             }
         }
     }
@@ -974,8 +977,8 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
     std::array<std::vector<Candidate>, numFamilies> families;
     for (int b = 0; b < numFamilies; ++b)
         families[(size_t) b] = pickPeaks (features, b);
-    std::vector<Candidate> quietHigh, midUnderSpill;
-    removeSpill (features, families, quietHigh, midUnderSpill);
+    std::vector<Candidate> quietHigh, midUnderSpill, highUnderSpill;
+    removeSpill (features, families, quietHigh, midUnderSpill, highUnderSpill);
 
     const auto highLevels = ringLevelsOf (decayFeatures, families[highFamily]);
     const auto crashStarts = crashRingStarts (decayFeatures, families[highFamily], highLevels);
@@ -1112,6 +1115,15 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
         h.strength = Features::rise (features.energy[midFamily], c.frame);
         h.instrument = classifyMid (features, c.frame);
         h.underSpill = true;
+        hits.push_back (h);
+    }
+    for (const auto& c : highUnderSpill)
+    {
+        Hit h;
+        h.time = refineOnset (envelopes[highFamily], c.frame / frameRate);
+        h.strength = Features::rise (features.energy[highFamily], c.frame);
+        h.instrument = analysisHiHats;
+        h.highUnderSpill = true;
         hits.push_back (h);
     }
     std::sort (hits.begin(), hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });

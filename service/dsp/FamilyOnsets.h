@@ -31,6 +31,7 @@ public:
         bool steadyRide = false; // a ride stroke struck again over the band's steady ring: no crash either
         bool underSpill = false; // a mid-band rise taken for a louder family's spill only because the mids were never heard alone
         bool dullClick = false;  // a high-band hit that is gone at once and dull: maybe only a drum's stick heard up there
+        bool highUnderSpill = false; // a high-band rise taken for another family's spill, where a hat struck with that drum may be heard
     };
 
     // ring, when given (numSamples values at the same rate), is the signal the

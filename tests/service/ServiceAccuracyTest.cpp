@@ -1107,3 +1107,19 @@ TEST (ServiceAccuracy, TomsTheModelDoubtsRingOn)
         expectStrokesFound (run, analysisToms, "toms_peaks", 0.5, 0.25);
     }
 }
+
+// A shuffled song on a kit whose closed hat sounds down in the mids as well:
+// the high band's rise at many of its strokes is taken for the spill of the
+// rise lower down, which the transcription then drops as no drum of its own.
+// The hats the model hears there are found, alone or under an accompaniment.
+TEST (ServiceAccuracy, HatsTakenForTheSpillOfADroppedRise)
+{
+    using tamril::service::analysisHiHats;
+    for (const auto& [fullMix, foundShare] : { std::pair { false, 0.65 }, std::pair { true, 0.75 } })
+    {
+        SCOPED_TRACE (fullMix ? "full mix" : "drums only");
+        const auto run = playBenchmarkSong (tamril::test::fittingKits(), "TimGM6mb TR-808", 1002u, 164.6, 0.62, 0.84, fullMix);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        expectStrokesFound (run, analysisHiHats, "hihats_peaks", foundShare, 0.12);
+    }
+}
