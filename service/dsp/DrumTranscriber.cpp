@@ -436,21 +436,26 @@ std::array<float, DrumModel::numFeatures> candidateFeatures (const Scene& s, con
     return out;
 }
 
+// The energy of frame i (clamped to the song) in the bands that lie wholly
+// within lo..hi Hz.
+float bandEnergy (const std::vector<float>& v, int frames, int i, float lo, float hi)
+{
+    const auto& edges = DrumModel::bandEdges();
+    i = std::clamp (i, 0, frames - 1);
+    float e = 0.0f;
+    for (int b = 0; b < kBands; ++b)
+        if (edges[(size_t) b] >= lo && edges[(size_t) b + 1] <= hi)
+            e += v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b];
+    return e;
+}
+
 // How much the mids rise against the lows as a hit starts at frame t (dB):
 // the largest level within 4 frames from t against the smallest of the 5
 // frames before t - 1, in each range. A stick on a drum sounds across the
 // mids; a bass note's onset rises down low alone.
 float midsAgainstLows (const std::vector<float>& v, int frames, int t)
 {
-    const auto& edges = DrumModel::bandEdges();
-    auto energy = [&] (int i, float lo, float hi)
-    {
-        float e = 0.0f;
-        for (int b = 0; b < kBands; ++b)
-            if (edges[(size_t) b] >= lo && edges[(size_t) b + 1] <= hi)
-                e += v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b];
-        return e;
-    };
+    auto energy = [&] (int i, float lo, float hi) { return bandEnergy (v, frames, i, lo, hi); };
     auto rise = [&] (float lo, float hi)
     {
         float peak = 0.0f, floor = std::numeric_limits<float>::max();
@@ -498,16 +503,7 @@ float kickBodyAgainstTomsDb (const std::vector<float>& v, int frames, int t)
 // rise at all reads 0 dB: no stick struck a drum there.
 float wiresRingDb (const std::vector<float>& v, int frames, int t)
 {
-    const auto& edges = DrumModel::bandEdges();
-    auto wires = [&] (int i)
-    {
-        i = std::clamp (i, 0, frames - 1);
-        float e = 0.0f;
-        for (int b = 0; b < kBands; ++b)
-            if (edges[(size_t) b] >= 1890.0f && edges[(size_t) b + 1] <= 5300.0f)
-                e += v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b];
-        return e;
-    };
+    auto wires = [&] (int i) { return bandEnergy (v, frames, i, 1890.0f, 5300.0f); };
     float floor = std::numeric_limits<float>::max(), peak = 0.0f;
     for (int i = t - 6; i <= t - 2; ++i)
         floor = std::min (floor, wires (i));
@@ -524,16 +520,7 @@ float wiresRingDb (const std::vector<float>& v, int frames, int t)
 // body hardly.
 float topRise (const std::vector<float>& v, int frames, int t)
 {
-    const auto& edges = DrumModel::bandEdges();
-    auto top = [&] (int i)
-    {
-        i = std::clamp (i, 0, frames - 1);
-        float e = 0.0f;
-        for (int b = 0; b < kBands; ++b)
-            if (edges[(size_t) b] >= 8800.0f)
-                e += v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b];
-        return std::max (e, 1.0e-20f);
-    };
+    auto top = [&] (int i) { return std::max (bandEnergy (v, frames, i, 8800.0f, std::numeric_limits<float>::max()), 1.0e-20f); };
     float before = std::numeric_limits<float>::max(), now = 0.0f;
     for (int i = t - 6; i <= t - 2; ++i)
         before = std::min (before, top (i));
@@ -548,17 +535,8 @@ float topRise (const std::vector<float>& v, int frames, int t)
 // snare's wires ring with its body.
 float wiresAgainstBody (const std::vector<float>& v, int frames, int t)
 {
-    const auto& edges = DrumModel::bandEdges();
-    const int k = std::clamp (t + kWiresFrames, 0, frames - 1);
-    float wires = 0.0f, body = 0.0f;
-    for (int b = 0; b < kBands; ++b)
-    {
-        const float e = v[(size_t) k * kBands + (size_t) b] * v[(size_t) k * kBands + (size_t) b];
-        if (edges[(size_t) b] >= 1890.0f && edges[(size_t) b + 1] <= 5300.0f)
-            wires += e;
-        else if (edges[(size_t) b + 1] <= 400.0f)
-            body += e;
-    }
+    const float wires = bandEnergy (v, frames, t + kWiresFrames, 1890.0f, 5300.0f);
+    const float body = bandEnergy (v, frames, t + kWiresFrames, 0.0f, 400.0f);
     return 10.0f * std::log10 (std::max (wires, 1.0e-20f) / std::max (body, 1.0e-20f));
 }
 
@@ -569,16 +547,7 @@ float wiresAgainstBody (const std::vector<float>& v, int frames, int t)
 // are gone by then.
 float bodyRingDb (const std::vector<float>& v, int frames, int t)
 {
-    const auto& edges = DrumModel::bandEdges();
-    auto body = [&] (int i)
-    {
-        i = std::clamp (i, 0, frames - 1);
-        float e = 0.0f;
-        for (int b = 0; b < kBands; ++b)
-            if (edges[(size_t) b] >= 70.0f && edges[(size_t) b + 1] <= 400.0f)
-                e += v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b];
-        return e;
-    };
+    auto body = [&] (int i) { return bandEnergy (v, frames, i, 70.0f, 400.0f); };
     float peak = 0.0f;
     int at = t;
     for (int i = t; i <= t + 5; ++i)
