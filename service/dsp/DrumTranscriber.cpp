@@ -60,6 +60,7 @@ constexpr float kWiresDb = -12.0f;   // wires above this against the body: a sna
 constexpr float kNoWiresDb = -18.0f; // wires under this: no snare rings there
 constexpr float kBareTomDb = -24.0f; // wires under this at a tom: the snare's band heard only the tom's stroke
 constexpr float kRingingWiresDb = -6.0f; // wires above this: a snare or clap rings there, whatever the model heard
+constexpr float kSnareWiresDb = 0.0f;    // wires above this: a snare, even right next to a tom fill's strokes
 constexpr float kKickUnderTom = 1.0f;    // detector score of a kick at which a tom rising no higher than a kick's body is that kick
 constexpr float kKickBodyTopHz = 120.0f; // a kick's body (and a bass note played with it) lies under this
 constexpr float kTomBodyTopHz = 260.0f;  // ... and a tom's body over it, under this
@@ -1243,7 +1244,9 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // loud: the model heard that drum's body as a tom.
         if (h.instrument == analysisToms && wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) > kRingingWiresDb)
         {
-            fillToms.push_back (h);
+            // (Wires buzzing as loud as the body are a snare's, even amid a fill.)
+            if (wiresAgainstBody (spectrogram, frames, (int)std::lround (h.time * fps)) <= kSnareWiresDb)
+                fillToms.push_back (h);
             continue;
         }
         // So is one far softer than the song's kicks and toms: a stick on a
