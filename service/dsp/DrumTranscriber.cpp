@@ -61,6 +61,7 @@ constexpr float kWiresDb = -12.0f;   // wires above this against the body: a sna
 constexpr float kNoWiresDb = -18.0f; // wires under this: no snare rings there
 constexpr float kBareTomDb = -24.0f; // wires under this at a tom: the snare's band heard only the tom's stroke
 constexpr float kRingingWiresDb = -6.0f; // wires above this: a snare or clap rings there, whatever the model heard
+constexpr float kSnareWiresDb = 0.0f;    // wires above this: a snare, even right next to a tom fill's strokes
 constexpr float kKickUnderTom = 1.0f;    // detector score of a kick at which a tom rising no higher than a kick's body is that kick
 constexpr float kKickBodyTopHz = 120.0f; // a kick's body (and a bass note played with it) lies under this
 constexpr float kTomBodyTopHz = 260.0f;  // ... and a tom's body over it, under this
@@ -68,6 +69,7 @@ constexpr float kWiresRingDb = -18.0f;   // in a full mix, wires ringing on over
 constexpr float kDoubtedTom = -1.0f;     // detector score over which a tom the model rejects may still be one whose body rings on
 constexpr float kBodyRingsDb = -12.0f;   // ... when its body, 100 and 200 ms after its peak, is still above this against it
 constexpr int kBodyRingFrames[2] = { 19, 37 }; // ~100 and ~200 ms
+constexpr float kTomOverKickRingsDb = -15.0f;  // a body ringing on above a kick's over this against the kick (bodyOverKickRingDb): a tom struck with it
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -562,6 +564,32 @@ float bodyRingDb (const std::vector<float>& v, int frames, int t)
     return 10.0f * std::log10 (std::max (rest, 1.0e-20f) / std::max (peak, 1.0e-20f));
 }
 
+// How long a second body rings on above a kick's (dB): the lesser of the
+// level over kKickBodyTopHz up to 390 Hz about 100 and 200 ms after the
+// hit's peak there (the loudest of the first 6 frames from t), against the
+// peak of the kick's own body below kKickBodyTopHz. A kick's body sits low
+// and dies fast; a tom struck with it rings on higher up (so does a bass
+// note played with the kick, which is why a full mix is not judged by it).
+float bodyOverKickRingDb (const std::vector<float>& v, int frames, int t)
+{
+    auto band = [&] (int i, float lo, float hi) { return bandEnergy (v, frames, i, lo, hi); };
+    float peak = 0.0f, kick = 0.0f;
+    int at = t;
+    for (int i = t; i <= t + 5; ++i)
+    {
+        kick = std::max (kick, band (i, 0.0f, kKickBodyTopHz));
+        if (band (i, kKickBodyTopHz, 400.0f) > peak)
+        {
+            peak = band (i, kKickBodyTopHz, 400.0f);
+            at = i;
+        }
+    }
+    float rest = std::numeric_limits<float>::max();
+    for (const int d : kBodyRingFrames)
+        rest = std::min (rest, band (at + d, kKickBodyTopHz, 400.0f));
+    return 10.0f * std::log10 (std::max (rest, 1.0e-20f) / std::max (kick, 1.0e-20f));
+}
+
 // A hand clap is a few noise bursts a dozen milliseconds apart; a snare
 // sounds once and its wires decay from there. How far the 1-3 kHz band
 // (2 ms blocks) rises again within kFlamSeconds after the hit's first burst,
@@ -971,6 +999,16 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         const int k = (int) std::lround (t * fps);
         return tom > kDoubtedTom && tom <= kLowVeto && opinionOf (analysisKick, t) < kKickVeto && tomRise (t) >= kFaintTom * loudLow && midsAgainstLows (spectrogram, frames, k) >= kTomMidsDb && wiresAgainstBody (spectrogram, frames, k) < kWiresDb && bodyRingDb (spectrogram, frames, k) > kBodyRingsDb;
     };
+    // A tom struck together with a kick: the low band's onsets hear the
+    // kick alone, and the model's tom there is taken for the same hit.
+    // Where the model leans to a tom there and a second body rings on above
+    // the kick's, the tom was struck too. Only the drums alone are judged
+    // so: in a full mix the bass note played with the kick rings on there.
+    auto tomWithKick = [&] (double t)
+    {
+        return ring == nullptr && opinionOf (analysisToms, t) >= kLowVeto && bodyOverKickRingDb (spectrogram, frames, (int) std::lround (t * fps)) > kTomOverKickRingsDb;
+    };
+    std::vector<Hit> kickedToms;
     // Moments where the mids rose with a kick but no snare or clap was kept.
     std::vector<double> spillInTheMids;
     // Claps heard by their bursts alone, kept apart until the family onsets'
@@ -1062,6 +1100,12 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 h.instrument = analysisToms;
             else if (kick < kNoOpinion ? fh.strength < kFaintKick * loudLow : kick < kKickVeto)
                 continue;
+            if (h.instrument == analysisKick && tomWithKick (fh.time))
+            {
+                Hit tom = h;
+                tom.instrument = analysisToms;
+                kickedToms.push_back (tom);
+            }
         }
         // A rise in the low band with a high body is a tom only when the
         // model hears one; a snare's body or a kick sets it off as well. A
@@ -1158,9 +1202,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     };
     result.hits.insert (result.hits.end(), flamClaps.begin(), flamClaps.end());
     // Toms the model hears that the rules below drop only as too faint, too
-    // doubtful or unheard by the band's onsets; a fill's strokes follow each
-    // other faster than those judge them alone. (One after which wires ring
-    // on is a snare, often the one that ends the fill.)
+    // doubtful, ringing on like a snare or unheard by the band's onsets; a
+    // fill's strokes follow each other faster than those judge them alone.
     std::vector<Hit> fillToms;
     for (size_t i = 0; i < modelHits.size(); ++i)
     {
@@ -1208,7 +1251,12 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // So is one after which a snare's wires or a clap's noise ring on
         // loud: the model heard that drum's body as a tom.
         if (h.instrument == analysisToms && wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) > kRingingWiresDb)
+        {
+            // (Wires buzzing as loud as the body are a snare's, even amid a fill.)
+            if (wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) <= kSnareWiresDb)
+                fillToms.push_back (h);
             continue;
+        }
         // So is one far softer than the song's kicks and toms: a stick on a
         // drum the band's onsets did not hear is still a loud hit there.
         if (h.instrument == analysisToms && h.strength < kFaintTom * loudLow)
@@ -1327,6 +1375,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // louder, each ringing into the next: a tom the model hears right
         // next to one kept is a stroke of that fill, where a bass note or a
         // drum's body the model took for a tom stands alone.
+        kept.insert (kept.end(), kickedToms.begin(), kickedToms.end());
         const auto judged = kept;
         for (const auto& h : fillToms)
             if (std::any_of (judged.begin(), judged.end(), [&h] (const Hit& o)

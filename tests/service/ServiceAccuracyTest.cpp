@@ -1123,3 +1123,25 @@ TEST (ServiceAccuracy, HatsTakenForTheSpillOfADroppedRise)
         expectStrokesFound (run, analysisHiHats, "hihats_peaks", foundShare, 0.12);
     }
 }
+
+// Songs whose fills strike a tom together with a kick: the low band's
+// onsets hear the kick there, and the model's tom was taken for the same
+// hit. The tom's body rings on above the kick's, which dies fast: both are
+// found, and hardly a tom where none was played.
+TEST (ServiceAccuracy, TomsStruckWithAKickRingOnAboveIt)
+{
+    using tamril::service::analysisToms;
+    struct Song
+    {
+        const char* kit;
+        unsigned int seed;
+        double bpm, swing, firstBeat, foundShare;
+    };
+    for (const auto& song : { Song { "MuseScore Room 3", 1006u, 133.8, 0.5, 1.12, 0.7 }, Song { "AVL Black Pearl", 1008u, 118.4, 0.62, 0.66, 0.85 } })
+    {
+        SCOPED_TRACE (song.kit);
+        const auto run = playHeldOutSong (song.kit, song.seed, song.bpm, song.swing, song.firstBeat);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        expectStrokesFound (run, analysisToms, "toms_peaks", song.foundShare, 0.125);
+    }
+}
