@@ -1250,12 +1250,16 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             continue;
         // So is one after which a snare's wires or a clap's noise ring on
         // loud: the model heard that drum's body as a tom.
-        if (h.instrument == analysisToms && wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) > kRingingWiresDb)
+        if (h.instrument == analysisToms)
         {
-            // (Wires buzzing as loud as the body are a snare's, even amid a fill.)
-            if (wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) <= kSnareWiresDb)
-                fillToms.push_back (h);
-            continue;
+            const float wires = wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps));
+            if (wires > kRingingWiresDb)
+            {
+                // (Wires buzzing as loud as the body are a snare's, even amid a fill.)
+                if (wires <= kSnareWiresDb)
+                    fillToms.push_back (h);
+                continue;
+            }
         }
         // So is one far softer than the song's kicks and toms: a stick on a
         // drum the band's onsets did not hear is still a loud hit there.
