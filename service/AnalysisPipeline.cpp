@@ -357,12 +357,15 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
 
         report (0.3, "Finding drum hits...");
         {
-            const auto percussive = StemSeparator::percussiveMono (separation, selection);
+            // The split also hands a tom's ringing body to the accompaniment:
+            // the toms are judged on the percussive part with it kept.
+            std::vector<float> struckLows;
+            const auto percussive = StemSeparator::percussiveMono (separation, selection, &struckLows);
             if (isCancelled())
                 return failure (cancelledText);
             // The split cuts the ring of open hats and cymbals; the mix keeps it.
             const auto mix = toMono (selection);
-            transcription = DrumTranscriber::transcribe (percussive.data(), numSamples, sr, mix.data());
+            transcription = DrumTranscriber::transcribe (percussive.data(), numSamples, sr, mix.data(), struckLows.data());
         }
         if (isCancelled())
             return failure (cancelledText);

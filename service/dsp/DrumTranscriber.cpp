@@ -703,6 +703,29 @@ std::vector<DrumTranscriber::Candidate> candidatesOf (const Scene& s)
     return out;
 }
 
+// The candidates, those of the toms replaced by the toms' candidates in
+// another signal's bands (found by its own factorisation); every class
+// stays in order.
+std::vector<DrumTranscriber::Candidate> withTomsOf (const std::vector<DrumTranscriber::Candidate>& candidates, const std::vector<float>& v, int frames,
+                                                    const DrumModel& model)
+{
+    const auto f = factorise (v, frames, model);
+    std::vector<float> background ((size_t)frames * kBands, 0.0f);
+    for (int t = 0; t < frames; ++t)
+        for (int j = 0; j < kBackground; ++j)
+            for (int b = 0; b < kBands; ++b)
+                background[(size_t)t * kBands + (size_t)b] += f.w[(size_t)(kClasses + j)][(size_t)b] * f.row (kClasses + j)[t];
+    std::vector<DrumTranscriber::Candidate> out;
+    for (const auto& c : candidates)
+        if (c.instrument != analysisToms)
+            out.push_back (c);
+    for (const auto& c : candidatesOf (makeScene (v, f, background, model)))
+        if (c.instrument == analysisToms)
+            out.push_back (c);
+    std::stable_sort (out.begin(), out.end(), [] (const auto& a, const auto& b)
+                      { return a.instrument < b.instrument; });
+    return out;
+}
 } // namespace
 
 namespace
@@ -821,12 +844,13 @@ std::vector<float> DrumTranscriber::bandSpectrogram (const float* x, juce::int64
     return out;
 }
 
-DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64 n, double sr, const float* ring)
+DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64 n, double sr, const float* ring, const float* struckLows)
 {
-    return transcribe (x, n, sr, DrumModel::fitted(), ring);
+    return transcribe (x, n, sr, DrumModel::fitted(), ring, struckLows);
 }
 
-DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64 n, double sr, const DrumModel& model, const float* ring)
+DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64 n, double sr, const DrumModel& model, const float* ring,
+                                                     const float* struckLows)
 {
     Result result;
     result.numFrames = numFramesFor ((double) n / sr);
@@ -859,6 +883,13 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
 
     const auto scene = makeScene (spectrogram, f, result.model.background, model);
     auto candidates = candidatesOf (scene);
+    // The toms are judged on the signal that keeps their struck bodies (see
+    // transcribe's struckLows): their candidates come from its own
+    // factorisation, and their cues are read from its bands.
+    const auto struckSpectrogram = struckLows != nullptr ? bandSpectrogram (struckLows, n, sr, frames) : std::vector<float>();
+    const auto& tomBands = struckLows != nullptr ? struckSpectrogram : spectrogram;
+    if (struckLows != nullptr)
+        candidates = withTomsOf (candidates, struckSpectrogram, frames, model);
     result.candidates = candidates;
 
     // The detectors decide; of two accepted peaks of a class close together the likelier stays.
@@ -997,7 +1028,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     {
         const float tom = opinionOf (analysisToms, t);
         const int k = (int) std::lround (t * fps);
-        return tom > kDoubtedTom && tom <= kLowVeto && opinionOf (analysisKick, t) < kKickVeto && tomRise (t) >= kFaintTom * loudLow && midsAgainstLows (spectrogram, frames, k) >= kTomMidsDb && wiresAgainstBody (spectrogram, frames, k) < kWiresDb && bodyRingDb (spectrogram, frames, k) > kBodyRingsDb;
+        return tom > kDoubtedTom && tom <= kLowVeto && opinionOf (analysisKick, t) < kKickVeto && tomRise (t) >= kFaintTom * loudLow && midsAgainstLows (tomBands, frames, k) >= kTomMidsDb && wiresAgainstBody (tomBands, frames, k) < kWiresDb && bodyRingDb (tomBands, frames, k) > kBodyRingsDb;
     };
     // A tom struck together with a kick: the low band's onsets hear the
     // kick alone, and the model's tom there is taken for the same hit.
@@ -1246,13 +1277,13 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // A tom that only the model hears, whose start has next to nothing in
         // the mids, is a bass note (its pluck in a full mix's percussive
         // part), not a stick on a drum.
-        if (h.instrument == analysisToms && midsAgainstLows (spectrogram, frames, (int) std::lround (h.time * fps)) < kTomMidsDb)
+        if (h.instrument == analysisToms && midsAgainstLows (tomBands, frames, (int)std::lround (h.time * fps)) < kTomMidsDb)
             continue;
         // So is one after which a snare's wires or a clap's noise ring on
         // loud: the model heard that drum's body as a tom.
         if (h.instrument == analysisToms)
         {
-            const float wires = wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps));
+            const float wires = wiresAgainstBody (tomBands, frames, (int)std::lround (h.time * fps));
             if (wires > kRingingWiresDb)
             {
                 // (Wires buzzing as loud as the body are a snare's, even amid a fill.)
@@ -1313,8 +1344,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // nor the mids' onsets heard rise (a stick on a drum sounds in both) is
     // a bass note, a kick's tail or a cymbal the model heard in the toms'
     // range.
-    auto bareTom = [&] (double t)
-    { return wiresAgainstBody (spectrogram, frames, (int) std::lround (t * fps)) < kBareTomDb; };
+    auto bareTom = [&] (double t, const std::vector<float>& bands)
+    { return wiresAgainstBody (bands, frames, (int)std::lround (t * fps)) < kBareTomDb; };
     auto tomAt = [&] (double t)
     {
         return opinionOf (analysisToms, t) >= kLowVeto || std::any_of (result.hits.begin(), result.hits.end(), [t] (const Hit& o)
@@ -1324,7 +1355,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         std::vector<Hit> kept;
         for (const auto& h : result.hits)
         {
-            if (h.instrument == analysisSnare && bareTom (h.time) && tomAt (h.time))
+            if (h.instrument == analysisSnare && bareTom (h.time, spectrogram) && tomAt (h.time))
                 continue;
             if (h.instrument == analysisToms
                 && std::none_of (family.begin(), family.end(), [&] (const FamilyOnsets::Hit& f)
@@ -1337,14 +1368,14 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             // band's onsets and the model may hear a tom there. Where the
             // model hears a kick and what rose down low lies mostly under
             // a tom's body, it is that kick.
-            if (h.instrument == analysisToms && opinionOf (analysisKick, h.time) >= kKickUnderTom && kickBodyAgainstTomsDb (spectrogram, frames, (int) std::lround (h.time * fps)) >= 0.0f)
+            if (h.instrument == analysisToms && opinionOf (analysisKick, h.time) >= kKickUnderTom && kickBodyAgainstTomsDb (tomBands, frames, (int)std::lround (h.time * fps)) >= 0.0f)
             {
                 Hit kick = h;
                 kick.instrument = analysisKick;
                 kept.push_back (kick);
                 continue;
             }
-            if (h.instrument == analysisToms && bareTom (h.time))
+            if (h.instrument == analysisToms && bareTom (h.time, tomBands))
             {
                 kept.push_back (h);
                 continue;
@@ -1355,7 +1386,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             // tom that is not bare, a snare sounded there: the snare the
             // model hears, or no drum of its own. (Alone, a tom's overtones
             // may ring on in that band over its silence before the stroke.)
-            if (h.instrument == analysisToms && ring != nullptr && wiresRingDb (spectrogram, frames, (int) std::lround (h.time * fps)) > kWiresRingDb)
+            if (h.instrument == analysisToms && ring != nullptr && wiresRingDb (tomBands, frames, (int)std::lround (h.time * fps)) > kWiresRingDb)
             {
                 if (opinionOf (analysisSnare, h.time) >= kSnareBodyDown)
                 {
@@ -1369,7 +1400,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
                                 { return o.instrument == analysisSnare && std::abs (o.time - h.time) <= kSameHit; })
                 && (opinionOf (analysisToms, h.time) < opinionOf (analysisSnare, h.time)
-                    || wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) > kWiresDb))
+                    || wiresAgainstBody (tomBands, frames, (int) std::lround (h.time * fps)) > kWiresDb))
                 continue;
             if (crashInTheMids (h))
                 continue;

@@ -106,9 +106,13 @@ public:
     // ring, when given (numSamples values), is the signal that still carries
     // the hats' and cymbals' ring (the mix, where mono is its percussive
     // part): the high band's decays are measured on it.
-    static Result transcribe (const float* mono, juce::int64 numSamples, double sampleRate, const float* ring = nullptr);
+    // struckLows, when given with it (numSamples values), is the percussive
+    // part again with the low bins a stroke set ringing kept (see
+    // StemSeparator::percussiveMono): the toms are found and judged on it.
+    static Result transcribe (const float* mono, juce::int64 numSamples, double sampleRate, const float* ring = nullptr,
+                              const float* struckLows = nullptr);
     static Result transcribe (const float* mono, juce::int64 numSamples, double sampleRate, const DrumModel& model,
-                              const float* ring = nullptr);
+                              const float* ring = nullptr, const float* struckLows = nullptr);
 
     // The band magnitude spectrogram the transcription works on (numFrames x
     // numBands, frame k centred on k / frameRate), scaled so the signal's peak is 1.

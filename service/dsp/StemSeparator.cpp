@@ -53,6 +53,79 @@ constexpr float kMargin = 2.0f;
 // the accuracy benchmark's full mixes).
 constexpr float kBandShareWeight = 0.75f;
 
+// A tom's body rings steady and pitched below a few hundred hertz, and the
+// percussive split hands most of it to the accompaniment. Where a stick has
+// just struck - the attack rises across most of the mids, while a bass note
+// rises down low alone - the low bins that rose with it are the struck drum's
+// body until it has died away; the tom decisions hear those bins kept.
+constexpr float kStrokeRiseDb = 6.0f;     // how much a bin or mid band must rise to count
+constexpr float kStrokeBroadShare = 0.6f; // share of the mid bands that must rise with a stroke
+constexpr float kStrokeMidLowHz = 400.0f, kStrokeMidHighHz = 5300.0f;
+constexpr double kStrokeHoldSeconds = 0.3;                          // how long a struck bin is kept at most
+constexpr float kStrokeDropDb = 6.0f;                               // a bin that has not fallen this far ...
+constexpr double kStrokeDropSeconds = 0.1;                          // ... this long after the stroke holds a bass note, not a drum
+constexpr float kStrokeFallDbPerSecond = 40.0f;                     // a kept bin is let go once it falls slower than this
+constexpr float kStrokeLowPower = 0.5f;                             // a kept bin's percussive share is raised to this power
+constexpr float kStrokeLowFromHz = 300.0f, kStrokeLowToHz = 450.0f; // the kept range fades out here
+
+// For each frame and each of the first keptBins bins, whether the bin holds
+// the body of a drum struck within kStrokeHoldSeconds before: it rose with a
+// stroke that rose across the mids, fell well soon after (a bass note begun
+// with a hat or a chord holds on) and has kept falling since.
+std::vector<char> binsStruck (const StemSeparator::Analysis& a, int keptBins)
+{
+    std::vector<char> struck ((size_t)a.frames * (size_t)keptBins, 0);
+    const int lowest = std::min (keptBins, a.lowBins);
+    const double binHz = a.sampleRate / (1 << a.fftOrder);
+    // a band is placed by its lowest bin
+    std::vector<char> mid ((size_t)a.numBands, 0);
+    for (int f = 0; f < a.bins; ++f)
+    {
+        const int b = a.bandOfBin[(size_t)f];
+        if (b >= 0 && (f == 0 || a.bandOfBin[(size_t)f - 1] != b))
+            mid[(size_t)b] = f * binHz >= kStrokeMidLowHz && f * binHz <= kStrokeMidHighHz;
+    }
+    const int numMid = (int)std::count (mid.begin(), mid.end(), 1);
+    if (numMid == 0 || lowest <= 0)
+        return struck;
+    const float rise = std::pow (10.0f, kStrokeRiseDb / 20.0f);
+    const int hold = std::max (1, (int)std::lround (kStrokeHoldSeconds / a.frameStep()));
+    const int dropAt = std::max (1, (int)std::lround (kStrokeDropSeconds / a.frameStep()));
+    const float drop = std::pow (10.0f, -kStrokeDropDb / 20.0f);
+    const auto level = [&a] (int k, int b)
+    { return a.bandMagnitude[(size_t)k * (size_t)a.numBands + (size_t)b]; };
+    const auto low = [&a] (int k, int f)
+    { return a.lowMagnitude[(size_t)k * (size_t)a.lowBins + (size_t)f]; };
+    const auto peakAt = [&a] (int t, auto&& at, int i)
+    { return std::max (at (t, i), t + 1 < a.frames ? at (t + 1, i) : 0.0f); };
+    const auto risesAt = [&] (int t, auto&& at, int i)
+    { return peakAt (t, at, i) > rise * std::min ({at (t - 3, i), at (t - 2, i), at (t - 1, i)}); };
+    for (int t = 3; t < a.frames; ++t)
+    {
+        int risen = 0;
+        for (int b = 0; b < a.numBands; ++b)
+            risen += mid[(size_t)b] && risesAt (t, level, b);
+        if ((float)risen < kStrokeBroadShare * (float)numMid)
+            continue;
+        for (int f = 0; f < lowest; ++f)
+        {
+            if (!risesAt (t, low, f))
+                continue;
+            const float peak = peakAt (t, low, f);
+            if (t + dropAt < a.frames && low (t + dropAt, f) > peak * drop)
+                continue;
+            for (int k = t - 1; k < std::min (a.frames, t + hold); ++k)
+            {
+                const double after = (k - t - 1) * a.frameStep();
+                if (k > t + 1 && low (k, f) > peak * std::pow (10.0f, -kStrokeFallDbPerSecond * (float)after / 20.0f))
+                    break;
+                struck[(size_t)k * (size_t)keptBins + (size_t)f] = 1;
+            }
+        }
+    }
+    return struck;
+}
+
 int oddAtLeast3 (double v)
 {
     int n = std::max (3, (int) std::lround (v));
@@ -230,11 +303,13 @@ double StemSeparator::Analysis::frameStep() const
     return (double) ((1 << fftOrder) / 2) / sampleRate;
 }
 
-std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce::AudioBuffer<float>& mix)
+std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce::AudioBuffer<float>& mix, std::vector<float>* struckLows)
 {
     const int numChannels = mix.getNumChannels();
     const juce::int64 n = mix.getNumSamples();
     auto out = hugeVector<float> ((size_t) n, 0.0f);
+    if (struckLows != nullptr)
+        struckLows->assign ((size_t)n, 0.0f);
     if (numChannels == 0 || n == 0 || a.frames == 0)
         return out;
     const Stft stft (a.fftOrder);
@@ -245,32 +320,72 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
     {
         std::copy (ch[0], ch[0] + count, out.begin() + start);
     });
+    std::unique_ptr<OverlapAdd> keptOla;
+    std::vector<char> struck;
+    std::vector<float> keptWeight;
+    int keptBins = 0;
+    std::vector<char> frameStruck ((size_t)a.frames, 0);
+    if (struckLows != nullptr)
+    {
+        keptOla = std::make_unique<OverlapAdd> (1, size, hop, n, [struckLows] (const float* const* ch, juce::int64 start, int count)
+                                                { std::copy (ch[0], ch[0] + count, struckLows->begin() + start); });
+        const double binHz = a.sampleRate / size;
+        keptBins = std::min (bins, (int)std::ceil (kStrokeLowToHz / binHz) + 1);
+        keptWeight.resize ((size_t)keptBins);
+        for (int f = 0; f < keptBins; ++f)
+            keptWeight[(size_t)f] = 1.0f - smoothStep (kStrokeLowFromHz, kStrokeLowToHz, (float)(f * binHz));
+        struck = binsStruck (a, keptBins);
+        for (int k = 0; k < a.frames; ++k)
+            for (int f = 0; f < keptBins; ++f)
+                frameStruck[(size_t)k] |= struck[(size_t)k * (size_t)keptBins + (size_t)f];
+    }
     constexpr int block = 96;
     std::unique_ptr<float[]> synth (new float[(size_t) block * (size_t) size]);
     adviseHugePages (synth.get(), (size_t) block * (size_t) size * sizeof (float));
+    std::unique_ptr<float[]> keptSynth (struckLows != nullptr ? new float[(size_t)block * (size_t)size] : nullptr);
     for (int blockStart = 0; blockStart < a.frames; blockStart += block)
     {
         const int count = std::min (block, a.frames - blockStart);
         parallelFor (count, [&] (int begin, int end)
         {
-            std::vector<Stft::Complex> spec ((size_t) bins);
+            std::vector<Stft::Complex> spec ((size_t) bins), lows ((size_t) keptBins);
             for (int j = begin; j < end; ++j)
             {
                 const int k = blockStart + j;
                 stft.analyseMean (mix.getArrayOfReadPointers(), numChannels, n, k, spec.data());
                 const float* m = a.mask.data() + (size_t) k * (size_t) bins;
+                const bool keep = frameStruck[(size_t) k] != 0;
+                if (keep)
+                    std::copy (spec.begin(), spec.begin() + keptBins, lows.begin());
                 for (int f = 0; f < bins; ++f)
                     spec[(size_t) f] *= m[f];
                 stft.synthesise (spec.data(), synth.get() + (size_t) j * (size_t) size);
+                if (! keep)
+                    continue;
+                // the struck bins with more of their percussive share, the rest as above
+                for (int f = 0; f < keptBins; ++f)
+                    if (struck[(size_t) k * (size_t) keptBins + (size_t) f])
+                    {
+                        const float w = keptWeight[(size_t) f];
+                        spec[(size_t) f] = lows[(size_t) f] * (w * std::pow (m[f], kStrokeLowPower) + (1.0f - w) * m[f]);
+                    }
+                stft.synthesise (spec.data(), keptSynth.get() + (size_t) j * (size_t) size);
             }
         });
         for (int j = 0; j < count; ++j)
         {
-            ola.addFrame (0, blockStart + j, synth.get() + (size_t) j * (size_t) size);
-            ola.endFrame (blockStart + j);
+            const int k = blockStart + j;
+            ola.addFrame (0, k, synth.get() + (size_t)j * (size_t)size);
+            ola.endFrame (k);
+            if (keptOla == nullptr)
+                continue;
+            keptOla->addFrame (0, k, (frameStruck[(size_t)k] ? keptSynth : synth).get() + (size_t)j * (size_t)size);
+            keptOla->endFrame (k);
         }
     }
     ola.finish();
+    if (keptOla != nullptr)
+        keptOla->finish();
     return out;
 }
 

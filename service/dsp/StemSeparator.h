@@ -64,8 +64,12 @@ public:
                              const std::function<void (double)>& progress = {},
                              const std::atomic<bool>* cancelled = nullptr);
 
-    // The percussive part, mixed down to one channel.
-    static std::vector<float> percussiveMono (const Analysis& analysis, const juce::AudioBuffer<float>& mix);
+    // The percussive part, mixed down to one channel. struckLows, when given,
+    // receives it again with the low bins a drum's stroke set ringing kept
+    // until they die away (a tom's body, which the split hands to the
+    // accompaniment), for the tom decisions.
+    static std::vector<float> percussiveMono (const Analysis& analysis, const juce::AudioBuffer<float>& mix,
+                                              std::vector<float>* struckLows = nullptr);
 
     // The nine drum stems, made in the same pass from the drum stem's
     // spectrum: split gives each instrument's share of it, sink receives

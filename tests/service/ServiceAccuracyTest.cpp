@@ -940,6 +940,24 @@ TEST (ServiceAccuracy, RingingClapsInAFullMixAreNoToms)
     EXPECT_LE (foundNear (toms, clapsAlone), 1) << clapsAlone.size() << " claps struck without a tom, " << toms.size() << " toms found";
 }
 
+// Full mixes with tom fills on a kit whose toms ring low and long: the
+// percussive split hands most of each tom's ringing body to the
+// accompaniment, and what is left of it is too faint for a tom. Judged with
+// the low bins each stroke set ringing kept, the toms are found, and no tom
+// where none was played.
+TEST (ServiceAccuracy, TomBodiesTheSplitHandsToTheAccompanimentAreHeard)
+{
+    using tamril::service::analysisToms;
+    for (const auto& song : {HeldOutSong{"MuseScore Room 3", 1002u, 164.6, 0.62, 0.84}, HeldOutSong{"MuseScore Room 3", 1022u, 120.6, 0.5, 1.04}})
+    {
+        SCOPED_TRACE (song.seed);
+        const auto run = playHeldOutSong (song, true);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        ASSERT_FALSE (strokesOf (run.performance, analysisToms).empty());
+        expectStrokesFound (run, analysisToms, "toms_peaks", 0.75, 0.0);
+    }
+}
+
 // A full mix whose bass plays a note with every kick: the note lifts the
 // pitch of what rises down low, and the low band's onsets and the model
 // hear a tom at many kicks. Those kicks are found as kicks, not toms.
