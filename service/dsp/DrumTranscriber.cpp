@@ -710,11 +710,11 @@ std::vector<DrumTranscriber::Candidate> withTomsOf (const std::vector<DrumTransc
                                                     const DrumModel& model)
 {
     const auto f = factorise (v, frames, model);
-    std::vector<float> background ((size_t)frames * kBands, 0.0f);
+    std::vector<float> background ((size_t) frames * kBands, 0.0f);
     for (int t = 0; t < frames; ++t)
         for (int j = 0; j < kBackground; ++j)
             for (int b = 0; b < kBands; ++b)
-                background[(size_t)t * kBands + (size_t)b] += f.w[(size_t)(kClasses + j)][(size_t)b] * f.row (kClasses + j)[t];
+                background[(size_t) t * kBands + (size_t) b] += f.w[(size_t) (kClasses + j)][(size_t) b] * f.row (kClasses + j)[t];
     std::vector<DrumTranscriber::Candidate> out;
     for (const auto& c : candidates)
         if (c.instrument != analysisToms)
@@ -1277,13 +1277,13 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // A tom that only the model hears, whose start has next to nothing in
         // the mids, is a bass note (its pluck in a full mix's percussive
         // part), not a stick on a drum.
-        if (h.instrument == analysisToms && midsAgainstLows (tomBands, frames, (int)std::lround (h.time * fps)) < kTomMidsDb)
+        if (h.instrument == analysisToms && midsAgainstLows (tomBands, frames, (int) std::lround (h.time * fps)) < kTomMidsDb)
             continue;
         // So is one after which a snare's wires or a clap's noise ring on
         // loud: the model heard that drum's body as a tom.
         if (h.instrument == analysisToms)
         {
-            const float wires = wiresAgainstBody (tomBands, frames, (int)std::lround (h.time * fps));
+            const float wires = wiresAgainstBody (tomBands, frames, (int) std::lround (h.time * fps));
             if (wires > kRingingWiresDb)
             {
                 // (Wires buzzing as loud as the body are a snare's, even amid a fill.)
@@ -1345,7 +1345,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // a bass note, a kick's tail or a cymbal the model heard in the toms'
     // range.
     auto bareTom = [&] (double t, const std::vector<float>& bands)
-    { return wiresAgainstBody (bands, frames, (int)std::lround (t * fps)) < kBareTomDb; };
+    { return wiresAgainstBody (bands, frames, (int) std::lround (t * fps)) < kBareTomDb; };
     auto tomAt = [&] (double t)
     {
         return opinionOf (analysisToms, t) >= kLowVeto || std::any_of (result.hits.begin(), result.hits.end(), [t] (const Hit& o)
@@ -1368,7 +1368,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             // band's onsets and the model may hear a tom there. Where the
             // model hears a kick and what rose down low lies mostly under
             // a tom's body, it is that kick.
-            if (h.instrument == analysisToms && opinionOf (analysisKick, h.time) >= kKickUnderTom && kickBodyAgainstTomsDb (tomBands, frames, (int)std::lround (h.time * fps)) >= 0.0f)
+            if (h.instrument == analysisToms && opinionOf (analysisKick, h.time) >= kKickUnderTom && kickBodyAgainstTomsDb (tomBands, frames, (int) std::lround (h.time * fps)) >= 0.0f)
             {
                 Hit kick = h;
                 kick.instrument = analysisKick;
@@ -1386,7 +1386,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             // tom that is not bare, a snare sounded there: the snare the
             // model hears, or no drum of its own. (Alone, a tom's overtones
             // may ring on in that band over its silence before the stroke.)
-            if (h.instrument == analysisToms && ring != nullptr && wiresRingDb (tomBands, frames, (int)std::lround (h.time * fps)) > kWiresRingDb)
+            if (h.instrument == analysisToms && ring != nullptr && wiresRingDb (tomBands, frames, (int) std::lround (h.time * fps)) > kWiresRingDb)
             {
                 if (opinionOf (analysisSnare, h.time) >= kSnareBodyDown)
                 {

@@ -74,42 +74,42 @@ constexpr float kStrokeLowFromHz = 300.0f, kStrokeLowToHz = 450.0f; // the kept 
 // with a hat or a chord holds on) and has kept falling since.
 std::vector<char> binsStruck (const StemSeparator::Analysis& a, int keptBins)
 {
-    std::vector<char> struck ((size_t)a.frames * (size_t)keptBins, 0);
+    std::vector<char> struck ((size_t) a.frames * (size_t) keptBins, 0);
     const int lowest = std::min (keptBins, a.lowBins);
     const double binHz = a.sampleRate / (1 << a.fftOrder);
     // a band is placed by its lowest bin
-    std::vector<char> mid ((size_t)a.numBands, 0);
+    std::vector<char> mid ((size_t) a.numBands, 0);
     for (int f = 0; f < a.bins; ++f)
     {
-        const int b = a.bandOfBin[(size_t)f];
-        if (b >= 0 && (f == 0 || a.bandOfBin[(size_t)f - 1] != b))
-            mid[(size_t)b] = f * binHz >= kStrokeMidLowHz && f * binHz <= kStrokeMidHighHz;
+        const int b = a.bandOfBin[(size_t) f];
+        if (b >= 0 && (f == 0 || a.bandOfBin[(size_t) f - 1] != b))
+            mid[(size_t) b] = f * binHz >= kStrokeMidLowHz && f * binHz <= kStrokeMidHighHz;
     }
-    const int numMid = (int)std::count (mid.begin(), mid.end(), 1);
+    const int numMid = (int) std::count (mid.begin(), mid.end(), 1);
     if (numMid == 0 || lowest <= 0)
         return struck;
     const float rise = std::pow (10.0f, kStrokeRiseDb / 20.0f);
-    const int hold = std::max (1, (int)std::lround (kStrokeHoldSeconds / a.frameStep()));
-    const int dropAt = std::max (1, (int)std::lround (kStrokeDropSeconds / a.frameStep()));
+    const int hold = std::max (1, (int) std::lround (kStrokeHoldSeconds / a.frameStep()));
+    const int dropAt = std::max (1, (int) std::lround (kStrokeDropSeconds / a.frameStep()));
     const float drop = std::pow (10.0f, -kStrokeDropDb / 20.0f);
     const auto level = [&a] (int k, int b)
-    { return a.bandMagnitude[(size_t)k * (size_t)a.numBands + (size_t)b]; };
+    { return a.bandMagnitude[(size_t) k * (size_t) a.numBands + (size_t) b]; };
     const auto low = [&a] (int k, int f)
-    { return a.lowMagnitude[(size_t)k * (size_t)a.lowBins + (size_t)f]; };
+    { return a.lowMagnitude[(size_t) k * (size_t) a.lowBins + (size_t) f]; };
     const auto peakAt = [&a] (int t, auto&& at, int i)
     { return std::max (at (t, i), t + 1 < a.frames ? at (t + 1, i) : 0.0f); };
     const auto risesAt = [&] (int t, auto&& at, int i)
-    { return peakAt (t, at, i) > rise * std::min ({at (t - 3, i), at (t - 2, i), at (t - 1, i)}); };
+    { return peakAt (t, at, i) > rise * std::min ({ at (t - 3, i), at (t - 2, i), at (t - 1, i) }); };
     for (int t = 3; t < a.frames; ++t)
     {
         int risen = 0;
         for (int b = 0; b < a.numBands; ++b)
-            risen += mid[(size_t)b] && risesAt (t, level, b);
-        if ((float)risen < kStrokeBroadShare * (float)numMid)
+            risen += mid[(size_t) b] && risesAt (t, level, b);
+        if ((float) risen < kStrokeBroadShare * (float) numMid)
             continue;
         for (int f = 0; f < lowest; ++f)
         {
-            if (!risesAt (t, low, f))
+            if (! risesAt (t, low, f))
                 continue;
             const float peak = peakAt (t, low, f);
             if (t + dropAt < a.frames && low (t + dropAt, f) > peak * drop)
@@ -117,9 +117,9 @@ std::vector<char> binsStruck (const StemSeparator::Analysis& a, int keptBins)
             for (int k = t - 1; k < std::min (a.frames, t + hold); ++k)
             {
                 const double after = (k - t - 1) * a.frameStep();
-                if (k > t + 1 && low (k, f) > peak * std::pow (10.0f, -kStrokeFallDbPerSecond * (float)after / 20.0f))
+                if (k > t + 1 && low (k, f) > peak * std::pow (10.0f, -kStrokeFallDbPerSecond * (float) after / 20.0f))
                     break;
-                struck[(size_t)k * (size_t)keptBins + (size_t)f] = 1;
+                struck[(size_t) k * (size_t) keptBins + (size_t) f] = 1;
             }
         }
     }
@@ -309,7 +309,7 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
     const juce::int64 n = mix.getNumSamples();
     auto out = hugeVector<float> ((size_t) n, 0.0f);
     if (struckLows != nullptr)
-        struckLows->assign ((size_t)n, 0.0f);
+        struckLows->assign ((size_t) n, 0.0f);
     if (numChannels == 0 || n == 0 || a.frames == 0)
         return out;
     const Stft stft (a.fftOrder);
@@ -324,25 +324,25 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
     std::vector<char> struck;
     std::vector<float> keptWeight;
     int keptBins = 0;
-    std::vector<char> frameStruck ((size_t)a.frames, 0);
+    std::vector<char> frameStruck ((size_t) a.frames, 0);
     if (struckLows != nullptr)
     {
         keptOla = std::make_unique<OverlapAdd> (1, size, hop, n, [struckLows] (const float* const* ch, juce::int64 start, int count)
                                                 { std::copy (ch[0], ch[0] + count, struckLows->begin() + start); });
         const double binHz = a.sampleRate / size;
-        keptBins = std::min (bins, (int)std::ceil (kStrokeLowToHz / binHz) + 1);
-        keptWeight.resize ((size_t)keptBins);
+        keptBins = std::min (bins, (int) std::ceil (kStrokeLowToHz / binHz) + 1);
+        keptWeight.resize ((size_t) keptBins);
         for (int f = 0; f < keptBins; ++f)
-            keptWeight[(size_t)f] = 1.0f - smoothStep (kStrokeLowFromHz, kStrokeLowToHz, (float)(f * binHz));
+            keptWeight[(size_t) f] = 1.0f - smoothStep (kStrokeLowFromHz, kStrokeLowToHz, (float) (f * binHz));
         struck = binsStruck (a, keptBins);
         for (int k = 0; k < a.frames; ++k)
             for (int f = 0; f < keptBins; ++f)
-                frameStruck[(size_t)k] |= struck[(size_t)k * (size_t)keptBins + (size_t)f];
+                frameStruck[(size_t) k] |= struck[(size_t) k * (size_t) keptBins + (size_t) f];
     }
     constexpr int block = 96;
     std::unique_ptr<float[]> synth (new float[(size_t) block * (size_t) size]);
     adviseHugePages (synth.get(), (size_t) block * (size_t) size * sizeof (float));
-    std::unique_ptr<float[]> keptSynth (struckLows != nullptr ? new float[(size_t)block * (size_t)size] : nullptr);
+    std::unique_ptr<float[]> keptSynth (struckLows != nullptr ? new float[(size_t) block * (size_t) size] : nullptr);
     for (int blockStart = 0; blockStart < a.frames; blockStart += block)
     {
         const int count = std::min (block, a.frames - blockStart);
@@ -375,11 +375,11 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
         for (int j = 0; j < count; ++j)
         {
             const int k = blockStart + j;
-            ola.addFrame (0, k, synth.get() + (size_t)j * (size_t)size);
+            ola.addFrame (0, k, synth.get() + (size_t) j * (size_t) size);
             ola.endFrame (k);
             if (keptOla == nullptr)
                 continue;
-            keptOla->addFrame (0, k, (frameStruck[(size_t)k] ? keptSynth : synth).get() + (size_t)j * (size_t)size);
+            keptOla->addFrame (0, k, (frameStruck[(size_t) k] ? keptSynth : synth).get() + (size_t) j * (size_t) size);
             keptOla->endFrame (k);
         }
     }

@@ -948,7 +948,7 @@ TEST (ServiceAccuracy, RingingClapsInAFullMixAreNoToms)
 TEST (ServiceAccuracy, TomBodiesTheSplitHandsToTheAccompanimentAreHeard)
 {
     using tamril::service::analysisToms;
-    for (const auto& song : {HeldOutSong{"MuseScore Room 3", 1002u, 164.6, 0.62, 0.84}, HeldOutSong{"MuseScore Room 3", 1022u, 120.6, 0.5, 1.04}})
+    for (const auto& song : { HeldOutSong { "MuseScore Room 3", 1002u, 164.6, 0.62, 0.84 }, HeldOutSong { "MuseScore Room 3", 1022u, 120.6, 0.5, 1.04 } })
     {
         SCOPED_TRACE (song.seed);
         const auto run = playHeldOutSong (song, true);
