@@ -1005,19 +1005,24 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // A kit's kick alone may already sound a little like a tom to the
     // model, and its body may ring on high; a tom struck with it stands out
     // against the song's usual kick, both in how much the model leans to a
-    // tom and in how long a body rings on above the kick's (the medians
-    // over the kicks the band's onsets heard: most kicks are struck alone).
-    float usualTomAtKick = 0.0f, usualRingOverKick = 0.0f;
+    // tom and in how long a body rings on above the kick's, while the
+    // snare's wires buzz no louder against the drums' body than there (a
+    // snare struck with the kick rings its body above the kick's too). The
+    // song's usual kick: the medians over the kicks the band's onsets
+    // heard, most of which are struck alone.
+    float usualTomAtKick = 0.0f, usualRingOverKick = 0.0f, usualWiresAtKick = 0.0f;
     {
-        std::vector<float> toms, rings;
+        std::vector<float> toms, rings, wires;
         for (const auto& fh : family)
             if (fh.instrument == analysisKick)
             {
                 toms.push_back (std::max (opinionOf (analysisToms, fh.time), kNoTomLean));
                 rings.push_back (bodyOverKickRingDb (spectrogram, frames, (int)std::lround (fh.time * fps)));
+                wires.push_back (wiresAgainstBody (spectrogram, frames, (int)std::lround (fh.time * fps)));
             }
         usualTomAtKick = percentile (toms, 0.5);
         usualRingOverKick = percentile (rings, 0.5);
+        usualWiresAtKick = percentile (wires, 0.5);
     }
     // A tom struck together with a kick: the low band's onsets hear the
     // kick alone, and the model's tom there is taken for the same hit.
@@ -1029,8 +1034,12 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     {
         if (ring != nullptr)
             return false;
-        const float tom = opinionOf (analysisToms, t), body = bodyOverKickRingDb (spectrogram, frames, (int)std::lround (t * fps));
-        return (tom >= kLowVeto && body > kTomOverKickRingsDb) || (std::max (tom, kNoTomLean) > usualTomAtKick + kTomOverUsualKick && body > usualRingOverKick + kRingOverUsualKickDb);
+        const int k = (int)std::lround (t * fps);
+        const float tom = opinionOf (analysisToms, t), body = bodyOverKickRingDb (spectrogram, frames, k);
+        if (tom >= kLowVeto && body > kTomOverKickRingsDb)
+            return true;
+        const bool standsOut = std::max (tom, kNoTomLean) > usualTomAtKick + kTomOverUsualKick && body > usualRingOverKick + kRingOverUsualKickDb;
+        return standsOut && wiresAgainstBody (spectrogram, frames, k) < usualWiresAtKick;
     };
     std::vector<Hit> kickedToms;
     // Moments where the mids rose with a kick but no snare or clap was kept.
