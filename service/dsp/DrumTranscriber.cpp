@@ -70,6 +70,9 @@ constexpr float kDoubtedTom = -1.0f;     // detector score over which a tom the 
 constexpr float kBodyRingsDb = -12.0f;   // ... when its body, 100 and 200 ms after its peak, is still above this against it
 constexpr int kBodyRingFrames[2] = { 19, 37 }; // ~100 and ~200 ms
 constexpr float kTomOverKickRingsDb = -15.0f;  // a body ringing on above a kick's over this against the kick (bodyOverKickRingDb): a tom struck with it
+constexpr float kTomOverUsualKick = 4.0f;      // ... or a tom score this far over the song's usual one at a kick
+constexpr float kRingOverUsualKickDb = 9.0f;   // ... with a body ringing on this far over the song's usual kick's
+constexpr float kNoTomLean = -10.0f;           // tom scores under this (or no candidate at all) count as this
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -1030,14 +1033,44 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         const int k = (int) std::lround (t * fps);
         return tom > kDoubtedTom && tom <= kLowVeto && opinionOf (analysisKick, t) < kKickVeto && tomRise (t) >= kFaintTom * loudLow && midsAgainstLows (tomBands, frames, k) >= kTomMidsDb && wiresAgainstBody (tomBands, frames, k) < kWiresDb && bodyRingDb (tomBands, frames, k) > kBodyRingsDb;
     };
+    // A kit's kick alone may already sound a little like a tom to the
+    // model, and its body may ring on high; a tom struck with it stands out
+    // against the song's usual kick, both in how much the model leans to a
+    // tom and in how long a body rings on above the kick's, while the
+    // snare's wires buzz no louder against the drums' body than there (a
+    // snare struck with the kick rings its body above the kick's too). The
+    // song's usual kick: the medians over the kicks the band's onsets
+    // heard, most of which are struck alone.
+    float usualTomAtKick = 0.0f, usualRingOverKick = 0.0f, usualWiresAtKick = 0.0f;
+    {
+        std::vector<float> toms, rings, wires;
+        for (const auto& fh : family)
+            if (fh.instrument == analysisKick)
+            {
+                toms.push_back (std::max (opinionOf (analysisToms, fh.time), kNoTomLean));
+                rings.push_back (bodyOverKickRingDb (spectrogram, frames, (int)std::lround (fh.time * fps)));
+                wires.push_back (wiresAgainstBody (spectrogram, frames, (int)std::lround (fh.time * fps)));
+            }
+        usualTomAtKick = percentile (toms, 0.5);
+        usualRingOverKick = percentile (rings, 0.5);
+        usualWiresAtKick = percentile (wires, 0.5);
+    }
     // A tom struck together with a kick: the low band's onsets hear the
     // kick alone, and the model's tom there is taken for the same hit.
     // Where the model leans to a tom there and a second body rings on above
-    // the kick's, the tom was struck too. Only the drums alone are judged
-    // so: in a full mix the bass note played with the kick rings on there.
+    // the kick's, or both stand out that way against the song's usual kick,
+    // the tom was struck too. Only the drums alone are judged so: in a full
+    // mix the bass note played with the kick rings on there.
     auto tomWithKick = [&] (double t)
     {
-        return ring == nullptr && opinionOf (analysisToms, t) >= kLowVeto && bodyOverKickRingDb (spectrogram, frames, (int) std::lround (t * fps)) > kTomOverKickRingsDb;
+        if (ring != nullptr)
+            return false;
+        const int k = (int)std::lround (t * fps);
+        const float tom = opinionOf (analysisToms, t), body = bodyOverKickRingDb (spectrogram, frames, k);
+        if (tom >= kLowVeto && body > kTomOverKickRingsDb)
+            return true;
+        const bool standsOut = std::max (tom, kNoTomLean) > usualTomAtKick + kTomOverUsualKick && body > usualRingOverKick + kRingOverUsualKickDb;
+        return standsOut && wiresAgainstBody (spectrogram, frames, k) < usualWiresAtKick;
     };
     std::vector<Hit> kickedToms;
     // Moments where the mids rose with a kick but no snare or clap was kept.

@@ -1163,3 +1163,24 @@ TEST (ServiceAccuracy, TomsStruckWithAKickRingOnAboveIt)
         expectStrokesFound (run, analysisToms, "toms_peaks", song.foundShare, 0.125);
     }
 }
+
+// Songs on kits whose kick alone already sounds a little like a tom to the
+// model, or whose kick's body rings on high: a tom struck with the kick is
+// told apart by standing out against the song's usual kick, in the model's
+// lean to a tom and in how long a body rings on above the kick's.
+TEST (ServiceAccuracy, TomsStruckWithAKickStandOutAgainstTheSongsKicks)
+{
+    using tamril::service::analysisToms;
+    struct Song
+    {
+        HeldOutSong song;
+        double foundShare;
+    };
+    for (const auto& s : {Song{{"MuseScore Jazz 3", 1011u, 150.3, 0.66, 0.57}, 0.75}, Song{{"AVL Black Pearl", 1020u, 136.0, 0.62, 0.3}, 0.6}})
+    {
+        SCOPED_TRACE (s.song.kit);
+        const auto run = playHeldOutSong (s.song);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        expectStrokesFound (run, analysisToms, "toms_peaks", s.foundShare, 0.125);
+    }
+}
