@@ -1048,8 +1048,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             if (fh.instrument == analysisKick)
             {
                 toms.push_back (std::max (opinionOf (analysisToms, fh.time), kNoTomLean));
-                rings.push_back (bodyOverKickRingDb (spectrogram, frames, (int)std::lround (fh.time * fps)));
-                wires.push_back (wiresAgainstBody (spectrogram, frames, (int)std::lround (fh.time * fps)));
+                rings.push_back (bodyOverKickRingDb (spectrogram, frames, (int) std::lround (fh.time * fps)));
+                wires.push_back (wiresAgainstBody (spectrogram, frames, (int) std::lround (fh.time * fps)));
             }
         usualTomAtKick = percentile (toms, 0.5);
         usualRingOverKick = percentile (rings, 0.5);
@@ -1065,7 +1065,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     {
         if (ring != nullptr)
             return false;
-        const int k = (int)std::lround (t * fps);
+        const int k = (int) std::lround (t * fps);
         const float tom = opinionOf (analysisToms, t), body = bodyOverKickRingDb (spectrogram, frames, k);
         if (tom >= kLowVeto && body > kTomOverKickRingsDb)
             return true;

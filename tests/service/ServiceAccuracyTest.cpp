@@ -1176,7 +1176,7 @@ TEST (ServiceAccuracy, TomsStruckWithAKickStandOutAgainstTheSongsKicks)
         HeldOutSong song;
         double foundShare;
     };
-    for (const auto& s : {Song{{"MuseScore Jazz 3", 1011u, 150.3, 0.66, 0.57}, 0.75}, Song{{"AVL Black Pearl", 1020u, 136.0, 0.62, 0.3}, 0.6}})
+    for (const auto& s : { Song { { "MuseScore Jazz 3", 1011u, 150.3, 0.66, 0.57 }, 0.75 }, Song { { "AVL Black Pearl", 1020u, 136.0, 0.62, 0.3 }, 0.6 } })
     {
         SCOPED_TRACE (s.song.kit);
         const auto run = playHeldOutSong (s.song);
