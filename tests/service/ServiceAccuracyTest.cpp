@@ -1145,3 +1145,26 @@ TEST (ServiceAccuracy, TomsStruckWithAKickRingOnAboveIt)
         expectStrokesFound (run, analysisToms, "toms_peaks", song.foundShare, 0.125);
     }
 }
+
+// Full mixes whose drum part keeps a little of the bass and the chords: in
+// the tail of a kick struck with a bass note, or under a chord, it swells
+// by a few dB, and the model may hear a tom there. A stick on a tom lifts
+// the drum's body band or the mids at once over what rang before: the toms
+// are found, and hardly a tom where none was played.
+TEST (ServiceAccuracy, SwellsInAFullMixAreNoToms)
+{
+    using tamril::service::analysisToms;
+    struct Song
+    {
+        HeldOutSong song;
+        double foundShare, falseShare;
+    };
+    for (const auto& s : {Song{{"AVL Red Zeppelin", 1009u, 165.7, 0.5, 1.03}, 1.0, 0.0}, Song{{"MuseScore Room 3", 1010u, 103.0, 0.5, 0.2}, 0.75, 0.0},
+                          Song{{"MuseScore Jazz 3", 1015u, 119.5, 0.5, 0.85}, 1.0, 0.0}, Song{{"AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39}, 0.0, 0.5}})
+    {
+        SCOPED_TRACE (s.song.seed);
+        const auto run = playHeldOutSong (s.song, true);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        expectStrokesFound (run, analysisToms, "toms_peaks", s.foundShare, s.falseShare);
+    }
+}
