@@ -66,6 +66,7 @@ constexpr float kKickUnderTom = 1.0f;    // detector score of a kick at which a 
 constexpr float kKickBodyTopHz = 120.0f; // a kick's body (and a bass note played with it) lies under this
 constexpr float kTomBodyTopHz = 260.0f;  // ... and a tom's body over it, under this
 constexpr float kWiresRingDb = -18.0f;   // in a full mix, wires ringing on over this at a tom (wiresRingDb): a snare sounded there
+constexpr float kLoudWiresRingDb = -6.0f; // ... and alone, over this where the model hears a snare too and the wires are not silent
 constexpr float kDoubtedTom = -1.0f;     // detector score over which a tom the model rejects may still be one whose body rings on
 constexpr float kBodyRingsDb = -12.0f;   // ... when its body, 100 and 200 ms after its peak, is still above this against it
 constexpr int kBodyRingFrames[2] = { 19, 37 }; // ~100 and ~200 ms
@@ -1392,6 +1393,17 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                     snare.instrument = analysisSnare;
                     kept.push_back (snare);
                 }
+                continue;
+            }
+            // Alone, a tom's overtones may ring on in the wires band as
+            // well; wires ringing on near the level they rose to, after a
+            // drum the model also hears as a snare and whose wires are not
+            // silent, are that snare's.
+            if (h.instrument == analysisToms && ring == nullptr && opinionOf (analysisSnare, h.time) >= kSnareBodyDown && wiresAgainstBody (spectrogram, frames, (int)std::lround (h.time * fps)) > kNoWiresDb && wiresRingDb (spectrogram, frames, (int)std::lround (h.time * fps)) > kLoudWiresRingDb)
+            {
+                Hit snare = h;
+                snare.instrument = analysisSnare;
+                kept.push_back (snare);
                 continue;
             }
             if (h.instrument == analysisToms
