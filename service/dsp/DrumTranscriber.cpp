@@ -66,6 +66,7 @@ constexpr float kKickUnderTom = 1.0f;    // detector score of a kick at which a 
 constexpr float kKickBodyTopHz = 120.0f; // a kick's body (and a bass note played with it) lies under this
 constexpr float kTomBodyTopHz = 260.0f;  // ... and a tom's body over it, under this
 constexpr float kWiresRingDb = -18.0f;   // in a full mix, wires ringing on over this at a tom (wiresRingDb): a snare sounded there
+constexpr float kLoudWiresRingDb = -6.0f; // ... and alone, over this where the model hears a snare too and the wires are not silent
 constexpr float kDoubtedTom = -1.0f;     // detector score over which a tom the model rejects may still be one whose body rings on
 constexpr float kBodyRingsDb = -12.0f;   // ... when its body, 100 and 200 ms after its peak, is still above this against it
 constexpr int kBodyRingFrames[2] = { 19, 37 }; // ~100 and ~200 ms
@@ -73,6 +74,7 @@ constexpr float kTomOverKickRingsDb = -15.0f;  // a body ringing on above a kick
 constexpr float kTomOverUsualKick = 4.0f;      // ... or a tom score this far over the song's usual one at a kick
 constexpr float kRingOverUsualKickDb = 9.0f;   // ... with a body ringing on this far over the song's usual kick's
 constexpr float kNoTomLean = -10.0f;           // tom scores under this (or no candidate at all) count as this
+constexpr float kStrokeJumpDb = 8.0f;          // in a full mix, a tom whose body band and mids both jump less than this (strokeJumpDb) is a swell, no stroke
 
 // Frames the pair features look at after a hit's peak.
 constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
@@ -499,6 +501,25 @@ float kickBodyAgainstTomsDb (const std::vector<float>& v, int frames, int t)
         (low ? below : above) += rise;
     }
     return 10.0f * std::log10 (std::max (below, 1.0e-20f) / std::max (above, 1.0e-20f));
+}
+
+// How far a stick's attack lifts the sound as a hit starts at frame t (dB):
+// the larger jump of the drums' body band (kKickBodyTopHz-390 Hz) and the
+// mids (390-5300 Hz), each its loudest of the 5 frames from t against its
+// quietest of the 5 frames before t - 1. A stroke rises at once over what
+// rang before; a note swelling in what already sounds rises by a few dB.
+float strokeJumpDb (const std::vector<float>& v, int frames, int t)
+{
+    auto jump = [&] (float lo, float hi)
+    {
+        float peak = 0.0f, floor = std::numeric_limits<float>::max();
+        for (int i = t; i <= t + 4; ++i)
+            peak = std::max (peak, bandEnergy (v, frames, i, lo, hi));
+        for (int i = t - 6; i <= t - 2; ++i)
+            floor = std::min (floor, bandEnergy (v, frames, i, lo, hi));
+        return 10.0f * std::log10 (std::max (peak, 1.0e-20f) / std::max (floor, 1.0e-20f));
+    };
+    return std::max (jump (kKickBodyTopHz, 400.0f), jump (390.0f, 5300.0f));
 }
 
 // How loud the snare's wires band still rings about 50 ms after a hit
@@ -1379,6 +1400,13 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // range.
     auto bareTom = [&] (double t, const std::vector<float>& bands)
     { return wiresAgainstBody (bands, frames, (int) std::lround (t * fps)) < kBareTomDb; };
+    // In a full mix the percussive part keeps little of what rings on: a
+    // stick on a tom rises there at once, in the drum's body band or across
+    // the mids. What a bass note or a chord leaks into it (most of all in
+    // the tail of a kick struck with the bass) swells by a few dB over what
+    // rang just before: a tom heard in such a swell is no stroke.
+    auto swellNotStroke = [&] (double t)
+    { return ring != nullptr && strokeJumpDb (tomBands, frames, (int) std::lround (t * fps)) < kStrokeJumpDb; };
     auto tomAt = [&] (double t)
     {
         return opinionOf (analysisToms, t) >= kLowVeto || std::any_of (result.hits.begin(), result.hits.end(), [t] (const Hit& o)
@@ -1389,6 +1417,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         for (const auto& h : result.hits)
         {
             if (h.instrument == analysisSnare && bareTom (h.time, spectrogram) && tomAt (h.time))
+                continue;
+            if (h.instrument == analysisToms && swellNotStroke (h.time))
                 continue;
             if (h.instrument == analysisToms
                 && std::none_of (family.begin(), family.end(), [&] (const FamilyOnsets::Hit& f)
@@ -1429,6 +1459,17 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 }
                 continue;
             }
+            // Alone, a tom's overtones may ring on in the wires band as
+            // well; wires ringing on near the level they rose to, after a
+            // drum the model also hears as a snare and whose wires are not
+            // silent, are that snare's.
+            if (h.instrument == analysisToms && ring == nullptr && opinionOf (analysisSnare, h.time) >= kSnareBodyDown && wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) > kNoWiresDb && wiresRingDb (spectrogram, frames, (int) std::lround (h.time * fps)) > kLoudWiresRingDb)
+            {
+                Hit snare = h;
+                snare.instrument = analysisSnare;
+                kept.push_back (snare);
+                continue;
+            }
             if (h.instrument == analysisToms
                 && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
                                 { return o.instrument == analysisSnare && std::abs (o.time - h.time) <= kSameHit; })
@@ -1446,8 +1487,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         kept.insert (kept.end(), kickedToms.begin(), kickedToms.end());
         const auto judged = kept;
         for (const auto& h : fillToms)
-            if (std::any_of (judged.begin(), judged.end(), [&h] (const Hit& o)
-                             { return o.instrument == analysisToms && std::abs (o.time - h.time) > kSameHit && std::abs (o.time - h.time) <= kFillSeconds; }))
+            if (! swellNotStroke (h.time) && std::any_of (judged.begin(), judged.end(), [&h] (const Hit& o)
+                                                          { return o.instrument == analysisToms && std::abs (o.time - h.time) > kSameHit && std::abs (o.time - h.time) <= kFillSeconds; }))
                 kept.push_back (h);
         result.hits = std::move (kept);
     }

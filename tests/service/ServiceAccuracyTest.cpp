@@ -1184,3 +1184,56 @@ TEST (ServiceAccuracy, TomsStruckWithAKickStandOutAgainstTheSongsKicks)
         expectStrokesFound (run, analysisToms, "toms_peaks", s.foundShare, 0.125);
     }
 }
+
+// Full mixes whose drum part keeps a little of the bass and the chords: in
+// the tail of a kick struck with a bass note, or under a chord, it swells
+// by a few dB, and the model may hear a tom there. A stick on a tom lifts
+// the drum's body band or the mids at once over what rang before: the toms
+// are found, and hardly a tom where none was played.
+TEST (ServiceAccuracy, SwellsInAFullMixAreNoToms)
+{
+    using tamril::service::analysisToms;
+    struct Song
+    {
+        HeldOutSong song;
+        double foundShare, falseShare;
+    };
+    for (const auto& s : { Song { { "AVL Red Zeppelin", 1009u, 165.7, 0.5, 1.03 }, 1.0, 0.0 }, Song { { "MuseScore Room 3", 1010u, 103.0, 0.5, 0.2 }, 0.5, 0.0 },
+                           Song { { "MuseScore Jazz 3", 1015u, 119.5, 0.5, 0.85 }, 1.0, 0.0 }, Song { { "AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39 }, 0.0, 0.5 } })
+    {
+        SCOPED_TRACE (s.song.seed);
+        const auto run = playHeldOutSong (s.song, true);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        expectStrokesFound (run, analysisToms, "toms_peaks", s.foundShare, s.falseShare);
+    }
+}
+
+// Drums alone on a kit whose snare the model half hears as a tom, its wires
+// not silent: a tom's overtones may ring on in the wires band too, but only
+// a snare's wires ring on near the level they rose to. Those backbeats are
+// snares, not toms.
+TEST (ServiceAccuracy, SnaresWhoseWiresRingOnLoudAreNoToms)
+{
+    using tamril::service::analysisSnare;
+    using tamril::service::analysisToms;
+    struct Song
+    {
+        HeldOutSong song;
+        int tomsAtSnares;
+    };
+    for (const auto& s : { Song { { "AVL Red Zeppelin", 1013u, 134.9, 0.5, 0.11 }, 1 }, Song { { "AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39 }, 0 } })
+    {
+        SCOPED_TRACE (s.song.seed);
+        const auto run = playHeldOutSong (s.song);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        const auto& p = run.performance;
+        const auto toms = toTimes (run.analysis["toms_peaks"]);
+        std::vector<double> snaresAlone;
+        for (const double t : strokesOf (p, analysisSnare))
+            if (foundNear (p.hits[(size_t) analysisToms], {t}) == 0)
+                snaresAlone.push_back (t);
+        ASSERT_FALSE (snaresAlone.empty());
+        EXPECT_LE (foundNear (toms, snaresAlone), s.tomsAtSnares) << snaresAlone.size() << " snares struck without a tom, " << toms.size() << " toms found";
+        expectStrokesFound (run, analysisSnare, "snare_peaks", 0.85);
+    }
+}
