@@ -1076,6 +1076,17 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         usualRingOverKick = percentile (rings, 0.5);
         usualWiresAtKick = percentile (wires, 0.5);
     }
+    // Alone, the drums' cues hold for a tom the model hardly knows even
+    // where it leans far to a snare: a stroke the mid band's onsets heard
+    // as loud as a snare's, with the model's tom candidate rising as loud
+    // as a stroke there, no kick, the stick in the mids, quiet wires and a
+    // body that rings on, is that tom. (In a full mix a bass note under a
+    // snare rings on there as well.)
+    auto unknownTomRingsOn = [&] (const FamilyOnsets::Hit& fh)
+    {
+        const int k = (int) std::lround (fh.time * fps);
+        return ring == nullptr && fh.strength >= kFaintMid * loudMid && opinionOf (analysisKick, fh.time) < kKickVeto && tomRise (fh.time) >= kFaintTom * loudLow && midsAgainstLows (spectrogram, frames, k) >= kTomMidsDb && wiresAgainstBody (spectrogram, frames, k) < kWiresDb && bodyRingDb (spectrogram, frames, k) > kBodyRingsDb;
+    };
     // A tom struck together with a kick: the low band's onsets hear the
     // kick alone, and the model's tom there is taken for the same hit.
     // Where the model leans to a tom there and a second body rings on above
@@ -1114,7 +1125,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                                                 { return familyOf (o.instrument) == 0 && std::abs (o.time - fh.time) <= kSameHit; })
                                && opinionOf (analysisClaps, fh.time) < kClapWithSnare
                                && wiresAgainstBody (spectrogram, frames, (int) std::lround (fh.time * fps)) < kNoWiresDb;
-        if (tomInMids || (fh.instrument == analysisSnare && doubtedTomRingsOn (fh.time)))
+        if (tomInMids || (fh.instrument == analysisSnare && (doubtedTomRingsOn (fh.time) || unknownTomRingsOn (fh))))
             h.instrument = analysisToms;
         // A rise in the snare's band at a kick and a hat, a ringing cymbal or
         // a tom is no snare: the model must hear a snare or clap there. With

@@ -1126,6 +1126,28 @@ TEST (ServiceAccuracy, TomsTheModelDoubtsRingOn)
     }
 }
 
+// Songs on a kit whose toms the model hardly knows at all: it scores a
+// stroke far under a tom, like a snare's or a clap's, and the band's onsets
+// hear a snare there, so whole fills went missing. Alone, no kick, quiet
+// wires after the stroke and a body that rings on tell the tom: the fills'
+// strokes are found as toms, and hardly a tom where none was played.
+TEST (ServiceAccuracy, TomsTheModelTakesForSnaresRingOn)
+{
+    using tamril::service::analysisToms;
+    struct Song
+    {
+        HeldOutSong song;
+        double foundShare;
+    };
+    for (const auto& [song, foundShare] : { Song { { "AVL Black Pearl", 1000u, 70.0, 0.5, 0.1 }, 0.75 }, Song { { "AVL Black Pearl", 1020u, 136.0, 0.62, 0.3 }, 0.6 } })
+    {
+        SCOPED_TRACE (song.seed);
+        const auto run = playHeldOutSong (song);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        expectStrokesFound (run, analysisToms, "toms_peaks", foundShare, 0.125);
+    }
+}
+
 // A shuffled song on a kit whose closed hat sounds down in the mids as well:
 // the high band's rise at many of its strokes is taken for the spill of the
 // rise lower down, which the transcription then drops as no drum of its own.
