@@ -70,6 +70,7 @@ constexpr float kLoudWiresRingDb = -6.0f; // ... and alone, over this where the 
 constexpr float kDoubtedTom = -1.0f;     // detector score over which a tom the model rejects may still be one whose body rings on
 constexpr float kBodyRingsDb = -12.0f;   // ... when its body, 100 and 200 ms after its peak, is still above this against it
 constexpr int kBodyRingFrames[2] = { 19, 37 }; // ~100 and ~200 ms
+constexpr float kStruckBodyRingsDb = -20.0f;   // ... read on the kept lows of a full mix, which let a body go once it stops falling steadily
 constexpr float kTomOverKickRingsDb = -15.0f;  // a body ringing on above a kick's over this against the kick (bodyOverKickRingDb): a tom struck with it
 constexpr float kTomOverUsualKick = 4.0f;      // ... or a tom score this far over the song's usual one at a kick
 constexpr float kRingOverUsualKickDb = 9.0f;   // ... with a body ringing on this far over the song's usual kick's
@@ -1039,7 +1040,9 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // still leans little against a tom, hears no kick, the stick is heard
     // in the mids, no wires ring on after the stroke and the drum's body
     // rings on as only a tom's does, it is that tom (one far softer down
-    // low than the song's kicks and toms is not).
+    // low than the song's kicks and toms is not). In a full mix the body is
+    // read on the kept lows, which let it go once it stops falling
+    // steadily and hold it 0.3 s at most: a tom's ring reads lower there.
     auto tomRise = [&] (double t)
     {
         float rise = 0.0f;
@@ -1052,7 +1055,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     {
         const float tom = opinionOf (analysisToms, t);
         const int k = (int) std::lround (t * fps);
-        return tom > kDoubtedTom && tom <= kLowVeto && opinionOf (analysisKick, t) < kKickVeto && tomRise (t) >= kFaintTom * loudLow && midsAgainstLows (tomBands, frames, k) >= kTomMidsDb && wiresAgainstBody (tomBands, frames, k) < kWiresDb && bodyRingDb (tomBands, frames, k) > kBodyRingsDb;
+        return tom > kDoubtedTom && tom <= kLowVeto && opinionOf (analysisKick, t) < kKickVeto && tomRise (t) >= kFaintTom * loudLow && midsAgainstLows (tomBands, frames, k) >= kTomMidsDb && wiresAgainstBody (tomBands, frames, k) < kWiresDb && bodyRingDb (tomBands, frames, k) > (struckLows != nullptr ? kStruckBodyRingsDb : kBodyRingsDb);
     };
     // A kit's kick alone may already sound a little like a tom to the
     // model, and its body may ring on high; a tom struck with it stands out

@@ -958,6 +958,32 @@ TEST (ServiceAccuracy, TomBodiesTheSplitHandsToTheAccompanimentAreHeard)
     }
 }
 
+// Full mixes whose tom fills the model only half hears, leaning a little
+// against a tom at some strokes: those toms are known by their body ringing
+// on, read on the low bins each stroke set ringing kept. That signal lets a
+// body go once it stops falling steadily, so a tom's ring reads lower there
+// than on the drums alone; the strokes are still found, and no tom where
+// none was played.
+TEST (ServiceAccuracy, DoubtedTomsRingingOnInAFullMixAreHeard)
+{
+    using tamril::service::analysisToms;
+    struct Song
+    {
+        bool heldOut;
+        const char* kit;
+        unsigned int seed;
+        double bpm, swing, firstBeat, tomsFound;
+    };
+    for (const auto& c : {Song{true, "MuseScore Room 3", 1010u, 103.0, 0.5, 0.2, 0.75}, Song{false, "MuseScore Standard", 1010u, 103.0, 0.5, 0.2, 1.0}})
+    {
+        SCOPED_TRACE (c.kit);
+        const auto run = playBenchmarkSong (c.heldOut ? tamril::test::heldOutKits() : tamril::test::fittingKits(), c.kit, c.seed, c.bpm, c.swing, c.firstBeat, true);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        ASSERT_FALSE (strokesOf (run.performance, analysisToms).empty());
+        expectStrokesFound (run, analysisToms, "toms_peaks", c.tomsFound, 0.0);
+    }
+}
+
 // A full mix whose bass plays a note with every kick: the note lifts the
 // pitch of what rises down low, and the low band's onsets and the model
 // hear a tom at many kicks. Those kicks are found as kicks, not toms.
