@@ -974,7 +974,7 @@ TEST (ServiceAccuracy, DoubtedTomsRingingOnInAFullMixAreHeard)
         unsigned int seed;
         double bpm, swing, firstBeat, tomsFound;
     };
-    for (const auto& c : {Song{true, "MuseScore Room 3", 1010u, 103.0, 0.5, 0.2, 0.75}, Song{false, "MuseScore Standard", 1010u, 103.0, 0.5, 0.2, 1.0}})
+    for (const auto& c : { Song { true, "MuseScore Room 3", 1010u, 103.0, 0.5, 0.2, 0.75 }, Song { false, "MuseScore Standard", 1010u, 103.0, 0.5, 0.2, 1.0 } })
     {
         SCOPED_TRACE (c.kit);
         const auto run = playBenchmarkSong (c.heldOut ? tamril::test::heldOutKits() : tamril::test::fittingKits(), c.kit, c.seed, c.bpm, c.swing, c.firstBeat, true);
