@@ -638,6 +638,26 @@ void expectStrokesFound (const PlayedGroove& run, int drumClass, const char* key
         EXPECT_LE ((int) found.size() - foundNear (played, found), falseShare * (double) strokes.size()) << key << ": " << counts;
     }
 }
+
+// Held-out songs whose toms must be found: at least foundShare of each
+// song's strokes, and no more false toms than falseShare of them.
+struct TomSong
+{
+    HeldOutSong song;
+    double foundShare, falseShare;
+};
+
+void expectTomsFound (std::initializer_list<TomSong> songs, bool fullMix)
+{
+    for (const auto& s : songs)
+    {
+        SCOPED_TRACE (juce::String (s.song.kit) + ", seed " + juce::String (s.song.seed));
+        const auto run = playHeldOutSong (s.song, fullMix);
+        ASSERT_TRUE (run.error.isEmpty()) << run.error;
+        ASSERT_FALSE (strokesOf (run.performance, tamril::service::analysisToms).empty());
+        expectStrokesFound (run, tamril::service::analysisToms, "toms_peaks", s.foundShare, s.falseShare);
+    }
+}
 } // namespace
 
 // A kit whose kick sets the snare's wires buzzing, in a groove of kick and
@@ -947,15 +967,7 @@ TEST (ServiceAccuracy, RingingClapsInAFullMixAreNoToms)
 // where none was played.
 TEST (ServiceAccuracy, TomBodiesTheSplitHandsToTheAccompanimentAreHeard)
 {
-    using tamril::service::analysisToms;
-    for (const auto& song : { HeldOutSong { "MuseScore Room 3", 1002u, 164.6, 0.62, 0.84 }, HeldOutSong { "MuseScore Room 3", 1022u, 120.6, 0.5, 1.04 } })
-    {
-        SCOPED_TRACE (song.seed);
-        const auto run = playHeldOutSong (song, true);
-        ASSERT_TRUE (run.error.isEmpty()) << run.error;
-        ASSERT_FALSE (strokesOf (run.performance, analysisToms).empty());
-        expectStrokesFound (run, analysisToms, "toms_peaks", 0.75, 0.0);
-    }
+    expectTomsFound ({ { { "MuseScore Room 3", 1002u, 164.6, 0.62, 0.84 }, 0.75, 0.0 }, { { "MuseScore Room 3", 1022u, 120.6, 0.5, 1.04 }, 0.75, 0.0 } }, true);
 }
 
 // Full mixes whose tom fills the model only half hears, leaning a little
@@ -1159,19 +1171,7 @@ TEST (ServiceAccuracy, TomsTheModelDoubtsRingOn)
 // strokes are found as toms, and hardly a tom where none was played.
 TEST (ServiceAccuracy, TomsTheModelTakesForSnaresRingOn)
 {
-    using tamril::service::analysisToms;
-    struct Song
-    {
-        HeldOutSong song;
-        double foundShare;
-    };
-    for (const auto& [song, foundShare] : { Song { { "AVL Black Pearl", 1000u, 70.0, 0.5, 0.1 }, 0.75 }, Song { { "AVL Black Pearl", 1020u, 136.0, 0.62, 0.3 }, 0.6 } })
-    {
-        SCOPED_TRACE (song.seed);
-        const auto run = playHeldOutSong (song);
-        ASSERT_TRUE (run.error.isEmpty()) << run.error;
-        expectStrokesFound (run, analysisToms, "toms_peaks", foundShare, 0.125);
-    }
+    expectTomsFound ({ { { "AVL Black Pearl", 1000u, 70.0, 0.5, 0.1 }, 0.75, 0.125 }, { { "AVL Black Pearl", 1020u, 136.0, 0.62, 0.3 }, 0.6, 0.125 } }, false);
 }
 
 // A shuffled song on a kit whose closed hat sounds down in the mids as well:
@@ -1218,19 +1218,7 @@ TEST (ServiceAccuracy, TomsStruckWithAKickRingOnAboveIt)
 // lean to a tom and in how long a body rings on above the kick's.
 TEST (ServiceAccuracy, TomsStruckWithAKickStandOutAgainstTheSongsKicks)
 {
-    using tamril::service::analysisToms;
-    struct Song
-    {
-        HeldOutSong song;
-        double foundShare;
-    };
-    for (const auto& s : { Song { { "MuseScore Jazz 3", 1011u, 150.3, 0.66, 0.57 }, 0.75 }, Song { { "AVL Black Pearl", 1020u, 136.0, 0.62, 0.3 }, 0.6 } })
-    {
-        SCOPED_TRACE (s.song.kit);
-        const auto run = playHeldOutSong (s.song);
-        ASSERT_TRUE (run.error.isEmpty()) << run.error;
-        expectStrokesFound (run, analysisToms, "toms_peaks", s.foundShare, 0.125);
-    }
+    expectTomsFound ({ { { "MuseScore Jazz 3", 1011u, 150.3, 0.66, 0.57 }, 0.75, 0.125 }, { { "AVL Black Pearl", 1020u, 136.0, 0.62, 0.3 }, 0.6, 0.125 } }, false);
 }
 
 // Full mixes whose drum part keeps a little of the bass and the chords: in
@@ -1240,20 +1228,11 @@ TEST (ServiceAccuracy, TomsStruckWithAKickStandOutAgainstTheSongsKicks)
 // are found, and hardly a tom where none was played.
 TEST (ServiceAccuracy, SwellsInAFullMixAreNoToms)
 {
-    using tamril::service::analysisToms;
-    struct Song
-    {
-        HeldOutSong song;
-        double foundShare, falseShare;
-    };
-    for (const auto& s : { Song { { "AVL Red Zeppelin", 1009u, 165.7, 0.5, 1.03 }, 1.0, 0.0 }, Song { { "MuseScore Room 3", 1010u, 103.0, 0.5, 0.2 }, 0.5, 0.0 },
-                           Song { { "MuseScore Jazz 3", 1015u, 119.5, 0.5, 0.85 }, 1.0, 0.0 }, Song { { "AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39 }, 0.0, 0.5 } })
-    {
-        SCOPED_TRACE (s.song.seed);
-        const auto run = playHeldOutSong (s.song, true);
-        ASSERT_TRUE (run.error.isEmpty()) << run.error;
-        expectStrokesFound (run, analysisToms, "toms_peaks", s.foundShare, s.falseShare);
-    }
+    expectTomsFound ({ { { "AVL Red Zeppelin", 1009u, 165.7, 0.5, 1.03 }, 1.0, 0.0 },
+                       { { "MuseScore Room 3", 1010u, 103.0, 0.5, 0.2 }, 0.5, 0.0 },
+                       { { "MuseScore Jazz 3", 1015u, 119.5, 0.5, 0.85 }, 1.0, 0.0 },
+                       { { "AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39 }, 0.0, 0.5 } },
+                     true);
 }
 
 // Drums alone on a kit whose snare the model half hears as a tom, its wires
