@@ -1064,8 +1064,10 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // snare's wires buzz no louder against the drums' body than there (a
     // snare struck with the kick rings its body above the kick's too). The
     // song's usual kick: the medians over the kicks the band's onsets
-    // heard, most of which are struck alone.
+    // heard, most of which are struck alone (only the drums alone are
+    // judged so).
     float usualTomAtKick = 0.0f, usualRingOverKick = 0.0f, usualWiresAtKick = 0.0f;
+    if (ring == nullptr)
     {
         std::vector<float> toms, rings, wires;
         for (const auto& fh : family)

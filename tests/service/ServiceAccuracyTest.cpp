@@ -658,6 +658,17 @@ void expectTomsFound (std::initializer_list<TomSong> songs, bool fullMix)
         expectStrokesFound (run, tamril::service::analysisToms, "toms_peaks", s.foundShare, s.falseShare);
     }
 }
+
+// Expects no more than maxFalse hats found where none was played, and at
+// least foundTenths tenths of the hats played found.
+void expectHatsFound (const PlayedGroove& run, int maxFalse, int foundTenths)
+{
+    const auto hats = toTimes (run.analysis["hihats_peaks"]);
+    const auto& playedHats = run.performance.hits[(size_t) tamril::service::analysisHiHats];
+    const auto counts = std::to_string (hats.size()) + " hats found, " + std::to_string (playedHats.size()) + " played";
+    EXPECT_LE ((int) hats.size() - foundNear (playedHats, hats), maxFalse) << counts;
+    EXPECT_GE (foundNear (hats, playedHats), (int) playedHats.size() * foundTenths / 10) << counts;
+}
 } // namespace
 
 // A kit whose kick sets the snare's wires buzzing, in a groove of kick and
@@ -724,18 +735,13 @@ TEST (ServiceAccuracy, SoftHatsBetweenLoudShakerStrokes)
 // reach under 5 kHz, and are taken for shaker strokes rather than hats.
 TEST (ServiceAccuracy, BriefShakerGrainsAreNoHats)
 {
-    using tamril::service::analysisHiHats;
     using tamril::service::analysisShaker;
     const auto run = playHeldOutSong ("MuseScore Room 3", 1022u, 120.6, 0.5, 1.04);
     ASSERT_TRUE (run.error.isEmpty()) << run.error;
-    const auto hats = toTimes (run.analysis["hihats_peaks"]);
     const auto shakers = toTimes (run.analysis["shaker_peaks"]);
-    const auto& playedHats = run.performance.hits[(size_t) analysisHiHats];
     const auto& playedShakers = run.performance.hits[(size_t) analysisShaker];
-    const int falseHats = (int) hats.size() - foundNear (playedHats, hats);
-    EXPECT_LE (falseHats, 44) << hats.size() << " hats found, " << playedHats.size() << " played";
+    expectHatsFound (run, 44, 8);
     EXPECT_GE (foundNear (shakers, playedShakers), 10) << shakers.size() << " shakers found, " << playedShakers.size() << " played";
-    EXPECT_GE (foundNear (hats, playedHats), (int) playedHats.size() * 8 / 10) << hats.size() << " hats found, " << playedHats.size() << " played";
 }
 
 // Songs with tom fills on kits whose toms' sticks reach into the high band
@@ -743,18 +749,13 @@ TEST (ServiceAccuracy, BriefShakerGrainsAreNoHats)
 // clicks are no hats.
 TEST (ServiceAccuracy, TomSticksInTheHighBandAreNoHats)
 {
-    using tamril::service::analysisHiHats;
     for (const auto& song : { HeldOutSong { "MuseScore Room 3", 1014u, 72.2, 0.62, 0.48 }, HeldOutSong { "MuseScore Jazz 3", 1003u, 101.9, 0.5, 1.21 } })
     {
         SCOPED_TRACE (song.kit);
         const auto run = playHeldOutSong (song);
         ASSERT_TRUE (run.error.isEmpty()) << run.error;
         ASSERT_FALSE (run.performance.hits[(size_t) tamril::service::analysisToms].empty());
-        const auto hats = toTimes (run.analysis["hihats_peaks"]);
-        const auto& playedHats = run.performance.hits[(size_t) analysisHiHats];
-        const int falseHats = (int) hats.size() - foundNear (playedHats, hats);
-        EXPECT_LE (falseHats, 2) << hats.size() << " hats found, " << playedHats.size() << " played";
-        EXPECT_GE (foundNear (hats, playedHats), (int) playedHats.size() * 9 / 10) << hats.size() << " hats found, " << playedHats.size() << " played";
+        expectHatsFound (run, 2, 9);
     }
 }
 
@@ -763,14 +764,9 @@ TEST (ServiceAccuracy, TomSticksInTheHighBandAreNoHats)
 // and they are no hats. The hats played are still found.
 TEST (ServiceAccuracy, KicksWithNoRiseAtTheTopAreNoHats)
 {
-    using tamril::service::analysisHiHats;
     const auto run = playHeldOutSong ("AVL Black Pearl", 1016u, 166.8, 0.5, 1.22);
     ASSERT_TRUE (run.error.isEmpty()) << run.error;
-    const auto hats = toTimes (run.analysis["hihats_peaks"]);
-    const auto& playedHats = run.performance.hits[(size_t) analysisHiHats];
-    const int falseHats = (int) hats.size() - foundNear (playedHats, hats);
-    EXPECT_LE (falseHats, 5) << hats.size() << " hats found, " << playedHats.size() << " played";
-    EXPECT_GE (foundNear (hats, playedHats), (int) playedHats.size() * 9 / 10) << hats.size() << " hats found, " << playedHats.size() << " played";
+    expectHatsFound (run, 5, 9);
 }
 
 // A song in its full mix whose closed hats run along in sixteenths with the
