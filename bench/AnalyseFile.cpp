@@ -26,7 +26,7 @@ juce::AudioBuffer<float> readAudio (const juce::File& file)
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     if (reader == nullptr)
         return out;
-    out.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    out.setSize ((int)reader->numChannels, (int)reader->lengthInSamples);
     reader->read (&out, 0, out.getNumSamples(), 0, true, true);
     return out;
 }
@@ -59,15 +59,14 @@ int main (int argc, char** argv)
     double lastTime = juce::Time::getMillisecondCounterHiRes();
     const double started = lastTime;
     const auto outcome = tamril::service::AnalysisPipeline::run (r, [&] (double, const juce::String& message)
-    {
+                                                                 {
         if (! timing || message == lastMessage)
             return;
         const double now = juce::Time::getMillisecondCounterHiRes();
         if (lastMessage.isNotEmpty())
             std::fprintf (stderr, "%-28s %.2f s\n", lastMessage.toRawUTF8(), (now - lastTime) / 1000.0);
         lastMessage = message;
-        lastTime = now;
-    });
+        lastTime = now; });
     if (timing)
         std::fprintf (stderr, "%-28s %.2f s\ntotal %.2f s\n", lastMessage.toRawUTF8(),
                       (juce::Time::getMillisecondCounterHiRes() - lastTime) / 1000.0,
@@ -94,21 +93,21 @@ int main (int argc, char** argv)
         highSdr = sdr (split (truth, false), split (estimate, false));
     }
     work.deleteRecursively();
-    if (! outcome.ok)
+    if (!outcome.ok)
     {
         std::fprintf (stderr, "%s\n", outcome.error.toRawUTF8());
         return 1;
     }
     const auto& a = outcome.analysis;
-    std::printf ("bpm %.3f anchor %.4f key \"%s\"\n", (double) a["bpm"], (double) a["anchor_time"], a["key"].toString().toRawUTF8());
+    std::printf ("bpm %.3f anchor %.4f key \"%s\"\n", (double)a["bpm"], (double)a["anchor_time"], a["key"].toString().toRawUTF8());
     if (reference != juce::File())
         std::printf ("drums SDR %.2f dB (below 250 Hz %.2f dB, above %.2f dB)\n", drumSdr, lowSdr, highSdr);
-    for (const char* stem : { "kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker" })
+    for (const char* stem : {"kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker"})
     {
         std::printf ("%s:", stem);
         if (auto* peaks = a[juce::Identifier (juce::String (stem) + "_peaks")].getArray())
             for (const auto& t : *peaks)
-                std::printf (" %.3f", (double) t);
+                std::printf (" %.3f", (double)t);
         std::printf ("\n");
     }
     return 0;

@@ -115,7 +115,7 @@ void padRender (benchmark::State& state)
         sample.copyFrom (ch, 0, crash.buffer, ch, 0, sample.getNumSamples());
     PadVersionMap versions;
     versions["Crash"].add (sample);
-    const RawSampleMap raw { { "Crash", sample } };
+    const RawSampleMap raw{{"Crash", sample}};
 
     PadSettings s; // every stage of the chain at work
     s.start = 2.0;
@@ -146,16 +146,17 @@ void wholeSong (benchmark::State& state)
         const char* name;
         Stem stem;
     };
-    static const std::vector<Instrument> song = [] {
+    static const std::vector<Instrument> song = []
+    {
         std::vector<Instrument> s;
-        s.push_back ({ "Kick", Stem (0.0, 1.0, 300, 60.0, 10) });
-        s.push_back ({ "Snare", Stem (0.5, 1.0, 300, 80.0, 11) });
-        s.push_back ({ "Hi-Hats", Stem (0.0, 0.25, 1200, 20.0, 12) });
-        s.push_back ({ "Toms", Stem (0.75, 3.0, 100, 120.0, 13) });
-        s.push_back ({ "Open Hat", Stem (1.75, 3.0, 100, 150.0, 14) });
-        s.push_back ({ "Ride", Stem (0.125, 1.0, 300, 300.0, 15) });
-        s.push_back ({ "Clap", Stem (0.52, 2.0, 150, 80.0, 16) });
-        s.push_back ({ "Crash", Stem (0.0, 4.0, 75, 400.0, 17) });
+        s.push_back ({"Kick", Stem (0.0, 1.0, 300, 60.0, 10)});
+        s.push_back ({"Snare", Stem (0.5, 1.0, 300, 80.0, 11)});
+        s.push_back ({"Hi-Hats", Stem (0.0, 0.25, 1200, 20.0, 12)});
+        s.push_back ({"Toms", Stem (0.75, 3.0, 100, 120.0, 13)});
+        s.push_back ({"Open Hat", Stem (1.75, 3.0, 100, 150.0, 14)});
+        s.push_back ({"Ride", Stem (0.125, 1.0, 300, 300.0, 15)});
+        s.push_back ({"Clap", Stem (0.52, 2.0, 150, 80.0, 16)});
+        s.push_back ({"Crash", Stem (0.0, 4.0, 75, 400.0, 17)});
         return s;
     }();
     const auto& kick = song[0].stem.hits;
@@ -178,10 +179,16 @@ void wholeSong (benchmark::State& state)
 // nine stems, about 3000 hits (the shaker's are never analysed).
 void fullAnalysisRun (benchmark::State& state)
 {
-    static const std::array<Stem, 9> song {
-        Stem (0.0, 1.0, 300, 60.0, 20),   Stem (0.5, 1.0, 300, 80.0, 21),   Stem (0.0, 0.2, 1500, 20.0, 22),
-        Stem (0.75, 3.0, 100, 120.0, 23), Stem (1.75, 3.0, 100, 150.0, 24), Stem (0.125, 1.0, 300, 300.0, 25),
-        Stem (0.52, 2.0, 150, 80.0, 26),  Stem (0.0, 4.0, 75, 400.0, 27),   Stem (0.3, 2.0, 150, 30.0, 28),
+    static const std::array<Stem, 9> song{
+        Stem (0.0, 1.0, 300, 60.0, 20),
+        Stem (0.5, 1.0, 300, 80.0, 21),
+        Stem (0.0, 0.2, 1500, 20.0, 22),
+        Stem (0.75, 3.0, 100, 120.0, 23),
+        Stem (1.75, 3.0, 100, 150.0, 24),
+        Stem (0.125, 1.0, 300, 300.0, 25),
+        Stem (0.52, 2.0, 150, 80.0, 26),
+        Stem (0.0, 4.0, 75, 400.0, 27),
+        Stem (0.3, 2.0, 150, 30.0, 28),
     };
     std::array<InstrumentRunInput, 8> inputs;
     int hits = 0;
@@ -189,7 +196,7 @@ void fullAnalysisRun (benchmark::State& state)
     {
         hits += song[i].hits.size();
         if (i < inputs.size())
-            inputs[i] = { &song[i].buffer, &song[i].hits, &song[i].envelope };
+            inputs[i] = {&song[i].buffer, &song[i].hits, &song[i].envelope};
     }
     state.counters["hits"] = hits;
     for (auto _ : state)

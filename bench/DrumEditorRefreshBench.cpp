@@ -30,11 +30,11 @@ juce::Array<double> hitsEvery (double step, double first)
 juce::Array<double> envelopeFor (const juce::Array<double>& hits)
 {
     juce::Array<double> env;
-    env.insertMultiple (0, 0.0, (int) (kSongSeconds / kFrame));
+    env.insertMultiple (0, 0.0, (int)(kSongSeconds / kFrame));
     for (auto t : hits)
         for (int k = 0; k < 30; ++k)
         {
-            const int i = (int) std::lround (t / kFrame) + k;
+            const int i = (int)std::lround (t / kFrame) + k;
             if (i < env.size())
                 env.set (i, std::max (env[i], 0.8 * std::exp (-k / 6.0)));
         }
@@ -50,10 +50,7 @@ struct Song
     Song()
     {
         const std::pair<InstrumentLane, juce::Array<double>> lanes[] = {
-            { laneKick, hitsEvery (1.0, 0.0) },      { laneSnare, hitsEvery (1.0, 0.5) },
-            { laneHiHats, hitsEvery (0.25, 0.0) },  { laneOpenHat, hitsEvery (4.0, 1.75) },
-            { laneRide, hitsEvery (8.0, 0.25) },     { laneToms, hitsEvery (16.0, 3.5) },
-            { laneClap, hitsEvery (4.0, 1.5) },      { laneCrash, hitsEvery (16.0, 0.0) } };
+            {laneKick, hitsEvery (1.0, 0.0)}, {laneSnare, hitsEvery (1.0, 0.5)}, {laneHiHats, hitsEvery (0.25, 0.0)}, {laneOpenHat, hitsEvery (4.0, 1.75)}, {laneRide, hitsEvery (8.0, 0.25)}, {laneToms, hitsEvery (16.0, 3.5)}, {laneClap, hitsEvery (4.0, 1.5)}, {laneCrash, hitsEvery (16.0, 0.0)}};
         for (const auto& [l, hits] : lanes)
         {
             auto* lane = editor.lanes[indexOf (l)];
@@ -73,7 +70,7 @@ void editOneHit (Song& s, bool add)
     auto& hats = *s.editor.lanes[indexOf (laneHiHats)];
     s.editor.pushUndoState();
     if (add)
-        hats.notes.insert (hats.notes.begin() + 10, DrumNote { 1.3, 1, 0.25 });
+        hats.notes.insert (hats.notes.begin() + 10, DrumNote{1.3, 1, 0.25});
     else
         hats.notes.erase (hats.notes.begin() + 10);
     s.editor.notifyPeaksEdited();
@@ -83,7 +80,7 @@ size_t quantiseAllLanes (Song& s)
 {
     size_t n = 0;
     for (auto* lane : s.editor.lanes)
-        n += (size_t) lane->getQuantizedEvents (true).size();
+        n += (size_t)lane->getQuantizedEvents (true).size();
     return n;
 }
 
@@ -104,10 +101,10 @@ void HitEditNotifyAndQuantise (benchmark::State& state)
     {
         editOneHit (s, add);
         benchmark::DoNotOptimize (quantiseAllLanes (s));
-        add = ! add;
+        add = !add;
     }
     state.counters["hits"] = s.hitCount;
-    state.counters["undo states"] = (double) s.editor.undoStack.size();
+    state.counters["undo states"] = (double)s.editor.undoStack.size();
 }
 BENCHMARK (HitEditNotifyAndQuantise)->Unit (benchmark::kMillisecond);
 
@@ -122,7 +119,7 @@ void HitEditFullRefresh (benchmark::State& state)
         editOneHit (s, add);
         benchmark::DoNotOptimize (quantiseAllLanes (s));
         paintAllLanes (s, canvas);
-        add = ! add;
+        add = !add;
     }
     state.counters["hits"] = s.hitCount;
 }
@@ -134,7 +131,7 @@ void RangeStep (benchmark::State& state)
     for (auto _ : state)
     {
         s.editor.nextButton.onClick();
-        if (! s.editor.nextButton.isEnabled())
+        if (!s.editor.nextButton.isEnabled())
             s.editor.rangeBeatIndex = 0;
     }
 }
@@ -143,7 +140,8 @@ BENCHMARK (RangeStep)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
+    { return nullptr; };
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

@@ -28,14 +28,14 @@ using tamril::service::StemSeparator;
 namespace
 {
 constexpr int kBands = DrumModel::numBands;
-const char* const kClassNames[kNumDrumClasses] = { "kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker" };
+const char* const kClassNames[kNumDrumClasses] = {"kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker"};
 
 std::vector<float> monoOf (const juce::AudioBuffer<float>& b)
 {
-    std::vector<float> m ((size_t) b.getNumSamples(), 0.0f);
+    std::vector<float> m ((size_t)b.getNumSamples(), 0.0f);
     for (int c = 0; c < b.getNumChannels(); ++c)
         for (int i = 0; i < b.getNumSamples(); ++i)
-            m[(size_t) i] += b.getSample (c, i) / (float) b.getNumChannels();
+            m[(size_t)i] += b.getSample (c, i) / (float)b.getNumChannels();
     return m;
 }
 
@@ -50,22 +50,22 @@ void clusterSpectra (const std::vector<std::array<double, kBands>>& spectra, std
         double d = 0;
         for (int i = 0; i < kBands; ++i)
         {
-            const double x = std::sqrt (a[(size_t) i]) - std::sqrt (b[(size_t) i]);
+            const double x = std::sqrt (a[(size_t)i]) - std::sqrt (b[(size_t)i]);
             d += x * x;
         }
         return d;
     };
-    std::array<double, kBands> mean {};
+    std::array<double, kBands> mean{};
     for (const auto& sp : spectra)
         for (int i = 0; i < kBands; ++i)
-            mean[(size_t) i] += sp[(size_t) i] / (double) spectra.size();
+            mean[(size_t)i] += sp[(size_t)i] / (double)spectra.size();
     std::vector<std::array<double, kBands>> centres;
     size_t first = 0;
     for (size_t i = 1; i < spectra.size(); ++i)
         if (distance (spectra[i], mean) < distance (spectra[first], mean))
             first = i;
     centres.push_back (spectra[first]);
-    while ((int) centres.size() < k)
+    while ((int)centres.size() < k)
     {
         size_t far = 0;
         double farthest = -1;
@@ -84,30 +84,30 @@ void clusterSpectra (const std::vector<std::array<double, kBands>>& spectra, std
     }
     for (int it = 0; it < 30; ++it)
     {
-        std::vector<std::array<double, kBands>> sums ((size_t) k);
-        std::vector<int> counts ((size_t) k, 0);
+        std::vector<std::array<double, kBands>> sums ((size_t)k);
+        std::vector<int> counts ((size_t)k, 0);
         for (const auto& sp : spectra)
         {
             int best = 0;
             for (int c = 1; c < k; ++c)
-                if (distance (sp, centres[(size_t) c]) < distance (sp, centres[(size_t) best]))
+                if (distance (sp, centres[(size_t)c]) < distance (sp, centres[(size_t)best]))
                     best = c;
             for (int i = 0; i < kBands; ++i)
-                sums[(size_t) best][(size_t) i] += sp[(size_t) i];
-            ++counts[(size_t) best];
+                sums[(size_t)best][(size_t)i] += sp[(size_t)i];
+            ++counts[(size_t)best];
         }
         for (int c = 0; c < k; ++c)
-            if (counts[(size_t) c] > 0)
+            if (counts[(size_t)c] > 0)
                 for (int i = 0; i < kBands; ++i)
-                    centres[(size_t) c][(size_t) i] = sums[(size_t) c][(size_t) i] / counts[(size_t) c];
+                    centres[(size_t)c][(size_t)i] = sums[(size_t)c][(size_t)i] / counts[(size_t)c];
     }
     for (int c = 0; c < k; ++c)
     {
         double total = 0;
         for (int i = 0; i < kBands; ++i)
-            total += centres[(size_t) c][(size_t) i] + 1.0e-4;
+            total += centres[(size_t)c][(size_t)i] + 1.0e-4;
         for (int i = 0; i < kBands; ++i)
-            out[(size_t) c][(size_t) i] = (float) ((centres[(size_t) c][(size_t) i] + 1.0e-4) / total);
+            out[(size_t)c][(size_t)i] = (float)((centres[(size_t)c][(size_t)i] + 1.0e-4) / total);
     }
 }
 
@@ -117,40 +117,40 @@ bool fitTemplates (SoundFontLibrary& fonts, DrumModel& model)
     std::array<std::vector<std::array<double, kBands>>, kNumDrumClasses> spectra;
     for (const auto& kit : fittingKits())
         for (int c = 0; c < kNumDrumClasses; ++c)
-            for (int key = 0; key < (int) kit.pieces[(size_t) c].keys.size(); ++key)
-            for (const int velocity : { 50, 85, 120 })
-                for (const double cents : { -100.0, 0.0, 100.0 })
-                {
-                    std::vector<DrumEvent> events { { 0.2, c, velocity, key, cents } };
-                    Performance p;
-                    juce::String error;
-                    if (! renderEvents (kit, events, 1.0, rate, fonts, p, &error))
+            for (int key = 0; key < (int)kit.pieces[(size_t)c].keys.size(); ++key)
+                for (const int velocity : {50, 85, 120})
+                    for (const double cents : {-100.0, 0.0, 100.0})
                     {
-                        std::fprintf (stderr, "%s\n", error.toRawUTF8());
-                        return false;
-                    }
-                    const auto mono = monoOf (p.drums);
-                    const int frames = DrumTranscriber::numFramesFor (1.0);
-                    const auto v = DrumTranscriber::bandSpectrogram (mono.data(), (juce::int64) mono.size(), rate, frames);
-                    const int onset = (int) std::lround (0.2 * DrumTranscriber::frameRate);
-                    std::array<double, kBands> t {};
-                    double total = 0;
-                    for (int k = onset - 1; k <= onset + 9; ++k)
-                        for (int b = 0; b < kBands; ++b)
+                        std::vector<DrumEvent> events{{0.2, c, velocity, key, cents}};
+                        Performance p;
+                        juce::String error;
+                        if (!renderEvents (kit, events, 1.0, rate, fonts, p, &error))
                         {
-                            t[(size_t) b] += v[(size_t) k * kBands + (size_t) b];
-                            total += v[(size_t) k * kBands + (size_t) b];
+                            std::fprintf (stderr, "%s\n", error.toRawUTF8());
+                            return false;
                         }
-                    if (total <= 0)
-                        continue;
-                    for (auto& x : t)
-                        x /= total;
-                    spectra[(size_t) c].push_back (t);
-                }
+                        const auto mono = monoOf (p.drums);
+                        const int frames = DrumTranscriber::numFramesFor (1.0);
+                        const auto v = DrumTranscriber::bandSpectrogram (mono.data(), (juce::int64)mono.size(), rate, frames);
+                        const int onset = (int)std::lround (0.2 * DrumTranscriber::frameRate);
+                        std::array<double, kBands> t{};
+                        double total = 0;
+                        for (int k = onset - 1; k <= onset + 9; ++k)
+                            for (int b = 0; b < kBands; ++b)
+                            {
+                                t[(size_t)b] += v[(size_t)k * kBands + (size_t)b];
+                                total += v[(size_t)k * kBands + (size_t)b];
+                            }
+                        if (total <= 0)
+                            continue;
+                        for (auto& x : t)
+                            x /= total;
+                        spectra[(size_t)c].push_back (t);
+                    }
     for (int c = 0; c < kNumDrumClasses; ++c)
     {
-        clusterSpectra (spectra[(size_t) c], model.templates[(size_t) c]);
-        std::printf ("templates %-8s from %zu hits\n", kClassNames[c], spectra[(size_t) c].size());
+        clusterSpectra (spectra[(size_t)c], model.templates[(size_t)c]);
+        std::printf ("templates %-8s from %zu hits\n", kClassNames[c], spectra[(size_t)c].size());
     }
     return true;
 }
@@ -169,21 +169,21 @@ std::vector<Song> fittingSongs (SoundFontLibrary& fonts, int perKit, bool withMi
         for (int i = 0; i < perKit; ++i)
         {
             PerformanceOptions o;
-            o.seed = 50000u + (unsigned int) (k * 100 + (size_t) i);
-            o.bpm = 70.0 + std::fmod ((double) (k * 31 + (size_t) i * 53), 110.0);
+            o.seed = 50000u + (unsigned int)(k * 100 + (size_t)i);
+            o.bpm = 70.0 + std::fmod ((double)(k * 31 + (size_t)i * 53), 110.0);
             o.swing = i % 3 == 1 ? 0.64 : 0.5;
             o.swingSixteenths = o.swing > 0.5 && o.bpm < 100;
             o.seconds = 30.0;
             o.firstBeat = 0.2 + 0.1 * i;
             // Each performance alone and, when asked, its percussive part
             // under an accompaniment, as the service hears full mixes.
-            for (const bool mix : { false, true })
+            for (const bool mix : {false, true})
             {
-                if (mix && ! withMixes)
+                if (mix && !withMixes)
                     continue;
                 o.accompaniment = mix;
                 Song s;
-                if (! makePerformance (kits[k], o, fonts, s.performance))
+                if (!makePerformance (kits[k], o, fonts, s.performance))
                     continue;
                 if (mix)
                 {
@@ -211,36 +211,36 @@ std::array<double, kNumDrumClasses> medianOffsets (const std::vector<Song>& song
     std::array<std::vector<double>, kNumDrumClasses> offsets;
     for (const auto& s : songs)
     {
-        const auto r = DrumTranscriber::transcribe (s.mono.data(), (juce::int64) s.mono.size(), s.performance.sampleRate, model);
+        const auto r = DrumTranscriber::transcribe (s.mono.data(), (juce::int64)s.mono.size(), s.performance.sampleRate, model);
         for (const auto& cand : r.candidates)
         {
             const int c = cand.instrument;
-            if (model.detectors[(size_t) c].score (cand.features) <= 0.0f)
+            if (model.detectors[(size_t)c].score (cand.features) <= 0.0f)
                 continue;
-            const double time = cand.frame / DrumTranscriber::frameRate - model.onsetLag[(size_t) c];
+            const double time = cand.frame / DrumTranscriber::frameRate - model.onsetLag[(size_t)c];
             double best = 1.0;
-            for (const double t : s.performance.hits[(size_t) c])
+            for (const double t : s.performance.hits[(size_t)c])
                 if (std::abs (time - t) < std::abs (best))
                     best = time - t;
             if (std::abs (best) < 0.04)
-                offsets[(size_t) c].push_back (best);
+                offsets[(size_t)c].push_back (best);
         }
     }
-    std::array<double, kNumDrumClasses> out {};
+    std::array<double, kNumDrumClasses> out{};
     for (int c = 0; c < kNumDrumClasses; ++c)
     {
-        auto& o = offsets[(size_t) c];
+        auto& o = offsets[(size_t)c];
         if (o.empty())
             continue;
-        std::nth_element (o.begin(), o.begin() + (std::ptrdiff_t) o.size() / 2, o.end());
-        out[(size_t) c] = o[o.size() / 2];
+        std::nth_element (o.begin(), o.begin() + (std::ptrdiff_t)o.size() / 2, o.end());
+        out[(size_t)c] = o[o.size() / 2];
     }
     return out;
 }
 
 struct Sample
 {
-    std::array<float, DrumModel::numFeatures> x {};
+    std::array<float, DrumModel::numFeatures> x{};
     bool positive = false;
 };
 
@@ -256,21 +256,21 @@ void fitDetector (const std::vector<Sample>& data, DrumModel::Detector& d, unsig
     {
         double m = 0, v = 0;
         for (const auto& s : data)
-            m += s.x[(size_t) i];
-        m /= (double) data.size();
+            m += s.x[(size_t)i];
+        m /= (double)data.size();
         for (const auto& s : data)
-            v += (s.x[(size_t) i] - m) * (s.x[(size_t) i] - m);
-        d.mean[(size_t) i] = (float) m;
-        d.scale[(size_t) i] = (float) std::max (1.0e-3, std::sqrt (v / (double) data.size()));
+            v += (s.x[(size_t)i] - m) * (s.x[(size_t)i] - m);
+        d.mean[(size_t)i] = (float)m;
+        d.scale[(size_t)i] = (float)std::max (1.0e-3, std::sqrt (v / (double)data.size()));
     }
     const size_t count = data.size();
     std::vector<double> z (count * nf);
     for (size_t k = 0; k < count; ++k)
         for (int i = 0; i < nf; ++i)
-            z[k * nf + (size_t) i] = (data[k].x[(size_t) i] - d.mean[(size_t) i]) / d.scale[(size_t) i];
+            z[k * nf + (size_t)i] = (data[k].x[(size_t)i] - d.mean[(size_t)i]) / d.scale[(size_t)i];
 
     // Parameters in one vector: hidden weights, hidden biases, output weights, output bias.
-    const size_t nW1 = (size_t) nh * nf, nP = nW1 + 2 * (size_t) nh + 1;
+    const size_t nW1 = (size_t)nh * nf, nP = nW1 + 2 * (size_t)nh + 1;
     std::vector<double> p (nP, 0.0), m (nP, 0.0), v (nP, 0.0), g (nP);
     std::mt19937 rng (seed);
     std::normal_distribution<double> init (0.0, 0.3);
@@ -279,7 +279,7 @@ void fitDetector (const std::vector<Sample>& data, DrumModel::Detector& d, unsig
     for (size_t i = nW1 + nh; i < nW1 + 2 * nh; ++i)
         p[i] = init (rng);
     constexpr double positiveWeight = 3.0, decay = 1.0e-3, rate = 0.01;
-    std::vector<double> hiddenOut ((size_t) nh);
+    std::vector<double> hiddenOut ((size_t)nh);
     for (int it = 1; it <= 1500; ++it)
     {
         std::fill (g.begin(), g.end(), 0.0);
@@ -290,11 +290,11 @@ void fitDetector (const std::vector<Sample>& data, DrumModel::Detector& d, unsig
             double y = p[nP - 1];
             for (int h = 0; h < nh; ++h)
             {
-                double a = p[nW1 + (size_t) h];
+                double a = p[nW1 + (size_t)h];
                 for (int i = 0; i < nf; ++i)
-                    a += p[(size_t) h * nf + (size_t) i] * x[i];
-                hiddenOut[(size_t) h] = std::tanh (a);
-                y += p[nW1 + nh + (size_t) h] * hiddenOut[(size_t) h];
+                    a += p[(size_t)h * nf + (size_t)i] * x[i];
+                hiddenOut[(size_t)h] = std::tanh (a);
+                y += p[nW1 + nh + (size_t)h] * hiddenOut[(size_t)h];
             }
             const double prob = 1.0 / (1.0 + std::exp (-y));
             const double weight = data[k].positive ? positiveWeight : 1.0;
@@ -303,11 +303,11 @@ void fitDetector (const std::vector<Sample>& data, DrumModel::Detector& d, unsig
             g[nP - 1] += err;
             for (int h = 0; h < nh; ++h)
             {
-                g[nW1 + nh + (size_t) h] += err * hiddenOut[(size_t) h];
-                const double back = err * p[nW1 + nh + (size_t) h] * (1.0 - hiddenOut[(size_t) h] * hiddenOut[(size_t) h]);
-                g[nW1 + (size_t) h] += back;
+                g[nW1 + nh + (size_t)h] += err * hiddenOut[(size_t)h];
+                const double back = err * p[nW1 + nh + (size_t)h] * (1.0 - hiddenOut[(size_t)h] * hiddenOut[(size_t)h]);
+                g[nW1 + (size_t)h] += back;
                 for (int i = 0; i < nf; ++i)
-                    g[(size_t) h * nf + (size_t) i] += back * x[i];
+                    g[(size_t)h * nf + (size_t)i] += back * x[i];
             }
         }
         for (size_t i = 0; i < nP; ++i)
@@ -322,11 +322,11 @@ void fitDetector (const std::vector<Sample>& data, DrumModel::Detector& d, unsig
     for (int h = 0; h < nh; ++h)
     {
         for (int i = 0; i < nf; ++i)
-            d.hidden[(size_t) h][(size_t) i] = (float) p[(size_t) h * nf + (size_t) i];
-        d.hiddenBias[(size_t) h] = (float) p[nW1 + (size_t) h];
-        d.output[(size_t) h] = (float) p[nW1 + nh + (size_t) h];
+            d.hidden[(size_t)h][(size_t)i] = (float)p[(size_t)h * nf + (size_t)i];
+        d.hiddenBias[(size_t)h] = (float)p[nW1 + (size_t)h];
+        d.output[(size_t)h] = (float)p[nW1 + nh + (size_t)h];
     }
-    d.bias = (float) p[nP - 1];
+    d.bias = (float)p[nP - 1];
 }
 
 void fitDetectors (const std::vector<Song>& songs, DrumModel& model)
@@ -335,11 +335,11 @@ void fitDetectors (const std::vector<Song>& songs, DrumModel& model)
     const double fps = DrumTranscriber::frameRate;
     for (const auto& s : songs)
     {
-        const auto r = DrumTranscriber::transcribe (s.mono.data(), (juce::int64) s.mono.size(), s.performance.sampleRate, model);
+        const auto r = DrumTranscriber::transcribe (s.mono.data(), (juce::int64)s.mono.size(), s.performance.sampleRate, model);
         for (int c = 0; c < kNumDrumClasses; ++c)
         {
             // Each hit played is claimed by the nearest candidate of its class within 30 ms.
-            const auto& truth = s.performance.hits[(size_t) c];
+            const auto& truth = s.performance.hits[(size_t)c];
             std::vector<const DrumTranscriber::Candidate*> cands;
             for (const auto& cand : r.candidates)
                 if (cand.instrument == c)
@@ -351,35 +351,35 @@ void fitDetectors (const std::vector<Song>& songs, DrumModel& model)
                 double gap = 0.03;
                 for (size_t i = 0; i < cands.size(); ++i)
                 {
-                    const double ct = cands[i]->frame / fps - model.onsetLag[(size_t) c];
-                    if (! positive[i] && std::abs (ct - t) <= gap)
+                    const double ct = cands[i]->frame / fps - model.onsetLag[(size_t)c];
+                    if (!positive[i] && std::abs (ct - t) <= gap)
                     {
                         gap = std::abs (ct - t);
-                        best = (int) i;
+                        best = (int)i;
                     }
                 }
                 if (best >= 0)
-                    positive[(size_t) best] = true;
+                    positive[(size_t)best] = true;
             }
             for (size_t i = 0; i < cands.size(); ++i)
-                data[(size_t) c].push_back ({ cands[i]->features, positive[i] });
+                data[(size_t)c].push_back ({cands[i]->features, positive[i]});
         }
     }
     for (int c = 0; c < kNumDrumClasses; ++c)
     {
-        auto& d = model.detectors[(size_t) c];
-        fitDetector (data[(size_t) c], d, 17u + (unsigned int) c);
+        auto& d = model.detectors[(size_t)c];
+        fitDetector (data[(size_t)c], d, 17u + (unsigned int)c);
         int tp = 0, fp = 0, fn = 0;
-        for (const auto& s : data[(size_t) c])
+        for (const auto& s : data[(size_t)c])
         {
             const bool yes = d.score (s.x) > 0.0f;
             tp += yes && s.positive ? 1 : 0;
-            fp += yes && ! s.positive ? 1 : 0;
-            fn += ! yes && s.positive ? 1 : 0;
+            fp += yes && !s.positive ? 1 : 0;
+            fn += !yes && s.positive ? 1 : 0;
         }
         std::printf ("detector %-8s: %zu candidates, %d hits; on the fitting songs F %.3f (precision %.3f, recall %.3f)\n",
-                     kClassNames[c], data[(size_t) c].size(), tp + fn, tp > 0 ? 2.0 * tp / (2.0 * tp + fp + fn) : 0.0,
-                     tp + fp > 0 ? tp / (double) (tp + fp) : 0.0, tp + fn > 0 ? tp / (double) (tp + fn) : 0.0);
+                     kClassNames[c], data[(size_t)c].size(), tp + fn, tp > 0 ? 2.0 * tp / (2.0 * tp + fp + fn) : 0.0,
+                     tp + fp > 0 ? tp / (double)(tp + fp) : 0.0, tp + fn > 0 ? tp / (double)(tp + fn) : 0.0);
     }
 }
 
@@ -408,7 +408,7 @@ juce::String tableText (const DrumModel& model)
     {
         s << "    { // " << kClassNames[c] << "\n";
         for (int j = 0; j < DrumModel::templatesPerClass; ++j)
-            s << "      { " << numbers (model.templates[(size_t) c][(size_t) j].data(), kBands, 5) << " },\n";
+            s << "      { " << numbers (model.templates[(size_t)c][(size_t)j].data(), kBands, 5) << " },\n";
         s << "    },\n";
     }
     s << "};\n\nstruct DetectorRow\n{\n    int partner;\n    float mean[" << DrumModel::numFeatures << "], scale["
@@ -422,12 +422,12 @@ juce::String tableText (const DrumModel& model)
     s << "constexpr DetectorRow detectors[" << kNumDrumClasses << "] = {\n";
     for (int c = 0; c < kNumDrumClasses; ++c)
     {
-        const auto& d = model.detectors[(size_t) c];
+        const auto& d = model.detectors[(size_t)c];
         s << "    { " << d.partner << ", // " << kClassNames[c] << " (partner " << kClassNames[d.partner] << ")\n"
           << "      { " << numbers (d.mean.data(), DrumModel::numFeatures, 4) << " },\n"
           << "      { " << numbers (d.scale.data(), DrumModel::numFeatures, 4) << " },\n      {\n";
         for (int h = 0; h < DrumModel::numHidden; ++h)
-            s << "        { " << numbers (d.hidden[(size_t) h].data(), DrumModel::numFeatures, 4) << " },\n";
+            s << "        { " << numbers (d.hidden[(size_t)h].data(), DrumModel::numFeatures, 4) << " },\n";
         s << "      },\n"
           << "      { " << numbers (d.hiddenBias.data(), DrumModel::numHidden, 4) << " },\n"
           << "      { " << numbers (d.output.data(), DrumModel::numHidden, 4) << " },\n"
@@ -458,7 +458,7 @@ int main (int argc, char** argv)
 
     SoundFontLibrary fonts;
     DrumModel model = DrumModel::fitted();
-    if (! fitTemplates (fonts, model))
+    if (!fitTemplates (fonts, model))
         return 1;
     const auto songs = fittingSongs (fonts, perKit, withMixes);
     std::printf ("%zu fitting songs\n", songs.size());
@@ -468,11 +468,11 @@ int main (int argc, char** argv)
     {
         const auto offsets = medianOffsets (songs, model);
         for (int c = 0; c < kNumDrumClasses; ++c)
-            model.onsetLag[(size_t) c] += (float) offsets[(size_t) c];
+            model.onsetLag[(size_t)c] += (float)offsets[(size_t)c];
     }
     for (int c = 0; c < kNumDrumClasses; ++c)
-        std::printf ("onset lag %-8s %.4f s\n", kClassNames[c], model.onsetLag[(size_t) c]);
-    if (! output.replaceWithText (tableText (model)))
+        std::printf ("onset lag %-8s %.4f s\n", kClassNames[c], model.onsetLag[(size_t)c]);
+    if (!output.replaceWithText (tableText (model)))
     {
         std::fprintf (stderr, "cannot write %s\n", output.getFullPathName().toRawUTF8());
         return 1;

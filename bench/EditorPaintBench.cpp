@@ -23,8 +23,8 @@ std::vector<Star> makeStars()
     for (int i = 0; i < 750; ++i)
     {
         const float angle = juce::MathConstants<float>::twoPi * random.nextFloat();
-        stars.push_back ({ random.nextFloat(), random.nextFloat(), 0.5f + 1.6f * random.nextFloat(), 0.15f + 0.6f * random.nextFloat(),
-                           0.5f + 0.5f * random.nextFloat(), std::cos (angle), std::sin (angle) });
+        stars.push_back ({random.nextFloat(), random.nextFloat(), 0.5f + 1.6f * random.nextFloat(), 0.15f + 0.6f * random.nextFloat(),
+                          0.5f + 0.5f * random.nextFloat(), std::cos (angle), std::sin (angle)});
     }
     return stars;
 }
@@ -146,12 +146,11 @@ juce::File tenMinuteSong()
     static const juce::File file = []
     {
         const double rate = 44100.0;
-        juce::AudioBuffer<float> buffer (2, (int) (rate * 600.0));
+        juce::AudioBuffer<float> buffer (2, (int)(rate * 600.0));
         for (int i = 0; i < buffer.getNumSamples(); ++i)
         {
             const double t = i / rate;
-            const float v = (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)
-                                     + (std::fmod (t, 0.5) < 0.05 ? 0.4 * std::sin (juce::MathConstants<double>::twoPi * 60.0 * t) : 0.0));
+            const float v = (float)(0.3 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t) + (std::fmod (t, 0.5) < 0.05 ? 0.4 * std::sin (juce::MathConstants<double>::twoPi * 60.0 * t) : 0.0));
             buffer.setSample (0, i, v);
             buffer.setSample (1, i, v);
         }
@@ -177,9 +176,9 @@ void ResultsRepaint (benchmark::State& state)
     std::unique_ptr<VexlorAudioProcessorEditor> editor (dynamic_cast<VexlorAudioProcessorEditor*> (processor.createEditor()));
     editor->filesDropped (juce::StringArray (tenMinuteSong().getFullPathName()), 0, 0);
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
-    while (! editor->threeBandReady.load() && juce::Time::getMillisecondCounterHiRes() < deadline)
+    while (!editor->threeBandReady.load() && juce::Time::getMillisecondCounterHiRes() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    if (! editor->threeBandReady.load())
+    if (!editor->threeBandReady.load())
     {
         state.SkipWithError ("the song's waveform was not analysed in time");
         return;
@@ -187,7 +186,7 @@ void ResultsRepaint (benchmark::State& state)
     editor->statusPollingActive = false;
     editor->appState = AppState::results;
     editor->updateUIState();
-    editor->selectResultTab ((VexlorAudioProcessorEditor::ActiveTab) state.range (1));
+    editor->selectResultTab ((VexlorAudioProcessorEditor::ActiveTab)state.range (1));
     if (state.range (0) != 0)
         editor->setSize (2500, 1500);
     juce::Image screen (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
@@ -203,7 +202,7 @@ void ResultsRepaint (benchmark::State& state)
     }
     state.SetLabel ((juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight())).toStdString());
 }
-BENCHMARK (ResultsRepaint)->ArgsProduct ({ { 0, 1 }, { 0, 1, 2 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (ResultsRepaint)->ArgsProduct ({{0, 1}, {0, 1, 2}})->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)
@@ -215,7 +214,8 @@ int main (int argc, char** argv)
 
     int result = 0;
     {
-        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
+        { return nullptr; };
         juce::ScopedJuceInitialiser_GUI juce;
         DropAnimationFrames::setBackgroundDecoding (false);
         benchmark::Initialize (&argc, argv);

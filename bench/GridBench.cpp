@@ -43,7 +43,7 @@ BeatGridInput makeInput (bool snareOnOneAndThree)
             in.hits.kick.add (t + jitter (rng));
         in.hits.kick.add (t + 0.5 * b + jitter (rng));
         if (chance (rng) < 0.4)
-            in.hits.snare.add (t + 0.75 * b + jitter (rng));   // ghost note
+            in.hits.snare.add (t + 0.75 * b + jitter (rng)); // ghost note
         if (chance (rng) < 0.1)
             in.hits.clap.add (t + jitter (rng));
         for (int s = 0; s < 4; ++s)
@@ -61,11 +61,11 @@ void runGrid (benchmark::State& state, bool snareOnOneAndThree)
     for (auto _ : state)
     {
         auto r = computeBeatGrid (in);
-        rows = (std::size_t) r.rows.size();
+        rows = (std::size_t)r.rows.size();
         anchor = r.primaryAnchor;
         benchmark::DoNotOptimize (r.dynamicBeats.data());
     }
-    state.counters["rows"] = (double) rows;
+    state.counters["rows"] = (double)rows;
     state.counters["anchor"] = anchor;
     state.counters["kicks"] = in.hits.kick.size();
     state.counters["snares"] = in.hits.snare.size();

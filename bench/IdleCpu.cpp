@@ -31,9 +31,10 @@ namespace
 {
 double processCpuSeconds()
 {
-    rusage usage {};
+    rusage usage{};
     getrusage (RUSAGE_SELF, &usage);
-    auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec / 1.0e6; };
+    auto seconds = [] (const timeval& t)
+    { return (double)t.tv_sec + (double)t.tv_usec / 1.0e6; };
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
 }
 
@@ -46,8 +47,9 @@ void runFor (double seconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
     bool due = false;
-    juce::Timer::callAfterDelay (juce::jmax (1, (int) (seconds * 1000.0)), [&due] { due = true; });
-    while (! due || juce::Time::getMillisecondCounterHiRes() < end)
+    juce::Timer::callAfterDelay (juce::jmax (1, (int)(seconds * 1000.0)), [&due]
+                                 { due = true; });
+    while (!due || juce::Time::getMillisecondCounterHiRes() < end)
         juce::detail::dispatchNextMessageOnSystemQueue (false);
 }
 
@@ -55,12 +57,11 @@ void runFor (double seconds)
 juce::File writeSong (const juce::File& folder)
 {
     const double rate = 44100.0;
-    juce::AudioBuffer<float> buffer (2, (int) (rate * 180.0));
+    juce::AudioBuffer<float> buffer (2, (int)(rate * 180.0));
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         const double t = i / rate;
-        const float v = (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t)
-                                 + (std::fmod (t, 0.5) < 0.05 ? 0.4 * std::sin (juce::MathConstants<double>::twoPi * 60.0 * t) : 0.0));
+        const float v = (float)(0.3 * std::sin (juce::MathConstants<double>::twoPi * 110.0 * t) + (std::fmod (t, 0.5) < 0.05 ? 0.4 * std::sin (juce::MathConstants<double>::twoPi * 60.0 * t) : 0.0));
         buffer.setSample (0, i, v);
         buffer.setSample (1, i, v);
     }
@@ -77,7 +78,8 @@ juce::File writeSong (const juce::File& folder)
 
 struct Window : public juce::DocumentWindow
 {
-    Window() : juce::DocumentWindow ("TAMRIL", juce::Colours::black, 0) {}
+    Window()
+        : juce::DocumentWindow ("TAMRIL", juce::Colours::black, 0) {}
     void closeButtonPressed() override {}
 };
 } // namespace
@@ -89,7 +91,7 @@ int main (int argc, char** argv)
     for (int i = 2; i < argc; ++i)
         states.push_back (std::atoi (argv[i]));
     if (states.empty())
-        states = { 0, 1, 2, 3, 4, 5, 6 };
+        states = {0, 1, 2, 3, 4, 5, 6};
 
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tamril_idle_home", {}, false);
     home.getChildFile (".config").createDirectory();
@@ -98,7 +100,8 @@ int main (int argc, char** argv)
     ::unsetenv ("XDG_CONFIG_HOME");
 
     {
-        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
+        { return nullptr; };
         juce::ScopedJuceInitialiser_GUI juce;
         {
             VexlorAudioProcessor processor;
@@ -141,7 +144,8 @@ int main (int argc, char** argv)
                     editor->statusPollingActive = false;
                     editor->updateUIState();
                     using Tab = VexlorAudioProcessorEditor::ActiveTab;
-                    editor->selectResultTab (state == 4 ? Tab::aiSummaryTab : state == 5 ? Tab::editorExportTab : Tab::sampleExtractorTab);
+                    editor->selectResultTab (state == 4 ? Tab::aiSummaryTab : state == 5 ? Tab::editorExportTab
+                                                                                         : Tab::sampleExtractorTab);
                 }
                 runFor (1.0);
                 const int renders0 = editor->backgroundPainter.layerRenders, images0 = editor->paintImagesMade();

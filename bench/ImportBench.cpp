@@ -30,7 +30,7 @@ constexpr int kSeconds = 240;
 // both sides.
 juce::AudioBuffer<float> makeSong()
 {
-    const int n = (int) (kSeconds * kSampleRate);
+    const int n = (int)(kSeconds * kSampleRate);
     juce::AudioBuffer<float> b (2, n);
     juce::Random random (240);
     const double twoPi = juce::MathConstants<double>::twoPi;
@@ -39,10 +39,9 @@ juce::AudioBuffer<float> makeSong()
         const double t = i / kSampleRate;
         const double inBeat = std::fmod (t, 0.5);
         const double noise = random.nextDouble() * 2.0 - 1.0;
-        const double v = 0.5 * std::exp (-inBeat * 18.0) * std::sin (twoPi * 60.0 * inBeat) + 0.2 * std::sin (twoPi * 55.0 * t)
-                         + 0.1 * std::sin (twoPi * 880.0 * t) + 0.05 * noise;
-        b.setSample (0, i, (float) v);
-        b.setSample (1, i, (float) (0.9 * v + 0.03 * noise));
+        const double v = 0.5 * std::exp (-inBeat * 18.0) * std::sin (twoPi * 60.0 * inBeat) + 0.2 * std::sin (twoPi * 55.0 * t) + 0.1 * std::sin (twoPi * 880.0 * t) + 0.05 * noise;
+        b.setSample (0, i, (float)v);
+        b.setSample (1, i, (float)(0.9 * v + 0.03 * noise));
     }
     return b;
 }
@@ -68,11 +67,11 @@ bool writeWith (juce::AudioFormat& format, const juce::File& file, const juce::A
 bool encodeWithFfmpeg (const juce::File& wav, const juce::File& out, const juce::StringArray& codecArgs)
 {
     out.deleteFile();
-    juce::StringArray cmd { "ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName() };
+    juce::StringArray cmd{"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName()};
     cmd.addArray (codecArgs);
     cmd.add (out.getFullPathName());
     juce::ChildProcess process;
-    if (! process.start (cmd))
+    if (!process.start (cmd))
         return false;
     process.readAllProcessOutput();
     return process.getExitCode() == 0 && out.existsAsFile();
@@ -95,7 +94,7 @@ juce::File songFile (const juce::String& extension)
         return files[extension] = file;
 
     static const auto song = makeSong();
-    if (! wav.existsAsFile())
+    if (!wav.existsAsFile())
     {
         juce::WavAudioFormat format;
         writeWith (format, wav, song);
@@ -113,11 +112,11 @@ juce::File songFile (const juce::String& extension)
     }
     else if (extension == "mp3")
     {
-        made = encodeWithFfmpeg (wav, file, { "-c:a", "libmp3lame", "-b:a", "192k" });
+        made = encodeWithFfmpeg (wav, file, {"-c:a", "libmp3lame", "-b:a", "192k"});
     }
     else if (extension == "m4a" || extension == "aac")
     {
-        made = encodeWithFfmpeg (wav, file, { "-c:a", "aac", "-b:a", "192k" });
+        made = encodeWithFfmpeg (wav, file, {"-c:a", "aac", "-b:a", "192k"});
     }
     files[extension] = made ? file : juce::File();
     return files[extension];
@@ -126,7 +125,7 @@ juce::File songFile (const juce::String& extension)
 void runImport (benchmark::State& state, const char* extension)
 {
     const auto file = songFile (extension);
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
     {
         state.SkipWithError ("the song could not be written in this format");
         return;
@@ -140,7 +139,7 @@ void runImport (benchmark::State& state, const char* extension)
     {
         const bool loaded = processor.loadAudioFile (file.getFullPathName());
         benchmark::DoNotOptimize (loaded);
-        if (! loaded || processor.memoryBuffers[0].getNumSamples() == 0)
+        if (!loaded || processor.memoryBuffers[0].getNumSamples() == 0)
         {
             state.SkipWithError ("the file did not load");
             break;
@@ -151,11 +150,26 @@ void runImport (benchmark::State& state, const char* extension)
     }
 }
 
-void ImportWav (benchmark::State& state) { runImport (state, "wav"); }
-void ImportFlac (benchmark::State& state) { runImport (state, "flac"); }
-void ImportMp3 (benchmark::State& state) { runImport (state, "mp3"); }
-void ImportM4a (benchmark::State& state) { runImport (state, "m4a"); }
-void ImportAac (benchmark::State& state) { runImport (state, "aac"); }
+void ImportWav (benchmark::State& state)
+{
+    runImport (state, "wav");
+}
+void ImportFlac (benchmark::State& state)
+{
+    runImport (state, "flac");
+}
+void ImportMp3 (benchmark::State& state)
+{
+    runImport (state, "mp3");
+}
+void ImportM4a (benchmark::State& state)
+{
+    runImport (state, "m4a");
+}
+void ImportAac (benchmark::State& state)
+{
+    runImport (state, "aac");
+}
 BENCHMARK (ImportWav)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (ImportFlac)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (ImportMp3)->Unit (benchmark::kMillisecond)->UseRealTime();
@@ -166,7 +180,7 @@ BENCHMARK (ImportAac)->Unit (benchmark::kMillisecond)->UseRealTime();
 void runDecode (benchmark::State& state, const char* extension, bool programFormats)
 {
     const auto file = songFile (extension);
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
     {
         state.SkipWithError ("the song could not be written in this format");
         return;
@@ -180,7 +194,7 @@ void runDecode (benchmark::State& state, const char* extension, bool programForm
     // One destination for every run, touched once before timing: the
     // decoders are compared, not the first touch of 85 MB of fresh memory
     // (which costs as much again on a loaded machine).
-    juce::AudioBuffer<float> decoded (2, (int) (kSeconds * kSampleRate) + 8192);
+    juce::AudioBuffer<float> decoded (2, (int)(kSeconds * kSampleRate) + 8192);
     decoded.clear();
     for (auto _ : state)
     {
@@ -196,8 +210,14 @@ void runDecode (benchmark::State& state, const char* extension, bool programForm
     }
 }
 
-void DecodeMp3Juce (benchmark::State& state) { runDecode (state, "mp3", false); }
-void DecodeMp3Program (benchmark::State& state) { runDecode (state, "mp3", true); }
+void DecodeMp3Juce (benchmark::State& state)
+{
+    runDecode (state, "mp3", false);
+}
+void DecodeMp3Program (benchmark::State& state)
+{
+    runDecode (state, "mp3", true);
+}
 BENCHMARK (DecodeMp3Juce)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (DecodeMp3Program)->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace

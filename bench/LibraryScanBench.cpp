@@ -31,7 +31,7 @@ juce::String analysisText (int i)
     auto* o = new juce::DynamicObject();
     o->setProperty ("bpm", 90.0 + (i % 60) + 0.37);
     o->setProperty ("key", "A minor");
-    for (auto* name : { "kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker" })
+    for (auto* name : {"kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker"})
     {
         o->setProperty (juce::String (name) + "_peaks", numbers (120, 0.5));
         o->setProperty (juce::String (name) + "_onset", numbers (400, 0.001));
@@ -59,7 +59,7 @@ const juce::File& library()
         r.deleteRecursively();
         juce::AudioBuffer<float> audio (1, 4000);
         for (int s = 0; s < audio.getNumSamples(); ++s)
-            audio.setSample (0, s, 0.5f * std::sin (0.05f * (float) s) * std::exp (-0.0005f * (float) s));
+            audio.setSample (0, s, 0.5f * std::sin (0.05f * (float)s) * std::exp (-0.0005f * (float)s));
         juce::MemoryBlock thumbnail;
         for (int i = 0; i < kFullMixes + kDrumLoops; ++i)
         {
@@ -83,7 +83,7 @@ const juce::File& library()
 
 void forEachProject (const std::function<void (const juce::File&)>& fn)
 {
-    for (auto* category : { "Full_Mixes", "Isolated_Drums" })
+    for (auto* category : {"Full_Mixes", "Isolated_Drums"})
         for (const auto& song : juce::RangedDirectoryIterator (library().getChildFile (category), false, "*", juce::File::findDirectories))
             fn (song.getFile().getChildFile ("Whole_Song"));
 }
@@ -91,7 +91,8 @@ void forEachProject (const std::function<void (const juce::File&)>& fn)
 std::optional<LibraryScanRows> scan (const LibraryScanRows* cached)
 {
     return runLibraryScan (library(), false, cached ? cached->fullMixes : std::vector<LibraryEntry>(),
-                           cached ? cached->isolatedDrums : std::vector<LibraryEntry>(), [] { return true; });
+                           cached ? cached->isolatedDrums : std::vector<LibraryEntry>(), []
+                           { return true; });
 }
 
 void BM_LibraryScanCold (benchmark::State& state)
@@ -117,10 +118,9 @@ void BM_LibraryScanFirstScan (benchmark::State& state)
         state.PauseTiming();
         library().getChildFile ("library_index.json").deleteFile();
         forEachProject ([] (const juce::File& p)
-        {
+                        {
             p.getChildFile ("waveform.png").deleteFile();
-            p.getChildFile ("no_cover.flag").deleteFile();
-        });
+            p.getChildFile ("no_cover.flag").deleteFile(); });
         state.ResumeTiming();
         auto rows = scan (nullptr);
         benchmark::DoNotOptimize (rows);
@@ -135,7 +135,7 @@ void BM_LibraryScanWarm (benchmark::State& state)
     {
         auto rows = scan (&*previous);
         benchmark::DoNotOptimize (rows);
-        if (!rows || rows->fullMixes.size() != (size_t) kFullMixes)
+        if (!rows || rows->fullMixes.size() != (size_t)kFullMixes)
             state.SkipWithError ("wrong row count");
     }
 }

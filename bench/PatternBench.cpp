@@ -50,7 +50,8 @@ struct Song
         editor.lanes[indexOf (laneHiHats)]->setPeaks (hats);
         editor.lanes[indexOf (laneOpenHat)]->setPeaks (open);
         editor.lanes[indexOf (laneCrash)]->setPeaks (crash);
-        editor.onPatternsExtracted = [this] (const std::vector<ArchetypePattern>& ps) { delivered = ps.size(); };
+        editor.onPatternsExtracted = [this] (const std::vector<ArchetypePattern>& ps)
+        { delivered = ps.size(); };
     }
 
     juce::Array<MidiEventRecord> gather() const { return editor.gatherPatternEvents(); }
@@ -80,10 +81,10 @@ BENCHMARK (BM_QuantizedEventsAllLanes)->Unit (benchmark::kMillisecond);
 // One lane at a time (InstrumentLane index): kick to shaker.
 void BM_QuantizedEventsOneLane (benchmark::State& state)
 {
-    auto& lane = *song().editor.lanes[(int) state.range (0)];
+    auto& lane = *song().editor.lanes[(int)state.range (0)];
     for (auto _ : state)
         benchmark::DoNotOptimize (lane.getQuantizedEvents (true));
-    state.counters["hits"] = (double) lane.notes.size();
+    state.counters["hits"] = (double)lane.notes.size();
 }
 BENCHMARK (BM_QuantizedEventsOneLane)->DenseRange (0, 8)->Unit (benchmark::kMillisecond);
 
@@ -91,7 +92,7 @@ void BM_ExtractArchetypes (benchmark::State& state)
 {
     auto& s = song();
     const auto events = s.gather();
-    const int bars = (int) state.range (0);
+    const int bars = (int)state.range (0);
     for (auto _ : state)
         benchmark::DoNotOptimize (s.editor.extractArchetypes (events, bars));
 }
@@ -105,13 +106,12 @@ void BM_FullRefreshAfterOneHitEdit (benchmark::State& state)
     bool flip = false;
     for (auto _ : state)
     {
-        notes[100].time += (flip = ! flip) ? 0.01 : -0.01;
-        s.editor.updateArchetypes ((int) state.range (0));
+        notes[100].time += (flip = !flip) ? 0.01 : -0.01;
+        s.editor.updateArchetypes ((int)state.range (0));
     }
-    state.counters["patterns"] = (double) s.delivered;
+    state.counters["patterns"] = (double)s.delivered;
 }
 BENCHMARK (BM_FullRefreshAfterOneHitEdit)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 } // namespace
-
 
 BENCHMARK_MAIN();

@@ -39,9 +39,9 @@ juce::AudioBuffer<float> noise (int channels, int samples, float level, int seed
 juce::String writeFile (const juce::String& name, int seed)
 {
     const auto f = benchFolder().getChildFile (name);
-    if (! f.existsAsFile())
+    if (!f.existsAsFile())
     {
-        const auto b = noise (2, (int) (10.0 * kRate), 0.1f, seed);
+        const auto b = noise (2, (int)(10.0 * kRate), 0.1f, seed);
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (f), kRate, 2, 32, {}, 0));
         w->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
@@ -67,12 +67,13 @@ void loopForever (VexlorAudioProcessor& p)
 class BlockTimer
 {
 public:
-    explicit BlockTimer (benchmark::State& s) : state (s), start (juce::Time::getHighResolutionTicks()) {}
+    explicit BlockTimer (benchmark::State& s)
+        : state (s), start (juce::Time::getHighResolutionTicks()) {}
 
     ~BlockTimer()
     {
         const double seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start);
-        const double perBlock = state.iterations() > 0 ? seconds / (double) state.iterations() : 0.0;
+        const double perBlock = state.iterations() > 0 ? seconds / (double)state.iterations() : 0.0;
         state.counters["us_per_block"] = perBlock * 1.0e6;
         state.counters["share_of_block_%"] = perBlock / kBlockSeconds * 100.0;
     }
@@ -84,7 +85,7 @@ private:
 
 void render (VexlorAudioProcessor& p, juce::AudioBuffer<float>& out, juce::MidiBuffer& midi, double seconds)
 {
-    for (int i = 0; i < (int) (seconds / kBlockSeconds); ++i)
+    for (int i = 0; i < (int)(seconds / kBlockSeconds); ++i)
         p.processBlock (out, midi);
 }
 
@@ -132,15 +133,15 @@ void FullLoad (benchmark::State& state)
     // One-second one-shots triggered 40 times a second (five hits in every
     // step at 120 BPM): all 32 voices of every lane are busy.
     for (int l = 0; l < 9; ++l)
-        p.rawSampleBuffers[tamril::drums::kSeqInstNames[tamril::drums::orderAt<tamril::drums::SequencerRow> (l)]] = noise (2, (int) kRate, 0.01f, 100 + l);
-    VexlorAudioProcessor::SequencerPattern hits {};
+        p.rawSampleBuffers[tamril::drums::kSeqInstNames[tamril::drums::orderAt<tamril::drums::SequencerRow> (l)]] = noise (2, (int)kRate, 0.01f, 100 + l);
+    VexlorAudioProcessor::SequencerPattern hits{};
     for (auto& row : hits)
         row.fill (5);
     p.setSequencerPattern (hits);
     p.setSequencerPlaying (true);
 
     p.metronomeOn = true;
-    const auto preview = noise (1, (int) (5.0 * kRate), 0.05f, 99);
+    const auto preview = noise (1, (int)(5.0 * kRate), 0.05f, 99);
     p.playPreviewBuffer (preview, true);
 
     p.drumLaneMode = true;
@@ -175,11 +176,11 @@ void plainSum (benchmark::State& state, int streams, int voiceLanes, int voicesP
 {
     std::vector<juce::AudioBuffer<float>> streamData, oneShots, mono;
     for (int i = 0; i < streams; ++i)
-        streamData.push_back (noise (2, (int) (10.0 * kRate), 0.01f, 500 + i));
+        streamData.push_back (noise (2, (int)(10.0 * kRate), 0.01f, 500 + i));
     for (int i = 0; i < voiceLanes; ++i)
-        oneShots.push_back (noise (2, (int) kRate, 0.01f, 600 + i));
+        oneShots.push_back (noise (2, (int)kRate, 0.01f, 600 + i));
     for (int i = 0; i < monoSources; ++i)
-        mono.push_back (noise (1, (int) (5.0 * kRate), 0.01f, 700 + i));
+        mono.push_back (noise (1, (int)(5.0 * kRate), 0.01f, 700 + i));
 
     juce::AudioBuffer<float> out (2, kBlock);
     int pos = 0;
@@ -205,9 +206,15 @@ void plainSum (benchmark::State& state, int streams, int voiceLanes, int voicesP
 }
 
 // Four stems.
-void PlainSumStems (benchmark::State& state) { plainSum (state, 4, 0, 0, 0); }
+void PlainSumStems (benchmark::State& state)
+{
+    plainSum (state, 4, 0, 0, 0);
+}
 // Stem 0 and nine lanes, 9 x 32 voices, two clicks and the preview.
-void PlainSumFullLoad (benchmark::State& state) { plainSum (state, 10, 9, 32, 3); }
+void PlainSumFullLoad (benchmark::State& state)
+{
+    plainSum (state, 10, 9, 32, 3);
+}
 } // namespace
 
 BENCHMARK (StemsPlaying)->Unit (benchmark::kMicrosecond);

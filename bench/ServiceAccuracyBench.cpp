@@ -35,15 +35,22 @@ namespace
 {
 using tamril::bench::sdr;
 
-const char* const kKeys[kNumDrumClasses] = { "kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker" };
-const char* const kNames[kNumDrumClasses] = { "kick", "snare", "closed hi-hat", "toms", "open hat", "ride", "clap", "crash", "shaker" };
-const char* const kStemFiles[kNumDrumClasses] = { "kick", "snare", "hihat", "tom", "openhat", "ride", "clap", "crash", "shaker" };
+const char* const kKeys[kNumDrumClasses] = {"kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker"};
+const char* const kNames[kNumDrumClasses] = {"kick", "snare", "closed hi-hat", "toms", "open hat", "ride", "clap", "crash", "shaker"};
+const char* const kStemFiles[kNumDrumClasses] = {"kick", "snare", "hihat", "tom", "openhat", "ride", "clap", "crash", "shaker"};
 
 struct Counts
 {
     int tp = 0, fp = 0, fn = 0;
-    int ghosts = 0, ghostsFound = 0;   // ghost notes played, and found (neither right nor wrong in the F)
-    void add (const Counts& o) { tp += o.tp; fp += o.fp; fn += o.fn; ghosts += o.ghosts; ghostsFound += o.ghostsFound; }
+    int ghosts = 0, ghostsFound = 0; // ghost notes played, and found (neither right nor wrong in the F)
+    void add (const Counts& o)
+    {
+        tp += o.tp;
+        fp += o.fp;
+        fn += o.fn;
+        ghosts += o.ghosts;
+        ghostsFound += o.ghostsFound;
+    }
     double f() const { return tp == 0 ? (fp + fn == 0 ? 1.0 : 0.0) : 2.0 * tp / (2.0 * tp + fp + fn); }
 };
 
@@ -81,11 +88,11 @@ Counts match (const std::vector<double>& found, const std::vector<double>& truth
     Counts c;
     const auto rest = pairUp (found, strokes, c.tp, tolerance);
     const auto wrong = pairUp (rest, ghosts, c.ghostsFound, tolerance);
-    c.fp = (int) wrong.size();
+    c.fp = (int)wrong.size();
     if (falseHits != nullptr)
         *falseHits = wrong;
-    c.fn = (int) strokes.size() - c.tp;
-    c.ghosts = (int) ghosts.size();
+    c.fn = (int)strokes.size() - c.tp;
+    c.ghosts = (int)ghosts.size();
     return c;
 }
 
@@ -94,7 +101,7 @@ std::vector<double> numbers (const juce::var& v)
     std::vector<double> out;
     if (auto* a = v.getArray())
         for (const auto& x : *a)
-            out.push_back ((double) x);
+            out.push_back ((double)x);
     std::sort (out.begin(), out.end());
     return out;
 }
@@ -104,7 +111,7 @@ juce::MemoryBlock flac (const juce::AudioBuffer<float>& audio, double rate)
     juce::MemoryBlock block;
     {
         std::unique_ptr<juce::AudioFormatWriter> writer (juce::FlacAudioFormat().createWriterFor (
-            new juce::MemoryOutputStream (block, false), rate, (unsigned int) audio.getNumChannels(), 24, {}, 3));
+            new juce::MemoryOutputStream (block, false), rate, (unsigned int)audio.getNumChannels(), 24, {}, 3));
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
     }
     return block;
@@ -124,7 +131,7 @@ juce::AudioBuffer<float> decode (juce::ZipFile& zip, const juce::String& name)
     std::unique_ptr<juce::AudioFormatReader> reader (juce::FlacAudioFormat().createReaderFor (new juce::MemoryInputStream (data, true), true));
     if (reader == nullptr)
         return out;
-    out.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    out.setSize ((int)reader->numChannels, (int)reader->lengthInSamples);
     reader->read (&out, 0, out.getNumSamples(), 0, true, true);
     return out;
 }
@@ -134,19 +141,19 @@ struct SongResult
     juce::String kit, description;
     bool fullMix = false, ok = false;
     juce::String error;
-    std::array<Counts, kNumDrumClasses> counts {};     // ghost notes optional
-    std::array<Counts, kNumDrumClasses> allCounts {};  // every hit played counts
+    std::array<Counts, kNumDrumClasses> counts{};    // ghost notes optional
+    std::array<Counts, kNumDrumClasses> allCounts{}; // every hit played counts
     double bpm = 0, trueBpm = 0;
     bool tempoRight = false, tempoOctave = false;
-    double anchorError = 0;      // seconds to the nearest true downbeat
+    double anchorError = 0; // seconds to the nearest true downbeat
     double drumSdr = 0, mixSdr = 0;
-    std::array<double, kNumDrumClasses> stemSdr {};
-    std::array<bool, kNumDrumClasses> stemPlayed {};
+    std::array<double, kNumDrumClasses> stemSdr{};
+    std::array<bool, kNumDrumClasses> stemPlayed{};
     double seconds = 0, processing = 0;
     // Per class played, how often each class was found within 30 ms (last column: none).
-    std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> confusion {};
+    std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> confusion{};
     // Per class found, its false hits with each class played within 30 ms (last column: none).
-    std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> falseHits {};
+    std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> falseHits{};
 };
 
 struct Client
@@ -159,24 +166,20 @@ struct Client
         const double seconds = audio.getNumSamples() / p.sampleRate;
         r.seconds = seconds;
         const auto data = flac (audio, p.sampleRate);
-        const auto ticket = postJson (port, "/get_upload_url", obj ({ { "filename", name + ".flac" }, { "duration", seconds } }));
+        const auto ticket = postJson (port, "/get_upload_url", obj ({{"filename", name + ".flac"}, {"duration", seconds}}));
         if (ticket.status != 200)
             return fail (r, "ticket " + juce::String (ticket.status));
         if (put (port, pathOf (ticket.json()["upload_url"].toString()), data, "audio/flac").status != 200)
             return fail (r, "upload failed");
         const auto started = juce::Time::getMillisecondCounterHiRes();
-        const auto processed = postJson (port, "/process", obj ({ { "r2_object_key", ticket.json()["r2_object_key"] },
-                                                                 { "mode", fullMix ? "FULL_MIX" : "DRUMS_ONLY" },
-                                                                 { "trim_start", 0.0 }, { "trim_end", seconds },
-                                                                 { "is_pre_trimmed", true }, { "is_whole_song", true },
-                                                                 { "duration", seconds } }));
+        const auto processed = postJson (port, "/process", obj ({{"r2_object_key", ticket.json()["r2_object_key"]}, {"mode", fullMix ? "FULL_MIX" : "DRUMS_ONLY"}, {"trim_start", 0.0}, {"trim_end", seconds}, {"is_pre_trimmed", true}, {"is_whole_song", true}, {"duration", seconds}}));
         if (processed.status != 200)
             return fail (r, "process " + juce::String (processed.status) + " " + juce::String (processed.body));
         const auto song = processed.json()["song_name"].toString();
         juce::var status;
         for (;;)
         {
-            status = postJson (port, "/status", obj ({ { "song_name", song } })).json();
+            status = postJson (port, "/status", obj ({{"song_name", song}})).json();
             const double progress = status["progress"];
             if (progress < 0)
                 return fail (r, "job failed: " + status["message"].toString());
@@ -198,47 +201,47 @@ struct Client
         std::array<std::vector<double>, kNumDrumClasses> found;
         for (int c = 0; c < kNumDrumClasses; ++c)
         {
-            found[(size_t) c] = numbers (status[juce::Identifier (juce::String (kKeys[c]) + "_peaks")]);
+            found[(size_t)c] = numbers (status[juce::Identifier (juce::String (kKeys[c]) + "_peaks")]);
             std::vector<double> wrong;
-            r.counts[(size_t) c] = match (found[(size_t) c], p.hits[(size_t) c], p.ghosts[(size_t) c], &wrong);
-            r.allCounts[(size_t) c] = match (found[(size_t) c], p.hits[(size_t) c]);
+            r.counts[(size_t)c] = match (found[(size_t)c], p.hits[(size_t)c], p.ghosts[(size_t)c], &wrong);
+            r.allCounts[(size_t)c] = match (found[(size_t)c], p.hits[(size_t)c]);
             for (const double t : wrong)
             {
                 bool any = false;
                 for (int d = 0; d < kNumDrumClasses; ++d)
                 {
-                    const auto& played = p.hits[(size_t) d];
+                    const auto& played = p.hits[(size_t)d];
                     const auto it = std::lower_bound (played.begin(), played.end(), t - 0.03);
                     if (it != played.end() && *it <= t + 0.03)
                     {
-                        ++r.falseHits[(size_t) c][(size_t) d];
+                        ++r.falseHits[(size_t)c][(size_t)d];
                         any = true;
                     }
                 }
-                if (! any)
-                    ++r.falseHits[(size_t) c][kNumDrumClasses];
+                if (!any)
+                    ++r.falseHits[(size_t)c][kNumDrumClasses];
             }
         }
         for (int c = 0; c < kNumDrumClasses; ++c)
-            for (const double t : p.hits[(size_t) c])
+            for (const double t : p.hits[(size_t)c])
             {
                 bool any = false;
                 for (int d = 0; d < kNumDrumClasses; ++d)
                 {
-                    const auto it = std::lower_bound (found[(size_t) d].begin(), found[(size_t) d].end(), t - 0.03);
-                    if (it != found[(size_t) d].end() && *it <= t + 0.03)
+                    const auto it = std::lower_bound (found[(size_t)d].begin(), found[(size_t)d].end(), t - 0.03);
+                    if (it != found[(size_t)d].end() && *it <= t + 0.03)
                     {
-                        ++r.confusion[(size_t) c][(size_t) d];
+                        ++r.confusion[(size_t)c][(size_t)d];
                         any = true;
                     }
                 }
-                if (! any)
-                    ++r.confusion[(size_t) c][kNumDrumClasses];
+                if (!any)
+                    ++r.confusion[(size_t)c][kNumDrumClasses];
             }
         r.trueBpm = p.bpm;
         r.bpm = status["bpm"];
         r.tempoRight = std::abs (r.bpm / p.bpm - 1.0) <= 0.04;
-        for (const double f : { 1.0, 2.0, 0.5 })
+        for (const double f : {1.0, 2.0, 0.5})
             r.tempoOctave = r.tempoOctave || std::abs (r.bpm / (p.bpm * f) - 1.0) <= 0.04;
         const double anchor = status["anchor_time"];
         r.anchorError = 1.0e9;
@@ -257,9 +260,9 @@ struct Client
         }
         for (int c = 0; c < kNumDrumClasses; ++c)
         {
-            r.stemPlayed[(size_t) c] = ! p.hits[(size_t) c].empty();
-            if (r.stemPlayed[(size_t) c])
-                r.stemSdr[(size_t) c] = sdr (p.stems[(size_t) c], decode (zip, project + "separated_drums/" + kStemFiles[c] + ".flac"));
+            r.stemPlayed[(size_t)c] = !p.hits[(size_t)c].empty();
+            if (r.stemPlayed[(size_t)c])
+                r.stemSdr[(size_t)c] = sdr (p.stems[(size_t)c], decode (zip, project + "separated_drums/" + kStemFiles[c] + ".flac"));
         }
         r.ok = true;
         return true;
@@ -282,21 +285,21 @@ double median (std::vector<double> v)
 
 void printTable (const std::vector<SongResult>& results, const juce::String& title)
 {
-    std::array<Counts, kNumDrumClasses> total {}, totalAll {};
+    std::array<Counts, kNumDrumClasses> total{}, totalAll{};
     int songs = 0, right = 0, octave = 0, anchorsOnDownbeat = 0;
     std::vector<double> anchors, drumSdr, mixSdr, rtf;
     std::array<std::vector<double>, kNumDrumClasses> stem;
     for (const auto& r : results)
     {
-        if (! r.ok)
+        if (!r.ok)
             continue;
         ++songs;
         for (int c = 0; c < kNumDrumClasses; ++c)
         {
-            total[(size_t) c].add (r.counts[(size_t) c]);
-            totalAll[(size_t) c].add (r.allCounts[(size_t) c]);
-            if (r.stemPlayed[(size_t) c])
-                stem[(size_t) c].push_back (r.stemSdr[(size_t) c]);
+            total[(size_t)c].add (r.counts[(size_t)c]);
+            totalAll[(size_t)c].add (r.allCounts[(size_t)c]);
+            if (r.stemPlayed[(size_t)c])
+                stem[(size_t)c].push_back (r.stemSdr[(size_t)c]);
         }
         right += r.tempoRight ? 1 : 0;
         octave += r.tempoOctave ? 1 : 0;
@@ -311,26 +314,27 @@ void printTable (const std::vector<SongResult>& results, const juce::String& tit
     }
     if (songs == 0)
         return;
-    auto mean = [] (const std::vector<double>& v) { double s = 0; for (double x : v) s += x; return v.empty() ? 0.0 : s / (double) v.size(); };
+    auto mean = [] (const std::vector<double>& v)
+    { double s = 0; for (double x : v) s += x; return v.empty() ? 0.0 : s / (double) v.size(); };
     std::printf ("\n### %s (%d songs)\n\n", title.toRawUTF8(), songs);
     std::printf ("| class | F (+-30 ms) | precision | recall | hits played | ghost notes found | F, ghost notes counted | stem SDR (dB) |\n"
                  "|---|---|---|---|---|---|---|---|\n");
     for (int c = 0; c < kNumDrumClasses; ++c)
     {
-        const auto& t = total[(size_t) c];
-        const double p = t.tp + t.fp > 0 ? t.tp / (double) (t.tp + t.fp) : 0.0, rc = t.tp + t.fn > 0 ? t.tp / (double) (t.tp + t.fn) : 0.0;
+        const auto& t = total[(size_t)c];
+        const double p = t.tp + t.fp > 0 ? t.tp / (double)(t.tp + t.fp) : 0.0, rc = t.tp + t.fn > 0 ? t.tp / (double)(t.tp + t.fn) : 0.0;
         const auto ghosts = t.ghosts > 0 ? juce::String (t.ghostsFound) + " of " + juce::String (t.ghosts) : juce::String ("-");
         std::printf ("| %s | %.3f | %.3f | %.3f | %d | %s | %.3f | %.1f |\n", kNames[c], t.f(), p, rc, t.tp + t.fn,
-                     ghosts.toRawUTF8(), totalAll[(size_t) c].f(), mean (stem[(size_t) c]));
+                     ghosts.toRawUTF8(), totalAll[(size_t)c].f(), mean (stem[(size_t)c]));
     }
     auto printMatrix = [&results] (auto member, const char* heading, const char* rowName)
     {
-        std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> sum {};
+        std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> sum{};
         for (const auto& r : results)
             if (r.ok)
                 for (int c = 0; c < kNumDrumClasses; ++c)
                     for (int d = 0; d <= kNumDrumClasses; ++d)
-                        sum[(size_t) c][(size_t) d] += (r.*member)[(size_t) c][(size_t) d];
+                        sum[(size_t)c][(size_t)d] += (r.*member)[(size_t)c][(size_t)d];
         std::printf ("\n%s:\n\n| %s |", heading, rowName);
         for (int d = 0; d < kNumDrumClasses; ++d)
             std::printf (" %s |", kKeys[d]);
@@ -342,7 +346,7 @@ void printTable (const std::vector<SongResult>& results, const juce::String& tit
         {
             std::printf ("| %s |", kKeys[c]);
             for (int d = 0; d <= kNumDrumClasses; ++d)
-                std::printf (" %d |", sum[(size_t) c][(size_t) d]);
+                std::printf (" %d |", sum[(size_t)c][(size_t)d]);
             std::printf ("\n");
         }
     };
@@ -353,7 +357,7 @@ void printTable (const std::vector<SongResult>& results, const juce::String& tit
     std::printf ("| tempo within 4 %%, double or half allowed | %d of %d (%.0f %%) |\n", octave, songs, 100.0 * octave / songs);
     std::printf ("| anchor on a true downbeat (+-30 ms) | %d of %d |\n", anchorsOnDownbeat, songs);
     std::printf ("| anchor error to nearest downbeat, median / mean | %.1f ms / %.1f ms |\n", median (anchors), mean (anchors));
-    if (! drumSdr.empty())
+    if (!drumSdr.empty())
         std::printf ("| drums SDR in full mixes, mean (the mix itself: %.1f dB) | %.2f dB |\n", mean (mixSdr), mean (drumSdr));
     std::printf ("| real-time factor, mean / worst | %.3f / %.3f |\n", mean (rtf), *std::max_element (rtf.begin(), rtf.end()));
 }
@@ -390,34 +394,34 @@ int main (int argc, char** argv)
             kits.push_back (k);
 
     ServiceProcess service;
-    if (! service.start())
+    if (!service.start())
     {
         std::fprintf (stderr, "could not start %s\n", ServiceProcess::executable().getFullPathName().toRawUTF8());
         return 1;
     }
-    Client client { service.getPort() };
+    Client client{service.getPort()};
     SoundFontLibrary fonts;
     std::vector<SongResult> results;
 
     for (int i = 0; i < songsPerMode; ++i)
     {
-        const auto& kit = kits[(size_t) i % kits.size()];
+        const auto& kit = kits[(size_t)i % kits.size()];
         PerformanceOptions o;
-        o.seed = 1000u + (unsigned int) i;
+        o.seed = 1000u + (unsigned int)i;
         // Tempi spread over 70..180 BPM, every third song shuffled.
         o.bpm = 70.0 + std::fmod (i * 47.3, 110.0);
         o.swing = i % 3 == 2 ? 0.62 + 0.04 * ((i / 3) % 2) : 0.5;
         o.swingSixteenths = o.swing > 0.5 && o.bpm < 100;
         o.seconds = seconds;
         o.firstBeat = 0.1 + std::fmod (i * 0.37, 1.2);
-        for (const bool fullMix : { false, true })
+        for (const bool fullMix : {false, true})
         {
-            if ((mode == "drums" && fullMix) || (mode == "mix" && ! fullMix))
+            if ((mode == "drums" && fullMix) || (mode == "mix" && !fullMix))
                 continue;
             o.accompaniment = fullMix;
             Performance p;
             juce::String error;
-            if (! makePerformance (kit, o, fonts, p, &error))
+            if (!makePerformance (kit, o, fonts, p, &error))
             {
                 std::fprintf (stderr, "%s\n", error.toRawUTF8());
                 return 1;
@@ -431,21 +435,21 @@ int main (int argc, char** argv)
             {
                 juce::WavAudioFormat wav;
                 std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (keep.getChildFile (name + ".wav")),
-                                                                                  p.sampleRate, 2, 24, {}, 0));
+                                                                                 p.sampleRate, 2, 24, {}, 0));
                 w->writeFromAudioSampleBuffer (fullMix ? p.mix : p.drums, 0, p.mix.getNumSamples());
                 juce::String truth;
                 for (const auto& e : p.events)
                     truth << juce::String (e.time, 4) << " " << kKeys[e.drumClass] << " " << e.velocity << "\n";
                 keep.getChildFile (name + ".txt").replaceWithText (truth);
             }
-            if (! client.run (p, fullMix, name, r, keep))
+            if (!client.run (p, fullMix, name, r, keep))
                 std::fprintf (stderr, "%s: %s\n", name.toRawUTF8(), r.error.toRawUTF8());
             else if (verbose)
             {
                 std::printf ("%s  %-40s bpm %.1f/%.1f anchor %.0f ms", name.toRawUTF8(), r.description.toRawUTF8(), r.bpm, r.trueBpm, r.anchorError * 1000);
                 for (int c = 0; c < kNumDrumClasses; ++c)
-                    if (r.counts[(size_t) c].tp + r.counts[(size_t) c].fn + r.counts[(size_t) c].fp > 0)
-                        std::printf (" %s %.2f(%d/%d/%d)", kKeys[c], r.counts[(size_t) c].f(), r.counts[(size_t) c].tp, r.counts[(size_t) c].fp, r.counts[(size_t) c].fn);
+                    if (r.counts[(size_t)c].tp + r.counts[(size_t)c].fn + r.counts[(size_t)c].fp > 0)
+                        std::printf (" %s %.2f(%d/%d/%d)", kKeys[c], r.counts[(size_t)c].f(), r.counts[(size_t)c].tp, r.counts[(size_t)c].fp, r.counts[(size_t)c].fn);
                 if (fullMix)
                     std::printf (" SDR %.1f", r.drumSdr);
                 std::printf (" rtf %.3f\n", r.processing / r.seconds);

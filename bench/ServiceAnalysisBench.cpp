@@ -19,14 +19,14 @@ juce::File writeMix (double seconds, const juce::File& folder)
     const auto file = folder.getChildFile ("mix.flac");
     juce::FlacAudioFormat flac;
     std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (new juce::FileOutputStream (file), o.sampleRate,
-                                                                           (unsigned int) loop.mix.getNumChannels(), 16, {}, 5));
+                                                                           (unsigned int)loop.mix.getNumChannels(), 16, {}, 5));
     writer->writeFromAudioSampleBuffer (loop.mix, 0, loop.mix.getNumSamples());
     return file;
 }
 
 void fullMixAnalysis (benchmark::State& state)
 {
-    const double seconds = (double) state.range (0);
+    const double seconds = (double)state.range (0);
     const auto folder = juce::File::createTempFile ("tamril_service_bench");
     folder.createDirectory();
     const auto input = writeMix (seconds, folder);
@@ -44,13 +44,13 @@ void fullMixAnalysis (benchmark::State& state)
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto outcome = tamril::service::AnalysisPipeline::run (r);
         const double elapsed = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
-        if (! outcome.ok)
+        if (!outcome.ok)
             state.SkipWithError (outcome.error.toRawUTF8());
         total += elapsed;
         state.SetIterationTime (elapsed);
         r.workFolder.deleteRecursively();
     }
-    const double perRun = total / (double) state.iterations();
+    const double perRun = total / (double)state.iterations();
     state.counters["seconds"] = perRun;
     state.counters["realtime_factor"] = perRun / seconds;
     folder.deleteRecursively();

@@ -31,7 +31,7 @@ double msSinceLaunch()
     {
         const auto launchNs = std::strtoll (launch, nullptr, 10);
         const auto nowNs = std::chrono::duration_cast<std::chrono::nanoseconds> (Clock::now().time_since_epoch()).count();
-        return (double) (nowNs - launchNs) / 1.0e6;
+        return (double)(nowNs - launchNs) / 1.0e6;
     }
     return -1.0;
 }
@@ -53,8 +53,7 @@ public:
         juce::MessageManager::callAsync ([]
                                          {
                                              if (auto* app = juce::JUCEApplicationBase::getInstance())
-                                                 app->systemRequestedQuit();
-                                         });
+                                                 app->systemRequestedQuit(); });
     }
 
 private:
@@ -104,5 +103,5 @@ juce::JUCEApplicationBase* createStartupBenchApp()
 int main (int argc, char* argv[])
 {
     juce::JUCEApplicationBase::createInstance = &createStartupBenchApp;
-    return juce::JUCEApplicationBase::main (argc, (const char**) argv);
+    return juce::JUCEApplicationBase::main (argc, (const char**)argv);
 }

@@ -31,10 +31,10 @@ public:
     {
         file.deleteFile();
         auto stream = std::make_unique<juce::FileOutputStream> (file);
-        if (! stream->openedOk())
+        if (!stream->openedOk())
             return false;
         juce::FlacAudioFormat flac;
-        writer.reset (flac.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, 24, {}, 0));
+        writer.reset (flac.createWriterFor (stream.get(), sampleRate, (unsigned int)numChannels, 24, {}, 0));
         if (writer == nullptr)
             return false;
         stream.release(); // the writer owns it now
@@ -43,7 +43,7 @@ public:
 
     bool write (const float* const* channels, int count)
     {
-        return writer != nullptr && writer->writeFromFloatArrays (channels, (int) writer->getNumChannels(), count);
+        return writer != nullptr && writer->writeFromFloatArrays (channels, (int)writer->getNumChannels(), count);
     }
 
     bool close()
@@ -65,7 +65,8 @@ private:
 class StemFiles
 {
 public:
-    StemFiles (int numFiles, int channels) : files ((size_t) numFiles), numChannels (channels)
+    StemFiles (int numFiles, int channels)
+        : files ((size_t)numFiles), numChannels (channels)
     {
         pending.setSize (numFiles * numChannels, kBlock);
         encoding.setSize (numFiles * numChannels, kBlock);
@@ -75,7 +76,7 @@ public:
 
     bool open (int index, const juce::File& file, double sampleRate)
     {
-        return files[(size_t) index].open (file, sampleRate, numChannels);
+        return files[(size_t)index].open (file, sampleRate, numChannels);
     }
 
     // channels[file * numChannels + c], count samples of each.
@@ -117,11 +118,10 @@ private:
         used = 0;
         for (int first = 0; first < 2; ++first)
             encoders[first] = std::thread ([this, first, count]
-            {
+                                           {
                 for (int i = first; i < (int) files.size(); i += 2)
                     if (! files[(size_t) i].write (encoding.getArrayOfReadPointers() + i * numChannels, count))
-                        written = false;
-            });
+                        written = false; });
     }
 
     void waitForEncoders()
@@ -136,7 +136,7 @@ private:
     int numChannels = 0;
     juce::AudioBuffer<float> pending, encoding;
     std::thread encoders[2];
-    std::atomic<bool> written { true };
+    std::atomic<bool> written{true};
     int used = 0;
     bool ok = true;
 };
@@ -157,7 +157,7 @@ constexpr double kShareLowHz = 500.0, kShareHighHz = 2500.0;
 
 float shareCeiling (double hz)
 {
-    const auto x = (float) std::clamp ((hz - kShareLowHz) / (kShareHighHz - kShareLowHz), 0.0, 1.0);
+    const auto x = (float)std::clamp ((hz - kShareLowHz) / (kShareHighHz - kShareLowHz), 0.0, 1.0);
     return kShareCeilingLow + (kShareCeilingHigh - kShareCeilingLow) * x;
 }
 
@@ -179,17 +179,17 @@ struct DrumShares
 
 DrumShares factorisedDrumShares (const StemSeparator::Analysis& separation, const std::vector<DrumTranscriber::Hit>& hits)
 {
-    constexpr AnalysisInstrument lowClasses[] = { AnalysisInstrument::kick, AnalysisInstrument::toms, AnalysisInstrument::snare };
-    std::vector<std::vector<double>> lowHits (std::size (lowClasses)), allHits ((size_t) numInstruments);
+    constexpr AnalysisInstrument lowClasses[] = {AnalysisInstrument::kick, AnalysisInstrument::toms, AnalysisInstrument::snare};
+    std::vector<std::vector<double>> lowHits (std::size (lowClasses)), allHits ((size_t)numInstruments);
     for (const auto& h : hits)
     {
-        allHits[(size_t) h.instrument].push_back (h.time);
+        allHits[(size_t)h.instrument].push_back (h.time);
         for (size_t i = 0; i < std::size (lowClasses); ++i)
             if (h.instrument == indexOf (lowClasses[i]))
                 lowHits[i].push_back (h.time);
     }
     GatedDrumFactorisation::Options low;
-    low.rings = { 0.06, 0.15, 0.1 };
+    low.rings = {0.06, 0.15, 0.1};
     low.smoothness = 10.0f;
     // The low bins need longer to settle kick against bass than the
     // default: 60 -> 100 iterations raised the drum stem on every held-out
@@ -197,7 +197,7 @@ DrumShares factorisedDrumShares (const StemSeparator::Analysis& separation, cons
     low.iterations = 100;
     GatedDrumFactorisation::Options bands;
     // AnalysisInstrument order: kick, snare, hi-hats, toms, open hats, ride, claps, crash, shaker.
-    bands.rings = { 0.4, 0.6, 0.4, 0.8, 1.6, 2.4, 0.5, 4.0, 0.4 };
+    bands.rings = {0.4, 0.6, 0.4, 0.8, 1.6, 2.4, 0.5, 4.0, 0.4};
     bands.smoothness = 30.0f;
     bands.iterations = 25; // as good as 60 in bands, and cheaper
     // Softer than Wiener's squares: 6.03 -> 6.10 dB held out, 5.48 -> 5.56 dB on the fitting kits.
@@ -205,10 +205,8 @@ DrumShares factorisedDrumShares (const StemSeparator::Analysis& separation, cons
 
     DrumShares out;
     std::thread lowThread ([&]
-    {
-        out.low = GatedDrumFactorisation::drumShare (separation.lowMagnitude, separation.frames, separation.lowBins,
-                                                     separation.frameCentre (0), separation.frameStep(), lowHits, low);
-    });
+                           { out.low = GatedDrumFactorisation::drumShare (separation.lowMagnitude, separation.frames, separation.lowBins,
+                                                                          separation.frameCentre (0), separation.frameStep(), lowHits, low); });
     out.bands = GatedDrumFactorisation::drumShare (separation.bandMagnitude, separation.frames, separation.numBands,
                                                    separation.frameCentre (0), separation.frameStep(), allHits, bands, &out.bandClasses);
     lowThread.join();
@@ -217,7 +215,7 @@ DrumShares factorisedDrumShares (const StemSeparator::Analysis& separation, cons
 
 double roundTo (double v, double step)
 {
-    if (! std::isfinite (v))
+    if (!std::isfinite (v))
         return 0.0;
     return std::round (v / step) * step;
 }
@@ -225,7 +223,7 @@ double roundTo (double v, double step)
 juce::var timesArray (const std::vector<double>& times)
 {
     juce::Array<juce::var> a;
-    a.ensureStorageAllocated ((int) times.size());
+    a.ensureStorageAllocated ((int)times.size());
     for (const double t : times)
         a.add (roundTo (t, 1.0e-6));
     return a;
@@ -234,9 +232,9 @@ juce::var timesArray (const std::vector<double>& times)
 juce::var envelopeArray (const std::vector<float>& env)
 {
     juce::Array<juce::var> a;
-    a.ensureStorageAllocated ((int) env.size());
+    a.ensureStorageAllocated ((int)env.size());
     for (const float v : env)
-        a.add (roundTo (std::clamp ((double) v, 0.0, 1.0), 1.0e-4));
+        a.add (roundTo (std::clamp ((double)v, 0.0, 1.0), 1.0e-4));
     return a;
 }
 
@@ -257,7 +255,7 @@ juce::String AnalysisPipeline::projectFolderName (bool wholeSong, double trimSta
 
 juce::String AnalysisPipeline::formatTime (double seconds)
 {
-    const auto whole = std::isfinite (seconds) ? (juce::int64) std::floor (std::max (0.0, seconds)) : 0;
+    const auto whole = std::isfinite (seconds) ? (juce::int64)std::floor (std::max (0.0, seconds)) : 0;
     return juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2);
 }
 
@@ -268,7 +266,8 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
         if (progress)
             progress (std::clamp (fraction, 0.0, 0.95), message);
     };
-    auto isCancelled = [cancelled] { return cancelled != nullptr && cancelled->load(); };
+    auto isCancelled = [cancelled]
+    { return cancelled != nullptr && cancelled->load(); };
     const juce::String cancelledText ("The job was cancelled.");
 
     const bool fullMix = request.mode == "FULL_MIX";
@@ -285,23 +284,23 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
 
     const double sr = reader->sampleRate;
     juce::int64 start = 0, end = reader->lengthInSamples;
-    if (! request.preTrimmed)
+    if (!request.preTrimmed)
     {
-        start = (juce::int64) std::floor (std::max (0.0, request.trimStart) * sr);
-        end = std::min (end, (juce::int64) std::floor (std::max (0.0, request.trimEnd) * sr));
+        start = (juce::int64)std::floor (std::max (0.0, request.trimStart) * sr);
+        end = std::min (end, (juce::int64)std::floor (std::max (0.0, request.trimEnd) * sr));
     }
     if (end <= start)
         return failure ("The selection lies outside the uploaded audio.");
-    const double seconds = (double) (end - start) / sr;
+    const double seconds = (double)(end - start) / sr;
     if (seconds < minSelectionSeconds)
         return failure ("The selection is shorter than 10 seconds.");
     if (seconds > maxSelectionSeconds)
         return failure ("The selection is longer than 10 minutes.");
 
-    const int numChannels = (int) reader->numChannels;
-    const auto numSamples = (int) (end - start);
+    const int numChannels = (int)reader->numChannels;
+    const auto numSamples = (int)(end - start);
     juce::AudioBuffer<float> selection (numChannels, numSamples);
-    if (! reader->read (&selection, 0, numSamples, start, true, true))
+    if (!reader->read (&selection, 0, numSamples, start, true, true))
         return failure ("The uploaded audio could not be decoded.");
     reader.reset();
     if (isCancelled())
@@ -312,11 +311,11 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
     const juce::String category = fullMix ? "Full_Mixes" : "Isolated_Drums";
     const auto projectName = projectFolderName (request.wholeSong, request.trimStart, request.trimEnd);
     const auto project = libraryRoot.getChildFile (category).getChildFile (request.songFolder).getChildFile (projectName);
-    if (! project.isAChildOf (libraryRoot))
+    if (!project.isAChildOf (libraryRoot))
         return failure ("The song name cannot be used as a folder name.");
     libraryRoot.deleteRecursively();
     const auto drumsFolder = project.getChildFile ("separated_drums");
-    if (! drumsFolder.createDirectory())
+    if (!drumsFolder.createDirectory())
         return failure ("The service could not create its results folder.");
 
     const juce::String projectPath = category + "/" + request.songFolder + "/" + projectName;
@@ -325,7 +324,7 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
     auto openDrumStemFiles = [&] (StemFiles& files)
     {
         for (int i = 0; i < numInstruments; ++i)
-            if (! files.open (i, drumsFolder.getChildFile (juce::String (kDrumStemFileWords[orderAt<AnalysisInstrument> (i)][0]) + ".flac"), sr))
+            if (!files.open (i, drumsFolder.getChildFile (juce::String (kDrumStemFileWords[orderAt<AnalysisInstrument> (i)][0]) + ".flac"), sr))
                 return false;
         return true;
     };
@@ -335,22 +334,25 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
     // sharpens the drum stem (what it hears as no drum leaves it).
     auto toMono = [numChannels, numSamples] (const juce::AudioBuffer<float>& b)
     {
-        std::vector<float> mono ((size_t) numSamples, 0.0f);
+        std::vector<float> mono ((size_t)numSamples, 0.0f);
         for (int c = 0; c < numChannels; ++c)
         {
             const float* src = b.getReadPointer (c);
             for (int i = 0; i < numSamples; ++i)
-                mono[(size_t) i] += src[i] / (float) numChannels;
+                mono[(size_t)i] += src[i] / (float)numChannels;
         }
         return mono;
     };
     juce::AudioBuffer<float> drums;
-    std::array<double, 12> chroma {};
+    std::array<double, 12> chroma{};
     DrumTranscriber::Result transcription;
     if (fullMix)
     {
         report (0.05, "Separating stems...");
-        const auto separation = StemSeparator::analyse (selection, sr, [&] (double f) { report (0.05 + 0.2 * f, "Separating stems..."); }, cancelled);
+        const auto separation = StemSeparator::analyse (
+            selection, sr, [&] (double f)
+            { report (0.05 + 0.2 * f, "Separating stems..."); },
+            cancelled);
         if (isCancelled())
             return failure (cancelledText);
         chroma = separation.chroma;
@@ -371,20 +373,21 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
             return failure (cancelledText);
 
         report (0.45, "Separating stems...");
-        static const char* names[StemSeparator::numStems] = { "drums", "bass", "other", "vocals" };
+        static const char* names[StemSeparator::numStems] = {"drums", "bass", "other", "vocals"};
         StemFiles files (StemSeparator::numStems, numChannels);
         for (int s = 0; s < StemSeparator::numStems; ++s)
-            if (! files.open (s, project.getChildFile (juce::String (names[s]) + ".flac"), sr))
+            if (!files.open (s, project.getChildFile (juce::String (names[s]) + ".flac"), sr))
                 return failure ("The service could not write the stems.");
         // The nine drum stems come from the drum stem's spectrum in the same
         // pass, rather than from transforming the drum stem again.
         StemFiles drumStemFiles (numInstruments, numChannels);
-        if (! openDrumStemFiles (drumStemFiles))
+        if (!openDrumStemFiles (drumStemFiles))
             return failure ("The service could not write the drum stems.");
         DrumStemRenderer::Split split (transcription.hits, sr, separation.fftOrder, numSamples);
         StemSeparator::NineStems nineStems;
         nineStems.split = &split;
-        nineStems.sink = [&drumStemFiles] (const float* const* ch, juce::int64, int count) { drumStemFiles.write (ch, count); };
+        nineStems.sink = [&drumStemFiles] (const float* const* ch, juce::int64, int count)
+        { drumStemFiles.write (ch, count); };
 
         // The model's drum share as an opinion that can lean either way but
         // never overrule the percussive split alone; the factorisations then
@@ -392,7 +395,8 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
         const auto& model = transcription.model;
         auto shares = factorisedDrumShares (separation, transcription.hits);
         split.setClassShares (std::move (shares.bandClasses), separation.bandOfBin, separation.numBands);
-        StemSeparator::synthesise (separation, selection,
+        StemSeparator::synthesise (
+            separation, selection,
             [&model, &separation] (double seconds, double binHz, float* out)
             {
                 model.drumShare (seconds, binHz, separation.bins, out);
@@ -400,15 +404,18 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
                     out[f] = kShareFloor + (shareCeiling (f * binHz) - kShareFloor) * out[f];
             },
             &shares.low, &shares.bands,
-            [&files] (const float* const* ch, juce::int64, int count) { files.write (ch, count); },
-            [&] (double f) { report (0.45 + 0.4 * f, "Separating stems..."); }, cancelled, &nineStems);
+            [&files] (const float* const* ch, juce::int64, int count)
+            { files.write (ch, count); },
+            [&] (double f)
+            { report (0.45 + 0.4 * f, "Separating stems..."); },
+            cancelled, &nineStems);
         const bool writeOk = files.close();
         const bool drumStemsOk = drumStemFiles.close();
         if (isCancelled())
             return failure (cancelledText);
-        if (! writeOk)
+        if (!writeOk)
             return failure ("The service could not write the stems.");
-        if (! drumStemsOk)
+        if (!drumStemsOk)
             return failure ("The service could not write the drum stems.");
         for (int s = 0; s < StemSeparator::numStems; ++s)
             stems->setProperty (names[s], projectPath + "/" + names[s] + ".flac");
@@ -416,8 +423,7 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
     else
     {
         StemFile file;
-        if (! file.open (project.getChildFile ("drums.flac"), sr, numChannels)
-            || ! file.write (selection.getArrayOfReadPointers(), numSamples) || ! file.close())
+        if (!file.open (project.getChildFile ("drums.flac"), sr, numChannels) || !file.write (selection.getArrayOfReadPointers(), numSamples) || !file.close())
             return failure ("The service could not write the stems.");
         drums = std::move (selection);
         stems->setProperty ("drums", projectPath + "/drums.flac");
@@ -431,19 +437,23 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
     selection = {};
 
     // Nine drum stems (a full mix's were made with the stems).
-    if (! fullMix)
+    if (!fullMix)
     {
         report (0.65, "Splitting drum stems...");
         StemFiles files (numInstruments, numChannels);
-        if (! openDrumStemFiles (files))
+        if (!openDrumStemFiles (files))
             return failure ("The service could not write the drum stems.");
-        DrumStemRenderer::render (drums, sr, transcription.hits,
-            [&files] (const float* const* ch, juce::int64, int count) { files.write (ch, count); },
-            [&] (double f) { report (0.65 + 0.2 * f, "Splitting drum stems..."); }, cancelled);
+        DrumStemRenderer::render (
+            drums, sr, transcription.hits,
+            [&files] (const float* const* ch, juce::int64, int count)
+            { files.write (ch, count); },
+            [&] (double f)
+            { report (0.65 + 0.2 * f, "Splitting drum stems..."); },
+            cancelled);
         const bool writeOk = files.close();
         if (isCancelled())
             return failure (cancelledText);
-        if (! writeOk)
+        if (!writeOk)
             return failure ("The service could not write the drum stems.");
     }
     drums = {};
@@ -456,9 +466,9 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
     analysis->setProperty ("raw_peaks", timesArray (transcription.rawPeaks));
     analysis->setProperty ("onset_env", envelopeArray (transcription.onsetEnv));
     for (int i = 0; i < numInstruments; ++i)
-        analysis->setProperty (juce::String (kAnalysisKeyStems[orderAt<AnalysisInstrument> (i)]) + "_peaks", timesArray (transcription.peaks[(size_t) i]));
+        analysis->setProperty (juce::String (kAnalysisKeyStems[orderAt<AnalysisInstrument> (i)]) + "_peaks", timesArray (transcription.peaks[(size_t)i]));
     for (int i = 0; i < numInstruments; ++i)
-        analysis->setProperty (juce::String (kAnalysisKeyStems[orderAt<AnalysisInstrument> (i)]) + "_onset", envelopeArray (transcription.onsets[(size_t) i]));
+        analysis->setProperty (juce::String (kAnalysisKeyStems[orderAt<AnalysisInstrument> (i)]) + "_onset", envelopeArray (transcription.onsets[(size_t)i]));
     analysis->setProperty ("bpm", roundTo (tempo.bpm, 1.0e-3));
     analysis->setProperty ("grid", timesArray (tempo.grid));
     analysis->setProperty ("anchor_time", roundTo (tempo.anchorTime, 1.0e-6));
@@ -470,7 +480,7 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
 
     report (0.9, "Packing results...");
     const juce::var analysisVar (analysis.get());
-    if (! project.getChildFile ("analysis_data.json").replaceWithText (juce::JSON::toString (analysisVar, true)))
+    if (!project.getChildFile ("analysis_data.json").replaceWithText (juce::JSON::toString (analysisVar, true)))
         return failure ("The service could not write the analysis file.");
 
     const auto archive = request.workFolder.getChildFile ("results.zip");

@@ -16,22 +16,22 @@ class AnalysisPipeline
 public:
     struct Request
     {
-        juce::File audioFile;            // the uploaded audio
-        juce::String mode;               // "FULL_MIX" or "DRUMS_ONLY"
-        bool preTrimmed = true;          // the upload is the selection itself
+        juce::File audioFile;              // the uploaded audio
+        juce::String mode;                 // "FULL_MIX" or "DRUMS_ONLY"
+        bool preTrimmed = true;            // the upload is the selection itself
         double trimStart = 0, trimEnd = 0; // the selection in the upload when not pre-trimmed
         bool wholeSong = false;
-        juce::String songFolder;         // already cleaned (see Naming)
-        juce::File workFolder;           // the job's own folder; everything is written below it
+        juce::String songFolder; // already cleaned (see Naming)
+        juce::File workFolder;   // the job's own folder; everything is written below it
     };
 
     struct Outcome
     {
         bool ok = false;
-        juce::String error;              // a sentence for the user when not ok
-        juce::var analysis;              // the analysis file's object
-        juce::File archive;              // the results ZIP
-        juce::String projectPath;        // the project folder relative to the library root
+        juce::String error;       // a sentence for the user when not ok
+        juce::var analysis;       // the analysis file's object
+        juce::File archive;       // the results ZIP
+        juce::String projectPath; // the project folder relative to the library root
     };
 
     using Progress = std::function<void (double fraction, const juce::String& message)>;

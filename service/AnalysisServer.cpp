@@ -37,13 +37,13 @@ juce::var object (std::initializer_list<std::pair<const char*, juce::var>> prope
 
 void sendError (httplib::Response& res, int status, const juce::String& message)
 {
-    sendJson (res, status, object ({ { "error", message } }));
+    sendJson (res, status, object ({{"error", message}}));
 }
 
 // The body of a JSON request as an object, or an error reply.
 bool parseJsonObject (const httplib::Request& req, httplib::Response& res, juce::var& out)
 {
-    const auto text = juce::String::fromUTF8 (req.body.data(), (int) req.body.size());
+    const auto text = juce::String::fromUTF8 (req.body.data(), (int)req.body.size());
     out = juce::JSON::parse (text);
     if (out.getDynamicObject() == nullptr)
     {
@@ -55,7 +55,7 @@ bool parseJsonObject (const httplib::Request& req, httplib::Response& res, juce:
 
 bool isNumber (const juce::var& v)
 {
-    return (v.isInt() || v.isInt64() || v.isDouble()) && std::isfinite ((double) v);
+    return (v.isInt() || v.isInt64() || v.isDouble()) && std::isfinite ((double)v);
 }
 
 juce::String statusReplyPrefix (double progress, const juce::String& message, const juce::String& downloadUrl)
@@ -69,7 +69,8 @@ juce::String statusReplyPrefix (double progress, const juce::String& message, co
 }
 } // namespace
 
-AnalysisServer::AnalysisServer (const Options& o) : options (o)
+AnalysisServer::AnalysisServer (const Options& o)
+    : options (o)
 {
     options.dataFolder.createDirectory();
     JobStore::Options jo;
@@ -81,8 +82,9 @@ AnalysisServer::AnalysisServer (const Options& o) : options (o)
 
     server = std::make_unique<httplib::Server>();
     // Hanging requests of the fault injection must not starve the others.
-    server->new_task_queue = [] { return new httplib::ThreadPool (32); };
-    server->set_payload_max_length ((size_t) options.maxUploadBytes);
+    server->new_task_queue = []
+    { return new httplib::ThreadPool (32); };
+    server->set_payload_max_length ((size_t)options.maxUploadBytes);
     // A client that stops reading or sending for a few seconds (a busy
     // machine, a slow disk) must not have its results download or its upload
     // cut off halfway; the library's default is five seconds.
@@ -140,7 +142,7 @@ void AnalysisServer::installRoutes()
     auto& s = *server;
 
     s.set_pre_routing_handler ([this] (const httplib::Request& req, httplib::Response& res)
-    {
+                               {
         // A request to a JSON route is small; refuse a large one before reading it.
         const bool isUpload = req.method == "PUT" && juce::String (req.path).startsWith ("/upload/");
         if (! isUpload && req.has_header ("Content-Length")
@@ -150,11 +152,10 @@ void AnalysisServer::installRoutes()
             sendError (res, 400, "the request body is too large");
             return httplib::Server::HandlerResponse::Handled;
         }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+        return httplib::Server::HandlerResponse::Unhandled; });
 
     s.set_error_handler (httplib::Server::HandlerWithResponse ([] (const httplib::Request&, httplib::Response& res)
-    {
+                                                               {
         if (res.has_header (kComposedHeader))
             return httplib::Server::HandlerResponse::Unhandled;
         if (res.status == 413)
@@ -163,38 +164,36 @@ void AnalysisServer::installRoutes()
             return httplib::Server::HandlerResponse::Handled;
         }
         sendError (res, res.status, res.status == 404 ? "no such route" : "bad request");
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+        return httplib::Server::HandlerResponse::Handled; }));
 
     s.set_exception_handler ([] (const httplib::Request&, httplib::Response& res, std::exception_ptr)
-    {
-        sendError (res, 500, "internal error");
-    });
+                             { sendError (res, 500, "internal error"); });
 
     s.set_logger ([] (const httplib::Request& req, const httplib::Response& res)
-    {
-        std::cerr << req.method << ' ' << req.path << ' ' << res.status << std::endl;
-    });
+                  { std::cerr << req.method << ' ' << req.path << ' ' << res.status << std::endl; });
 
-    s.Post ("/get_upload_url", [this] (const auto& req, auto& res) { serve (req, res, [this] (const auto& q, auto& r) { getUploadUrl (q, r); }); });
-    s.Post ("/process", [this] (const auto& req, auto& res) { serve (req, res, [this] (const auto& q, auto& r) { process (q, r); }); });
-    s.Post ("/status", [this] (const auto& req, auto& res) { serve (req, res, [this] (const auto& q, auto& r) { postStatus (q, r); }); });
+    s.Post ("/get_upload_url", [this] (const auto& req, auto& res)
+            { serve (req, res, [this] (const auto& q, auto& r)
+                     { getUploadUrl (q, r); }); });
+    s.Post ("/process", [this] (const auto& req, auto& res)
+            { serve (req, res, [this] (const auto& q, auto& r)
+                     { process (q, r); }); });
+    s.Post ("/status", [this] (const auto& req, auto& res)
+            { serve (req, res, [this] (const auto& q, auto& r)
+                     { postStatus (q, r); }); });
     s.Get ("/status", [this] (const auto& req, auto& res)
-    {
-        serve (req, res, [] (const auto&, auto& r) { sendJson (r, 200, object ({ { "status", "online" } })); });
-    });
+           { serve (req, res, [] (const auto&, auto& r)
+                    { sendJson (r, 200, object ({{"status", "online"}})); }); });
     s.Get ("/version", [this] (const auto& req, auto& res)
-    {
-        serve (req, res, [] (const auto&, auto& r) { sendJson (r, 200, object ({ { "latest_version", "1.0.0" } })); });
-    });
+           { serve (req, res, [] (const auto&, auto& r)
+                    { sendJson (r, 200, object ({{"latest_version", "1.0.0"}})); }); });
     s.Get ("/download/(.+)", [this] (const auto& req, auto& res)
-    {
+           {
         const auto name = juce::String::fromUTF8 (req.matches[1].str().c_str());
-        serve (req, res, [this, name] (const auto& q, auto& r) { download (q, r, name); });
-    });
+        serve (req, res, [this, name] (const auto& q, auto& r) { download (q, r, name); }); });
 
     s.Put ("/upload/([0-9a-f]{32})", [this] (const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader)
-    {
+           {
         const auto token = juce::String (req.matches[1].str());
         const auto ticket = jobs->ticketForToken (token);
 
@@ -236,13 +235,12 @@ void AnalysisServer::installRoutes()
             if (! writeOk || ! jobs->completeUpload (token, partial, juce::String (req.get_header_value ("Content-Type"))))
                 return partial.deleteFile(), sendError (r, 500, "the upload could not be stored");
             sendJson (r, 200, object ({ { "ok", true } }));
-        });
-    });
+        }); });
 
     if (faults != nullptr)
     {
         s.Post ("/_faults", [this] (const auto& req, auto& res)
-        {
+                {
             juce::var rule;
             if (! parseJsonObject (req, res, rule))
                 return;
@@ -250,16 +248,16 @@ void AnalysisServer::installRoutes()
             const auto result = faults->addRule (rule, id);
             if (result.failed())
                 return sendError (res, 400, result.getErrorMessage());
-            sendJson (res, 200, object ({ { "id", id } }));
-        });
+            sendJson (res, 200, object ({ { "id", id } })); });
         auto clear = [this] (const httplib::Request&, httplib::Response& res)
         {
             faults->clear();
-            sendJson (res, 200, object ({ { "cleared", true } }));
+            sendJson (res, 200, object ({{"cleared", true}}));
         };
         s.Delete ("/_faults", clear);
         s.Post ("/_faults/clear", clear);
-        s.Get ("/_faults", [this] (const auto&, auto& res) { sendJson (res, 200, faults->describe()); });
+        s.Get ("/_faults", [this] (const auto&, auto& res)
+               { sendJson (res, 200, faults->describe()); });
     }
 }
 
@@ -293,7 +291,7 @@ bool AnalysisServer::applyFault (const FaultInjector::Action& a, const httplib::
     {
         res.status = status;
         res.set_header (kComposedHeader, "1");
-        res.set_content (std::string ((const char*) data.getData(), data.getSize()), "application/zip");
+        res.set_content (std::string ((const char*)data.getData(), data.getSize()), "application/zip");
     };
 
     if (a.reply == "empty")
@@ -305,10 +303,8 @@ bool AnalysisServer::applyFault (const FaultInjector::Action& a, const httplib::
     else if (a.reply == "fail_job")
     {
         const auto songName = path.startsWith ("/download/") ? path.fromFirstOccurrenceOf ("/download/", false, false)
-                                                              : juce::JSON::parse (juce::String::fromUTF8 (req.body.c_str()))["song_name"].toString();
-        sendJson (res, status, object ({ { "progress", -1.0 },
-                                         { "message", a.message.isNotEmpty() ? a.message : juce::String ("Analysis failed") },
-                                         { "download_url", downloadUrl (req, songName) } }));
+                                                             : juce::JSON::parse (juce::String::fromUTF8 (req.body.c_str()))["song_name"].toString();
+        sendJson (res, status, object ({{"progress", -1.0}, {"message", a.message.isNotEmpty() ? a.message : juce::String ("Analysis failed")}, {"download_url", downloadUrl (req, songName)}}));
     }
     else if (a.reply == "not_zip")
         sendText (res, status, "this is not a ZIP archive", "application/zip");
@@ -328,23 +324,22 @@ bool AnalysisServer::applyFault (const FaultInjector::Action& a, const httplib::
 void AnalysisServer::getUploadUrl (const httplib::Request& req, httplib::Response& res)
 {
     juce::var body;
-    if (! parseJsonObject (req, res, body))
+    if (!parseJsonObject (req, res, body))
         return;
     const auto& fileName = body["filename"];
-    if (! fileName.isString())
+    if (!fileName.isString())
         return sendError (res, 400, "\"filename\" must be a text");
-    if (body.getDynamicObject()->hasProperty ("duration") && ! isNumber (body["duration"]))
+    if (body.getDynamicObject()->hasProperty ("duration") && !isNumber (body["duration"]))
         return sendError (res, 400, "\"duration\" must be a number");
 
     const auto ticket = jobs->createTicket (fileName.toString());
-    sendJson (res, 200, object ({ { "upload_url", baseUrl (req) + "/upload/" + ticket.token },
-                                  { "r2_object_key", ticket.key } }));
+    sendJson (res, 200, object ({{"upload_url", baseUrl (req) + "/upload/" + ticket.token}, {"r2_object_key", ticket.key}}));
 }
 
 void AnalysisServer::process (const httplib::Request& req, httplib::Response& res)
 {
     juce::var body;
-    if (! parseJsonObject (req, res, body))
+    if (!parseJsonObject (req, res, body))
         return;
 
     JobStore::ProcessRequest p;
@@ -352,12 +347,12 @@ void AnalysisServer::process (const httplib::Request& req, httplib::Response& re
     p.mode = body["mode"].toString();
     if (p.mode != "FULL_MIX" && p.mode != "DRUMS_ONLY")
         return sendError (res, 400, "\"mode\" must be \"FULL_MIX\" or \"DRUMS_ONLY\"");
-    if (! isNumber (body["trim_start"]) || ! isNumber (body["trim_end"]))
+    if (!isNumber (body["trim_start"]) || !isNumber (body["trim_end"]))
         return sendError (res, 400, "\"trim_start\" and \"trim_end\" must be numbers");
     p.trimStart = body["trim_start"];
     p.trimEnd = body["trim_end"];
-    p.preTrimmed = (bool) body["is_pre_trimmed"];
-    p.wholeSong = (bool) body["is_whole_song"];
+    p.preTrimmed = (bool)body["is_pre_trimmed"];
+    p.wholeSong = (bool)body["is_whole_song"];
 
     const double length = p.trimEnd - p.trimStart;
     if (length < AnalysisPipeline::minSelectionSeconds)
@@ -369,19 +364,19 @@ void AnalysisServer::process (const httplib::Request& req, httplib::Response& re
     const auto started = jobs->startJob (p, songName);
     if (started.failed())
         return sendError (res, 400, started.getErrorMessage());
-    sendJson (res, 200, object ({ { "song_name", songName } }));
+    sendJson (res, 200, object ({{"song_name", songName}}));
 }
 
 void AnalysisServer::postStatus (const httplib::Request& req, httplib::Response& res)
 {
     juce::var body;
-    if (! parseJsonObject (req, res, body))
+    if (!parseJsonObject (req, res, body))
         return;
     const auto songName = body["song_name"].toString();
-    if (! naming::isValidSongName (songName))
+    if (!naming::isValidSongName (songName))
         return sendError (res, 400, "\"song_name\" is not a valid song name");
     const auto status = jobs->status (songName);
-    if (! status)
+    if (!status)
         return sendError (res, 404, "no job with this song name");
 
     const auto url = downloadUrl (req, songName);
@@ -399,30 +394,30 @@ void AnalysisServer::postStatus (const httplib::Request& req, httplib::Response&
 
 void AnalysisServer::download (const httplib::Request&, httplib::Response& res, const juce::String& songName)
 {
-    if (! naming::isValidSongName (songName))
+    if (!naming::isValidSongName (songName))
         return sendError (res, 400, "not a valid song name");
     const auto status = jobs->status (songName);
-    if (! status)
+    if (!status)
         return sendError (res, 404, "no job with this song name");
-    if (status->state != JobStore::Status::State::done || ! status->archive.existsAsFile())
+    if (status->state != JobStore::Status::State::done || !status->archive.existsAsFile())
         return sendError (res, 404, "the results are not ready");
 
     const auto file = status->archive;
     auto stream = std::make_shared<juce::FileInputStream> (file);
-    if (! stream->openedOk())
+    if (!stream->openedOk())
         return sendError (res, 500, "the results could not be read");
     res.status = 200;
     res.set_header (kComposedHeader, "1");
-    res.set_content_provider ((size_t) stream->getTotalLength(), "application/zip",
-        [stream] (size_t offset, size_t length, httplib::DataSink& sink)
-        {
-            char buffer[65536];
-            stream->setPosition ((juce::int64) offset);
-            const int n = stream->read (buffer, (int) std::min (length, sizeof (buffer)));
-            if (n <= 0)
-                return false;
-            sink.write (buffer, (size_t) n);
-            return true;
-        });
+    res.set_content_provider ((size_t)stream->getTotalLength(), "application/zip",
+                              [stream] (size_t offset, size_t length, httplib::DataSink& sink)
+                              {
+                                  char buffer[65536];
+                                  stream->setPosition ((juce::int64)offset);
+                                  const int n = stream->read (buffer, (int)std::min (length, sizeof (buffer)));
+                                  if (n <= 0)
+                                      return false;
+                                  sink.write (buffer, (size_t)n);
+                                  return true;
+                              });
 }
 } // namespace tamril::service

@@ -25,10 +25,10 @@ public:
     struct Options
     {
         juce::String host = "127.0.0.1";
-        int port = 47710;                                  // 0: any free port
+        int port = 47710; // 0: any free port
         juce::File dataFolder;
         bool faultInjection = false;
-        juce::int64 maxUploadBytes = (juce::int64) 1 << 30; // 1 GiB
+        juce::int64 maxUploadBytes = (juce::int64)1 << 30; // 1 GiB
         size_t maxJsonBytes = 64 * 1024;
         int workers = 3;
     };

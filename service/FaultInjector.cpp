@@ -6,8 +6,8 @@ namespace tamril::service
 {
 const juce::StringArray& FaultInjector::cannedReplies()
 {
-    static const juce::StringArray names { "empty", "not_object", "not_json", "fail_job",
-                                           "broken_zip", "hostile_zip", "empty_zip", "not_zip" };
+    static const juce::StringArray names{"empty", "not_object", "not_json", "fail_job",
+                                         "broken_zip", "hostile_zip", "empty_zip", "not_zip"};
     return names;
 }
 
@@ -19,7 +19,7 @@ juce::Result FaultInjector::addRule (const juce::var& v, int& id)
 
     Rule r;
     r.route = v["route"].toString();
-    if (! r.route.startsWithChar ('/'))
+    if (!r.route.startsWithChar ('/'))
         return juce::Result::fail ("\"route\" must be a path such as \"/status\"");
     r.method = v["method"].toString().toUpperCase();
 
@@ -31,23 +31,23 @@ juce::Result FaultInjector::addRule (const juce::var& v, int& id)
             out = fallback;
             return true;
         }
-        if (! (x.isInt() || x.isInt64() || x.isDouble()) || ! std::isfinite ((double) x))
+        if (!(x.isInt() || x.isInt64() || x.isDouble()) || !std::isfinite ((double)x))
             return false;
-        out = (int) x;
+        out = (int)x;
         return true;
     };
-    if (! number ("skip", 0, r.skip) || r.skip < 0)
+    if (!number ("skip", 0, r.skip) || r.skip < 0)
         return juce::Result::fail ("\"skip\" must be a number of requests");
-    if (! number ("times", -1, r.times))
+    if (!number ("times", -1, r.times))
         return juce::Result::fail ("\"times\" must be a number of requests");
-    if (! number ("delay_ms", 0, r.action.delayMs) || r.action.delayMs < 0)
+    if (!number ("delay_ms", 0, r.action.delayMs) || r.action.delayMs < 0)
         return juce::Result::fail ("\"delay_ms\" must be a number of milliseconds");
-    r.action.hang = (bool) v.getProperty ("hang", false);
+    r.action.hang = (bool)v.getProperty ("hang", false);
 
     if (obj->hasProperty ("status"))
     {
         int status = 0;
-        if (! number ("status", 0, status) || status < 100 || status > 599)
+        if (!number ("status", 0, status) || status < 100 || status > 599)
             return juce::Result::fail ("\"status\" must be an HTTP status (100..599)");
         r.action.status = status;
     }
@@ -56,7 +56,7 @@ juce::Result FaultInjector::addRule (const juce::var& v, int& id)
         r.action.contentType = v["content_type"].toString();
     r.action.reply = v["reply"].toString();
     r.action.message = v["message"].toString();
-    if (r.action.reply.isNotEmpty() && ! cannedReplies().contains (r.action.reply))
+    if (r.action.reply.isNotEmpty() && !cannedReplies().contains (r.action.reply))
         return juce::Result::fail ("unknown \"reply\"; one of: " + cannedReplies().joinIntoString (", "));
 
     std::lock_guard<std::mutex> l (lock);
@@ -113,7 +113,7 @@ std::optional<FaultInjector::Action> FaultInjector::match (const juce::String& m
     {
         if (r.method.isNotEmpty() && r.method != method)
             continue;
-        if (! (path == r.route || path.startsWith (r.route.trimCharactersAtEnd ("/") + "/")))
+        if (!(path == r.route || path.startsWith (r.route.trimCharactersAtEnd ("/") + "/")))
             continue;
         if (r.times >= 0 && r.hits >= r.times)
             continue;
@@ -129,7 +129,8 @@ void FaultInjector::wait (const Action& action)
 {
     std::unique_lock<std::mutex> l (lock);
     const auto startGeneration = generation;
-    auto done = [&] { return stopping || generation != startGeneration; };
+    auto done = [&]
+    { return stopping || generation != startGeneration; };
     if (action.delayMs > 0)
         released.wait_for (l, std::chrono::milliseconds (action.delayMs), done);
     if (action.hang)

@@ -19,13 +19,13 @@ public:
     // What a matching request gets.
     struct Action
     {
-        int delayMs = 0;                 // wait first
-        bool hang = false;               // never answer (until the rules are cleared or the service stops)
-        std::optional<int> status;       // answer this status instead of the normal reply
-        juce::String body;               // with status: the body
+        int delayMs = 0;           // wait first
+        bool hang = false;         // never answer (until the rules are cleared or the service stops)
+        std::optional<int> status; // answer this status instead of the normal reply
+        juce::String body;         // with status: the body
         juce::String contentType = "application/json";
-        juce::String reply;              // a canned reply (see README), or empty
-        juce::String message;            // for reply "fail_job"
+        juce::String reply;   // a canned reply (see README), or empty
+        juce::String message; // for reply "fail_job"
     };
 
     // Parses a rule object; an error text when it is not valid.
@@ -55,8 +55,8 @@ private:
     {
         int id = 0;
         juce::String route, method;
-        int skip = 0;                    // matching requests passed through before the rule applies
-        int times = -1;                  // requests it applies to; -1 = every one
+        int skip = 0;   // matching requests passed through before the rule applies
+        int times = -1; // requests it applies to; -1 = every one
         int seen = 0, hits = 0;
         Action action;
     };
@@ -65,7 +65,7 @@ private:
     std::condition_variable released;
     std::vector<Rule> rules;
     int nextId = 1;
-    juce::uint64 generation = 0;         // advanced by clear()
+    juce::uint64 generation = 0; // advanced by clear()
     bool stopping = false;
 };
 } // namespace tamril::service

@@ -35,7 +35,7 @@ juce::String extensionFor (const juce::String& fileName, const juce::String& con
 
 void sanitise (juce::var& v)
 {
-    if (v.isDouble() && ! std::isfinite ((double) v))
+    if (v.isDouble() && !std::isfinite ((double)v))
         v = 0.0;
     else if (auto* a = v.getArray())
         for (auto& e : *a)
@@ -51,7 +51,8 @@ juce::int64 JobStore::nowMs()
     return juce::Time::currentTimeMillis();
 }
 
-JobStore::JobStore (const Options& o) : options (o)
+JobStore::JobStore (const Options& o)
+    : options (o)
 {
     // Leftovers of an earlier run belong to jobs nobody can ask about any more.
     uploadsFolder().createDirectory();
@@ -64,8 +65,10 @@ JobStore::JobStore (const Options& o) : options (o)
             f.deleteRecursively();
 
     for (int i = 0; i < std::max (1, options.workers); ++i)
-        workers.emplace_back ([this] { workerLoop(); });
-    janitor = std::thread ([this] { janitorLoop(); });
+        workers.emplace_back ([this]
+                              { workerLoop(); });
+    janitor = std::thread ([this]
+                           { janitorLoop(); });
 }
 
 JobStore::~JobStore()
@@ -128,7 +131,7 @@ bool JobStore::completeUpload (const juce::String& token, const juce::File& part
     if (ticket.uploaded && ticket.upload != target)
         ticket.upload.deleteFile();
     target.deleteFile();
-    if (! partial.moveFileTo (target))
+    if (!partial.moveFileTo (target))
         return false;
     ticket.upload = target;
     ticket.uploaded = true;
@@ -145,7 +148,7 @@ juce::Result JobStore::startJob (const ProcessRequest& request, juce::String& so
     songName = ticket.songName;
     if (jobsBySong.count (songName) > 0)
         return juce::Result::ok(); // already processing this upload
-    if (! ticket.uploaded)
+    if (!ticket.uploaded)
         return juce::Result::fail ("no audio has been uploaded for this r2_object_key");
 
     auto job = std::make_shared<Job>();
@@ -184,7 +187,8 @@ void JobStore::workerLoop()
         std::shared_ptr<Job> job;
         {
             std::unique_lock<std::mutex> l (lock);
-            wake.wait (l, [this] { return stopping || ! queue.empty(); });
+            wake.wait (l, [this]
+                       { return stopping || !queue.empty(); });
             if (stopping)
                 return;
             job = queue.front();
@@ -213,12 +217,13 @@ void JobStore::runJob (Job& job)
     request.songFolder = job.songFolder;
     request.workFolder = job.folder;
 
-    auto outcome = AnalysisPipeline::run (request, [&job] (double fraction, const juce::String& message)
-    {
+    auto outcome = AnalysisPipeline::run (
+        request, [&job] (double fraction, const juce::String& message)
+        {
         std::lock_guard<std::mutex> l (job.lock);
         job.status.progress = std::clamp (fraction, job.status.progress, 0.95);
-        job.status.message = message;
-    }, &job.cancelled);
+        job.status.message = message; },
+        &job.cancelled);
 
     std::shared_ptr<const juce::String> body;
     if (outcome.ok)
@@ -292,15 +297,16 @@ void JobStore::removeOld (juce::int64 olderThanMs)
             it = ticketsByKey.count (it->second) == 0 ? keysByToken.erase (it) : std::next (it);
     }
     for (const auto& f : toDelete)
-        f.isDirectory() ? (void) f.deleteRecursively() : (void) f.deleteFile();
+        f.isDirectory() ? (void)f.deleteRecursively() : (void)f.deleteFile();
 }
 
 void JobStore::janitorLoop()
 {
     std::unique_lock<std::mutex> l (lock);
-    while (! stopping)
+    while (!stopping)
     {
-        janitorWake.wait_for (l, std::chrono::seconds (60), [this] { return stopping; });
+        janitorWake.wait_for (l, std::chrono::seconds (60), [this]
+                              { return stopping; });
         if (stopping)
             return;
         l.unlock();

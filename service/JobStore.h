@@ -27,20 +27,26 @@ public:
     {
         juce::File dataFolder;
         int workers = 3;
-        juce::int64 keepMs = 3 * 60 * 60 * 1000;   // how long finished jobs and unused uploads stay
+        juce::int64 keepMs = 3 * 60 * 60 * 1000; // how long finished jobs and unused uploads stay
     };
 
     struct Ticket
     {
         juce::String key, token, fileName, songName;
-        juce::File upload;                          // the stored audio once uploaded
+        juce::File upload; // the stored audio once uploaded
         bool uploaded = false;
         juce::int64 createdMs = 0;
     };
 
     struct Status
     {
-        enum class State { queued, running, done, failed } state = State::queued;
+        enum class State
+        {
+            queued,
+            running,
+            done,
+            failed
+        } state = State::queued;
         double progress = 0.0;
         juce::String message;
         std::shared_ptr<const juce::String> finalBody; // the analysis keys as JSON object text, when done
@@ -87,7 +93,7 @@ private:
         mutable std::mutex lock;
         Status status;
         juce::int64 finishedMs = 0;
-        std::atomic<bool> cancelled { false };
+        std::atomic<bool> cancelled{false};
     };
 
     void workerLoop();

@@ -37,7 +37,7 @@ int main (int argc, char** argv)
     pthread_sigmask (SIG_BLOCK, &signals, nullptr);
     std::signal (SIGPIPE, SIG_IGN);
 
-    if (! options.dataFolder.createDirectory())
+    if (!options.dataFolder.createDirectory())
     {
         std::cerr << "tamril-analysis-service: cannot create " << options.dataFolder.getFullPathName() << std::endl;
         return 1;
@@ -61,7 +61,7 @@ int main (int argc, char** argv)
     {
         // Written whole in one step, so a reader never sees half a number.
         juce::TemporaryFile temp (options.portFile);
-        if (! temp.getFile().replaceWithText (juce::String (port)) || ! temp.overwriteTargetFileWithTemporary())
+        if (!temp.getFile().replaceWithText (juce::String (port)) || !temp.overwriteTargetFileWithTemporary())
         {
             std::cerr << "tamril-analysis-service: cannot write " << options.portFile.getFullPathName() << std::endl;
             return 1;
@@ -72,11 +72,10 @@ int main (int argc, char** argv)
               << (options.faultInjection ? " (fault injection enabled)" : "") << std::endl;
 
     std::thread signalWaiter ([&server, signals]
-    {
+                              {
         int received = 0;
         sigwait (&signals, &received);
-        server.stop();
-    });
+        server.stop(); });
 
     server.run();
     // The server is stopped (by the waiter, or it ended on its own): wake the

@@ -15,7 +15,7 @@ bool isControl (juce::juce_wchar c)
 juce::String cleanFileName (const juce::String& fileName)
 {
     juce::String out;
-    for (auto p = fileName.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto p = fileName.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
         // One dot at most in a row, so no song name cut from the key holds "..".
@@ -35,7 +35,7 @@ juce::String objectKey (const juce::String& hexPrefix, const juce::String& fileN
 juce::String songNameFromKey (const juce::String& key)
 {
     auto last = key.fromLastOccurrenceOf ("/", false, false);
-    if (! key.containsChar ('/'))
+    if (!key.containsChar ('/'))
         last = key;
     if (last.containsChar ('.'))
         last = last.upToLastOccurrenceOf (".", false, false);
@@ -49,7 +49,7 @@ juce::String songFolderName (const juce::String& fileName)
         base = base.upToLastOccurrenceOf (".", false, false);
 
     juce::String out;
-    for (auto p = base.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto p = base.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
         out += (isControl (c) || juce::String ("<>:\"/\\|?*").containsChar (c)) ? juce::juce_wchar ('_') : c;
@@ -65,10 +65,9 @@ juce::String songFolderName (const juce::String& fileName)
 
 bool isValidSongName (const juce::String& name)
 {
-    if (name.isEmpty() || name.getNumBytesAsUTF8() > 255 || name.contains ("..")
-        || name.containsChar ('/') || name.containsChar ('\\'))
+    if (name.isEmpty() || name.getNumBytesAsUTF8() > 255 || name.contains ("..") || name.containsChar ('/') || name.containsChar ('\\'))
         return false;
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto p = name.getCharPointer(); !p.isEmpty(); ++p)
         if (isControl (*p))
             return false;
     return true;
@@ -80,13 +79,13 @@ juce::String percentEncode (const juce::String& text)
     const char* utf8 = text.toRawUTF8();
     for (size_t i = 0; utf8[i] != 0; ++i)
     {
-        const auto c = (unsigned char) utf8[i];
-        if (juce::CharacterFunctions::isLetterOrDigit ((char) c) && c < 0x80)
-            out += (char) c;
+        const auto c = (unsigned char)utf8[i];
+        if (juce::CharacterFunctions::isLetterOrDigit ((char)c) && c < 0x80)
+            out += (char)c;
         else if (c == '-' || c == '_' || c == '.' || c == '~')
-            out += (char) c;
+            out += (char)c;
         else
-            out += "%" + juce::String::toHexString ((int) c).toUpperCase().paddedLeft ('0', 2);
+            out += "%" + juce::String::toHexString ((int)c).toUpperCase().paddedLeft ('0', 2);
     }
     return out;
 }
@@ -94,7 +93,7 @@ juce::String percentEncode (const juce::String& text)
 juce::String randomHex (int digits)
 {
     // Many request threads draw names at once: one generator per thread.
-    thread_local std::mt19937_64 generator { std::random_device {}() };
+    thread_local std::mt19937_64 generator{std::random_device{}()};
     static const char* hex = "0123456789abcdef";
     juce::String out;
     for (int i = 0; i < digits; ++i)

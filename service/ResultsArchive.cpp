@@ -28,7 +28,7 @@ juce::MemoryBlock placeholderArchive()
 
 juce::Result ResultsArchive::write (const juce::File& libraryRoot, const juce::File& projectFolder, const juce::File& target)
 {
-    if (! projectFolder.isAChildOf (libraryRoot))
+    if (!projectFolder.isAChildOf (libraryRoot))
         return juce::Result::fail ("The project folder lies outside the library folder");
 
     juce::ZipFile::Builder builder;
@@ -47,15 +47,15 @@ juce::Result ResultsArchive::write (const juce::File& libraryRoot, const juce::F
     juce::TemporaryFile temp (target);
     {
         juce::FileOutputStream out (temp.getFile());
-        if (! out.openedOk())
+        if (!out.openedOk())
             return juce::Result::fail ("Could not create " + temp.getFile().getFullPathName());
-        if (! builder.writeToStream (out, nullptr))
+        if (!builder.writeToStream (out, nullptr))
             return juce::Result::fail ("Could not write the results archive");
         out.flush();
         if (out.getStatus().failed())
             return out.getStatus();
     }
-    if (! temp.overwriteTargetFileWithTemporary())
+    if (!temp.overwriteTargetFileWithTemporary())
         return juce::Result::fail ("Could not move the results archive into place");
     return juce::Result::ok();
 }
@@ -92,6 +92,6 @@ juce::MemoryBlock ResultsArchive::hostileArchive (const juce::MemoryBlock& origi
 juce::MemoryBlock ResultsArchive::brokenArchive (const juce::MemoryBlock& original)
 {
     const auto source = original.isEmpty() ? placeholderArchive() : original;
-    return juce::MemoryBlock (source.getData(), juce::jmax ((size_t) 1, source.getSize() / 2));
+    return juce::MemoryBlock (source.getData(), juce::jmax ((size_t)1, source.getSize() / 2));
 }
 } // namespace tamril::service

@@ -23,25 +23,25 @@ juce::Result ServiceOptions::parse (const juce::StringArray& args, ServiceOption
             out.faultInjection = true;
         else if (a == "--port")
         {
-            if (! value (v) || ! v.containsOnly ("0123456789") || v.isEmpty() || v.getLargeIntValue() > 65535)
+            if (!value (v) || !v.containsOnly ("0123456789") || v.isEmpty() || v.getLargeIntValue() > 65535)
                 return juce::Result::fail ("--port needs a port number (0 to 65535)");
             out.port = v.getIntValue();
         }
         else if (a == "--host")
         {
-            if (! value (v) || v.isEmpty())
+            if (!value (v) || v.isEmpty())
                 return juce::Result::fail ("--host needs an address");
             out.host = v;
         }
         else if (a == "--data-dir")
         {
-            if (! value (v) || v.isEmpty())
+            if (!value (v) || v.isEmpty())
                 return juce::Result::fail ("--data-dir needs a folder");
             out.dataFolder = juce::File::getCurrentWorkingDirectory().getChildFile (v);
         }
         else if (a == "--port-file")
         {
-            if (! value (v) || v.isEmpty())
+            if (!value (v) || v.isEmpty())
                 return juce::Result::fail ("--port-file needs a file");
             out.portFile = juce::File::getCurrentWorkingDirectory().getChildFile (v);
         }

@@ -9,8 +9,8 @@ struct ServiceOptions
 {
     juce::String host = "127.0.0.1";
     int port = 47710;
-    juce::File dataFolder;     // empty: the default below the user's cache folder
-    juce::File portFile;       // empty: none
+    juce::File dataFolder; // empty: the default below the user's cache folder
+    juce::File portFile;   // empty: none
     bool faultInjection = false;
     bool help = false;
 

@@ -37,22 +37,22 @@ struct DrumModel
 
     struct Detector
     {
-        int partner = 0;                                   // AnalysisInstrument
-        std::array<float, numFeatures> mean {}, scale {};  // standardisation
-        std::array<std::array<float, numFeatures>, numHidden> hidden {};
-        std::array<float, numHidden> hiddenBias {}, output {};
+        int partner = 0;                                // AnalysisInstrument
+        std::array<float, numFeatures> mean{}, scale{}; // standardisation
+        std::array<std::array<float, numFeatures>, numHidden> hidden{};
+        std::array<float, numHidden> hiddenBias{}, output{};
         float bias = 0;
 
         float score (const std::array<float, numFeatures>& x) const
         {
-            std::array<float, numFeatures> z {};
-            for (size_t i = 0; i < (size_t) numFeatures; ++i)
+            std::array<float, numFeatures> z{};
+            for (size_t i = 0; i < (size_t)numFeatures; ++i)
                 z[i] = (x[i] - mean[i]) / (scale[i] > 1.0e-6f ? scale[i] : 1.0e-6f);
             float s = bias;
-            for (size_t h = 0; h < (size_t) numHidden; ++h)
+            for (size_t h = 0; h < (size_t)numHidden; ++h)
             {
                 float a = hiddenBias[h];
-                for (size_t i = 0; i < (size_t) numFeatures; ++i)
+                for (size_t i = 0; i < (size_t)numFeatures; ++i)
                     a += hidden[h][i] * z[i];
                 s += output[h] * std::tanh (a);
             }
@@ -62,9 +62,9 @@ struct DrumModel
 
     // Each class has a few templates (kinds of kick, of snare...), each summing to 1.
     static constexpr int templatesPerClass = 3;
-    std::array<std::array<std::array<float, numBands>, templatesPerClass>, numClasses> templates {};
-    std::array<float, numClasses> onsetLag {}; // seconds, per class
-    std::array<Detector, numClasses> detectors {};
+    std::array<std::array<std::array<float, numBands>, templatesPerClass>, numClasses> templates{};
+    std::array<float, numClasses> onsetLag{}; // seconds, per class
+    std::array<Detector, numClasses> detectors{};
 
     // The table compiled into the service.
     static const DrumModel& fitted();

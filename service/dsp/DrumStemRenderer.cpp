@@ -23,15 +23,15 @@ struct Shape
 
 // AnalysisInstrument order.
 constexpr Shape kShapes[numInstruments] = {
-    { 0, 0, 300, 600, 0.15, 0.15, 0 },            // kick
-    { 100, 150, 12000, 16000, 0.12, 0.12, 1 },    // snare
-    { 3000, 5000, 30000, 30000, 0.05, 0.05, 2 },  // hi-hats
-    { 40, 60, 600, 1200, 0.25, 0.20, 0 },         // toms
-    { 2500, 4000, 30000, 30000, 0.25, 0.20, 2 },  // open hats
-    { 1500, 2500, 30000, 30000, 0.50, 0.50, 2 },  // ride
-    { 250, 400, 12000, 16000, 0.10, 0.10, 1 },    // claps
-    { 500, 1000, 30000, 30000, 1.00, 0.80, 2 },   // crash
-    { 2000, 3000, 30000, 30000, 0.04, 0.04, 2 },  // shaker
+    {0, 0, 300, 600, 0.15, 0.15, 0},           // kick
+    {100, 150, 12000, 16000, 0.12, 0.12, 1},   // snare
+    {3000, 5000, 30000, 30000, 0.05, 0.05, 2}, // hi-hats
+    {40, 60, 600, 1200, 0.25, 0.20, 0},        // toms
+    {2500, 4000, 30000, 30000, 0.25, 0.20, 2}, // open hats
+    {1500, 2500, 30000, 30000, 0.50, 0.50, 2}, // ride
+    {250, 400, 12000, 16000, 0.10, 0.10, 1},   // claps
+    {500, 1000, 30000, 30000, 1.00, 0.80, 2},  // crash
+    {2000, 3000, 30000, 30000, 0.04, 0.04, 2}, // shaker
 };
 
 float bandWeight (const Shape& s, float hz)
@@ -53,9 +53,9 @@ constexpr float kClassShareFloor = 0.3f;
 
 // Gate values of every instrument at the centres of the STFT frames.
 std::vector<std::vector<float>> computeGates (const std::vector<DrumTranscriber::Hit>& hits, const Stft& stft,
-                                             int frames, double sampleRate)
+                                              int frames, double sampleRate)
 {
-    std::vector<std::vector<float>> gates ((size_t) numInstruments, std::vector<float> ((size_t) frames, 0.0f));
+    std::vector<std::vector<float>> gates ((size_t)numInstruments, std::vector<float> ((size_t)frames, 0.0f));
     const double firstCentre = (stft.frameStart (0) + stft.getSize() / 2) / sampleRate;
     const double frameStep = stft.getHop() / sampleRate;
     for (size_t i = 0; i < hits.size(); ++i)
@@ -71,9 +71,9 @@ std::vector<std::vector<float>> computeGates (const std::vector<DrumTranscriber:
                     end = std::min (end, hits[j].time - 0.005);
                 break;
             }
-        auto& g = gates[(size_t) h.instrument];
-        const int k0 = std::max (0, (int) std::floor ((h.time - 0.015 - firstCentre) / frameStep));
-        const int k1 = std::min (frames - 1, (int) std::ceil ((end - firstCentre) / frameStep));
+        auto& g = gates[(size_t)h.instrument];
+        const int k0 = std::max (0, (int)std::floor ((h.time - 0.015 - firstCentre) / frameStep));
+        const int k1 = std::min (frames - 1, (int)std::ceil ((end - firstCentre) / frameStep));
         for (int k = k0; k <= k1; ++k)
         {
             const double t = firstCentre + k * frameStep;
@@ -84,12 +84,12 @@ std::vector<std::vector<float>> computeGates (const std::vector<DrumTranscriber:
             if (dt < -0.015)
                 v = 0.0f;
             else if (dt < -0.005)
-                v = (float) ((dt + 0.015) / 0.01);
+                v = (float)((dt + 0.015) / 0.01);
             else if (dt <= shape.hold)
                 v = 1.0f;
             else
-                v = (float) std::exp (-(dt - shape.hold) / shape.release);
-            g[(size_t) k] = std::max (g[(size_t) k], v);
+                v = (float)std::exp (-(dt - shape.hold) / shape.release);
+            g[(size_t)k] = std::max (g[(size_t)k], v);
         }
     }
     return gates;
@@ -101,15 +101,16 @@ DrumStemRenderer::Split::Split (const std::vector<DrumTranscriber::Hit>& hits, d
     const Stft stft (fftOrder);
     const int size = stft.getSize();
     bins = stft.getNumBins();
-    frames = (int) stft.numFramesFor (numSamples);
-    band.assign ((size_t) numInstruments, std::vector<float> ((size_t) bins));
+    frames = (int)stft.numFramesFor (numSamples);
+    band.assign ((size_t)numInstruments, std::vector<float> ((size_t)bins));
     for (int i = 0; i < numInstruments; ++i)
         for (int f = 0; f < bins; ++f)
-            band[(size_t) i][(size_t) f] = bandWeight (kShapes[i], (float) (f * sampleRate / size));
+            band[(size_t)i][(size_t)f] = bandWeight (kShapes[i], (float)(f * sampleRate / size));
 
     // Hits in time order, for the gates.
     std::vector<DrumTranscriber::Hit> sorted (hits);
-    std::sort (sorted.begin(), sorted.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
+    std::sort (sorted.begin(), sorted.end(), [] (const auto& a, const auto& b)
+               { return a.time < b.time; });
     gates = computeGates (sorted, stft, frames, sampleRate);
 }
 
@@ -120,11 +121,11 @@ bool DrumStemRenderer::Split::shares (int k, float* out, bool* open) const
     for (int i = 0; i < numInstruments; ++i)
     {
         // An instrument without hits has a closed gate throughout.
-        g[i] = k >= 0 && k < frames ? gates[(size_t) i][(size_t) k] : 0.0f;
+        g[i] = k >= 0 && k < frames ? gates[(size_t)i][(size_t)k] : 0.0f;
         open[i] = g[i] > 0.0f;
         any = any || open[i];
     }
-    if (! any)
+    if (!any)
         return false;
     const bool factorised = numBands > 0;
     float raw[numInstruments] = {};
@@ -133,9 +134,9 @@ bool DrumStemRenderer::Split::shares (int k, float* out, bool* open) const
         float total = 0.0f;
         for (int i = 0; i < numInstruments; ++i)
             if (open[i])
-                total += (raw[i] = band[(size_t) i][(size_t) f] * g[i]);
+                total += (raw[i] = band[(size_t)i][(size_t)f] * g[i]);
         float scale = 1.0f / std::max (1.0f, total);
-        const int b = factorised ? bandOfBin[(size_t) f] : -1;
+        const int b = factorised ? bandOfBin[(size_t)f] : -1;
         if (b >= 0 && total > 0.0f)
         {
             // The gates say who may sound; the factorisation divides what
@@ -145,8 +146,8 @@ bool DrumStemRenderer::Split::shares (int k, float* out, bool* open) const
             for (int i = 0; i < numInstruments; ++i)
                 if (open[i])
                 {
-                    const auto& cs = classShares[(size_t) i];
-                    const float s = cs.empty() ? raw[i] / total : cs[(size_t) k * (size_t) numBands + (size_t) b];
+                    const auto& cs = classShares[(size_t)i];
+                    const float s = cs.empty() ? raw[i] / total : cs[(size_t)k * (size_t)numBands + (size_t)b];
                     raw[i] *= kClassShareFloor + s;
                     weighted += raw[i];
                 }
@@ -154,17 +155,17 @@ bool DrumStemRenderer::Split::shares (int k, float* out, bool* open) const
         }
         for (int i = 0; i < numInstruments; ++i)
             if (open[i])
-                out[(size_t) i * (size_t) bins + (size_t) f] = raw[i] * scale;
+                out[(size_t)i * (size_t)bins + (size_t)f] = raw[i] * scale;
     }
     return true;
 }
 
 void DrumStemRenderer::Split::setClassShares (std::vector<std::vector<float>> shares, std::vector<int> bands, int count)
 {
-    if ((int) bands.size() != bins || count <= 0 || (int) shares.size() != numInstruments)
+    if ((int)bands.size() != bins || count <= 0 || (int)shares.size() != numInstruments)
         return;
     for (const auto& s : shares)
-        if (! s.empty() && s.size() != (size_t) frames * (size_t) count)
+        if (!s.empty() && s.size() != (size_t)frames * (size_t)count)
             return;
     classShares = std::move (shares);
     bandOfBin = std::move (bands);
@@ -182,7 +183,7 @@ void DrumStemRenderer::render (const juce::AudioBuffer<float>& drums, double sam
     const int fftOrder = StemSeparator::fftOrderFor (sampleRate);
     const Stft stft (fftOrder);
     const int size = stft.getSize(), hop = stft.getHop(), bins = stft.getNumBins();
-    const auto frames = (int) stft.numFramesFor (n);
+    const auto frames = (int)stft.numFramesFor (n);
     const Split split (hits, sampleRate, fftOrder, n);
 
     OverlapAdd ola (outChannels, size, hop, n, sink);
@@ -193,8 +194,8 @@ void DrumStemRenderer::render (const juce::AudioBuffer<float>& drums, double sam
     }
 
     constexpr int block = 96;
-    std::vector<float> synth ((size_t) block * (size_t) outChannels * (size_t) size);
-    std::vector<char> written ((size_t) block * (size_t) outChannels);
+    std::vector<float> synth ((size_t)block * (size_t)outChannels * (size_t)size);
+    std::vector<char> written ((size_t)block * (size_t)outChannels);
     for (int blockStart = 0; blockStart < frames; blockStart += block)
     {
         if (cancelled != nullptr && cancelled->load())
@@ -202,7 +203,7 @@ void DrumStemRenderer::render (const juce::AudioBuffer<float>& drums, double sam
         const int count = std::min (block, frames - blockStart);
         std::fill (written.begin(), written.end(), 0);
         parallelFor (count, [&] (int begin, int end)
-        {
+                     {
             std::vector<Stft::Complex> spec ((size_t) bins), out ((size_t) bins);
             std::vector<float> weights ((size_t) numInstruments * (size_t) bins);
             bool open[numInstruments] = {};
@@ -226,20 +227,19 @@ void DrumStemRenderer::render (const juce::AudioBuffer<float>& drums, double sam
                         written[slot] = 1;
                     }
                 }
-            }
-        });
+            } });
         for (int j = 0; j < count; ++j)
         {
             for (int ch = 0; ch < outChannels; ++ch)
             {
-                const size_t slot = (size_t) j * (size_t) outChannels + (size_t) ch;
+                const size_t slot = (size_t)j * (size_t)outChannels + (size_t)ch;
                 if (written[slot])
-                    ola.addFrame (ch, blockStart + j, synth.data() + slot * (size_t) size);
+                    ola.addFrame (ch, blockStart + j, synth.data() + slot * (size_t)size);
             }
             ola.endFrame (blockStart + j);
         }
         if (progress)
-            progress ((blockStart + count) / (double) frames);
+            progress ((blockStart + count) / (double)frames);
     }
     ola.finish();
 }

@@ -28,57 +28,57 @@ constexpr double kBackgroundSmoothSeconds = 0.25;
 constexpr int kIterations = 30;
 
 constexpr double fps = DrumTranscriber::frameRate;
-constexpr float kSureShaker = 4.0f; // detector score of a shaker that is not taken for a hat
-constexpr double kSameHit = 0.03;   // seconds within which two findings are one hit
-constexpr float kDoubtful = 1.0f;   // detector score under which a hit needs a moment of its own
-constexpr float kSureHigh = 0.5f;   // detector score at which the model relabels a hit of the high band
-constexpr float kHighMargin = 0.0f; // ... when also this much surer than of the family onsets' class
-constexpr float kNoOpinion = -1.0e8f; // below this the model found no candidate of a class
-constexpr float kTomClick = 0.0f;     // tom score at which a dull click in the high band is the tom's stick
-constexpr float kMidVeto = 1.0f;    // detector score a snare or clap of the family onsets needs at a kick or tom
-constexpr float kMidVetoAlone = 0.2f; // ... and with no kick or tom struck at that moment
-constexpr float kSureSnare = 6.0f;  // detector score of a snare the family onsets did not keep
-constexpr float kSnareUnderSpill = 3.0f; // ... or took for a louder family's spill only because the mids were never heard alone
-constexpr float kClapMargin = 4.0f;  // how much surer of a clap than of a snare the model must be to relabel one
-constexpr float kClapWithSnare = 1.0f; // detector score of a clap struck together with a snare
-constexpr float kClapUnderSnare = 3.0f; // ... which may be this much less sure than of the snare
-constexpr float kClapFlamsDb = 10.0f;   // ... or whose bursts rise again this far over the snare's wires (flamRiseDb)
-constexpr float kLoneClapFlamsDb = 12.0f; // a mid-band rise the model hears as neither snare nor clap is a clap whose bursts rise this far
-constexpr float kFaintMid = 0.1f;   // a mid-band rise under this share of the song's loud backbeats is spill, not a stroke
-constexpr float kFaintMidAtKick = 0.3f; // ... and under this share where the model hears a kick struck with it
-constexpr float kKickOverSnare = 3.0f;  // how much surer of a kick than of a snare or clap struck with it the model may be
-constexpr float kLowVeto = 0.0f;    // detector score a tom of the family onsets needs
-constexpr float kSnareBodyDown = 1.0f; // detector score of a snare that a tom of the family onsets the model rejects is taken for
-constexpr float kTomOverKick = 2.0f; // detector score of a tom that relabels a kick of the family onsets the model rejects
-constexpr float kFaintTom = 0.125f; // a tom only the model hears, under this share of the song's loud kicks and toms, is a bass note
-constexpr float kTomMidsDb = -12.0f; // how far under its rise down low a tom's rise in the mids may be
-constexpr double kFillSeconds = 0.3; // a tom this close to another one kept is a stroke of the same fill
-constexpr float kKickVeto = 0.0f;    // detector score a kick of the family onsets needs
-constexpr float kFaintKick = 0.3f;   // ... or, where the model found no kick at all, this share of the song's loud kicks and toms
-constexpr int kWiresFrames = 10;     // when after a hit's start the snare's wires are listened for (~53 ms)
-constexpr float kHatTopRiseDb = 1.0f; // least rise above 8.8 kHz for a hat only the model hears
-constexpr float kWiresDb = -12.0f;   // wires above this against the body: a snare rings there
-constexpr float kNoWiresDb = -18.0f; // wires under this: no snare rings there
-constexpr float kBareTomDb = -24.0f; // wires under this at a tom: the snare's band heard only the tom's stroke
-constexpr float kRingingWiresDb = -6.0f; // wires above this: a snare or clap rings there, whatever the model heard
-constexpr float kSnareWiresDb = 0.0f;    // wires above this: a snare, even right next to a tom fill's strokes
-constexpr float kKickUnderTom = 1.0f;    // detector score of a kick at which a tom rising no higher than a kick's body is that kick
-constexpr float kKickBodyTopHz = 120.0f; // a kick's body (and a bass note played with it) lies under this
-constexpr float kTomBodyTopHz = 260.0f;  // ... and a tom's body over it, under this
-constexpr float kWiresRingDb = -18.0f;   // in a full mix, wires ringing on over this at a tom (wiresRingDb): a snare sounded there
-constexpr float kLoudWiresRingDb = -6.0f; // ... and alone, over this where the model hears a snare too and the wires are not silent
-constexpr float kDoubtedTom = -1.0f;     // detector score over which a tom the model rejects may still be one whose body rings on
-constexpr float kBodyRingsDb = -12.0f;   // ... when its body, 100 and 200 ms after its peak, is still above this against it
-constexpr int kBodyRingFrames[2] = { 19, 37 }; // ~100 and ~200 ms
-constexpr float kStruckBodyRingsDb = -20.0f;   // ... read on the kept lows of a full mix, which let a body go once it stops falling steadily
-constexpr float kTomOverKickRingsDb = -15.0f;  // a body ringing on above a kick's over this against the kick (bodyOverKickRingDb): a tom struck with it
-constexpr float kTomOverUsualKick = 4.0f;      // ... or a tom score this far over the song's usual one at a kick
-constexpr float kRingOverUsualKickDb = 9.0f;   // ... with a body ringing on this far over the song's usual kick's
-constexpr float kNoTomLean = -10.0f;           // tom scores under this (or no candidate at all) count as this
-constexpr float kStrokeJumpDb = 8.0f;          // in a full mix, a tom whose body band and mids both jump less than this (strokeJumpDb) is a swell, no stroke
+constexpr float kSureShaker = 4.0f;           // detector score of a shaker that is not taken for a hat
+constexpr double kSameHit = 0.03;             // seconds within which two findings are one hit
+constexpr float kDoubtful = 1.0f;             // detector score under which a hit needs a moment of its own
+constexpr float kSureHigh = 0.5f;             // detector score at which the model relabels a hit of the high band
+constexpr float kHighMargin = 0.0f;           // ... when also this much surer than of the family onsets' class
+constexpr float kNoOpinion = -1.0e8f;         // below this the model found no candidate of a class
+constexpr float kTomClick = 0.0f;             // tom score at which a dull click in the high band is the tom's stick
+constexpr float kMidVeto = 1.0f;              // detector score a snare or clap of the family onsets needs at a kick or tom
+constexpr float kMidVetoAlone = 0.2f;         // ... and with no kick or tom struck at that moment
+constexpr float kSureSnare = 6.0f;            // detector score of a snare the family onsets did not keep
+constexpr float kSnareUnderSpill = 3.0f;      // ... or took for a louder family's spill only because the mids were never heard alone
+constexpr float kClapMargin = 4.0f;           // how much surer of a clap than of a snare the model must be to relabel one
+constexpr float kClapWithSnare = 1.0f;        // detector score of a clap struck together with a snare
+constexpr float kClapUnderSnare = 3.0f;       // ... which may be this much less sure than of the snare
+constexpr float kClapFlamsDb = 10.0f;         // ... or whose bursts rise again this far over the snare's wires (flamRiseDb)
+constexpr float kLoneClapFlamsDb = 12.0f;     // a mid-band rise the model hears as neither snare nor clap is a clap whose bursts rise this far
+constexpr float kFaintMid = 0.1f;             // a mid-band rise under this share of the song's loud backbeats is spill, not a stroke
+constexpr float kFaintMidAtKick = 0.3f;       // ... and under this share where the model hears a kick struck with it
+constexpr float kKickOverSnare = 3.0f;        // how much surer of a kick than of a snare or clap struck with it the model may be
+constexpr float kLowVeto = 0.0f;              // detector score a tom of the family onsets needs
+constexpr float kSnareBodyDown = 1.0f;        // detector score of a snare that a tom of the family onsets the model rejects is taken for
+constexpr float kTomOverKick = 2.0f;          // detector score of a tom that relabels a kick of the family onsets the model rejects
+constexpr float kFaintTom = 0.125f;           // a tom only the model hears, under this share of the song's loud kicks and toms, is a bass note
+constexpr float kTomMidsDb = -12.0f;          // how far under its rise down low a tom's rise in the mids may be
+constexpr double kFillSeconds = 0.3;          // a tom this close to another one kept is a stroke of the same fill
+constexpr float kKickVeto = 0.0f;             // detector score a kick of the family onsets needs
+constexpr float kFaintKick = 0.3f;            // ... or, where the model found no kick at all, this share of the song's loud kicks and toms
+constexpr int kWiresFrames = 10;              // when after a hit's start the snare's wires are listened for (~53 ms)
+constexpr float kHatTopRiseDb = 1.0f;         // least rise above 8.8 kHz for a hat only the model hears
+constexpr float kWiresDb = -12.0f;            // wires above this against the body: a snare rings there
+constexpr float kNoWiresDb = -18.0f;          // wires under this: no snare rings there
+constexpr float kBareTomDb = -24.0f;          // wires under this at a tom: the snare's band heard only the tom's stroke
+constexpr float kRingingWiresDb = -6.0f;      // wires above this: a snare or clap rings there, whatever the model heard
+constexpr float kSnareWiresDb = 0.0f;         // wires above this: a snare, even right next to a tom fill's strokes
+constexpr float kKickUnderTom = 1.0f;         // detector score of a kick at which a tom rising no higher than a kick's body is that kick
+constexpr float kKickBodyTopHz = 120.0f;      // a kick's body (and a bass note played with it) lies under this
+constexpr float kTomBodyTopHz = 260.0f;       // ... and a tom's body over it, under this
+constexpr float kWiresRingDb = -18.0f;        // in a full mix, wires ringing on over this at a tom (wiresRingDb): a snare sounded there
+constexpr float kLoudWiresRingDb = -6.0f;     // ... and alone, over this where the model hears a snare too and the wires are not silent
+constexpr float kDoubtedTom = -1.0f;          // detector score over which a tom the model rejects may still be one whose body rings on
+constexpr float kBodyRingsDb = -12.0f;        // ... when its body, 100 and 200 ms after its peak, is still above this against it
+constexpr int kBodyRingFrames[2] = {19, 37};  // ~100 and ~200 ms
+constexpr float kStruckBodyRingsDb = -20.0f;  // ... read on the kept lows of a full mix, which let a body go once it stops falling steadily
+constexpr float kTomOverKickRingsDb = -15.0f; // a body ringing on above a kick's over this against the kick (bodyOverKickRingDb): a tom struck with it
+constexpr float kTomOverUsualKick = 4.0f;     // ... or a tom score this far over the song's usual one at a kick
+constexpr float kRingOverUsualKickDb = 9.0f;  // ... with a body ringing on this far over the song's usual kick's
+constexpr float kNoTomLean = -10.0f;          // tom scores under this (or no candidate at all) count as this
+constexpr float kStrokeJumpDb = 8.0f;         // in a full mix, a tom whose body band and mids both jump less than this (strokeJumpDb) is a swell, no stroke
 
 // Frames the pair features look at after a hit's peak.
-constexpr int kDecayFrames[4] = { 5, 12, 28, 56 };
+constexpr int kDecayFrames[4] = {5, 12, 28, 56};
 
 float dB (float ratio)
 {
@@ -89,25 +89,25 @@ float percentile (std::vector<float> v, double q)
 {
     if (v.empty())
         return 0.0f;
-    const auto idx = (size_t) std::clamp ((double) (v.size() - 1) * q, 0.0, (double) (v.size() - 1));
-    std::nth_element (v.begin(), v.begin() + (std::ptrdiff_t) idx, v.end());
+    const auto idx = (size_t)std::clamp ((double)(v.size() - 1) * q, 0.0, (double)(v.size() - 1));
+    std::nth_element (v.begin(), v.begin() + (std::ptrdiff_t)idx, v.end());
     return v[idx];
 }
 
 struct Factorisation
 {
     int frames = 0;
-    std::array<std::array<float, kBands>, kComponents> w {};
+    std::array<std::array<float, kBands>, kComponents> w{};
     std::vector<float> h; // kComponents x frames
 
-    float* row (int k) { return h.data() + (size_t) k * (size_t) frames; }
-    const float* row (int k) const { return h.data() + (size_t) k * (size_t) frames; }
+    float* row (int k) { return h.data() + (size_t)k * (size_t)frames; }
+    const float* row (int k) const { return h.data() + (size_t)k * (size_t)frames; }
 
     float modelAt (int t, int b) const
     {
         float s = 0.0f;
         for (int k = 0; k < kComponents; ++k)
-            s += w[(size_t) k][(size_t) b] * row (k)[t];
+            s += w[(size_t)k][(size_t)b] * row (k)[t];
         return s;
     }
 };
@@ -115,13 +115,13 @@ struct Factorisation
 // Box smoothing of a row over a window of 2 * half + 1 frames.
 void smoothRow (float* v, int n, int half, std::vector<double>& prefix)
 {
-    prefix.assign ((size_t) n + 1, 0.0);
+    prefix.assign ((size_t)n + 1, 0.0);
     for (int i = 0; i < n; ++i)
-        prefix[(size_t) i + 1] = prefix[(size_t) i] + v[i];
+        prefix[(size_t)i + 1] = prefix[(size_t)i] + v[i];
     for (int i = 0; i < n; ++i)
     {
         const int a = std::max (0, i - half), b = std::min (n, i + half + 1);
-        v[i] = (float) ((prefix[(size_t) b] - prefix[(size_t) a]) / (b - a));
+        v[i] = (float)((prefix[(size_t)b] - prefix[(size_t)a]) / (b - a));
     }
 }
 
@@ -134,56 +134,58 @@ Factorisation factorise (const std::vector<float>& v, int frames, const DrumMode
     constexpr int perClass = DrumModel::templatesPerClass;
     constexpr int drumParts = kClasses * perClass;
     constexpr int parts = drumParts + kBackground;
-    std::array<std::array<float, kBands>, parts> w {};
-    std::vector<float> h ((size_t) parts * (size_t) frames, 0.0f);
-    auto row = [&h, frames] (int k) { return h.data() + (size_t) k * (size_t) frames; };
+    std::array<std::array<float, kBands>, parts> w{};
+    std::vector<float> h ((size_t)parts * (size_t)frames, 0.0f);
+    auto row = [&h, frames] (int k)
+    { return h.data() + (size_t)k * (size_t)frames; };
     const auto& edges = DrumModel::bandEdges();
 
     // Templates: the fitted drums; the background from the song's mean spectrum
     // below its top band, tilted low, flat and tilted high.
-    std::array<double, kBands> mean {};
+    std::array<double, kBands> mean{};
     for (int t = 0; t < frames; ++t)
         for (int b = 0; b < kBands; ++b)
-            mean[(size_t) b] += v[(size_t) t * kBands + (size_t) b];
+            mean[(size_t)b] += v[(size_t)t * kBands + (size_t)b];
     for (int c = 0; c < kClasses; ++c)
         for (int j = 0; j < perClass; ++j)
-            w[(size_t) (c * perClass + j)] = model.templates[(size_t) c][(size_t) j];
+            w[(size_t)(c * perClass + j)] = model.templates[(size_t)c][(size_t)j];
     for (int j = 0; j < kBackground; ++j)
     {
-        auto& wb = w[(size_t) (drumParts + j)];
+        auto& wb = w[(size_t)(drumParts + j)];
         for (int b = 0; b < kBands; ++b)
         {
-            const double x = b / (double) (kBands - 1);
-            const double tilt = j == 0 ? 1.5 - x : j == 1 ? 1.0 : 0.5 + x;
-            wb[(size_t) b] = edges[(size_t) b] < kBackgroundTopHz ? (float) ((mean[(size_t) b] + 1.0e-9) * tilt) : 0.0f;
+            const double x = b / (double)(kBands - 1);
+            const double tilt = j == 0 ? 1.5 - x : j == 1 ? 1.0
+                                                          : 0.5 + x;
+            wb[(size_t)b] = edges[(size_t)b] < kBackgroundTopHz ? (float)((mean[(size_t)b] + 1.0e-9) * tilt) : 0.0f;
         }
     }
-    std::array<float, parts> colSum {};
+    std::array<float, parts> colSum{};
     for (int k = 0; k < parts; ++k)
     {
-        auto& wk = w[(size_t) k];
+        auto& wk = w[(size_t)k];
         const float sum = std::accumulate (wk.begin(), wk.end(), 0.0f);
         for (auto& x : wk)
             x = sum > 0 ? x / sum : 1.0f / kBands;
-        colSum[(size_t) k] = 1.0f;
+        colSum[(size_t)k] = 1.0f;
     }
     for (int t = 0; t < frames; ++t)
     {
         float total = 0.0f;
         for (int b = 0; b < kBands; ++b)
-            total += v[(size_t) t * kBands + (size_t) b];
+            total += v[(size_t)t * kBands + (size_t)b];
         for (int k = 0; k < parts; ++k)
             row (k)[t] = total / parts + 1.0e-9f;
     }
 
     // Multiplicative updates of the activations (Kullback-Leibler), each frame on its own.
-    const int smoothHalf = std::max (1, (int) std::lround (kBackgroundSmoothSeconds * fps));
+    const int smoothHalf = std::max (1, (int)std::lround (kBackgroundSmoothSeconds * fps));
     constexpr float eps = 1.0e-9f;
     std::vector<double> prefix;
     for (int it = 0; it < kIterations; ++it)
     {
         parallelFor (frames, [&] (int begin, int end)
-        {
+                     {
             std::array<float, kBands> ratio {};
             std::array<float, parts> ht {};
             for (int t = begin; t < end; ++t)
@@ -206,8 +208,7 @@ Factorisation factorise (const std::vector<float>& v, int frames, const DrumMode
                         acc += wk[(size_t) b] * ratio[(size_t) b];
                     row (k)[t] = ht[(size_t) k] * acc / colSum[(size_t) k];
                 }
-            }
-        });
+            } });
         // The background changes slowly.
         for (int j = 0; j < kBackground; ++j)
             smoothRow (row (drumParts + j), frames, smoothHalf, prefix);
@@ -215,10 +216,10 @@ Factorisation factorise (const std::vector<float>& v, int frames, const DrumMode
 
     Factorisation f;
     f.frames = frames;
-    f.h.assign ((size_t) kComponents * (size_t) frames, 0.0f);
+    f.h.assign ((size_t)kComponents * (size_t)frames, 0.0f);
     for (int c = 0; c < kClasses; ++c)
     {
-        std::array<double, kBands> wc {};
+        std::array<double, kBands> wc{};
         double used = 0;
         for (int j = 0; j < perClass; ++j)
         {
@@ -227,18 +228,18 @@ Factorisation factorise (const std::vector<float>& v, int frames, const DrumMode
             for (int t = 0; t < frames; ++t)
                 total += hj[t];
             for (int b = 0; b < kBands; ++b)
-                wc[(size_t) b] += total * w[(size_t) (c * perClass + j)][(size_t) b];
+                wc[(size_t)b] += total * w[(size_t)(c * perClass + j)][(size_t)b];
             used += total;
             float* out = f.row (c);
             for (int t = 0; t < frames; ++t)
                 out[t] += hj[t];
         }
         for (int b = 0; b < kBands; ++b)
-            f.w[(size_t) c][(size_t) b] = used > 0 ? (float) (wc[(size_t) b] / used) : model.templates[(size_t) c][0][(size_t) b];
+            f.w[(size_t)c][(size_t)b] = used > 0 ? (float)(wc[(size_t)b] / used) : model.templates[(size_t)c][0][(size_t)b];
     }
     for (int j = 0; j < kBackground; ++j)
     {
-        f.w[(size_t) (kClasses + j)] = w[(size_t) (drumParts + j)];
+        f.w[(size_t)(kClasses + j)] = w[(size_t)(drumParts + j)];
         std::copy (row (drumParts + j), row (drumParts + j) + frames, f.row (kClasses + j));
     }
     return f;
@@ -247,8 +248,8 @@ Factorisation factorise (const std::vector<float>& v, int frames, const DrumMode
 // A peak of one class's activation.
 struct Peak
 {
-    int frame = 0;       // the activation's peak
-    int onsetFrame = 0;  // where its rise starts in earnest
+    int frame = 0;      // the activation's peak
+    int onsetFrame = 0; // where its rise starts in earnest
     float rise = 0;
     int cls = 0;
 };
@@ -264,7 +265,7 @@ std::vector<Peak> pickPeaks (const float* a, int n, int cls)
         for (int i = std::max (0, t - half); i <= std::min (n - 1, t + half) && isMax; ++i)
             if (a[i] > a[t] || (i < t && a[i] == a[t]))
                 isMax = false;
-        if (! isMax)
+        if (!isMax)
             continue;
         // The rise starts at the lowest point before the peak; the onset is
         // where it has climbed a fifth of the way (a slow attack must not
@@ -279,7 +280,7 @@ std::vector<Peak> pickPeaks (const float* a, int n, int cls)
         while (onset < t && a[onset] < floor + 0.2f * rise)
             ++onset;
         if (rise > 0.0f)
-            out.push_back ({ t, onset, rise, cls });
+            out.push_back ({t, onset, rise, cls});
     }
     return out;
 }
@@ -287,23 +288,23 @@ std::vector<Peak> pickPeaks (const float* a, int n, int cls)
 // Everything the candidate features are computed from.
 struct Scene
 {
-    const std::vector<float>& v;          // observed band spectrogram, frames x bands
+    const std::vector<float>& v; // observed band spectrogram, frames x bands
     const Factorisation& f;
     const std::vector<float>& background; // frames x bands
     const DrumModel& model;
     int frames = 0;
     std::array<std::vector<Peak>, kClasses> peaks;
-    std::array<float, kClasses> reference {};    // a loud hit's rise per class
-    std::array<float, kClasses> fluxReference {};
-    std::array<float, kClasses> pairReference {};
-    std::array<std::array<float, kClasses>, kClasses> similarity {};
+    std::array<float, kClasses> reference{}; // a loud hit's rise per class
+    std::array<float, kClasses> fluxReference{};
+    std::array<float, kClasses> pairReference{};
+    std::array<std::array<float, kClasses>, kClasses> similarity{};
     float loudest = 0.0f;
 
     float totalAt (int t, int b) const
     {
-        float s = background[(size_t) t * kBands + (size_t) b];
+        float s = background[(size_t)t * kBands + (size_t)b];
         for (int k = 0; k < kClasses; ++k)
-            s += f.w[(size_t) k][(size_t) b] * f.row (k)[t];
+            s += f.w[(size_t)k][(size_t)b] * f.row (k)[t];
         return s;
     }
 
@@ -313,31 +314,31 @@ struct Scene
         if (t < 2 || t >= frames)
             return 0.0f;
         float s = 0.0f;
-        const auto& w = f.w[(size_t) cls];
+        const auto& w = f.w[(size_t)cls];
         for (int b = 0; b < kBands; ++b)
-            s += w[(size_t) b] * std::max (0.0f, v[(size_t) t * kBands + (size_t) b] - v[(size_t) (t - 2) * kBands + (size_t) b]);
+            s += w[(size_t)b] * std::max (0.0f, v[(size_t)t * kBands + (size_t)b] - v[(size_t)(t - 2) * kBands + (size_t)b]);
         return s;
     }
 };
 
 Scene makeScene (const std::vector<float>& v, const Factorisation& f, const std::vector<float>& background, const DrumModel& model)
 {
-    Scene s { v, f, background, model, f.frames, {}, {}, {}, {}, {}, 0.0f };
+    Scene s{v, f, background, model, f.frames, {}, {}, {}, {}, {}, 0.0f};
     for (int c = 0; c < kClasses; ++c)
     {
-        s.peaks[(size_t) c] = pickPeaks (f.row (c), f.frames, c);
+        s.peaks[(size_t)c] = pickPeaks (f.row (c), f.frames, c);
         std::vector<float> rises, fluxes, pairs;
-        const int partner = model.detectors[(size_t) c].partner;
-        for (const auto& p : s.peaks[(size_t) c])
+        const int partner = model.detectors[(size_t)c].partner;
+        for (const auto& p : s.peaks[(size_t)c])
         {
             rises.push_back (p.rise);
             fluxes.push_back (s.flux (c, p.onsetFrame));
             pairs.push_back (f.row (c)[p.frame] + f.row (partner)[p.frame]);
         }
-        s.reference[(size_t) c] = percentile (rises, 0.98);
-        s.fluxReference[(size_t) c] = percentile (fluxes, 0.98);
-        s.pairReference[(size_t) c] = percentile (pairs, 0.98);
-        s.loudest = std::max (s.loudest, s.reference[(size_t) c]);
+        s.reference[(size_t)c] = percentile (rises, 0.98);
+        s.fluxReference[(size_t)c] = percentile (fluxes, 0.98);
+        s.pairReference[(size_t)c] = percentile (pairs, 0.98);
+        s.loudest = std::max (s.loudest, s.reference[(size_t)c]);
     }
     for (int a = 0; a < kClasses; ++a)
         for (int b = 0; b < kClasses; ++b)
@@ -345,25 +346,25 @@ Scene makeScene (const std::vector<float>& v, const Factorisation& f, const std:
             double ab = 0, aa = 0, bb = 0;
             for (int k = 0; k < kBands; ++k)
             {
-                ab += f.w[(size_t) a][(size_t) k] * f.w[(size_t) b][(size_t) k];
-                aa += f.w[(size_t) a][(size_t) k] * f.w[(size_t) a][(size_t) k];
-                bb += f.w[(size_t) b][(size_t) k] * f.w[(size_t) b][(size_t) k];
+                ab += f.w[(size_t)a][(size_t)k] * f.w[(size_t)b][(size_t)k];
+                aa += f.w[(size_t)a][(size_t)k] * f.w[(size_t)a][(size_t)k];
+                bb += f.w[(size_t)b][(size_t)k] * f.w[(size_t)b][(size_t)k];
             }
-            s.similarity[(size_t) a][(size_t) b] = (float) (ab / std::sqrt (aa * bb + 1.0e-30));
+            s.similarity[(size_t)a][(size_t)b] = (float)(ab / std::sqrt (aa * bb + 1.0e-30));
         }
     return s;
 }
 
 std::array<float, DrumModel::numFeatures> candidateFeatures (const Scene& s, const Peak& p, double gapBefore)
 {
-    std::array<float, DrumModel::numFeatures> out {};
-    const int c = p.cls, partner = s.model.detectors[(size_t) c].partner;
+    std::array<float, DrumModel::numFeatures> out{};
+    const int c = p.cls, partner = s.model.detectors[(size_t)c].partner;
     const int n = s.frames, t = p.frame;
     const float* a = s.f.row (c);
     const float* b = s.f.row (partner);
     const float tiny = 1.0e-9f;
 
-    out[0] = dB (p.rise / std::max (s.reference[(size_t) c], tiny));
+    out[0] = dB (p.rise / std::max (s.reference[(size_t)c], tiny));
     out[1] = dB (p.rise / std::max (s.loudest, tiny));
     // The strongest rise of another class at the same moment, as much as it resembles this one.
     float competitor = 0.0f;
@@ -371,21 +372,21 @@ std::array<float, DrumModel::numFeatures> candidateFeatures (const Scene& s, con
     {
         if (o == c)
             continue;
-        for (const auto& q : s.peaks[(size_t) o])
+        for (const auto& q : s.peaks[(size_t)o])
             if (std::abs (q.frame - t) <= 2)
-                competitor = std::max (competitor, q.rise * s.similarity[(size_t) c][(size_t) o]);
+                competitor = std::max (competitor, q.rise * s.similarity[(size_t)c][(size_t)o]);
     }
     out[2] = dB (p.rise / std::max (competitor, p.rise * 0.01f));
     // How much of what is heard in this class's bands the model gives to it.
     float mine = 0.0f, heard = 0.0f;
     for (int band = 0; band < kBands; ++band)
     {
-        const float w = s.f.w[(size_t) c][(size_t) band];
+        const float w = s.f.w[(size_t)c][(size_t)band];
         mine += w * w * a[t];
-        heard += w * s.v[(size_t) t * kBands + (size_t) band];
+        heard += w * s.v[(size_t)t * kBands + (size_t)band];
     }
     out[3] = dB (mine / std::max (heard, tiny));
-    out[4] = dB (s.flux (c, p.onsetFrame) / std::max (s.fluxReference[(size_t) c], tiny));
+    out[4] = dB (s.flux (c, p.onsetFrame) / std::max (s.fluxReference[(size_t)c], tiny));
     // Against the class's level around it.
     {
         std::vector<float> around;
@@ -397,7 +398,8 @@ std::array<float, DrumModel::numFeatures> candidateFeatures (const Scene& s, con
 
     // The decay of the class and its partner together (the factorisation may
     // split one sound between them), up to the pair's next hit.
-    auto e = [&] (int i) { i = std::clamp (i, 0, n - 1); return a[i] + b[i]; };
+    auto e = [&] (int i)
+    { i = std::clamp (i, 0, n - 1); return a[i] + b[i]; };
     const float peak = std::max (e (t), tiny);
     int next = std::min (n - 1, t + kDecayFrames[3] + 1);
     float low = peak;
@@ -411,36 +413,36 @@ std::array<float, DrumModel::numFeatures> candidateFeatures (const Scene& s, con
         }
     }
     for (int i = 0; i < 4; ++i)
-        out[(size_t) (7 + i)] = dB (e (std::min (t + kDecayFrames[i], next)) / peak);
+        out[(size_t)(7 + i)] = dB (e (std::min (t + kDecayFrames[i], next)) / peak);
     out[11] = dB ((a[t] + tiny) / (b[t] + tiny));
 
     // The pair's share of the observed attack spectrum.
-    std::array<float, kBands> share {};
+    std::array<float, kBands> share{};
     for (int i = std::max (0, t - 1); i <= std::min (n - 1, t + 2); ++i)
         for (int band = 0; band < kBands; ++band)
         {
-            const float m = s.f.w[(size_t) c][(size_t) band] * a[i] + (partner != c ? s.f.w[(size_t) partner][(size_t) band] * b[i] : 0.0f);
-            share[(size_t) band] += s.v[(size_t) i * kBands + (size_t) band] * m / (s.totalAt (i, band) + tiny);
+            const float m = s.f.w[(size_t)c][(size_t)band] * a[i] + (partner != c ? s.f.w[(size_t)partner][(size_t)band] * b[i] : 0.0f);
+            share[(size_t)band] += s.v[(size_t)i * kBands + (size_t)band] * m / (s.totalAt (i, band) + tiny);
         }
     const auto& edges = DrumModel::bandEdges();
     double total = 0, weighted = 0, lowPart = 0, upperMid = 0, top = 0;
     for (int band = 0; band < kBands; ++band)
     {
-        const double centre = std::sqrt ((double) edges[(size_t) band] * edges[(size_t) band + 1]);
-        total += share[(size_t) band];
-        weighted += share[(size_t) band] * std::log2 (centre);
-        if (edges[(size_t) band + 1] <= 400.0f)
-            lowPart += share[(size_t) band];
-        if (edges[(size_t) band] >= 2000.0f && edges[(size_t) band + 1] <= 5300.0f)
-            upperMid += share[(size_t) band];
-        if (edges[(size_t) band] >= 5000.0f)
-            top += share[(size_t) band];
+        const double centre = std::sqrt ((double)edges[(size_t)band] * edges[(size_t)band + 1]);
+        total += share[(size_t)band];
+        weighted += share[(size_t)band] * std::log2 (centre);
+        if (edges[(size_t)band + 1] <= 400.0f)
+            lowPart += share[(size_t)band];
+        if (edges[(size_t)band] >= 2000.0f && edges[(size_t)band + 1] <= 5300.0f)
+            upperMid += share[(size_t)band];
+        if (edges[(size_t)band] >= 5000.0f)
+            top += share[(size_t)band];
     }
-    out[12] = total > 0 ? (float) (weighted / total) - 10.0f : 0.0f;
-    out[13] = dB ((float) ((lowPart + 1.0e-9) / (total + 1.0e-9)));
-    out[14] = dB ((float) ((upperMid + 1.0e-9) / (top + 1.0e-9)));
-    out[15] = (float) std::clamp (std::log2 (std::max (gapBefore, 1.0e-3)), -4.0, 1.0);
-    out[16] = dB (peak / std::max (s.pairReference[(size_t) c], tiny));
+    out[12] = total > 0 ? (float)(weighted / total) - 10.0f : 0.0f;
+    out[13] = dB ((float)((lowPart + 1.0e-9) / (total + 1.0e-9)));
+    out[14] = dB ((float)((upperMid + 1.0e-9) / (top + 1.0e-9)));
+    out[15] = (float)std::clamp (std::log2 (std::max (gapBefore, 1.0e-3)), -4.0, 1.0);
+    out[16] = dB (peak / std::max (s.pairReference[(size_t)c], tiny));
     return out;
 }
 
@@ -452,8 +454,8 @@ float bandEnergy (const std::vector<float>& v, int frames, int i, float lo, floa
     i = std::clamp (i, 0, frames - 1);
     float e = 0.0f;
     for (int b = 0; b < kBands; ++b)
-        if (edges[(size_t) b] >= lo && edges[(size_t) b + 1] <= hi)
-            e += v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b];
+        if (edges[(size_t)b] >= lo && edges[(size_t)b + 1] <= hi)
+            e += v[(size_t)i * kBands + (size_t)b] * v[(size_t)i * kBands + (size_t)b];
     return e;
 }
 
@@ -463,7 +465,8 @@ float bandEnergy (const std::vector<float>& v, int frames, int i, float lo, floa
 // mids; a bass note's onset rises down low alone.
 float midsAgainstLows (const std::vector<float>& v, int frames, int t)
 {
-    auto energy = [&] (int i, float lo, float hi) { return bandEnergy (v, frames, i, lo, hi); };
+    auto energy = [&] (int i, float lo, float hi)
+    { return bandEnergy (v, frames, i, lo, hi); };
     auto rise = [&] (float lo, float hi)
     {
         float peak = 0.0f, floor = std::numeric_limits<float>::max();
@@ -490,14 +493,14 @@ float kickBodyAgainstTomsDb (const std::vector<float>& v, int frames, int t)
     float below = 0.0f, above = 0.0f;
     for (int b = 0; b < kBands; ++b)
     {
-        const bool low = edges[(size_t) b + 1] <= kKickBodyTopHz;
-        if (! low && (edges[(size_t) b] < kKickBodyTopHz || edges[(size_t) b + 1] > kTomBodyTopHz))
+        const bool low = edges[(size_t)b + 1] <= kKickBodyTopHz;
+        if (!low && (edges[(size_t)b] < kKickBodyTopHz || edges[(size_t)b + 1] > kTomBodyTopHz))
             continue;
         float peak = 0.0f, floor = std::numeric_limits<float>::max();
         for (int i = std::max (0, t); i <= std::min (frames - 1, t + 4); ++i)
-            peak = std::max (peak, v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b]);
+            peak = std::max (peak, v[(size_t)i * kBands + (size_t)b] * v[(size_t)i * kBands + (size_t)b]);
         for (int i = std::max (0, t - 6); i <= std::min (frames - 1, t - 2); ++i)
-            floor = std::min (floor, v[(size_t) i * kBands + (size_t) b] * v[(size_t) i * kBands + (size_t) b]);
+            floor = std::min (floor, v[(size_t)i * kBands + (size_t)b] * v[(size_t)i * kBands + (size_t)b]);
         const float rise = floor == std::numeric_limits<float>::max() ? peak : std::max (0.0f, peak - floor);
         (low ? below : above) += rise;
     }
@@ -530,7 +533,8 @@ float strokeJumpDb (const std::vector<float>& v, int frames, int t)
 // rise at all reads 0 dB: no stick struck a drum there.
 float wiresRingDb (const std::vector<float>& v, int frames, int t)
 {
-    auto wires = [&] (int i) { return bandEnergy (v, frames, i, 1890.0f, 5300.0f); };
+    auto wires = [&] (int i)
+    { return bandEnergy (v, frames, i, 1890.0f, 5300.0f); };
     float floor = std::numeric_limits<float>::max(), peak = 0.0f;
     for (int i = t - 6; i <= t - 2; ++i)
         floor = std::min (floor, wires (i));
@@ -547,7 +551,8 @@ float wiresRingDb (const std::vector<float>& v, int frames, int t)
 // body hardly.
 float topRise (const std::vector<float>& v, int frames, int t)
 {
-    auto top = [&] (int i) { return std::max (bandEnergy (v, frames, i, 8800.0f, std::numeric_limits<float>::max()), 1.0e-20f); };
+    auto top = [&] (int i)
+    { return std::max (bandEnergy (v, frames, i, 8800.0f, std::numeric_limits<float>::max()), 1.0e-20f); };
     float before = std::numeric_limits<float>::max(), now = 0.0f;
     for (int i = t - 6; i <= t - 2; ++i)
         before = std::min (before, top (i));
@@ -574,7 +579,8 @@ float wiresAgainstBody (const std::vector<float>& v, int frames, int t)
 // are gone by then.
 float bodyRingDb (const std::vector<float>& v, int frames, int t)
 {
-    auto body = [&] (int i) { return bandEnergy (v, frames, i, 70.0f, 400.0f); };
+    auto body = [&] (int i)
+    { return bandEnergy (v, frames, i, 70.0f, 400.0f); };
     float peak = 0.0f;
     int at = t;
     for (int i = t; i <= t + 5; ++i)
@@ -597,7 +603,8 @@ float bodyRingDb (const std::vector<float>& v, int frames, int t)
 // note played with the kick, which is why a full mix is not judged by it).
 float bodyOverKickRingDb (const std::vector<float>& v, int frames, int t)
 {
-    auto band = [&] (int i, float lo, float hi) { return bandEnergy (v, frames, i, lo, hi); };
+    auto band = [&] (int i, float lo, float hi)
+    { return bandEnergy (v, frames, i, lo, hi); };
     float peak = 0.0f, kick = 0.0f;
     int at = t;
     for (int i = t; i <= t + 5; ++i)
@@ -633,11 +640,11 @@ struct Biquad
         const double w = 2.0 * juce::MathConstants<double>::pi * hz / sr, c = std::cos (w), alpha = std::sin (w) / std::sqrt (2.0);
         const double a0 = 1.0 + alpha;
         Biquad q;
-        q.b0 = (float) ((highPass ? 1.0 + c : 1.0 - c) / 2.0 / a0);
-        q.b1 = (float) ((highPass ? -(1.0 + c) : 1.0 - c) / a0);
+        q.b0 = (float)((highPass ? 1.0 + c : 1.0 - c) / 2.0 / a0);
+        q.b1 = (float)((highPass ? -(1.0 + c) : 1.0 - c) / a0);
         q.b2 = q.b0;
-        q.a1 = (float) (-2.0 * c / a0);
-        q.a2 = (float) ((1.0 - alpha) / a0);
+        q.a1 = (float)(-2.0 * c / a0);
+        q.a2 = (float)((1.0 - alpha) / a0);
         return q;
     }
 
@@ -652,13 +659,13 @@ struct Biquad
 
 float flamRiseDb (const float* x, juce::int64 n, double sr, double seconds)
 {
-    const int block = std::max (1, (int) std::lround (kFlamBlockSeconds * sr));
+    const int block = std::max (1, (int)std::lround (kFlamBlockSeconds * sr));
     // From well before the hit, so the filters have settled by its start.
-    const auto onset = (juce::int64) std::llround (seconds * sr);
+    const auto onset = (juce::int64)std::llround (seconds * sr);
     const auto from = std::max<juce::int64> (0, onset - 12 * block);
-    const auto to = std::min<juce::int64> (n, onset + (juce::int64) std::llround (kFlamSeconds * sr) + block);
-    std::array<Biquad, 4> chain { Biquad::make (1000.0, sr, true), Biquad::make (1000.0, sr, true), Biquad::make (3000.0, sr, false),
-                                  Biquad::make (3000.0, sr, false) };
+    const auto to = std::min<juce::int64> (n, onset + (juce::int64)std::llround (kFlamSeconds * sr) + block);
+    std::array<Biquad, 4> chain{Biquad::make (1000.0, sr, true), Biquad::make (1000.0, sr, true), Biquad::make (3000.0, sr, false),
+                                Biquad::make (3000.0, sr, false)};
     std::vector<float> level;
     float acc = 0.0f;
     int count = 0;
@@ -678,20 +685,20 @@ float flamRiseDb (const float* x, juce::int64 n, double sr, double seconds)
     // The hit's first burst is the loudest block near its start; a hit
     // placed on the noise well before a clap (nothing near the loudest
     // level until late) is none.
-    const int start = (int) ((onset - from) / block), flamBlocks = (int) std::lround (kFlamSeconds / kFlamBlockSeconds);
-    const int lo = std::max (0, start - 4), hi = std::min ((int) level.size(), start + flamBlocks);
+    const int start = (int)((onset - from) / block), flamBlocks = (int)std::lround (kFlamSeconds / kFlamBlockSeconds);
+    const int lo = std::max (0, start - 4), hi = std::min ((int)level.size(), start + flamBlocks);
     if (lo >= std::min (hi, start + 4))
         return 0.0f;
     const float loudest = *std::max_element (level.begin() + lo, level.begin() + hi);
-    const int peak = (int) (std::max_element (level.begin() + lo, level.begin() + std::min (hi, start + 4)) - level.begin());
-    if (level[(size_t) peak] < loudest - kFlamNearDb)
+    const int peak = (int)(std::max_element (level.begin() + lo, level.begin() + std::min (hi, start + 4)) - level.begin());
+    if (level[(size_t)peak] < loudest - kFlamNearDb)
         return 0.0f;
-    float dip = level[(size_t) peak], best = 0.0f;
+    float dip = level[(size_t)peak], best = 0.0f;
     for (int i = peak + 1; i < hi; ++i)
     {
-        dip = std::min (dip, level[(size_t) i]);
-        if (i - peak >= 2 && level[(size_t) i] >= level[(size_t) peak] - kFlamNearDb)
-            best = std::max (best, level[(size_t) i] - dip);
+        dip = std::min (dip, level[(size_t)i]);
+        if (i - peak >= 2 && level[(size_t)i] >= level[(size_t)peak] - kFlamNearDb)
+            best = std::max (best, level[(size_t)i] - dip);
     }
     return best;
 }
@@ -702,18 +709,18 @@ std::vector<DrumTranscriber::Candidate> candidatesOf (const Scene& s)
     std::vector<DrumTranscriber::Candidate> out;
     for (int c = 0; c < kClasses; ++c)
     {
-        const int partner = s.model.detectors[(size_t) c].partner;
+        const int partner = s.model.detectors[(size_t)c].partner;
         // Earlier clear peaks of the class or its partner, for the gap before each candidate.
         std::vector<int> clear;
-        for (const int k : { c, partner })
-            for (const auto& p : s.peaks[(size_t) k])
-                if (p.rise >= 0.1f * s.reference[(size_t) k])
+        for (const int k : {c, partner})
+            for (const auto& p : s.peaks[(size_t)k])
+                if (p.rise >= 0.1f * s.reference[(size_t)k])
                     clear.push_back (p.onsetFrame);
         std::sort (clear.begin(), clear.end());
-        for (const auto& p : s.peaks[(size_t) c])
+        for (const auto& p : s.peaks[(size_t)c])
         {
             // Faint wiggles are not worth a look.
-            if (p.rise < 0.02f * s.reference[(size_t) c] || p.rise < 0.002f * s.loudest)
+            if (p.rise < 0.02f * s.reference[(size_t)c] || p.rise < 0.002f * s.loudest)
                 continue;
             const auto it = std::lower_bound (clear.begin(), clear.end(), p.onsetFrame - 3);
             const double gap = it == clear.begin() ? 2.0 : (p.onsetFrame - *(it - 1)) / fps;
@@ -735,11 +742,11 @@ std::vector<DrumTranscriber::Candidate> withTomsOf (const std::vector<DrumTransc
                                                     const DrumModel& model)
 {
     const auto f = factorise (v, frames, model);
-    std::vector<float> background ((size_t) frames * kBands, 0.0f);
+    std::vector<float> background ((size_t)frames * kBands, 0.0f);
     for (int t = 0; t < frames; ++t)
         for (int j = 0; j < kBackground; ++j)
             for (int b = 0; b < kBands; ++b)
-                background[(size_t) t * kBands + (size_t) b] += f.w[(size_t) (kClasses + j)][(size_t) b] * f.row (kClasses + j)[t];
+                background[(size_t)t * kBands + (size_t)b] += f.w[(size_t)(kClasses + j)][(size_t)b] * f.row (kClasses + j)[t];
     std::vector<DrumTranscriber::Candidate> out;
     for (const auto& c : candidates)
         if (c.instrument != analysisToms)
@@ -757,68 +764,68 @@ namespace
 {
 // How long each class's gate stays open after a hit, and how fast it then
 // closes (seconds; AnalysisInstrument order).
-constexpr float kHold[kClasses] = { 0.15f, 0.12f, 0.05f, 0.25f, 0.25f, 0.5f, 0.1f, 1.0f, 0.04f };
-constexpr float kRelease[kClasses] = { 0.15f, 0.12f, 0.05f, 0.2f, 0.2f, 0.5f, 0.1f, 0.8f, 0.04f };
+constexpr float kHold[kClasses] = {0.15f, 0.12f, 0.05f, 0.25f, 0.25f, 0.5f, 0.1f, 1.0f, 0.04f};
+constexpr float kRelease[kClasses] = {0.15f, 0.12f, 0.05f, 0.2f, 0.2f, 0.5f, 0.1f, 0.8f, 0.04f};
 
 float interpolate (const std::vector<float>& v, double seconds)
 {
     if (v.empty())
         return 0.0f;
-    const double x = std::clamp (seconds * DrumTranscriber::frameRate, 0.0, (double) (v.size() - 1));
-    const auto i = (size_t) x;
-    const float frac = (float) (x - (double) i);
+    const double x = std::clamp (seconds * DrumTranscriber::frameRate, 0.0, (double)(v.size() - 1));
+    const auto i = (size_t)x;
+    const float frac = (float)(x - (double)i);
     return v[i] + (i + 1 < v.size() ? (v[i + 1] - v[i]) * frac : 0.0f);
 }
 } // namespace
 
 float DrumTranscriber::Model::classAt (int c, int b, double seconds) const
 {
-    if (! played[(size_t) c])
+    if (!played[(size_t)c])
         return 0.0f;
-    return templates[(size_t) c][(size_t) b] * interpolate (activations[(size_t) c], seconds) * interpolate (gates[(size_t) c], seconds);
+    return templates[(size_t)c][(size_t)b] * interpolate (activations[(size_t)c], seconds) * interpolate (gates[(size_t)c], seconds);
 }
 
 float DrumTranscriber::Model::backgroundAt (int b, double seconds) const
 {
     if (background.empty())
         return 0.0f;
-    const int frames = (int) (background.size() / numBands);
-    const auto i = (size_t) std::clamp ((int) std::lround (seconds * frameRate), 0, frames - 1);
-    return background[i * numBands + (size_t) b];
+    const int frames = (int)(background.size() / numBands);
+    const auto i = (size_t)std::clamp ((int)std::lround (seconds * frameRate), 0, frames - 1);
+    return background[i * numBands + (size_t)b];
 }
 
 int DrumTranscriber::Model::bandOf (double hz)
 {
     const auto& edges = DrumModel::bandEdges();
     for (int b = 0; b < numBands; ++b)
-        if (hz < edges[(size_t) b + 1])
+        if (hz < edges[(size_t)b + 1])
             return b;
     return numBands - 1;
 }
 
 void DrumTranscriber::Model::drumShare (double seconds, double binHz, int bins, float* share) const
 {
-    std::array<float, numBands> band {};
+    std::array<float, numBands> band{};
     for (int b = 0; b < numBands; ++b)
     {
         float d = 0.0f;
         for (int c = 0; c < drums::numInstruments; ++c)
             d += classAt (c, b, seconds);
         const float bg = backgroundAt (b, seconds);
-        band[(size_t) b] = d * d + bg * bg > 1.0e-20f ? d * d / (d * d + bg * bg) : 0.0f;
+        band[(size_t)b] = d * d + bg * bg > 1.0e-20f ? d * d / (d * d + bg * bg) : 0.0f;
     }
     for (int f = 0; f < bins; ++f)
-        share[f] = band[(size_t) bandOf (f * binHz)];
+        share[f] = band[(size_t)bandOf (f * binHz)];
 }
 
 int DrumTranscriber::numFramesFor (double seconds)
 {
-    return std::max (1, (int) std::llround (seconds * frameRate));
+    return std::max (1, (int)std::llround (seconds * frameRate));
 }
 
 std::vector<float> DrumTranscriber::bandSpectrogram (const float* x, juce::int64 n, double sr, int frames)
 {
-    std::vector<float> out ((size_t) frames * kBands, 0.0f);
+    std::vector<float> out ((size_t)frames * kBands, 0.0f);
     float peak = 0.0f;
     for (juce::int64 i = 0; i < n; ++i)
         peak = std::max (peak, std::abs (x[i]));
@@ -831,21 +838,21 @@ std::vector<float> DrumTranscriber::bandSpectrogram (const float* x, juce::int64
     const Stft fft (order);
     const int size = fft.getSize(), bins = fft.getNumBins();
     const double binHz = sr / size;
-    std::vector<float> window ((size_t) size);
+    std::vector<float> window ((size_t)size);
     for (int i = 0; i < size; ++i)
-        window[(size_t) i] = 0.5f - 0.5f * (float) std::cos (2.0 * juce::MathConstants<double>::pi * i / size);
+        window[(size_t)i] = 0.5f - 0.5f * (float)std::cos (2.0 * juce::MathConstants<double>::pi * i / size);
     const auto& edges = DrumModel::bandEdges();
-    std::vector<int> bandOf ((size_t) bins, -1);
+    std::vector<int> bandOf ((size_t)bins, -1);
     for (int f = 1; f < bins; ++f)
     {
-        const auto hz = (float) (f * binHz);
+        const auto hz = (float)(f * binHz);
         for (int b = 0; b < kBands; ++b)
-            if (hz >= edges[(size_t) b] && hz < edges[(size_t) b + 1])
-                bandOf[(size_t) f] = b;
+            if (hz >= edges[(size_t)b] && hz < edges[(size_t)b + 1])
+                bandOf[(size_t)f] = b;
     }
     const float scale = 1.0f / (peak * size * 0.25f);
     parallelFor (frames, [&] (int begin, int end)
-    {
+                 {
         std::vector<float> frame ((size_t) size);
         std::vector<Stft::Complex> spec ((size_t) bins);
         for (int k = begin; k < end; ++k)
@@ -864,8 +871,7 @@ std::vector<float> DrumTranscriber::bandSpectrogram (const float* x, juce::int64
                     row[bandOf[(size_t) f]] += std::norm (spec[(size_t) f]);
             for (int b = 0; b < kBands; ++b)
                 row[b] = std::sqrt (row[b]) * scale;
-        }
-    });
+        } });
     return out;
 }
 
@@ -878,14 +884,14 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                                                      const float* struckLows)
 {
     Result result;
-    result.numFrames = numFramesFor ((double) n / sr);
+    result.numFrames = numFramesFor ((double)n / sr);
     const int frames = result.numFrames;
-    result.onsetEnv.assign ((size_t) frames, 0.0f);
+    result.onsetEnv.assign ((size_t)frames, 0.0f);
     for (auto& o : result.onsets)
-        o.assign ((size_t) frames, 0.0f);
+        o.assign ((size_t)frames, 0.0f);
     result.model.numFrames = frames;
     for (auto& a : result.model.activations)
-        a.assign ((size_t) frames, 0.0f);
+        a.assign ((size_t)frames, 0.0f);
 
     float peak = 0.0f;
     for (juce::int64 i = 0; i < n; ++i)
@@ -897,14 +903,14 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     const auto f = factorise (spectrogram, frames, model);
     for (int c = 0; c < kClasses; ++c)
     {
-        result.model.templates[(size_t) c] = f.w[(size_t) c];
-        std::copy (f.row (c), f.row (c) + frames, result.model.activations[(size_t) c].begin());
+        result.model.templates[(size_t)c] = f.w[(size_t)c];
+        std::copy (f.row (c), f.row (c) + frames, result.model.activations[(size_t)c].begin());
     }
-    result.model.background.assign ((size_t) frames * kBands, 0.0f);
+    result.model.background.assign ((size_t)frames * kBands, 0.0f);
     for (int t = 0; t < frames; ++t)
         for (int j = 0; j < kBackground; ++j)
             for (int b = 0; b < kBands; ++b)
-                result.model.background[(size_t) t * kBands + (size_t) b] += f.w[(size_t) (kClasses + j)][(size_t) b] * f.row (kClasses + j)[t];
+                result.model.background[(size_t)t * kBands + (size_t)b] += f.w[(size_t)(kClasses + j)][(size_t)b] * f.row (kClasses + j)[t];
 
     const auto scene = makeScene (spectrogram, f, result.model.background, model);
     auto candidates = candidatesOf (scene);
@@ -921,17 +927,17 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     std::array<std::vector<std::pair<DrumTranscriber::Candidate, float>>, kClasses> accepted;
     for (const auto& cand : candidates)
     {
-        const float z = model.detectors[(size_t) cand.instrument].score (cand.features);
+        const float z = model.detectors[(size_t)cand.instrument].score (cand.features);
         if (z <= 0.0f)
             continue;
-        auto& list = accepted[(size_t) cand.instrument];
-        if (! list.empty() && cand.frame - list.back().first.frame < 6)
+        auto& list = accepted[(size_t)cand.instrument];
+        if (!list.empty() && cand.frame - list.back().first.frame < 6)
         {
             if (z > list.back().second)
-                list.back() = { cand, z };
+                list.back() = {cand, z};
             continue;
         }
-        list.push_back ({ cand, z });
+        list.push_back ({cand, z});
     }
 
     // Closed hats are far more common than shakers and sound alike: a shaker
@@ -942,24 +948,26 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         std::vector<std::pair<DrumTranscriber::Candidate, float>> keep;
         for (auto& s : shakers)
         {
-            const bool withHat = std::any_of (hats.begin(), hats.end(), [&s] (const auto& h) { return std::abs (h.first.frame - s.first.frame) < 6; });
-            if (s.second < kSureShaker && ! withHat)
-                hats.push_back ({ s.first, s.second });
+            const bool withHat = std::any_of (hats.begin(), hats.end(), [&s] (const auto& h)
+                                              { return std::abs (h.first.frame - s.first.frame) < 6; });
+            if (s.second < kSureShaker && !withHat)
+                hats.push_back ({s.first, s.second});
             else
                 keep.push_back (s);
         }
         shakers = keep;
-        std::sort (hats.begin(), hats.end(), [] (const auto& a, const auto& b) { return a.first.frame < b.first.frame; });
+        std::sort (hats.begin(), hats.end(), [] (const auto& a, const auto& b)
+                   { return a.first.frame < b.first.frame; });
     }
 
     std::vector<Hit> modelHits;
     std::vector<float> modelScores;
     for (int c = 0; c < kClasses; ++c)
-        for (const auto& [cand, z] : accepted[(size_t) c])
+        for (const auto& [cand, z] : accepted[(size_t)c])
         {
             Hit h;
             h.instrument = c;
-            h.time = std::max (0.0, cand.frame / fps - model.onsetLag[(size_t) c]);
+            h.time = std::max (0.0, cand.frame / fps - model.onsetLag[(size_t)c]);
             h.strength = cand.rise;
             modelHits.push_back (h);
             modelScores.push_back (z);
@@ -970,7 +978,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // over a kick, a tom or clap the family onsets took for spill...).
     auto familyOf = [] (int c)
     {
-        return c == analysisKick || c == analysisToms ? 0 : c == analysisSnare || c == analysisClaps ? 1 : 2;
+        return c == analysisKick || c == analysisToms ? 0 : c == analysisSnare || c == analysisClaps ? 1
+                                                                                                     : 2;
     };
     std::vector<bool> used (modelHits.size(), false);
     std::vector<FamilyOnsets::Hit> family, midsUnderSpill, highsUnderSpill;
@@ -996,12 +1005,12 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // candidate (accepted or not).
     std::array<std::vector<std::pair<double, float>>, kClasses> opinions;
     for (const auto& cand : candidates)
-        opinions[(size_t) cand.instrument].push_back ({ std::max (0.0, cand.frame / fps - model.onsetLag[(size_t) cand.instrument]),
-                                                        model.detectors[(size_t) cand.instrument].score (cand.features) });
+        opinions[(size_t)cand.instrument].push_back ({std::max (0.0, cand.frame / fps - model.onsetLag[(size_t)cand.instrument]),
+                                                      model.detectors[(size_t)cand.instrument].score (cand.features)});
     auto opinionOf = [&opinions] (int c, double t)
     {
         float best = -1.0e9f;
-        for (const auto& [time, z] : opinions[(size_t) c])
+        for (const auto& [time, z] : opinions[(size_t)c])
             if (std::abs (time - t) <= kSameHit)
                 best = std::max (best, z);
         return best;
@@ -1012,8 +1021,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     {
         std::vector<float> mids;
         for (const auto& fh : family)
-            if ((fh.instrument == analysisSnare || fh.instrument == analysisClaps)
-                && std::max (opinionOf (analysisSnare, fh.time), opinionOf (analysisClaps, fh.time)) >= kMidVeto)
+            if ((fh.instrument == analysisSnare || fh.instrument == analysisClaps) && std::max (opinionOf (analysisSnare, fh.time), opinionOf (analysisClaps, fh.time)) >= kMidVeto)
                 mids.push_back (fh.strength);
         loudMid = percentile (mids, 0.9);
     }
@@ -1032,7 +1040,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // the model sure of a snare there, such a rise is a stroke however faint.
     auto softSnare = [&] (double t)
     {
-        return opinionOf (analysisSnare, t) >= kSnareUnderSpill && wiresAgainstBody (spectrogram, frames, (int) std::lround (t * fps)) > kRingingWiresDb;
+        return opinionOf (analysisSnare, t) >= kSnareUnderSpill && wiresAgainstBody (spectrogram, frames, (int)std::lround (t * fps)) > kRingingWiresDb;
     };
     // The model knows some kits' toms too little: a stick on one whose
     // attack sounds flat across the mids scores like a hat's or a snare's,
@@ -1047,14 +1055,14 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     {
         float rise = 0.0f;
         for (const auto& cand : candidates)
-            if (cand.instrument == analysisToms && std::abs (std::max (0.0, cand.frame / fps - model.onsetLag[(size_t) analysisToms]) - t) <= kSameHit)
+            if (cand.instrument == analysisToms && std::abs (std::max (0.0, cand.frame / fps - model.onsetLag[(size_t)analysisToms]) - t) <= kSameHit)
                 rise = std::max (rise, cand.rise * familyTop);
         return rise;
     };
     auto doubtedTomRingsOn = [&] (double t)
     {
         const float tom = opinionOf (analysisToms, t);
-        const int k = (int) std::lround (t * fps);
+        const int k = (int)std::lround (t * fps);
         return tom > kDoubtedTom && tom <= kLowVeto && opinionOf (analysisKick, t) < kKickVeto && tomRise (t) >= kFaintTom * loudLow && midsAgainstLows (tomBands, frames, k) >= kTomMidsDb && wiresAgainstBody (tomBands, frames, k) < kWiresDb && bodyRingDb (tomBands, frames, k) > (struckLows != nullptr ? kStruckBodyRingsDb : kBodyRingsDb);
     };
     // A kit's kick alone may already sound a little like a tom to the
@@ -1074,8 +1082,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             if (fh.instrument == analysisKick)
             {
                 toms.push_back (std::max (opinionOf (analysisToms, fh.time), kNoTomLean));
-                rings.push_back (bodyOverKickRingDb (spectrogram, frames, (int) std::lround (fh.time * fps)));
-                wires.push_back (wiresAgainstBody (spectrogram, frames, (int) std::lround (fh.time * fps)));
+                rings.push_back (bodyOverKickRingDb (spectrogram, frames, (int)std::lround (fh.time * fps)));
+                wires.push_back (wiresAgainstBody (spectrogram, frames, (int)std::lround (fh.time * fps)));
             }
         usualTomAtKick = percentile (toms, 0.5);
         usualRingOverKick = percentile (rings, 0.5);
@@ -1089,7 +1097,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // snare rings on there as well.)
     auto unknownTomRingsOn = [&] (const FamilyOnsets::Hit& fh)
     {
-        const int k = (int) std::lround (fh.time * fps);
+        const int k = (int)std::lround (fh.time * fps);
         return ring == nullptr && fh.strength >= kFaintMid * loudMid && opinionOf (analysisKick, fh.time) < kKickVeto && tomRise (fh.time) >= kFaintTom * loudLow && midsAgainstLows (spectrogram, frames, k) >= kTomMidsDb && wiresAgainstBody (spectrogram, frames, k) < kWiresDb && bodyRingDb (spectrogram, frames, k) > kBodyRingsDb;
     };
     // A tom struck together with a kick: the low band's onsets hear the
@@ -1102,7 +1110,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     {
         if (ring != nullptr)
             return false;
-        const int k = (int) std::lround (t * fps);
+        const int k = (int)std::lround (t * fps);
         const float tom = opinionOf (analysisToms, t), body = bodyOverKickRingDb (spectrogram, frames, k);
         if (tom >= kLowVeto && body > kTomOverKickRingsDb)
             return true;
@@ -1125,11 +1133,9 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // may hear it there alone: where the model hears a tom, no wires
         // ring on after the stroke and no low-band hit was heard with it,
         // the drum was a tom, not a snare.
-        const bool tomInMids = fh.instrument == analysisSnare && fh.strength >= kFaintMid * loudMid && opinionOf (analysisToms, fh.time) > kLowVeto
-                               && std::none_of (family.begin(), family.end(), [&fh, &familyOf] (const FamilyOnsets::Hit& o)
-                                                { return familyOf (o.instrument) == 0 && std::abs (o.time - fh.time) <= kSameHit; })
-                               && opinionOf (analysisClaps, fh.time) < kClapWithSnare
-                               && wiresAgainstBody (spectrogram, frames, (int) std::lround (fh.time * fps)) < kNoWiresDb;
+        const bool tomInMids = fh.instrument == analysisSnare && fh.strength >= kFaintMid * loudMid && opinionOf (analysisToms, fh.time) > kLowVeto && std::none_of (family.begin(), family.end(), [&fh, &familyOf] (const FamilyOnsets::Hit& o)
+                                                                                                                                                                     { return familyOf (o.instrument) == 0 && std::abs (o.time - fh.time) <= kSameHit; }) &&
+                               opinionOf (analysisClaps, fh.time) < kClapWithSnare && wiresAgainstBody (spectrogram, frames, (int)std::lround (fh.time * fps)) < kNoWiresDb;
         if (tomInMids || (fh.instrument == analysisSnare && (doubtedTomRingsOn (fh.time) || unknownTomRingsOn (fh))))
             h.instrument = analysisToms;
         // A rise in the snare's band at a kick and a hat, a ringing cymbal or
@@ -1147,7 +1153,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             {
                 // ... unless its bursts are a clap's: the model may know
                 // this kit's clap too little to hear it at all.
-                if (! withLow && fh.strength >= kFaintMid * loudMid && flamRiseDb (x, n, sr, fh.time) >= kLoneClapFlamsDb)
+                if (!withLow && fh.strength >= kFaintMid * loudMid && flamRiseDb (x, n, sr, fh.time) >= kLoneClapFlamsDb)
                 {
                     h.instrument = analysisClaps;
                     flamClaps.push_back (h);
@@ -1160,7 +1166,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             // kick, and those alone are left to the model. A snare struck
             // with a kick is a backbeat or an accent, never a faint one.
             const bool atKick = opinionOf (analysisKick, fh.time) >= kKickVeto;
-            if (fh.strength < (atKick ? kFaintMidAtKick : kFaintMid) * loudMid && (atKick || ! softSnare (fh.time)))
+            if (fh.strength < (atKick ? kFaintMidAtKick : kFaintMid) * loudMid && (atKick || !softSnare (fh.time)))
                 continue;
             // A kick sets the wires buzzing and a cymbal struck with it
             // sounds across the mids. A snare struck with a kick still
@@ -1215,7 +1221,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         if (fh.instrument == analysisToms)
         {
             const float tom = opinionOf (analysisToms, fh.time), kick = opinionOf (analysisKick, fh.time);
-            if (tom < kLowVeto && ! doubtedTomRingsOn (fh.time))
+            if (tom < kLowVeto && !doubtedTomRingsOn (fh.time))
             {
                 // Where the model hears neither drum of the low band, it
                 // may be a snare's body heard down low.
@@ -1226,7 +1232,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 else
                     continue;
             }
-            else if (wiresAgainstBody (spectrogram, frames, (int) std::lround (fh.time * fps)) > kWiresDb)
+            else if (wiresAgainstBody (spectrogram, frames, (int)std::lround (fh.time * fps)) > kWiresDb)
                 h.instrument = analysisSnare;
         }
         for (size_t i = 0; i < modelHits.size(); ++i)
@@ -1245,11 +1251,11 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         const float own = opinionOf (fh.instrument, fh.time);
         const bool ringing = fh.instrument == analysisRide || fh.instrument == analysisCrash;
         // A crash's ring heard starting there is a crash whatever the model says.
-        if (familyOf (fh.instrument) == 2 && fh.instrument != analysisShaker && ! fh.crashRing && ! (ringing && own < kNoOpinion))
+        if (familyOf (fh.instrument) == 2 && fh.instrument != analysisShaker && !fh.crashRing && !(ringing && own < kNoOpinion))
         {
             int best = fh.instrument;
             float bestScore = own;
-            for (const int c : { analysisRide, analysisCrash })
+            for (const int c : {analysisRide, analysisCrash})
             {
                 const float z = opinionOf (c, fh.time);
                 // No crash rings as briefly as a hit whose band fell away at
@@ -1273,7 +1279,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // snare there, it is that snare.
     for (const auto& fh : midsUnderSpill)
     {
-        if ((fh.strength < kFaintMid * loudMid && ! softSnare (fh.time)) || opinionOf (analysisSnare, fh.time) < kSnareUnderSpill)
+        if ((fh.strength < kFaintMid * loudMid && !softSnare (fh.time)) || opinionOf (analysisSnare, fh.time) < kSnareUnderSpill)
             continue;
         Hit h;
         h.instrument = analysisSnare;
@@ -1317,23 +1323,21 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // band's onsets: that drum's own rise up there is taken for all of
         // the band's rise, where the model hears the hat apart from it.
         // Elsewhere a hat only the model hears is mostly a cymbal's ring.
-        if (h.instrument == analysisHiHats
-            && std::none_of (familyHits.begin(), familyHits.end(), [&h, &familyOf] (const Hit& f)
-                             { return familyOf (f.instrument) < 2 && std::abs (f.time - h.time) <= kSameHit; })
-            && ! spillInTheMidsAt (h.time)
-            && ! hatUnderSpillAt (h.time))
+        if (h.instrument == analysisHiHats && std::none_of (familyHits.begin(), familyHits.end(), [&h, &familyOf] (const Hit& f)
+                                                            { return familyOf (f.instrument) < 2 && std::abs (f.time - h.time) <= kSameHit; }) &&
+            !spillInTheMidsAt (h.time) && !hatUnderSpillAt (h.time))
             continue;
         // Where the very top of the spectrum does not rise, the model heard
         // the kick or snare struck there as a hat.
-        if (h.instrument == analysisHiHats && topRise (spectrogram, frames, (int) std::lround (h.time * fps)) < kHatTopRiseDb)
+        if (h.instrument == analysisHiHats && topRise (spectrogram, frames, (int)std::lround (h.time * fps)) < kHatTopRiseDb)
             continue;
         // A cymbal rings on: the model finds it again in its own tail. A
         // cymbal hit where the family onsets kept no hit at all is such a
         // ring, not a stroke (the faint rises its noise makes in the snare's
         // band were dropped above).
-        if ((h.instrument == analysisRide || h.instrument == analysisCrash || h.instrument == analysisOpenHats)
-            && std::none_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; })
-            && ! spillInTheMidsAt (h.time))
+        if ((h.instrument == analysisRide || h.instrument == analysisCrash || h.instrument == analysisOpenHats) && std::none_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f)
+                                                                                                                                 { return std::abs (f.time - h.time) <= kSameHit; }) &&
+            !spillInTheMidsAt (h.time))
             continue;
         // A loud snare's noise reaches into the crash's bands: a crash only
         // the model hears, at a snare it is surer of, is that snare.
@@ -1347,13 +1351,13 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         // A tom that only the model hears, whose start has next to nothing in
         // the mids, is a bass note (its pluck in a full mix's percussive
         // part), not a stick on a drum.
-        if (h.instrument == analysisToms && midsAgainstLows (tomBands, frames, (int) std::lround (h.time * fps)) < kTomMidsDb)
+        if (h.instrument == analysisToms && midsAgainstLows (tomBands, frames, (int)std::lround (h.time * fps)) < kTomMidsDb)
             continue;
         // So is one after which a snare's wires or a clap's noise ring on
         // loud: the model heard that drum's body as a tom.
         if (h.instrument == analysisToms)
         {
-            const float wires = wiresAgainstBody (tomBands, frames, (int) std::lround (h.time * fps));
+            const float wires = wiresAgainstBody (tomBands, frames, (int)std::lround (h.time * fps));
             if (wires > kRingingWiresDb)
             {
                 // (Wires buzzing as loud as the body are a snare's, even amid a fill.)
@@ -1370,8 +1374,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             continue;
         }
         // A doubtful tom, clap or open hat at a kick, snare or hat is most likely that hit heard in its band.
-        if ((h.instrument == analysisToms || h.instrument == analysisClaps || h.instrument == analysisOpenHats) && modelScores[i] < kDoubtful
-            && std::any_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f) { return std::abs (f.time - h.time) <= kSameHit; }))
+        if ((h.instrument == analysisToms || h.instrument == analysisClaps || h.instrument == analysisOpenHats) && modelScores[i] < kDoubtful && std::any_of (familyHits.begin(), familyHits.end(), [&h] (const Hit& f)
+                                                                                                                                                              { return std::abs (f.time - h.time) <= kSameHit; }))
         {
             if (h.instrument == analysisToms)
                 fillToms.push_back (h);
@@ -1384,7 +1388,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             const int other = h.instrument == analysisRide ? analysisCrash : analysisRide;
             bool beaten = false;
             for (size_t j = 0; j < modelHits.size(); ++j)
-                if (! used[j] && modelHits[j].instrument == other && std::abs (modelHits[j].time - h.time) <= kSameHit && modelScores[j] > modelScores[i])
+                if (!used[j] && modelHits[j].instrument == other && std::abs (modelHits[j].time - h.time) <= kSameHit && modelScores[j] > modelScores[i])
                     beaten = true;
             if (beaten)
                 continue;
@@ -1403,7 +1407,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                                            { return f.instrument == analysisClaps && std::abs (f.time - h.time) <= kSameHit; });
         const bool atCrash = std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
                                           { return o.instrument == analysisCrash && std::abs (o.time - h.time) <= kSameHit; });
-        return atCrash && ! bodiless;
+        return atCrash && !bodiless;
     };
     // A tom struck with a snare is most often the snare's body: it stays
     // only when the model is surer of the tom and no wires ring on after
@@ -1415,14 +1419,14 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     // a bass note, a kick's tail or a cymbal the model heard in the toms'
     // range.
     auto bareTom = [&] (double t, const std::vector<float>& bands)
-    { return wiresAgainstBody (bands, frames, (int) std::lround (t * fps)) < kBareTomDb; };
+    { return wiresAgainstBody (bands, frames, (int)std::lround (t * fps)) < kBareTomDb; };
     // In a full mix the percussive part keeps little of what rings on: a
     // stick on a tom rises there at once, in the drum's body band or across
     // the mids. What a bass note or a chord leaks into it (most of all in
     // the tail of a kick struck with the bass) swells by a few dB over what
     // rang just before: a tom heard in such a swell is no stroke.
     auto swellNotStroke = [&] (double t)
-    { return ring != nullptr && strokeJumpDb (tomBands, frames, (int) std::lround (t * fps)) < kStrokeJumpDb; };
+    { return ring != nullptr && strokeJumpDb (tomBands, frames, (int)std::lround (t * fps)) < kStrokeJumpDb; };
     auto tomAt = [&] (double t)
     {
         return opinionOf (analysisToms, t) >= kLowVeto || std::any_of (result.hits.begin(), result.hits.end(), [t] (const Hit& o)
@@ -1436,9 +1440,8 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
                 continue;
             if (h.instrument == analysisToms && swellNotStroke (h.time))
                 continue;
-            if (h.instrument == analysisToms
-                && std::none_of (family.begin(), family.end(), [&] (const FamilyOnsets::Hit& f)
-                                 { return familyOf (f.instrument) <= 1 && std::abs (f.time - h.time) <= kSameHit; }))
+            if (h.instrument == analysisToms && std::none_of (family.begin(), family.end(), [&] (const FamilyOnsets::Hit& f)
+                                                              { return familyOf (f.instrument) <= 1 && std::abs (f.time - h.time) <= kSameHit; }))
             {
                 fillToms.push_back (h);
                 continue;
@@ -1447,7 +1450,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             // band's onsets and the model may hear a tom there. Where the
             // model hears a kick and what rose down low lies mostly under
             // a tom's body, it is that kick.
-            if (h.instrument == analysisToms && opinionOf (analysisKick, h.time) >= kKickUnderTom && kickBodyAgainstTomsDb (tomBands, frames, (int) std::lround (h.time * fps)) >= 0.0f)
+            if (h.instrument == analysisToms && opinionOf (analysisKick, h.time) >= kKickUnderTom && kickBodyAgainstTomsDb (tomBands, frames, (int)std::lround (h.time * fps)) >= 0.0f)
             {
                 Hit kick = h;
                 kick.instrument = analysisKick;
@@ -1465,7 +1468,7 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             // tom that is not bare, a snare sounded there: the snare the
             // model hears, or no drum of its own. (Alone, a tom's overtones
             // may ring on in that band over its silence before the stroke.)
-            if (h.instrument == analysisToms && ring != nullptr && wiresRingDb (tomBands, frames, (int) std::lround (h.time * fps)) > kWiresRingDb)
+            if (h.instrument == analysisToms && ring != nullptr && wiresRingDb (tomBands, frames, (int)std::lround (h.time * fps)) > kWiresRingDb)
             {
                 if (opinionOf (analysisSnare, h.time) >= kSnareBodyDown)
                 {
@@ -1479,18 +1482,16 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
             // well; wires ringing on near the level they rose to, after a
             // drum the model also hears as a snare and whose wires are not
             // silent, are that snare's.
-            if (h.instrument == analysisToms && ring == nullptr && opinionOf (analysisSnare, h.time) >= kSnareBodyDown && wiresAgainstBody (spectrogram, frames, (int) std::lround (h.time * fps)) > kNoWiresDb && wiresRingDb (spectrogram, frames, (int) std::lround (h.time * fps)) > kLoudWiresRingDb)
+            if (h.instrument == analysisToms && ring == nullptr && opinionOf (analysisSnare, h.time) >= kSnareBodyDown && wiresAgainstBody (spectrogram, frames, (int)std::lround (h.time * fps)) > kNoWiresDb && wiresRingDb (spectrogram, frames, (int)std::lround (h.time * fps)) > kLoudWiresRingDb)
             {
                 Hit snare = h;
                 snare.instrument = analysisSnare;
                 kept.push_back (snare);
                 continue;
             }
-            if (h.instrument == analysisToms
-                && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
-                                { return o.instrument == analysisSnare && std::abs (o.time - h.time) <= kSameHit; })
-                && (opinionOf (analysisToms, h.time) < opinionOf (analysisSnare, h.time)
-                    || wiresAgainstBody (tomBands, frames, (int) std::lround (h.time * fps)) > kWiresDb))
+            if (h.instrument == analysisToms && std::any_of (result.hits.begin(), result.hits.end(), [&h] (const Hit& o)
+                                                             { return o.instrument == analysisSnare && std::abs (o.time - h.time) <= kSameHit; }) &&
+                (opinionOf (analysisToms, h.time) < opinionOf (analysisSnare, h.time) || wiresAgainstBody (tomBands, frames, (int)std::lround (h.time * fps)) > kWiresDb))
                 continue;
             if (crashInTheMids (h))
                 continue;
@@ -1503,52 +1504,56 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
         kept.insert (kept.end(), kickedToms.begin(), kickedToms.end());
         const auto judged = kept;
         for (const auto& h : fillToms)
-            if (! swellNotStroke (h.time) && std::any_of (judged.begin(), judged.end(), [&h] (const Hit& o)
-                                                          { return o.instrument == analysisToms && std::abs (o.time - h.time) > kSameHit && std::abs (o.time - h.time) <= kFillSeconds; }))
+            if (!swellNotStroke (h.time) && std::any_of (judged.begin(), judged.end(), [&h] (const Hit& o)
+                                                         { return o.instrument == analysisToms && std::abs (o.time - h.time) > kSameHit && std::abs (o.time - h.time) <= kFillSeconds; }))
                 kept.push_back (h);
         result.hits = std::move (kept);
     }
-    std::sort (result.hits.begin(), result.hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
+    std::sort (result.hits.begin(), result.hits.end(), [] (const Hit& a, const Hit& b)
+               { return a.time < b.time; });
     // One hit per class and moment.
     std::vector<Hit> unique;
     for (const auto& h : result.hits)
-        if (std::none_of (unique.begin(), unique.end(), [&h] (const Hit& u) { return u.instrument == h.instrument && std::abs (u.time - h.time) <= kSameHit; }))
+        if (std::none_of (unique.begin(), unique.end(), [&h] (const Hit& u)
+                          { return u.instrument == h.instrument && std::abs (u.time - h.time) <= kSameHit; }))
             unique.push_back (h);
     result.hits = std::move (unique);
     for (const auto& h : result.hits)
-        result.model.played[(size_t) h.instrument] = true;
-    std::sort (result.hits.begin(), result.hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
+        result.model.played[(size_t)h.instrument] = true;
+    std::sort (result.hits.begin(), result.hits.end(), [] (const Hit& a, const Hit& b)
+               { return a.time < b.time; });
 
     for (auto& g : result.model.gates)
-        g.assign ((size_t) frames, 0.0f);
+        g.assign ((size_t)frames, 0.0f);
     for (const auto& h : result.hits)
     {
-        auto& g = result.model.gates[(size_t) h.instrument];
+        auto& g = result.model.gates[(size_t)h.instrument];
         const float hold = kHold[h.instrument], release = kRelease[h.instrument];
-        const int first = std::max (0, (int) std::floor ((h.time - 0.015) * fps));
-        const int last = std::min (frames - 1, (int) std::ceil ((h.time + hold + 6.0 * release) * fps));
+        const int first = std::max (0, (int)std::floor ((h.time - 0.015) * fps));
+        const int last = std::min (frames - 1, (int)std::ceil ((h.time + hold + 6.0 * release) * fps));
         for (int k = first; k <= last; ++k)
         {
             const double dt = k / fps - h.time;
-            const float v = dt < -0.005 ? (float) ((dt + 0.015) / 0.01) : dt <= hold ? 1.0f : (float) std::exp (-(dt - hold) / release);
-            g[(size_t) k] = std::max (g[(size_t) k], std::clamp (v, 0.0f, 1.0f));
+            const float v = dt < -0.005 ? (float)((dt + 0.015) / 0.01) : dt <= hold ? 1.0f
+                                                                                    : (float)std::exp (-(dt - hold) / release);
+            g[(size_t)k] = std::max (g[(size_t)k], std::clamp (v, 0.0f, 1.0f));
         }
     }
 
     // Onset envelopes: a short pulse at each hit, as strong as the hit against
     // its class's loudest; the drum mix's envelope sums the classes.
-    std::array<float, kClasses> loudestOf {};
+    std::array<float, kClasses> loudestOf{};
     for (const auto& h : result.hits)
-        loudestOf[(size_t) h.instrument] = std::max (loudestOf[(size_t) h.instrument], h.strength);
+        loudestOf[(size_t)h.instrument] = std::max (loudestOf[(size_t)h.instrument], h.strength);
     for (const auto& h : result.hits)
     {
-        auto& env = result.onsets[(size_t) h.instrument];
-        const int k = (int) std::lround (h.time * fps);
-        const float v = loudestOf[(size_t) h.instrument] > 0.0f ? h.strength / loudestOf[(size_t) h.instrument] : 0.0f;
+        auto& env = result.onsets[(size_t)h.instrument];
+        const int k = (int)std::lround (h.time * fps);
+        const float v = loudestOf[(size_t)h.instrument] > 0.0f ? h.strength / loudestOf[(size_t)h.instrument] : 0.0f;
         float pulse = 0.5f * v;
         for (int j = k - 1; j <= k + 6; ++j, pulse = j == k ? v : pulse * 0.6f)
             if (j >= 0 && j < frames)
-                env[(size_t) j] = std::max (env[(size_t) j], pulse);
+                env[(size_t)j] = std::max (env[(size_t)j], pulse);
     }
     auto normalise = [] (std::vector<float>& v)
     {
@@ -1563,13 +1568,13 @@ DrumTranscriber::Result DrumTranscriber::transcribe (const float* x, juce::int64
     {
         normalise (o);
         for (int j = 0; j < frames; ++j)
-            result.onsetEnv[(size_t) j] += o[(size_t) j];
+            result.onsetEnv[(size_t)j] += o[(size_t)j];
     }
     normalise (result.onsetEnv);
 
     for (const auto& h : result.hits)
     {
-        auto& p = result.peaks[(size_t) h.instrument];
+        auto& p = result.peaks[(size_t)h.instrument];
         if (p.empty() || h.time > p.back())
             p.push_back (h.time);
         if (result.rawPeaks.empty() || h.time - result.rawPeaks.back() > 0.015)

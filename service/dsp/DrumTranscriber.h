@@ -40,9 +40,9 @@ public:
 
     struct Hit
     {
-        double time = 0;      // seconds
-        float strength = 0;   // the class's activation rise (relative to the song's loudest drum)
-        int instrument = 0;   // AnalysisInstrument
+        double time = 0;    // seconds
+        float strength = 0; // the class's activation rise (relative to the song's loudest drum)
+        int instrument = 0; // AnalysisInstrument
     };
 
     // The song's factorisation at frameRate, for soft masks: the band
@@ -52,14 +52,14 @@ public:
     {
         int numFrames = 0;
         static constexpr int numBands = DrumModel::numBands;
-        std::array<std::array<float, numBands>, drums::numInstruments> templates {};
+        std::array<std::array<float, numBands>, drums::numInstruments> templates{};
         std::array<std::vector<float>, drums::numInstruments> activations;
         // Per class and frame, 0..1: open from just before each of its hits
         // until its sound has died away; closed for classes without hits.
         std::array<std::vector<float>, drums::numInstruments> gates;
         // The background's band spectrum per frame (numFrames x numBands).
         std::vector<float> background;
-        std::array<bool, drums::numInstruments> played {};
+        std::array<bool, drums::numInstruments> played{};
 
         // The model's magnitude of class c in band b at a time (gated).
         float classAt (int c, int b, double seconds) const;
@@ -76,28 +76,28 @@ public:
     // A peak of one class's activation that may be a hit of that class.
     struct Candidate
     {
-        int frame = 0;        // analysis frame where its rise starts in earnest
-        int instrument = 0;   // AnalysisInstrument
-        float rise = 0;       // relative to the song's loudest drum
+        int frame = 0;      // analysis frame where its rise starts in earnest
+        int instrument = 0; // AnalysisInstrument
+        float rise = 0;     // relative to the song's loudest drum
         // Level against the class's loud hits and the loudest drum, against
         // coincident rises of similar classes, the model's share of what is
         // heard in its bands, the observed rise there, contrast with its
         // surroundings, sharpness, decay after 27/64/150/300 ms, the vote
         // against its partner, centroid, low share, upper mids against the
         // top, the gap since the pair's previous clear peak, the pair's level.
-        std::array<float, DrumModel::numFeatures> features {};
+        std::array<float, DrumModel::numFeatures> features{};
     };
 
     struct Result
     {
         int numFrames = 0;
-        std::vector<Hit> hits;                               // every hit, ascending
-        std::array<std::vector<double>, drums::numInstruments> peaks;  // seconds, ascending
-        std::array<std::vector<float>, drums::numInstruments> onsets;  // numFrames values, maximum 1 (or all 0)
-        std::vector<double> rawPeaks;                        // every hit of the drum mix
-        std::vector<float> onsetEnv;                         // numFrames values, maximum 1 (or all 0)
+        std::vector<Hit> hits;                                        // every hit, ascending
+        std::array<std::vector<double>, drums::numInstruments> peaks; // seconds, ascending
+        std::array<std::vector<float>, drums::numInstruments> onsets; // numFrames values, maximum 1 (or all 0)
+        std::vector<double> rawPeaks;                                 // every hit of the drum mix
+        std::vector<float> onsetEnv;                                  // numFrames values, maximum 1 (or all 0)
         Model model;
-        std::vector<Candidate> candidates;                   // what the detectors chose from
+        std::vector<Candidate> candidates; // what the detectors chose from
     };
 
     // The analysis frame count of a duration: round(seconds x 187.5), at least 1.
@@ -117,6 +117,5 @@ public:
     // The band magnitude spectrogram the transcription works on (numFrames x
     // numBands, frame k centred on k / frameRate), scaled so the signal's peak is 1.
     static std::vector<float> bandSpectrogram (const float* mono, juce::int64 numSamples, double sampleRate, int numFrames);
-
 };
 } // namespace tamril::service

@@ -15,31 +15,37 @@ namespace
 {
 using namespace tamril::drums;
 
-enum Family { lowFamily = 0, midFamily, highFamily, numFamilies };
-constexpr float kFamilyLo[numFamilies] = { 30.0f, 400.0f, 5000.0f };
-constexpr float kFamilyHi[numFamilies] = { 400.0f, 5000.0f, 16000.0f };
+enum Family
+{
+    lowFamily = 0,
+    midFamily,
+    highFamily,
+    numFamilies
+};
+constexpr float kFamilyLo[numFamilies] = {30.0f, 400.0f, 5000.0f};
+constexpr float kFamilyHi[numFamilies] = {400.0f, 5000.0f, 16000.0f};
 
 // Sub-bands of each family whose level rises make up the family's onset
 // strength; summing energy over several bins first keeps the flux of a noisy
 // tail (a snare's wires, a ringing cymbal) steady, so quieter hits stand out.
 constexpr int kSubBands = 5;
 constexpr float kSubEdges[numFamilies][kSubBands + 1] = {
-    { 30, 60, 100, 150, 250, 400 },
-    { 400, 700, 1200, 2000, 3200, 5000 },
-    { 5000, 6500, 8000, 10000, 12500, 16000 },
+    {30, 60, 100, 150, 250, 400},
+    {400, 700, 1200, 2000, 3200, 5000},
+    {5000, 6500, 8000, 10000, 12500, 16000},
 };
 
 // Finer bands for the character of a hit.
 constexpr int kNumFine = 12;
-constexpr float kFineEdges[kNumFine + 1] = { 30, 60, 100, 150, 250, 400, 800, 1500, 3000, 5000, 8000, 12000, 20000 };
+constexpr float kFineEdges[kNumFine + 1] = {30, 60, 100, 150, 250, 400, 800, 1500, 3000, 5000, 8000, 12000, 20000};
 
 // How much energy an instrument of the row family typically puts into the
 // column family's band, relative to its own band; used when a track gives no
 // hits of that family alone to measure it from.
 constexpr float kSpillPrior[numFamilies][numFamilies] = {
-    { 1.0f, 0.02f, 0.001f }, // low (kick, toms) into mid, high
-    { 2.0f, 1.0f, 0.7f },    // mid (snare, claps) into low, high
-    { 0.001f, 0.1f, 1.0f },  // high (hats, cymbals) into low, mid
+    {1.0f, 0.02f, 0.001f}, // low (kick, toms) into mid, high
+    {2.0f, 1.0f, 0.7f},    // mid (snare, claps) into low, high
+    {0.001f, 0.1f, 1.0f},  // high (hats, cymbals) into low, mid
 };
 
 // Hits of different families this close (frames) count as struck together.
@@ -63,8 +69,8 @@ float percentile (std::vector<float> v, double q)
 {
     if (v.empty())
         return 0.0f;
-    auto idx = (size_t) std::clamp ((double) (v.size() - 1) * q, 0.0, (double) (v.size() - 1));
-    std::nth_element (v.begin(), v.begin() + (std::ptrdiff_t) idx, v.end());
+    auto idx = (size_t)std::clamp ((double)(v.size() - 1) * q, 0.0, (double)(v.size() - 1));
+    std::nth_element (v.begin(), v.begin() + (std::ptrdiff_t)idx, v.end());
     return v[idx];
 }
 
@@ -96,15 +102,15 @@ struct Features
 
     static std::pair<float, float> peakAndFloor (const std::vector<float>& e, int k)
     {
-        const int n = (int) e.size();
+        const int n = (int)e.size();
         float peak = 0.0f, floor = std::numeric_limits<float>::max();
         for (int i = std::max (0, k - 1); i <= std::min (n - 1, k + 4); ++i)
-            peak = std::max (peak, e[(size_t) i]);
+            peak = std::max (peak, e[(size_t)i]);
         for (int i = std::max (0, k - 8); i <= std::max (0, k - 3); ++i)
-            floor = std::min (floor, e[(size_t) i]);
+            floor = std::min (floor, e[(size_t)i]);
         if (floor == std::numeric_limits<float>::max())
             floor = 0.0f;
-        return { peak, floor };
+        return {peak, floor};
     }
 };
 
@@ -117,41 +123,44 @@ Features computeFeatures (const float* x, juce::int64 n, double sr, int frames, 
     const int size = fft.getSize(), bins = fft.getNumBins();
     const double binHz = sr / size;
     // A plain Hann window: its smooth rise places onsets consistently.
-    std::vector<float> window ((size_t) size);
+    std::vector<float> window ((size_t)size);
     for (int i = 0; i < size; ++i)
-        window[(size_t) i] = 0.5f - 0.5f * (float) std::cos (2.0 * juce::MathConstants<double>::pi * i / size);
+        window[(size_t)i] = 0.5f - 0.5f * (float)std::cos (2.0 * juce::MathConstants<double>::pi * i / size);
 
-    std::vector<int> binFamily ((size_t) bins, -1), binFine ((size_t) bins, -1), binSub ((size_t) bins, -1);
+    std::vector<int> binFamily ((size_t)bins, -1), binFine ((size_t)bins, -1), binSub ((size_t)bins, -1);
     for (int f = 0; f < bins; ++f)
     {
-        const auto hz = (float) (f * binHz);
+        const auto hz = (float)(f * binHz);
         for (int b = 0; b < numFamilies; ++b)
             if (hz >= kFamilyLo[b] && hz < kFamilyHi[b])
             {
-                binFamily[(size_t) f] = b;
+                binFamily[(size_t)f] = b;
                 for (int j = 0; j < kSubBands; ++j)
                     if (hz >= kSubEdges[b][j] && hz < kSubEdges[b][j + 1])
-                        binSub[(size_t) f] = b * kSubBands + j;
+                        binSub[(size_t)f] = b * kSubBands + j;
             }
         for (int j = 0; j < kNumFine; ++j)
             if (hz >= kFineEdges[j] && hz < kFineEdges[j + 1])
-                binFine[(size_t) f] = j;
+                binFine[(size_t)f] = j;
     }
 
     Features out;
     out.frames = frames;
     out.topBand = sr >= 2.0 * kFineEdges[kNumFine];
-    for (auto& v : out.flux) v.assign ((size_t) frames, 0.0f);
-    for (auto& v : out.energy) v.assign ((size_t) frames, 0.0f);
-    for (auto& v : out.fine) v.assign ((size_t) frames, 0.0f);
+    for (auto& v : out.flux)
+        v.assign ((size_t)frames, 0.0f);
+    for (auto& v : out.energy)
+        v.assign ((size_t)frames, 0.0f);
+    for (auto& v : out.fine)
+        v.assign ((size_t)frames, 0.0f);
 
     const float magScale = scale / (size * 0.25f);
     constexpr int numSub = numFamilies * kSubBands;
 
     // Sub-band energies of every frame first; the flux needs the level two frames back.
-    std::vector<float> sub ((size_t) frames * numSub, 0.0f);
+    std::vector<float> sub ((size_t)frames * numSub, 0.0f);
     parallelFor (frames, [&] (int begin, int end)
-    {
+                 {
         std::vector<float> frame ((size_t) size);
         std::vector<Stft::Complex> spec ((size_t) bins);
         for (int k = begin; k < end; ++k)
@@ -182,8 +191,7 @@ Features computeFeatures (const float* x, juce::int64 n, double sr, int frames, 
                 out.energy[(size_t) b][(size_t) k] = energy[(size_t) b];
             for (int j = 0; j < kNumFine; ++j)
                 out.fine[(size_t) j][(size_t) k] = fine[(size_t) j];
-        }
-    });
+        } });
 
     // Level rises in dB, counted from a floor 50 dB under the sub-band's loudest frame.
     std::vector<float> floorOf (numSub, 0.0f);
@@ -191,8 +199,8 @@ Features computeFeatures (const float* x, juce::int64 n, double sr, int frames, 
     {
         float top = 0.0f;
         for (int k = 0; k < frames; ++k)
-            top = std::max (top, sub[(size_t) k * numSub + (size_t) j]);
-        floorOf[(size_t) j] = std::max (top * 1.0e-5f, 1.0e-12f);
+            top = std::max (top, sub[(size_t)k * numSub + (size_t)j]);
+        floorOf[(size_t)j] = std::max (top * 1.0e-5f, 1.0e-12f);
     }
     for (int k = 0; k < frames; ++k)
         for (int b = 0; b < numFamilies; ++b)
@@ -200,21 +208,21 @@ Features computeFeatures (const float* x, juce::int64 n, double sr, int frames, 
             float rise = 0.0f;
             for (int j = b * kSubBands; j < (b + 1) * kSubBands; ++j)
             {
-                const float now = 10.0f * std::log10 (sub[(size_t) k * numSub + (size_t) j] + floorOf[(size_t) j]);
-                const float before = k >= kFluxLag ? 10.0f * std::log10 (sub[(size_t) (k - kFluxLag) * numSub + (size_t) j] + floorOf[(size_t) j])
-                                                   : 10.0f * std::log10 (floorOf[(size_t) j]);
+                const float now = 10.0f * std::log10 (sub[(size_t)k * numSub + (size_t)j] + floorOf[(size_t)j]);
+                const float before = k >= kFluxLag ? 10.0f * std::log10 (sub[(size_t)(k - kFluxLag) * numSub + (size_t)j] + floorOf[(size_t)j])
+                                                   : 10.0f * std::log10 (floorOf[(size_t)j]);
                 rise += std::max (0.0f, now - before);
             }
-            out.flux[(size_t) b][(size_t) k] = rise / kSubBands;
+            out.flux[(size_t)b][(size_t)k] = rise / kSubBands;
         }
     return out;
 }
 
 std::vector<Candidate> pickPeaks (const Features& features, int family)
 {
-    const auto& flux = features.flux[(size_t) family];
-    const auto& energy = features.energy[(size_t) family];
-    const int n = (int) flux.size();
+    const auto& flux = features.flux[(size_t)family];
+    const auto& energy = features.energy[(size_t)family];
+    const int n = (int)flux.size();
     std::vector<Candidate> found;
     const float top = percentile (flux, 0.995);
     const float loudest = *std::max_element (energy.begin(), energy.end());
@@ -227,28 +235,28 @@ std::vector<Candidate> pickPeaks (const Features& features, int family)
     constexpr int meanWindow = 20;
     for (int k = 1; k < n - 1; ++k)
     {
-        const float v = flux[(size_t) k] / top;
+        const float v = flux[(size_t)k] / top;
         if (v < 0.1f)
             continue;
         bool isMax = true;
         for (int i = std::max (0, k - localMax); i <= std::min (n - 1, k + localMax) && isMax; ++i)
-            if (flux[(size_t) i] > flux[(size_t) k] || (i < k && flux[(size_t) i] == flux[(size_t) k]))
+            if (flux[(size_t)i] > flux[(size_t)k] || (i < k && flux[(size_t)i] == flux[(size_t)k]))
                 isMax = false;
-        if (! isMax)
+        if (!isMax)
             continue;
         double sum = 0;
         int count = 0;
         for (int i = std::max (0, k - meanWindow); i <= std::min (n - 1, k + meanWindow); ++i, ++count)
-            sum += flux[(size_t) i];
-        if (v < (float) (sum / std::max (1, count)) / top + 0.06f)
+            sum += flux[(size_t)i];
+        if (v < (float)(sum / std::max (1, count)) / top + 0.06f)
             continue;
         // Ignore rises in a band that is nearly silent next to its loudest moment.
         float e = 0.0f;
         for (int i = k; i <= std::min (n - 1, k + 4); ++i)
-            e = std::max (e, energy[(size_t) i]);
+            e = std::max (e, energy[(size_t)i]);
         if (e < loudest * 1.0e-4f)
             continue;
-        found.push_back ({ k, flux[(size_t) k], family, true, Features::rise (energy, k) });
+        found.push_back ({k, flux[(size_t)k], family, true, Features::rise (energy, k)});
     }
     if (family == lowFamily)
     {
@@ -257,7 +265,9 @@ std::vector<Candidate> pickPeaks (const Features& features, int family)
             for (size_t j = i; j-- > 0 && found[i].frame - found[j].frame <= 28;)
                 if (found[j].keep && found[j].rise > 4.0f * found[i].rise)
                     found[i].keep = false;
-        found.erase (std::remove_if (found.begin(), found.end(), [] (const Candidate& c) { return ! c.keep; }), found.end());
+        found.erase (std::remove_if (found.begin(), found.end(), [] (const Candidate& c)
+                                     { return !c.keep; }),
+                     found.end());
     }
     return found;
 }
@@ -272,8 +282,8 @@ constexpr int kLoneHighHits = 8;
 
 bool highHitAlone (const std::array<std::vector<Candidate>, numFamilies>& families, const Candidate& c)
 {
-    for (const int o : { lowFamily, midFamily })
-        for (const auto& d : families[(size_t) o])
+    for (const int o : {lowFamily, midFamily})
+        for (const auto& d : families[(size_t)o])
             if (std::abs (d.frame - c.frame) <= kCoincidence)
                 return false;
     return true;
@@ -285,7 +295,7 @@ float loneHighReference (const std::array<std::vector<Candidate>, numFamilies>& 
     for (const auto& c : families[highFamily])
         if (highHitAlone (families, c))
             lone.push_back (c.rise);
-    return (int) lone.size() >= kLoneHighHits ? percentile (lone, 0.98) : std::numeric_limits<float>::max();
+    return (int)lone.size() >= kLoneHighHits ? percentile (lone, 0.98) : std::numeric_limits<float>::max();
 }
 
 // A high-band rise under the bar the loud strokes set (see removeSpill)
@@ -319,24 +329,27 @@ void removeSpill (const Features& features, std::array<std::vector<Candidate>, n
         const float strong = percentile (rises, 0.98);
         // Cymbals and hats ring on under louder hits and rise only a little above
         // them; in the low band, small rises are mostly bass notes.
-        const float share = list.empty() ? 0.0f : (list.front().family == lowFamily ? 0.05f : list.front().family == midFamily ? 0.03f : 0.01f);
+        const float share = list.empty() ? 0.0f : (list.front().family == lowFamily ? 0.05f : list.front().family == midFamily ? 0.03f
+                                                                                                                               : 0.01f);
         // The low and mid families come first, so a high-band hit's company is known.
-        const bool high = ! list.empty() && list.front().family == highFamily;
+        const bool high = !list.empty() && list.front().family == highFamily;
         const float hatsOwn = high ? std::min (strong, loneHighReference (families)) : strong;
         for (auto& c : list)
         {
             c.underLoudDrums = c.rise < share * strong;
             c.keep = c.rise >= share * (high && highHitAlone (families, c) ? hatsOwn : strong);
-            if (high && ! c.keep && Features::riseDb (features.energy[highFamily], c.frame) >= kQuietStrokeDb)
+            if (high && !c.keep && Features::riseDb (features.energy[highFamily], c.frame) >= kQuietStrokeDb)
                 quietHigh.push_back (c);
         }
-        list.erase (std::remove_if (list.begin(), list.end(), [] (const Candidate& c) { return ! c.keep; }), list.end());
+        list.erase (std::remove_if (list.begin(), list.end(), [] (const Candidate& c)
+                                    { return !c.keep; }),
+                    list.end());
     }
 
     auto nearest = [&] (int frame, int family) -> const Candidate*
     {
         const Candidate* best = nullptr;
-        for (const auto& c : families[(size_t) family])
+        for (const auto& c : families[(size_t)family])
             if (std::abs (c.frame - frame) <= kCoincidence && (best == nullptr || c.rise > best->rise))
                 best = &c;
         return best;
@@ -349,24 +362,24 @@ void removeSpill (const Features& features, std::array<std::vector<Candidate>, n
         return true;
     };
 
-    std::array<float, numFamilies> typical {};
-    std::array<int, numFamilies> aloneCount {};
+    std::array<float, numFamilies> typical{};
+    std::array<int, numFamilies> aloneCount{};
     float spill[numFamilies][numFamilies];
     for (int b = 0; b < numFamilies; ++b)
     {
         std::vector<float> rises;
         std::vector<const Candidate*> aloneHits;
-        for (const auto& c : families[(size_t) b])
+        for (const auto& c : families[(size_t)b])
             rises.push_back (c.rise);
-        typical[(size_t) b] = std::max (1.0e-12f, percentile (rises, 0.98));
+        typical[(size_t)b] = std::max (1.0e-12f, percentile (rises, 0.98));
         // Hits of its own say what a family spills into the others; only
         // clear ones show that the family is really played in this track.
-        for (const auto& c : families[(size_t) b])
+        for (const auto& c : families[(size_t)b])
             if (isAlone (c, b))
             {
                 aloneHits.push_back (&c);
-                if (c.rise >= 0.1f * typical[(size_t) b])
-                    ++aloneCount[(size_t) b];
+                if (c.rise >= 0.1f * typical[(size_t)b])
+                    ++aloneCount[(size_t)b];
             }
 
         // How much of its own rise a family's lone hits put into the other bands.
@@ -379,8 +392,8 @@ void removeSpill (const Features& features, std::array<std::vector<Candidate>, n
             // Hats far under the other drums' spill say nothing of what
             // those drums spill into the other bands.
             for (const auto* c : aloneHits)
-                if (c->rise > 0.0f && ! c->underLoudDrums)
-                    ratios.push_back (Features::rise (features.energy[(size_t) a], c->frame) / c->rise);
+                if (c->rise > 0.0f && !c->underLoudDrums)
+                    ratios.push_back (Features::rise (features.energy[(size_t)a], c->frame) / c->rise);
             if (ratios.size() >= 3)
                 spill[b][a] = medianOf (ratios);
         }
@@ -390,25 +403,25 @@ void removeSpill (const Features& features, std::array<std::vector<Candidate>, n
     {
         // A family heard alone elsewhere in the track is plausible in a
         // combined hit too; one never heard alone must clearly exceed the spill.
-        const bool heardAlone = aloneCount[(size_t) a] >= 3;
+        const bool heardAlone = aloneCount[(size_t)a] >= 3;
         const float factor = heardAlone ? kHeardOverSpill : kUnheardOverSpill;
-        for (auto& c : families[(size_t) a])
+        for (auto& c : families[(size_t)a])
         {
-            const float standing = c.rise / typical[(size_t) a];
+            const float standing = c.rise / typical[(size_t)a];
             float expected = 0.0f;
             for (int b = 0; b < numFamilies; ++b)
             {
                 if (b == a)
                     continue;
                 const auto* other = nearest (c.frame, b);
-                if (other == nullptr || other->rise / typical[(size_t) b] <= standing)
+                if (other == nullptr || other->rise / typical[(size_t)b] <= standing)
                     continue;
-                expected += spill[b][a] * Features::rise (features.energy[(size_t) b], c.frame);
+                expected += spill[b][a] * Features::rise (features.energy[(size_t)b], c.frame);
             }
             if (expected > 0.0f && c.rise <= factor * expected)
             {
                 c.keep = false;
-                if (a == midFamily && ! heardAlone && c.rise > kHeardOverSpill * expected)
+                if (a == midFamily && !heardAlone && c.rise > kHeardOverSpill * expected)
                     midUnderSpill.push_back (c);
                 if (a == highFamily)
                     highUnderSpill.push_back (c);
@@ -417,7 +430,9 @@ void removeSpill (const Features& features, std::array<std::vector<Candidate>, n
     }
 
     for (auto& list : families)
-        list.erase (std::remove_if (list.begin(), list.end(), [] (const Candidate& c) { return ! c.keep; }), list.end());
+        list.erase (std::remove_if (list.begin(), list.end(), [] (const Candidate& c)
+                                    { return !c.keep; }),
+                    list.end());
 }
 
 float toDb (float power)
@@ -428,12 +443,12 @@ float toDb (float power)
 int classifyLow (const Features& f, int k)
 {
     // The pitch of the body after the attack: a kick sits low, toms higher.
-    constexpr float centres[5] = { 45, 80, 125, 200, 320 };
+    constexpr float centres[5] = {45, 80, 125, 200, 320};
     double weighted = 0, total = 0;
     for (int i = k + 2; i <= std::min (f.frames - 1, k + 12); ++i)
         for (int j = 0; j < 5; ++j)
         {
-            const float e = f.fine[(size_t) j][(size_t) i];
+            const float e = f.fine[(size_t)j][(size_t)i];
             weighted += e * centres[j];
             total += e;
         }
@@ -447,7 +462,7 @@ int classifyMid (const Features& f, int k)
     const float body = Features::rise (f.fine[3], k) + Features::rise (f.fine[4], k);
     float noise = 0.0f;
     for (int j = 6; j <= 8; ++j)
-        noise += Features::rise (f.fine[(size_t) j], k);
+        noise += Features::rise (f.fine[(size_t)j], k);
     return (noise > 0.0f && body < 0.03f * noise) ? analysisClaps : analysisSnare;
 }
 
@@ -508,16 +523,16 @@ bool shakerGrain (double decay, float midsRise, float highRise)
 // the top.
 bool darkTail (const Features& ring, int peakFrame, int lastFrame)
 {
-    if (! ring.topBand)
+    if (!ring.topBand)
         return false;
-    const int last = std::min (lastFrame, peakFrame + (int) std::lround (kDarkTailSeconds * FamilyOnsets::frameRate));
+    const int last = std::min (lastFrame, peakFrame + (int)std::lround (kDarkTailSeconds * FamilyOnsets::frameRate));
     double top = 0, wash = 0;
     for (int i = peakFrame + 4; i <= last; ++i)
     {
-        top += ring.fine[11][(size_t) i];
-        wash += ring.fine[9][(size_t) i];
+        top += ring.fine[11][(size_t)i];
+        wash += ring.fine[9][(size_t)i];
     }
-    return wash > 0.0 && toDb ((float) top) - toDb ((float) wash) <= kDarkTopDb;
+    return wash > 0.0 && toDb ((float)top) - toDb ((float)wash) <= kDarkTopDb;
 }
 
 // A stroke whose band has fallen kClickFallDb kClickSeconds after its peak,
@@ -540,35 +555,35 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
     // When a snare or clap rings underneath, take away its share of the band
     // (its own ratio of high to mid energy, the smallest seen after the hit).
     const int n = f.frames;
-    const int lastFrame = std::min (n - 1, std::min (nextFrame - 2, k + (int) (1.5 * FamilyOnsets::frameRate)));
+    const int lastFrame = std::min (n - 1, std::min (nextFrame - 2, k + (int)(1.5 * FamilyOnsets::frameRate)));
     if (struckKind != nullptr)
         *struckKind = -1;
     const auto& high = ring.energy[highFamily];
     const auto& mid = ring.energy[midFamily];
     float ratio = std::numeric_limits<float>::max();
     for (int i = k + 1; i <= lastFrame; ++i)
-        if (mid[(size_t) i] > 0.0f)
-            ratio = std::min (ratio, high[(size_t) i] / mid[(size_t) i]);
-    if (! coincidentMid || ratio == std::numeric_limits<float>::max())
+        if (mid[(size_t)i] > 0.0f)
+            ratio = std::min (ratio, high[(size_t)i] / mid[(size_t)i]);
+    if (!coincidentMid || ratio == std::numeric_limits<float>::max())
         ratio = 0.0f;
-    std::vector<float> e ((size_t) n, 0.0f);
+    std::vector<float> e ((size_t)n, 0.0f);
     for (int i = std::max (0, k - 8); i <= lastFrame; ++i)
-        e[(size_t) i] = std::max (high[(size_t) i] - ratio * mid[(size_t) i], high[(size_t) i] * 1.0e-4f);
+        e[(size_t)i] = std::max (high[(size_t)i] - ratio * mid[(size_t)i], high[(size_t)i] * 1.0e-4f);
 
     int peakFrame = k;
     for (int i = k; i <= std::min (n - 1, k + 3); ++i)
-        if (e[(size_t) i] > e[(size_t) peakFrame])
+        if (e[(size_t)i] > e[(size_t)peakFrame])
             peakFrame = i;
     float floor = std::numeric_limits<float>::max();
     for (int i = std::max (0, k - 8); i <= std::max (0, k - 3); ++i)
-        floor = std::min (floor, e[(size_t) i]);
-    const float peakDb = toDb (e[(size_t) peakFrame]);
+        floor = std::min (floor, e[(size_t)i]);
+    const float peakDb = toDb (e[(size_t)peakFrame]);
     const float floorDb = floor == std::numeric_limits<float>::max() ? peakDb - 60.0f : toDb (floor);
     const float drop = std::min (12.0f, 0.5f * (peakDb - floorDb));
 
     double decay = -1.0;
     for (int i = peakFrame + 1; i <= lastFrame; ++i)
-        if (toDb (e[(size_t) i]) <= peakDb - drop)
+        if (toDb (e[(size_t)i]) <= peakDb - drop)
         {
             decay = (i - peakFrame) / FamilyOnsets::frameRate;
             break;
@@ -598,12 +613,12 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
     // the end of its gap.
     float rawFloor = std::numeric_limits<float>::max();
     for (int i = std::max (0, k - 8); i <= std::max (0, k - 3); ++i)
-        rawFloor = std::min (rawFloor, high[(size_t) i]);
-    const float rawPeakDb = toDb (high[(size_t) peakFrame]);
+        rawFloor = std::min (rawFloor, high[(size_t)i]);
+    const float rawPeakDb = toDb (high[(size_t)peakFrame]);
     const float rawRiseDb = rawFloor == std::numeric_limits<float>::max() ? 60.0f : rawPeakDb - toDb (rawFloor);
     float rawEndDb = -200.0f;
     for (int i = std::max (peakFrame + 1, lastFrame - 2); i <= lastFrame; ++i)
-        rawEndDb = std::max (rawEndDb, toDb (high[(size_t) i]));
+        rawEndDb = std::max (rawEndDb, toDb (high[(size_t)i]));
     const bool ringsOn = window >= kRingMinSeconds && rawPeakDb - rawEndDb < kRingFallDbPerSecond * window && rawRiseDb < kRingRiseDb;
 
     // Under a snare the measured decay of a closed hat still runs long.
@@ -611,8 +626,8 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
     const double measured = decay >= 0.0 ? decay : window;
     auto fallAt = [&] (double seconds)
     {
-        const int i = std::min (lastFrame, peakFrame + (int) std::lround (seconds * FamilyOnsets::frameRate));
-        return i <= peakFrame ? 0.0f : peakDb - toDb (e[(size_t) i]);
+        const int i = std::min (lastFrame, peakFrame + (int)std::lround (seconds * FamilyOnsets::frameRate));
+        return i <= peakFrame ? 0.0f : peakDb - toDb (e[(size_t)i]);
     };
     if (dullClick != nullptr)
         *dullClick = fallAt (kClickSeconds) >= kClickFallDb && top < kClickTopShare * (top + low);
@@ -625,9 +640,8 @@ int classifyHigh (const Features& f, const Features& ring, int k, int nextFrame,
         // ring well after the stroke.
         if (ringsOn)
         {
-            const int q = peakFrame + (int) std::lround (kHeldSeconds * FamilyOnsets::frameRate);
-            if (q <= lastFrame && rawFloor != std::numeric_limits<float>::max()
-                && high[(size_t) q] - rawFloor < kHeldShare * std::max (high[(size_t) peakFrame] - rawFloor, 1.0e-12f))
+            const int q = peakFrame + (int)std::lround (kHeldSeconds * FamilyOnsets::frameRate);
+            if (q <= lastFrame && rawFloor != std::numeric_limits<float>::max() && high[(size_t)q] - rawFloor < kHeldShare * std::max (high[(size_t)peakFrame] - rawFloor, 1.0e-12f))
                 return shortKind();
         }
         // A ride struck again over its own ring leaves the band, by its next
@@ -695,10 +709,10 @@ bool fallsAway (const Features& ring, int k, int nextFrame)
     const int n = ring.frames;
     int peak = k;
     for (int i = k; i <= std::min (n - 1, k + 3); ++i)
-        if (e[(size_t) i] > e[(size_t) peak])
+        if (e[(size_t)i] > e[(size_t)peak])
             peak = i;
-    const int at = std::min ({ n - 1, nextFrame - 2, peak + (int) std::lround (kAwaySeconds * FamilyOnsets::frameRate) });
-    return at > peak && toDb (e[(size_t) peak]) - toDb (e[(size_t) at]) >= kAwayDb;
+    const int at = std::min ({n - 1, nextFrame - 2, peak + (int)std::lround (kAwaySeconds * FamilyOnsets::frameRate)});
+    return at > peak && toDb (e[(size_t)peak]) - toDb (e[(size_t)at]) >= kAwayDb;
 }
 
 // Whether a high-band hit was struck over a steady ring: the band rang at
@@ -709,14 +723,14 @@ bool overSteadyRing (const Features& ring, int k, int nextFrame, float ringBefor
 {
     const auto& e = ring.energy[highFamily];
     const int n = ring.frames;
-    const int last = std::min ({ n - 1, nextFrame - 2, k + (int) (1.5 * FamilyOnsets::frameRate) });
+    const int last = std::min ({n - 1, nextFrame - 2, k + (int)(1.5 * FamilyOnsets::frameRate)});
     if (ringBeforeDb < kSteadyRingDb || k < 3 || last <= k)
         return false;
     float before = std::numeric_limits<float>::max(), end = 0.0f;
     for (int i = std::max (0, k - 8); i <= k - 3; ++i)
-        before = std::min (before, e[(size_t) i]);
+        before = std::min (before, e[(size_t)i]);
     for (int i = std::max (k + 1, last - 2); i <= last; ++i)
-        end = std::max (end, e[(size_t) i]);
+        end = std::max (end, e[(size_t)i]);
     return toDb (end) - toDb (before) <= kSteadyDb;
 }
 
@@ -748,20 +762,20 @@ std::vector<int> patternClasses (const std::vector<Candidate>& hits, const std::
                                  const std::vector<int>& struck, const std::vector<int>& now)
 {
     const auto n = hits.size();
-    const auto side = (size_t) kPatternStrokes;
-    const int gap = (int) std::lround (kPatternGapSeconds * FamilyOnsets::frameRate);
+    const auto side = (size_t)kPatternStrokes;
+    const int gap = (int)std::lround (kPatternGapSeconds * FamilyOnsets::frameRate);
     std::vector<int> out (n, -1);
     for (size_t i = side; i + side < n; ++i)
     {
         const bool hat = own[i] == analysisHiHats && now[i] == analysisHiHats;
         const bool ride = own[i] == analysisRide && struck[i] == analysisHiHats && now[i] == analysisRide;
-        if (crashStarts[i] || ! (hat || ride))
+        if (crashStarts[i] || !(hat || ride))
             continue;
         const int other = hat ? analysisRide : analysisHiHats;
         bool all = true;
         for (size_t j = i - side; j <= i + side && all; ++j)
             if (j != i)
-                all = ! crashStarts[j] && own[j] == other && std::abs (hits[j].frame - hits[j < i ? j + 1 : j - 1].frame) <= gap;
+                all = !crashStarts[j] && own[j] == other && std::abs (hits[j].frame - hits[j < i ? j + 1 : j - 1].frame) <= gap;
         if (all)
             out[i] = other;
     }
@@ -780,13 +794,13 @@ RingLevels ringLevels (const Features& ring, int k, float loud)
     auto lowest = [&] (double from, double to)
     {
         float m = std::numeric_limits<float>::max();
-        const int first = std::max (0, k + (int) std::lround (from * FamilyOnsets::frameRate));
-        const int last = std::min (n - 1, k + (int) std::lround (to * FamilyOnsets::frameRate));
+        const int first = std::max (0, k + (int)std::lround (from * FamilyOnsets::frameRate));
+        const int last = std::min (n - 1, k + (int)std::lround (to * FamilyOnsets::frameRate));
         for (int i = first; i <= last; ++i)
-            m = std::min (m, e[(size_t) i]);
+            m = std::min (m, e[(size_t)i]);
         return m == std::numeric_limits<float>::max() ? 0.0f : m;
     };
-    return { toDb (lowest (-0.15, -0.02) / loud), toDb (lowest (kCrashRingFrom, kCrashRingTo) / loud), toDb (lowest (0.06, kCrashRingFrom) / loud) };
+    return {toDb (lowest (-0.15, -0.02) / loud), toDb (lowest (kCrashRingFrom, kCrashRingTo) / loud), toDb (lowest (0.06, kCrashRingFrom) / loud)};
 }
 
 // The ring levels around each high-band hit (frames ascending).
@@ -806,10 +820,10 @@ float ringGainInTheMids (const Features& ring, int k)
     auto lowest = [&] (double from, double to)
     {
         float m = std::numeric_limits<float>::max();
-        const int first = std::max (0, k + (int) std::lround (from * FamilyOnsets::frameRate));
-        const int last = std::min (ring.frames - 1, k + (int) std::lround (to * FamilyOnsets::frameRate));
+        const int first = std::max (0, k + (int)std::lround (from * FamilyOnsets::frameRate));
+        const int last = std::min (ring.frames - 1, k + (int)std::lround (to * FamilyOnsets::frameRate));
         for (int i = first; i <= last; ++i)
-            m = std::min (m, ring.fine[8][(size_t) i]);
+            m = std::min (m, ring.fine[8][(size_t)i]);
         return m == std::numeric_limits<float>::max() ? 0.0f : m;
     };
     return toDb (lowest (kCrashRingFrom, kCrashRingTo)) - toDb (lowest (-0.15, -0.02));
@@ -819,12 +833,12 @@ float ringGainInTheMids (const Features& ring, int k)
 std::vector<bool> crashRingStarts (const Features& ring, const std::vector<Candidate>& hits, const std::vector<RingLevels>& levels)
 {
     std::vector<bool> out (hits.size(), false);
-    const int reach = (int) std::lround (kCrashRingTo * FamilyOnsets::frameRate);
+    const int reach = (int)std::lround (kCrashRingTo * FamilyOnsets::frameRate);
     for (size_t i = 0; i < hits.size(); ++i)
     {
         const auto& l = levels[i];
         // The ring must fit in the song.
-        if (hits[i].frame + (int) std::lround (kCrashRingFrom * FamilyOnsets::frameRate) >= ring.frames)
+        if (hits[i].frame + (int)std::lround (kCrashRingFrom * FamilyOnsets::frameRate) >= ring.frames)
             continue;
         if (l.after < kCrashRingDb || l.soon < l.after - kCrashRingGapDb)
             continue;
@@ -832,21 +846,21 @@ std::vector<bool> crashRingStarts (const Features& ring, const std::vector<Candi
             continue;
         // A crash's ring is broad: its upper mids ring with its top.
         {
-            const int from = hits[i].frame + (int) std::lround (kCrashRingFrom * FamilyOnsets::frameRate);
+            const int from = hits[i].frame + (int)std::lround (kCrashRingFrom * FamilyOnsets::frameRate);
             const int to = std::min (ring.frames - 1, hits[i].frame + reach);
             double mids = 0, top = 0;
             for (int q = from; q <= to; ++q)
             {
-                mids += ring.fine[8][(size_t) q];
-                top += ring.fine[9][(size_t) q] + ring.fine[10][(size_t) q] + ring.fine[11][(size_t) q];
+                mids += ring.fine[8][(size_t)q];
+                top += ring.fine[9][(size_t)q] + ring.fine[10][(size_t)q] + ring.fine[11][(size_t)q];
             }
-            if (toDb ((float) mids) - toDb ((float) top) < kCrashRingMidsDb)
+            if (toDb ((float)mids) - toDb ((float)top) < kCrashRingMidsDb)
                 continue;
         }
         bool later = false;
         for (size_t j = i + 1; j < hits.size() && hits[j].frame - hits[i].frame <= reach; ++j)
             later = later || levels[j].before < l.after - kCrashLaterDb;
-        out[i] = ! later;
+        out[i] = !later;
     }
     return out;
 }
@@ -861,14 +875,15 @@ struct Envelope
 
 std::array<Envelope, numFamilies> familyEnvelopes (const float* x, juce::int64 n, double sr)
 {
-    const int block = std::max (1, (int) std::lround (sr * 0.001));
+    const int block = std::max (1, (int)std::lround (sr * 0.001));
     std::array<Envelope, numFamilies> out;
     for (auto& e : out)
     {
         e.blockSeconds = block / sr;
-        e.energy.assign ((size_t) (n / block + 1), 0.0f);
+        e.energy.assign ((size_t)(n / block + 1), 0.0f);
     }
-    auto coefficient = [sr] (double hz) { return (float) std::exp (-2.0 * juce::MathConstants<double>::pi * hz / sr); };
+    auto coefficient = [sr] (double hz)
+    { return (float)std::exp (-2.0 * juce::MathConstants<double>::pi * hz / sr); };
     const float lpLow = coefficient (200.0), hpMid = coefficient (400.0), lpMid = coefficient (5000.0), hpHigh = coefficient (5000.0);
     float l1 = 0, l2 = 0, m1 = 0, mPrev = 0, m2 = 0, h1 = 0, h1Prev = 0, h2 = 0, hPrev = 0;
     for (juce::int64 i = 0; i < n; ++i)
@@ -883,7 +898,7 @@ std::array<Envelope, numFamilies> familyEnvelopes (const float* x, juce::int64 n
         hPrev = v;
         h2 = hpHigh * (h2 + h1 - h1Prev);
         h1Prev = h1;
-        const auto b = (size_t) (i / block);
+        const auto b = (size_t)(i / block);
         out[lowFamily].energy[b] += l2 * l2;
         out[midFamily].energy[b] += m2 * m2;
         out[highFamily].energy[b] += h2 * h2;
@@ -895,19 +910,19 @@ std::array<Envelope, numFamilies> familyEnvelopes (const float* x, juce::int64 n
 // of the way from the level before to the peak just after.
 double refineOnset (const Envelope& e, double frameTime)
 {
-    const int count = (int) e.energy.size();
-    const int centre = (int) std::lround (frameTime / e.blockSeconds);
+    const int count = (int)e.energy.size();
+    const int centre = (int)std::lround (frameTime / e.blockSeconds);
     const int from = std::clamp (centre - 30, 0, count - 1), to = std::clamp (centre + 25, 0, count - 1);
     int peak = from;
     for (int m = from; m <= to; ++m)
-        if (e.energy[(size_t) m] > e.energy[(size_t) peak])
+        if (e.energy[(size_t)m] > e.energy[(size_t)peak])
             peak = m;
-    float floor = e.energy[(size_t) peak];
+    float floor = e.energy[(size_t)peak];
     for (int m = std::max (0, from - 15); m <= from; ++m)
-        floor = std::min (floor, e.energy[(size_t) m]);
-    const float threshold = floor + 0.2f * (e.energy[(size_t) peak] - floor);
+        floor = std::min (floor, e.energy[(size_t)m]);
+    const float threshold = floor + 0.2f * (e.energy[(size_t)peak] - floor);
     int onset = peak;
-    while (onset > from && e.energy[(size_t) onset - 1] >= threshold)
+    while (onset > from && e.energy[(size_t)onset - 1] >= threshold)
         --onset;
     return std::max (0.0, onset * e.blockSeconds);
 }
@@ -929,7 +944,7 @@ std::vector<FamilyOnsets::Hit> quietHatStrokes (const Features& features, const 
         if (struckWithAnother)
             continue;
         int next = features.frames;
-        for (const auto* list : { &families[highFamily], &quietHigh })
+        for (const auto* list : {&families[highFamily], &quietHigh})
             for (const auto& c : *list)
                 if (c.frame > q.frame)
                 {
@@ -953,7 +968,7 @@ std::vector<FamilyOnsets::Hit> quietHatStrokes (const Features& features, const 
 std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64 n, double sr, const float* ring)
 {
     std::vector<Hit> hits;
-    const int frames = std::max (1, (int) std::llround ((double) n / sr * frameRate));
+    const int frames = std::max (1, (int)std::llround ((double)n / sr * frameRate));
 
     float peak = 0.0f;
     for (juce::int64 i = 0; i < n; ++i)
@@ -976,7 +991,7 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
 
     std::array<std::vector<Candidate>, numFamilies> families;
     for (int b = 0; b < numFamilies; ++b)
-        families[(size_t) b] = pickPeaks (features, b);
+        families[(size_t)b] = pickPeaks (features, b);
     std::vector<Candidate> quietHigh, midUnderSpill, highUnderSpill;
     removeSpill (features, families, quietHigh, midUnderSpill, highUnderSpill);
 
@@ -994,7 +1009,7 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
     std::vector<HighStroke> highStrokes;
     for (int b = 0; b < numFamilies; ++b)
     {
-        const auto& list = families[(size_t) b];
+        const auto& list = families[(size_t)b];
         for (size_t i = 0; i < list.size(); ++i)
         {
             const int k = list[i].frame;
@@ -1016,16 +1031,15 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
                 // A ride struck again while it rings falls no faster than an
                 // open hat over the short gap to its next stroke; an open hat
                 // struck out of a ride's ring is such a ride stroke.
-                if (instrument == analysisOpenHats && previousHigh == analysisRide && k - previousFrame <= (int) (kRideGapSeconds * frameRate)
-                    && highLevels[i].before >= kRideRingDb)
+                if (instrument == analysisOpenHats && previousHigh == analysisRide && k - previousFrame <= (int)(kRideGapSeconds * frameRate) && highLevels[i].before >= kRideRingDb)
                     instrument = analysisRide;
                 previousHigh = instrument;
                 previousFrame = k;
             }
 
             Hit h;
-            h.time = refineOnset (envelopes[(size_t) b], k / frameRate);
-            h.strength = Features::rise (features.energy[(size_t) b], k);
+            h.time = refineOnset (envelopes[(size_t)b], k / frameRate);
+            h.strength = Features::rise (features.energy[(size_t)b], k);
             h.instrument = instrument;
             if (b == highFamily)
             {
@@ -1065,8 +1079,8 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
     // crash's ring taken for the ride are the hats that the strokes after
     // the ring has faded are, when most of those are hats.
     const auto& highList = families[highFamily];
-    const int ringFrom = (int) std::lround (kSectionAfterCrash[0] * frameRate), ringTo = (int) std::lround (kSectionAfterCrash[1] * frameRate);
-    const int inRing = (int) std::lround (kSectionRingSeconds * frameRate), early = (int) std::lround (0.02 * frameRate);
+    const int ringFrom = (int)std::lround (kSectionAfterCrash[0] * frameRate), ringTo = (int)std::lround (kSectionAfterCrash[1] * frameRate);
+    const int inRing = (int)std::lround (kSectionRingSeconds * frameRate), early = (int)std::lround (0.02 * frameRate);
     int crashFrame = -1;
     size_t crashIndex = 0;
     for (size_t i = 0; i < highList.size(); ++i)
@@ -1126,7 +1140,8 @@ std::vector<FamilyOnsets::Hit> FamilyOnsets::detect (const float* x, juce::int64
         h.highUnderSpill = true;
         hits.push_back (h);
     }
-    std::sort (hits.begin(), hits.end(), [] (const Hit& a, const Hit& b) { return a.time < b.time; });
+    std::sort (hits.begin(), hits.end(), [] (const Hit& a, const Hit& b)
+               { return a.time < b.time; });
     return hits;
 }
 } // namespace tamril::service

@@ -23,14 +23,14 @@ public:
 
     struct Hit
     {
-        double time = 0;      // seconds
-        float strength = 0;   // energy rise in its family's band (relative)
-        int instrument = 0;   // AnalysisInstrument
-        bool crashRing = false; // a crash's ring starts with this high-band hit
-        bool fallsAway = false; // a high-band hit whose band is gone soon after: no crash rings there
-        bool steadyRide = false; // a ride stroke struck again over the band's steady ring: no crash either
-        bool underSpill = false; // a mid-band rise taken for a louder family's spill only because the mids were never heard alone
-        bool dullClick = false;  // a high-band hit that is gone at once and dull: maybe only a drum's stick heard up there
+        double time = 0;             // seconds
+        float strength = 0;          // energy rise in its family's band (relative)
+        int instrument = 0;          // AnalysisInstrument
+        bool crashRing = false;      // a crash's ring starts with this high-band hit
+        bool fallsAway = false;      // a high-band hit whose band is gone soon after: no crash rings there
+        bool steadyRide = false;     // a ride stroke struck again over the band's steady ring: no crash either
+        bool underSpill = false;     // a mid-band rise taken for a louder family's spill only because the mids were never heard alone
+        bool dullClick = false;      // a high-band hit that is gone at once and dull: maybe only a drum's stick heard up there
         bool highUnderSpill = false; // a high-band rise taken for another family's spill, where a hat struck with that drum may be heard
     };
 

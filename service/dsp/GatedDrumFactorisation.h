@@ -22,10 +22,10 @@ public:
         int accompanimentParts = 16;
         int partsPerDrum = 2;
         int iterations = 60;
-        float smoothness = 10.0f;      // weight of the accompaniment's frame-to-frame change
-        double ringSeconds = 0.06;    // how long after a hit a drum may sound
-        std::vector<double> rings;    // per class, where given (else ringSeconds)
-        float shareExponent = 2.0f;   // the drum share is d^e / (d^e + a^e) of the two models' magnitudes
+        float smoothness = 10.0f;   // weight of the accompaniment's frame-to-frame change
+        double ringSeconds = 0.06;  // how long after a hit a drum may sound
+        std::vector<double> rings;  // per class, where given (else ringSeconds)
+        float shareExponent = 2.0f; // the drum share is d^e / (d^e + a^e) of the two models' magnitudes
     };
 
     // mag: frames x bins magnitudes (row per frame), frame k centred at
@@ -44,7 +44,7 @@ public:
                                          double frameCentre0, double frameStep,
                                          const std::vector<std::vector<double>>& hitTimes)
     {
-        return drumShare (mag, frames, bins, frameCentre0, frameStep, hitTimes, Options {});
+        return drumShare (mag, frames, bins, frameCentre0, frameStep, hitTimes, Options{});
     }
 };
 } // namespace tamril::service

@@ -19,13 +19,13 @@ inline void adviseHugePages (void* data, std::size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t huge = std::uintptr_t (1) << 21;
-    const auto begin = ((std::uintptr_t) data + huge - 1) & ~(huge - 1);
-    const auto end = ((std::uintptr_t) data + bytes) & ~(huge - 1);
+    const auto begin = ((std::uintptr_t)data + huge - 1) & ~(huge - 1);
+    const auto end = ((std::uintptr_t)data + bytes) & ~(huge - 1);
     if (end > begin)
-        madvise ((void*) begin, end - begin, MADV_HUGEPAGE);
+        madvise ((void*)begin, end - begin, MADV_HUGEPAGE);
 #else
-    (void) data;
-    (void) bytes;
+    (void)data;
+    (void)bytes;
 #endif
 }
 

@@ -6,9 +6,9 @@ namespace tamril::service
 {
 juce::String KeyEstimator::estimate (const std::array<double, 12>& chroma)
 {
-    static constexpr double kMajor[12] = { 6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88 };
-    static constexpr double kMinor[12] = { 6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17 };
-    static const char* kNames[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    static constexpr double kMajor[12] = {6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88};
+    static constexpr double kMinor[12] = {6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17};
+    static const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
     double total = 0.0;
     for (const double c : chroma)
@@ -21,7 +21,7 @@ juce::String KeyEstimator::estimate (const std::array<double, 12>& chroma)
         double mx = 0, my = 0;
         for (int i = 0; i < 12; ++i)
         {
-            mx += chroma[(size_t) i];
+            mx += chroma[(size_t)i];
             my += profile[i];
         }
         mx /= 12.0;
@@ -29,7 +29,7 @@ juce::String KeyEstimator::estimate (const std::array<double, 12>& chroma)
         double sxy = 0, sxx = 0, syy = 0;
         for (int i = 0; i < 12; ++i)
         {
-            const double x = chroma[(size_t) ((i + tonic) % 12)] - mx, y = profile[i] - my;
+            const double x = chroma[(size_t)((i + tonic) % 12)] - mx, y = profile[i] - my;
             sxy += x * y;
             sxx += x * x;
             syy += y * y;

@@ -7,16 +7,16 @@ namespace tamril::service
 OverlapAdd::OverlapAdd (int channels, int size, int h, juce::int64 totalSamples, Sink s)
     : numChannels (channels), frameSize (size), hop (h), total (totalSamples), sink (std::move (s))
 {
-    acc.assign ((size_t) numChannels, std::vector<float> ((size_t) (frameSize + hop), 0.0f));
-    pointers.resize ((size_t) numChannels);
+    acc.assign ((size_t)numChannels, std::vector<float> ((size_t)(frameSize + hop), 0.0f));
+    pointers.resize ((size_t)numChannels);
 }
 
 void OverlapAdd::addFrame (int channel, juce::int64 frameIndex, const float* frame)
 {
-    auto& a = acc[(size_t) channel];
+    auto& a = acc[(size_t)channel];
     const auto start = frameIndex * hop - (frameSize - hop);
     // The part of the frame that lies in what is still held (and in the signal).
-    const auto first = std::max (start, flushed), last = std::min ({ start + frameSize, total, flushed + (juce::int64) a.size() });
+    const auto first = std::max (start, flushed), last = std::min ({start + frameSize, total, flushed + (juce::int64)a.size()});
     if (last <= first)
         return;
     float* dest = a.data() + (first - flushed);
@@ -40,9 +40,9 @@ void OverlapAdd::flushUpTo (juce::int64 end)
 {
     while (flushed < end)
     {
-        const int count = (int) std::min<juce::int64> (end - flushed, (juce::int64) acc[0].size());
+        const int count = (int)std::min<juce::int64> (end - flushed, (juce::int64)acc[0].size());
         for (int c = 0; c < numChannels; ++c)
-            pointers[(size_t) c] = acc[(size_t) c].data();
+            pointers[(size_t)c] = acc[(size_t)c].data();
         sink (pointers.data(), flushed, count);
         for (auto& a : acc)
         {

@@ -11,7 +11,7 @@ namespace tamril::service
 // worker thread (the calling thread takes the first slice).
 inline void parallelFor (int count, const std::function<void (int, int)>& body, int maxThreads = 0)
 {
-    int threads = maxThreads > 0 ? maxThreads : (int) std::thread::hardware_concurrency();
+    int threads = maxThreads > 0 ? maxThreads : (int)std::thread::hardware_concurrency();
     threads = std::clamp (threads, 1, 8);
     threads = std::min (threads, std::max (1, count / 16));
     if (threads <= 1)
@@ -25,7 +25,8 @@ inline void parallelFor (int count, const std::function<void (int, int)>& body, 
     {
         const int b = t * slice, e = std::min (count, b + slice);
         if (b < e)
-            pool.emplace_back ([&body, b, e] { body (b, e); });
+            pool.emplace_back ([&body, b, e]
+                               { body (b, e); });
     }
     body (0, std::min (count, slice));
     for (auto& th : pool)

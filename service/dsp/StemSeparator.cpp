@@ -23,17 +23,17 @@ void runningMedian (const float* data, int count, size_t stride, int length, flo
     const int h = length / 2;
     window.clear();
     for (int i = 0; i <= std::min (count - 1, h - 1); ++i)
-        window.insert (std::upper_bound (window.begin(), window.end(), data[(size_t) i * stride]), data[(size_t) i * stride]);
+        window.insert (std::upper_bound (window.begin(), window.end(), data[(size_t)i * stride]), data[(size_t)i * stride]);
     for (int k = 0; k < count; ++k)
     {
         if (k - h - 1 >= 0)
-            window.erase (std::lower_bound (window.begin(), window.end(), data[(size_t) (k - h - 1) * stride]));
+            window.erase (std::lower_bound (window.begin(), window.end(), data[(size_t)(k - h - 1) * stride]));
         if (k + h < count)
         {
-            const float v = data[(size_t) (k + h) * stride];
+            const float v = data[(size_t)(k + h) * stride];
             window.insert (std::upper_bound (window.begin(), window.end(), v), v);
         }
-        out[(size_t) k * outStride] = window[window.size() / 2];
+        out[(size_t)k * outStride] = window[window.size() / 2];
     }
 }
 
@@ -74,42 +74,42 @@ constexpr float kStrokeLowFromHz = 300.0f, kStrokeLowToHz = 450.0f; // the kept 
 // with a hat or a chord holds on) and has kept falling since.
 std::vector<char> binsStruck (const StemSeparator::Analysis& a, int keptBins)
 {
-    std::vector<char> struck ((size_t) a.frames * (size_t) keptBins, 0);
+    std::vector<char> struck ((size_t)a.frames * (size_t)keptBins, 0);
     const int lowest = std::min (keptBins, a.lowBins);
     const double binHz = a.sampleRate / (1 << a.fftOrder);
     // a band is placed by its lowest bin
-    std::vector<char> mid ((size_t) a.numBands, 0);
+    std::vector<char> mid ((size_t)a.numBands, 0);
     for (int f = 0; f < a.bins; ++f)
     {
-        const int b = a.bandOfBin[(size_t) f];
-        if (b >= 0 && (f == 0 || a.bandOfBin[(size_t) f - 1] != b))
-            mid[(size_t) b] = f * binHz >= kStrokeMidLowHz && f * binHz <= kStrokeMidHighHz;
+        const int b = a.bandOfBin[(size_t)f];
+        if (b >= 0 && (f == 0 || a.bandOfBin[(size_t)f - 1] != b))
+            mid[(size_t)b] = f * binHz >= kStrokeMidLowHz && f * binHz <= kStrokeMidHighHz;
     }
-    const int numMid = (int) std::count (mid.begin(), mid.end(), 1);
+    const int numMid = (int)std::count (mid.begin(), mid.end(), 1);
     if (numMid == 0 || lowest <= 0)
         return struck;
     const float rise = std::pow (10.0f, kStrokeRiseDb / 20.0f);
-    const int hold = std::max (1, (int) std::lround (kStrokeHoldSeconds / a.frameStep()));
-    const int dropAt = std::max (1, (int) std::lround (kStrokeDropSeconds / a.frameStep()));
+    const int hold = std::max (1, (int)std::lround (kStrokeHoldSeconds / a.frameStep()));
+    const int dropAt = std::max (1, (int)std::lround (kStrokeDropSeconds / a.frameStep()));
     const float drop = std::pow (10.0f, -kStrokeDropDb / 20.0f);
     const auto level = [&a] (int k, int b)
-    { return a.bandMagnitude[(size_t) k * (size_t) a.numBands + (size_t) b]; };
+    { return a.bandMagnitude[(size_t)k * (size_t)a.numBands + (size_t)b]; };
     const auto low = [&a] (int k, int f)
-    { return a.lowMagnitude[(size_t) k * (size_t) a.lowBins + (size_t) f]; };
+    { return a.lowMagnitude[(size_t)k * (size_t)a.lowBins + (size_t)f]; };
     const auto peakAt = [&a] (int t, auto&& at, int i)
     { return std::max (at (t, i), t + 1 < a.frames ? at (t + 1, i) : 0.0f); };
     const auto risesAt = [&] (int t, auto&& at, int i)
-    { return peakAt (t, at, i) > rise * std::min ({ at (t - 3, i), at (t - 2, i), at (t - 1, i) }); };
+    { return peakAt (t, at, i) > rise * std::min ({at (t - 3, i), at (t - 2, i), at (t - 1, i)}); };
     for (int t = 3; t < a.frames; ++t)
     {
         int risen = 0;
         for (int b = 0; b < a.numBands; ++b)
-            risen += mid[(size_t) b] && risesAt (t, level, b);
-        if ((float) risen < kStrokeBroadShare * (float) numMid)
+            risen += mid[(size_t)b] && risesAt (t, level, b);
+        if ((float)risen < kStrokeBroadShare * (float)numMid)
             continue;
         for (int f = 0; f < lowest; ++f)
         {
-            if (! risesAt (t, low, f))
+            if (!risesAt (t, low, f))
                 continue;
             const float peak = peakAt (t, low, f);
             if (t + dropAt < a.frames && low (t + dropAt, f) > peak * drop)
@@ -117,9 +117,9 @@ std::vector<char> binsStruck (const StemSeparator::Analysis& a, int keptBins)
             for (int k = t - 1; k < std::min (a.frames, t + hold); ++k)
             {
                 const double after = (k - t - 1) * a.frameStep();
-                if (k > t + 1 && low (k, f) > peak * std::pow (10.0f, -kStrokeFallDbPerSecond * (float) after / 20.0f))
+                if (k > t + 1 && low (k, f) > peak * std::pow (10.0f, -kStrokeFallDbPerSecond * (float)after / 20.0f))
                     break;
-                struck[(size_t) k * (size_t) keptBins + (size_t) f] = 1;
+                struck[(size_t)k * (size_t)keptBins + (size_t)f] = 1;
             }
         }
     }
@@ -128,7 +128,7 @@ std::vector<char> binsStruck (const StemSeparator::Analysis& a, int keptBins)
 
 int oddAtLeast3 (double v)
 {
-    int n = std::max (3, (int) std::lround (v));
+    int n = std::max (3, (int)std::lround (v));
     return (n % 2 == 0) ? n + 1 : n;
 }
 } // namespace
@@ -153,21 +153,23 @@ StemSeparator::Analysis StemSeparator::analyse (const juce::AudioBuffer<float>& 
     if (numChannels == 0 || n == 0)
         return result;
 
-    auto isCancelled = [cancelled] { return cancelled != nullptr && cancelled->load(); };
-    auto report = [&progress] (double v) { if (progress) progress (v); };
+    auto isCancelled = [cancelled]
+    { return cancelled != nullptr && cancelled->load(); };
+    auto report = [&progress] (double v)
+    { if (progress) progress (v); };
 
     const Stft stft (result.fftOrder);
     const int size = stft.getSize(), hop = stft.getHop(), bins = stft.getNumBins();
-    const auto frames = (int) stft.numFramesFor (n);
+    const auto frames = (int)stft.numFramesFor (n);
     const double binHz = sampleRate / size;
     result.frames = frames;
     result.bins = bins;
 
     // Pass 1: magnitude spectrogram, the RMS over the channels (a plain
     // channel average would cancel what is out of phase between them).
-    auto mag = hugeVector<float> ((size_t) frames * (size_t) bins);
+    auto mag = hugeVector<float> ((size_t)frames * (size_t)bins);
     parallelFor (frames, [&] (int begin, int end)
-    {
+                 {
         std::vector<Stft::Complex> spec ((size_t) bins);
         for (int k = begin; k < end; ++k)
         {
@@ -180,8 +182,7 @@ StemSeparator::Analysis StemSeparator::analyse (const juce::AudioBuffer<float>& 
             }
             for (int f = 0; f < bins; ++f)
                 row[f] = std::sqrt (row[f] / (float) numChannels);
-        }
-    });
+        } });
     report (0.5);
     if (isCancelled())
         return result;
@@ -191,13 +192,12 @@ StemSeparator::Analysis StemSeparator::analyse (const juce::AudioBuffer<float>& 
     const int timeLength = oddAtLeast3 (0.2 * sampleRate / hop);
     const int freqLength = oddAtLeast3 (400.0 / binHz);
 
-    auto mask = hugeVector<float> ((size_t) frames * (size_t) bins); // first the time medians, then the percussive mask
+    auto mask = hugeVector<float> ((size_t)frames * (size_t)bins); // first the time medians, then the percussive mask
     parallelFor (bins, [&] (int begin, int end)
-    {
+                 {
         std::vector<float> scratch;
         for (int f = begin; f < end; ++f)
-            runningMedian (mag.data() + f, frames, (size_t) bins, timeLength, mask.data() + f, (size_t) bins, scratch);
-    });
+            runningMedian (mag.data() + f, frames, (size_t) bins, timeLength, mask.data() + f, (size_t) bins, scratch); });
     report (0.8);
     if (isCancelled())
         return result;
@@ -206,19 +206,18 @@ StemSeparator::Analysis StemSeparator::analyse (const juce::AudioBuffer<float>& 
     // a plain median split calls their tails harmonic. There the percussive
     // part is also what rises above the level the bin holds most of the time
     // (a median across about a second).
-    const int lowBins = std::min (bins, (int) std::ceil (500.0 / binHz) + 1);
+    const int lowBins = std::min (bins, (int)std::ceil (500.0 / binHz) + 1);
     const int longLength = oddAtLeast3 (1.0 * sampleRate / hop);
-    std::vector<float> longMedian ((size_t) frames * (size_t) lowBins);
+    std::vector<float> longMedian ((size_t)frames * (size_t)lowBins);
     parallelFor (lowBins, [&] (int begin, int end)
-    {
+                 {
         std::vector<float> scratch;
         for (int f = begin; f < end; ++f)
-            runningMedian (mag.data() + f, frames, (size_t) bins, longLength, longMedian.data() + f, (size_t) lowBins, scratch);
-    });
+            runningMedian (mag.data() + f, frames, (size_t) bins, longLength, longMedian.data() + f, (size_t) lowBins, scratch); });
 
     std::mutex chromaLock;
     parallelFor (frames, [&] (int begin, int end)
-    {
+                 {
         std::vector<float> scratch, percussive ((size_t) bins);
         std::array<double, 12> chroma {};
         for (int k = begin; k < end; ++k)
@@ -254,15 +253,14 @@ StemSeparator::Analysis StemSeparator::analyse (const juce::AudioBuffer<float>& 
         }
         std::lock_guard<std::mutex> l (chromaLock);
         for (size_t i = 0; i < 12; ++i)
-            result.chroma[i] += chroma[i];
-    });
-    result.lowBins = std::min (bins, (int) std::ceil (lowHz / binHz) + 1);
-    result.lowMagnitude.resize ((size_t) frames * (size_t) result.lowBins);
+            result.chroma[i] += chroma[i]; });
+    result.lowBins = std::min (bins, (int)std::ceil (lowHz / binHz) + 1);
+    result.lowMagnitude.resize ((size_t)frames * (size_t)result.lowBins);
     for (int k = 0; k < frames; ++k)
-        std::copy (mag.begin() + (std::ptrdiff_t) ((size_t) k * (size_t) bins), mag.begin() + (std::ptrdiff_t) ((size_t) k * (size_t) bins + (size_t) result.lowBins),
-                   result.lowMagnitude.begin() + (std::ptrdiff_t) ((size_t) k * (size_t) result.lowBins));
+        std::copy (mag.begin() + (std::ptrdiff_t) ((size_t)k * (size_t)bins), mag.begin() + (std::ptrdiff_t) ((size_t)k * (size_t)bins + (size_t)result.lowBins),
+                   result.lowMagnitude.begin() + (std::ptrdiff_t) ((size_t)k * (size_t)result.lowBins));
     // Bands of a sixth of an octave from 150 Hz up, for the factorisation of the whole range.
-    result.bandOfBin.assign ((size_t) bins, -1);
+    result.bandOfBin.assign ((size_t)bins, -1);
     {
         int band = -1;
         double edge = 150.0;
@@ -276,40 +274,39 @@ StemSeparator::Analysis StemSeparator::analyse (const juce::AudioBuffer<float>& 
                 ++band;
                 edge = std::max (edge * std::pow (2.0, 1.0 / 6.0), hz + 1.5 * binHz);
             }
-            result.bandOfBin[(size_t) f] = band;
+            result.bandOfBin[(size_t)f] = band;
         }
         result.numBands = band + 1;
     }
-    result.bandMagnitude.assign ((size_t) frames * (size_t) result.numBands, 0.0f);
+    result.bandMagnitude.assign ((size_t)frames * (size_t)result.numBands, 0.0f);
     for (int k = 0; k < frames; ++k)
         for (int f = 0; f < bins; ++f)
-            if (result.bandOfBin[(size_t) f] >= 0)
-                result.bandMagnitude[(size_t) k * (size_t) result.numBands + (size_t) result.bandOfBin[(size_t) f]] += mag[(size_t) k * (size_t) bins + (size_t) f];
+            if (result.bandOfBin[(size_t)f] >= 0)
+                result.bandMagnitude[(size_t)k * (size_t)result.numBands + (size_t)result.bandOfBin[(size_t)f]] += mag[(size_t)k * (size_t)bins + (size_t)f];
     mag = {};
     result.mask = std::move (mask);
     report (1.0);
     return result;
 }
 
-
 double StemSeparator::Analysis::frameCentre (int frame) const
 {
     const Stft stft (fftOrder);
-    return (double) (stft.frameStart (frame) + stft.getSize() / 2) / sampleRate;
+    return (double)(stft.frameStart (frame) + stft.getSize() / 2) / sampleRate;
 }
 
 double StemSeparator::Analysis::frameStep() const
 {
-    return (double) ((1 << fftOrder) / 2) / sampleRate;
+    return (double)((1 << fftOrder) / 2) / sampleRate;
 }
 
 std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce::AudioBuffer<float>& mix, std::vector<float>* struckLows)
 {
     const int numChannels = mix.getNumChannels();
     const juce::int64 n = mix.getNumSamples();
-    auto out = hugeVector<float> ((size_t) n, 0.0f);
+    auto out = hugeVector<float> ((size_t)n, 0.0f);
     if (struckLows != nullptr)
-        struckLows->assign ((size_t) n, 0.0f);
+        struckLows->assign ((size_t)n, 0.0f);
     if (numChannels == 0 || n == 0 || a.frames == 0)
         return out;
     const Stft stft (a.fftOrder);
@@ -317,37 +314,35 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
     // The transform is linear: the downmix's spectrum is the channels' mean,
     // so one transform per frame does instead of one per channel.
     OverlapAdd ola (1, size, hop, n, [&] (const float* const* ch, juce::int64 start, int count)
-    {
-        std::copy (ch[0], ch[0] + count, out.begin() + start);
-    });
+                    { std::copy (ch[0], ch[0] + count, out.begin() + start); });
     std::unique_ptr<OverlapAdd> keptOla;
     std::vector<char> struck;
     std::vector<float> keptWeight;
     int keptBins = 0;
-    std::vector<char> frameStruck ((size_t) a.frames, 0);
+    std::vector<char> frameStruck ((size_t)a.frames, 0);
     if (struckLows != nullptr)
     {
         keptOla = std::make_unique<OverlapAdd> (1, size, hop, n, [struckLows] (const float* const* ch, juce::int64 start, int count)
                                                 { std::copy (ch[0], ch[0] + count, struckLows->begin() + start); });
         const double binHz = a.sampleRate / size;
-        keptBins = std::min (bins, (int) std::ceil (kStrokeLowToHz / binHz) + 1);
-        keptWeight.resize ((size_t) keptBins);
+        keptBins = std::min (bins, (int)std::ceil (kStrokeLowToHz / binHz) + 1);
+        keptWeight.resize ((size_t)keptBins);
         for (int f = 0; f < keptBins; ++f)
-            keptWeight[(size_t) f] = 1.0f - smoothStep (kStrokeLowFromHz, kStrokeLowToHz, (float) (f * binHz));
+            keptWeight[(size_t)f] = 1.0f - smoothStep (kStrokeLowFromHz, kStrokeLowToHz, (float)(f * binHz));
         struck = binsStruck (a, keptBins);
         for (int k = 0; k < a.frames; ++k)
             for (int f = 0; f < keptBins; ++f)
-                frameStruck[(size_t) k] |= struck[(size_t) k * (size_t) keptBins + (size_t) f];
+                frameStruck[(size_t)k] |= struck[(size_t)k * (size_t)keptBins + (size_t)f];
     }
     constexpr int block = 96;
-    std::unique_ptr<float[]> synth (new float[(size_t) block * (size_t) size]);
-    adviseHugePages (synth.get(), (size_t) block * (size_t) size * sizeof (float));
-    std::unique_ptr<float[]> keptSynth (struckLows != nullptr ? new float[(size_t) block * (size_t) size] : nullptr);
+    std::unique_ptr<float[]> synth (new float[(size_t)block * (size_t)size]);
+    adviseHugePages (synth.get(), (size_t)block * (size_t)size * sizeof (float));
+    std::unique_ptr<float[]> keptSynth (struckLows != nullptr ? new float[(size_t)block * (size_t)size] : nullptr);
     for (int blockStart = 0; blockStart < a.frames; blockStart += block)
     {
         const int count = std::min (block, a.frames - blockStart);
         parallelFor (count, [&] (int begin, int end)
-        {
+                     {
             std::vector<Stft::Complex> spec ((size_t) bins), lows ((size_t) keptBins);
             for (int j = begin; j < end; ++j)
             {
@@ -370,16 +365,15 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
                         spec[(size_t) f] = lows[(size_t) f] * (w * std::pow (m[f], kStrokeLowPower) + (1.0f - w) * m[f]);
                     }
                 stft.synthesise (spec.data(), keptSynth.get() + (size_t) j * (size_t) size);
-            }
-        });
+            } });
         for (int j = 0; j < count; ++j)
         {
             const int k = blockStart + j;
-            ola.addFrame (0, k, synth.get() + (size_t) j * (size_t) size);
+            ola.addFrame (0, k, synth.get() + (size_t)j * (size_t)size);
             ola.endFrame (k);
             if (keptOla == nullptr)
                 continue;
-            keptOla->addFrame (0, k, (frameStruck[(size_t) k] ? keptSynth : synth).get() + (size_t) j * (size_t) size);
+            keptOla->addFrame (0, k, (frameStruck[(size_t)k] ? keptSynth : synth).get() + (size_t)j * (size_t)size);
             keptOla->endFrame (k);
         }
     }
@@ -390,15 +384,17 @@ std::vector<float> StemSeparator::percussiveMono (const Analysis& a, const juce:
 }
 
 void StemSeparator::synthesise (const Analysis& a, const juce::AudioBuffer<float>& mix, const DrumShare& drumShare,
-                                                 const std::vector<float>* lowDrumShare, const std::vector<float>* bandDrumShare, const Sink& sink, const std::function<void (double)>& progress,
-                                                 const std::atomic<bool>* cancelled, const NineStems* nineStems)
+                                const std::vector<float>* lowDrumShare, const std::vector<float>* bandDrumShare, const Sink& sink, const std::function<void (double)>& progress,
+                                const std::atomic<bool>* cancelled, const NineStems* nineStems)
 {
     const int numChannels = mix.getNumChannels();
     const juce::int64 n = mix.getNumSamples();
     if (numChannels == 0 || n == 0 || a.frames == 0)
         return;
-    auto isCancelled = [cancelled] { return cancelled != nullptr && cancelled->load(); };
-    auto report = [&progress] (double v) { if (progress) progress (v); };
+    auto isCancelled = [cancelled]
+    { return cancelled != nullptr && cancelled->load(); };
+    auto report = [&progress] (double v)
+    { if (progress) progress (v); };
     const Stft stft (a.fftOrder);
     const int size = stft.getSize(), hop = stft.getHop(), bins = stft.getNumBins();
     const int frames = a.frames;
@@ -407,25 +403,25 @@ void StemSeparator::synthesise (const Analysis& a, const juce::AudioBuffer<float
     const auto& mask = a.mask;
 
     // Frequency weights of the harmonic split.
-    std::vector<float> bassWeight ((size_t) bins), vocalBand ((size_t) bins);
+    std::vector<float> bassWeight ((size_t)bins), vocalBand ((size_t)bins);
     for (int f = 0; f < bins; ++f)
     {
-        const auto hz = (float) (f * binHz);
-        bassWeight[(size_t) f] = 1.0f - smoothStep (120.0f, 260.0f, hz);
-        vocalBand[(size_t) f] = smoothStep (150.0f, 300.0f, hz) * (1.0f - smoothStep (4000.0f, 8000.0f, hz));
+        const auto hz = (float)(f * binHz);
+        bassWeight[(size_t)f] = 1.0f - smoothStep (120.0f, 260.0f, hz);
+        vocalBand[(size_t)f] = smoothStep (150.0f, 300.0f, hz) * (1.0f - smoothStep (4000.0f, 8000.0f, hz));
     }
 
     // The low share decides the bins below 150 Hz and fades out towards lowHz.
-    std::vector<float> lowWeight ((size_t) std::max (0, a.lowBins));
+    std::vector<float> lowWeight ((size_t)std::max (0, a.lowBins));
     for (int f = 0; f < a.lowBins; ++f)
-        lowWeight[(size_t) f] = 1.0f - smoothStep (150.0f, (float) lowHz, (float) (f * binHz));
+        lowWeight[(size_t)f] = 1.0f - smoothStep (150.0f, (float)lowHz, (float)(f * binHz));
 
     // Pass 2: masks applied to every channel; drums, bass and vocals are
     // synthesised, other is the mix minus those three.
     const int outChannels = 3 * numChannels;
     std::vector<float> otherScratch;
     OverlapAdd ola (outChannels, size, hop, n, [&] (const float* const* ch, juce::int64 start, int count)
-    {
+                    {
         std::vector<const float*> all ((size_t) numStems * (size_t) numChannels);
         otherScratch.resize ((size_t) count * (size_t) numChannels);
         for (int c = 0; c < numChannels; ++c)
@@ -442,8 +438,7 @@ void StemSeparator::synthesise (const Analysis& a, const juce::AudioBuffer<float
             all[(size_t) (other * numChannels + c)] = o;
             all[(size_t) (vocals * numChannels + c)] = v;
         }
-        sink (all.data(), start, count);
-    });
+        sink (all.data(), start, count); });
 
     // The nine drum stems: each instrument's share of the drum stem's bins.
     const bool splitDrums = nineStems != nullptr && nineStems->split != nullptr && nineStems->split->getNumBins() == bins;
@@ -457,11 +452,11 @@ void StemSeparator::synthesise (const Analysis& a, const juce::AudioBuffer<float
     // read was written, and a page never written (an instrument that never
     // sounds) is never mapped, which costs more here than the arithmetic.
     constexpr int block = 48;
-    std::unique_ptr<float[]> synth (new float[(size_t) block * (size_t) outChannels * (size_t) size]);
-    std::unique_ptr<float[]> nineSynth (new float[(size_t) block * (size_t) nineChannels * (size_t) size]);
-    adviseHugePages (synth.get(), (size_t) block * (size_t) outChannels * (size_t) size * sizeof (float));
-    adviseHugePages (nineSynth.get(), (size_t) block * (size_t) nineChannels * (size_t) size * sizeof (float));
-    std::vector<char> nineWritten ((size_t) block * (size_t) nineChannels);
+    std::unique_ptr<float[]> synth (new float[(size_t)block * (size_t)outChannels * (size_t)size]);
+    std::unique_ptr<float[]> nineSynth (new float[(size_t)block * (size_t)nineChannels * (size_t)size]);
+    adviseHugePages (synth.get(), (size_t)block * (size_t)outChannels * (size_t)size * sizeof (float));
+    adviseHugePages (nineSynth.get(), (size_t)block * (size_t)nineChannels * (size_t)size * sizeof (float));
+    std::vector<char> nineWritten ((size_t)block * (size_t)nineChannels);
     for (int blockStart = 0; blockStart < frames; blockStart += block)
     {
         if (isCancelled())
@@ -469,7 +464,7 @@ void StemSeparator::synthesise (const Analysis& a, const juce::AudioBuffer<float
         const int count = std::min (block, frames - blockStart);
         std::fill (nineWritten.begin(), nineWritten.end(), 0);
         parallelFor (count, [&] (int begin, int end)
-        {
+                     {
             std::vector<std::vector<Stft::Complex>> spec ((size_t) numChannels, std::vector<Stft::Complex> ((size_t) bins));
             std::vector<Stft::Complex> out ((size_t) bins);
             std::vector<float> centre ((size_t) bins, 1.0f), share ((size_t) bins, 1.0f), drumMask ((size_t) bins);
@@ -559,25 +554,24 @@ void StemSeparator::synthesise (const Analysis& a, const juce::AudioBuffer<float
                         stft.synthesise (out.data(), synth.get() + ((size_t) j * (size_t) outChannels + (size_t) (stem * numChannels + c)) * (size_t) size);
                     }
                 }
-            }
-        });
+            } });
         for (int j = 0; j < count; ++j)
         {
             for (int ch = 0; ch < outChannels; ++ch)
-                ola.addFrame (ch, blockStart + j, synth.get() + ((size_t) j * (size_t) outChannels + (size_t) ch) * (size_t) size);
+                ola.addFrame (ch, blockStart + j, synth.get() + ((size_t)j * (size_t)outChannels + (size_t)ch) * (size_t)size);
             ola.endFrame (blockStart + j);
             if (nineOla != nullptr)
             {
                 for (int ch = 0; ch < nineChannels; ++ch)
                 {
-                    const size_t slot = (size_t) j * (size_t) nineChannels + (size_t) ch;
+                    const size_t slot = (size_t)j * (size_t)nineChannels + (size_t)ch;
                     if (nineWritten[slot])
-                        nineOla->addFrame (ch, blockStart + j, nineSynth.get() + slot * (size_t) size);
+                        nineOla->addFrame (ch, blockStart + j, nineSynth.get() + slot * (size_t)size);
                 }
                 nineOla->endFrame (blockStart + j);
             }
         }
-        report ((blockStart + count) / (double) frames);
+        report ((blockStart + count) / (double)frames);
     }
     ola.finish();
     if (nineOla != nullptr)

@@ -28,7 +28,14 @@ namespace tamril::service
 class StemSeparator
 {
 public:
-    enum Stem { drums = 0, bass, other, vocals, numStems };
+    enum Stem
+    {
+        drums = 0,
+        bass,
+        other,
+        vocals,
+        numStems
+    };
 
     // Receives every stem's samples in order (see OverlapAdd::Sink), for all
     // four stems at once: channels[stem * numChannels + c].
@@ -39,13 +46,13 @@ public:
     {
         int fftOrder = 11, frames = 0, bins = 0;
         double sampleRate = 44100.0;
-        std::vector<float> mask;             // frames x bins, percussive share 0..1
-        std::array<double, 12> chroma {};    // pitch-class energy of the harmonic part (C first)
+        std::vector<float> mask;         // frames x bins, percussive share 0..1
+        std::array<double, 12> chroma{}; // pitch-class energy of the harmonic part (C first)
         int lowBins = 0;
-        std::vector<float> lowMagnitude;     // frames x lowBins: the mix's magnitudes below lowHz
-        std::vector<int> bandOfBin;          // bins entries: the band of each bin (-1 below the first)
+        std::vector<float> lowMagnitude; // frames x lowBins: the mix's magnitudes below lowHz
+        std::vector<int> bandOfBin;      // bins entries: the band of each bin (-1 below the first)
         int numBands = 0;
-        std::vector<float> bandMagnitude;    // frames x numBands: the mix's magnitudes summed per band
+        std::vector<float> bandMagnitude; // frames x numBands: the mix's magnitudes summed per band
         double frameCentre (int frame) const;
         double frameStep() const;
     };
@@ -85,8 +92,8 @@ public:
     // from factorisations of the mix; the low one decides the drum mask
     // below 150 Hz, the banded one weighs most above.
     static void synthesise (const Analysis& analysis, const juce::AudioBuffer<float>& mix, const DrumShare& drumShare,
-                              const std::vector<float>* lowDrumShare, const std::vector<float>* bandDrumShare, const Sink& sink, const std::function<void (double)>& progress = {},
-                              const std::atomic<bool>* cancelled = nullptr, const NineStems* nineStems = nullptr);
+                            const std::vector<float>* lowDrumShare, const std::vector<float>* bandDrumShare, const Sink& sink, const std::function<void (double)>& progress = {},
+                            const std::atomic<bool>* cancelled = nullptr, const NineStems* nineStems = nullptr);
 
     // The FFT order used at a sample rate (about 46 ms frames).
     static int fftOrderFor (double sampleRate);

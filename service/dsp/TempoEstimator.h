@@ -20,9 +20,9 @@ class TempoEstimator
 public:
     struct Result
     {
-        double bpm = 120.0;          // within 30..240
-        std::vector<double> grid;    // beat times in [0, duration), ascending
-        double anchorTime = 0.0;     // first downbeat (a member of grid when grid is not empty)
+        double bpm = 120.0;       // within 30..240
+        std::vector<double> grid; // beat times in [0, duration), ascending
+        double anchorTime = 0.0;  // first downbeat (a member of grid when grid is not empty)
     };
 
     static Result estimate (const DrumTranscriber::Result& drums, double durationSeconds);

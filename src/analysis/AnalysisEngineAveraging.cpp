@@ -25,12 +25,12 @@ Window windowFor (double sampleRate, double preMs, double postMs)
 {
     if (!(sampleRate > 0.0) || !std::isfinite (sampleRate) || !std::isfinite (preMs) || !std::isfinite (postMs))
         return {};
-    const auto pre = (juce::int64)(sampleRate * preMs / 1000.0);
-    const auto post = (juce::int64)(sampleRate * postMs / 1000.0);
+    const auto pre = (juce::int64) (sampleRate * preMs / 1000.0);
+    const auto post = (juce::int64) (sampleRate * postMs / 1000.0);
     const auto length = pre + post;
     if (length <= 0 || length > std::numeric_limits<int>::max())
         return {};
-    return { pre, length };
+    return {pre, length};
 }
 
 std::vector<Member> membersOf (const std::vector<int>& memberIndices, const std::vector<HitFeatures>& hits,
@@ -46,7 +46,7 @@ std::vector<Member> membersOf (const std::vector<int>& memberIndices, const std:
         // a silent cut rather than an overflow.
         const double pos = juce::jlimit ((double)-(w.length + 1), (double)(stemLength + w.pre + 1),
                                          hits[(size_t)index].time * sampleRate);
-        members.push_back ({ index, (juce::int64)pos - w.pre });
+        members.push_back ({index, (juce::int64)pos - w.pre});
     }
     return members;
 }
@@ -137,9 +137,9 @@ public:
     Aligner (const std::vector<float>& reference, juce::int64 pre, double sampleRate)
         : ref (reference), L ((juce::int64)reference.size()), pre (pre)
     {
-        maxLag = (juce::int64)(0.03 * sampleRate);
-        attack = std::min (pre + (juce::int64)(0.02 * sampleRate), L) - pre;
-        fineRange = (juce::int64)(0.005 * sampleRate);
+        maxLag = (juce::int64) (0.03 * sampleRate);
+        attack = std::min (pre + (juce::int64) (0.02 * sampleRate), L) - pre;
+        fineRange = (juce::int64) (0.005 * sampleRate);
 
         // Only lags up to maxLag are read: the transform needs room for the
         // window plus those lags so that the circular correlation never wraps
@@ -193,10 +193,12 @@ public:
         }
         fft->perform (in.data(), out.data(), true);
 
-        const Result a = pick (first, [this] (juce::int64 index) { return out[(size_t)index].real(); });
+        const Result a = pick (first, [this] (juce::int64 index)
+                               { return out[(size_t)index].real(); });
         if (second == nullptr)
-            return { a, a };
-        return { a, pick (second, [this] (juce::int64 index) { return out[(size_t)index].imag(); }) };
+            return {a, a};
+        return {a, pick (second, [this] (juce::int64 index)
+                         { return out[(size_t)index].imag(); })};
     }
 
 private:
@@ -210,8 +212,7 @@ private:
             squares += (double)chunk[j] * chunk[j];
         }
         const double Ld = (double)L;
-        const double den = std::sqrt (std::max (0.0, Ld * squares - sum * sum))
-                           * std::sqrt (std::max (0.0, Ld * refSquares - refSum * refSum));
+        const double den = std::sqrt (std::max (0.0, Ld * squares - sum * sum)) * std::sqrt (std::max (0.0, Ld * refSquares - refSum * refSum));
 
         juce::int64 lag = -maxLag;
         double best = -2.0;
@@ -233,7 +234,7 @@ private:
         const auto score = (float)best;
         if (attack > 15)
             lag = refineOnAttack (chunk, lag);
-        return { lag, score };
+        return {lag, score};
     }
 
     juce::int64 refineOnAttack (const float* chunk, juce::int64 coarse) const
@@ -325,12 +326,13 @@ juce::AudioBuffer<float> AnalysisEngine::buildAveragedSample (const juce::AudioB
         if (paired)
             cutMember (m + 1, partner.data());
         const auto [a, b] = aligner.align (chunk.data(), paired ? partner.data() : nullptr);
-        aligned.push_back ({ m, a.lag, a.score, hits[(size_t)members[m].index].weight });
+        aligned.push_back ({m, a.lag, a.score, hits[(size_t)members[m].index].weight});
         if (paired)
-            aligned.push_back ({ m + 1, b.lag, b.score, hits[(size_t)members[m + 1].index].weight });
+            aligned.push_back ({m + 1, b.lag, b.score, hits[(size_t)members[m + 1].index].weight});
     }
 
-    std::stable_sort (aligned.begin(), aligned.end(), [] (const Aligned& a, const Aligned& b) { return a.score > b.score; });
+    std::stable_sort (aligned.begin(), aligned.end(), [] (const Aligned& a, const Aligned& b)
+                      { return a.score > b.score; });
     const size_t count = aligned.size();
     const size_t keep = std::max ((size_t)(0.75 * (double)count), std::min (count, (size_t)2));
 
@@ -357,7 +359,7 @@ juce::AudioBuffer<float> AnalysisEngine::buildAveragedSample (const juce::AudioB
     if (peak > 1e-6f)
         scale (mix, L, 1.0f / peak);
 
-    const auto fade = (juce::int64)(0.005 * sampleRate);
+    const auto fade = (juce::int64) (0.005 * sampleRate);
     for (juce::int64 j = std::max ((juce::int64)0, L - fade + 1); fade > 0 && j < L; ++j)
         mix[j] *= 1.0f - (float)(j - (L - fade)) / (float)fade;
     return result;
@@ -379,11 +381,12 @@ juce::AudioBuffer<float> AnalysisEngine::extractRawMedoid (const juce::AudioBuff
         return {};
 
     const juce::int64 L = w.length;
-    const size_t medoid = mostTypical (members.size(), L, [&] (size_t m, float* out) { cut (buffer, 0, members[m].start, L, out); });
+    const size_t medoid = mostTypical (members.size(), L, [&] (size_t m, float* out)
+                                       { cut (buffer, 0, members[m].start, L, out); });
     outTime = hits[(size_t)members[medoid].index].time;
 
     juce::AudioBuffer<float> result (buffer.getNumChannels(), (int)L);
-    const auto fade = (juce::int64)(0.005 * sampleRate);
+    const auto fade = (juce::int64) (0.005 * sampleRate);
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
         float* out = result.getWritePointer (ch);

@@ -36,10 +36,10 @@ public:
             // A side whose two points coincide (or cross) has no slope.
             if (mid > lo)
                 for (int k = juce::jmax (0, lo); k < juce::jmin (mid, AnalysisEngine::spectrumBins); ++k)
-                    f.push_back ({ k, (double)(k - lo) / (double)(mid - lo) });
+                    f.push_back ({k, (double)(k - lo) / (double)(mid - lo)});
             if (hi > mid)
                 for (int k = juce::jmax (0, mid); k < juce::jmin (hi, AnalysisEngine::spectrumBins); ++k)
-                    f.push_back ({ k, (double)(hi - k) / (double)(hi - mid) });
+                    f.push_back ({k, (double)(hi - k) / (double)(hi - mid)});
         }
 
         for (int n = 0; n < kCepstra; ++n)
@@ -69,7 +69,7 @@ public:
 
 private:
     std::array<std::vector<std::pair<int, double>>, kMelFilters> filters;
-    std::array<std::array<double, kMelFilters>, kCepstra> dct {};
+    std::array<std::array<double, kMelFilters>, kCepstra> dct{};
 };
 
 double rms (const float* x, juce::int64 n)
@@ -100,15 +100,14 @@ std::vector<HitFeatures> AnalysisEngine::extractBaseFeatures (const juce::AudioB
 {
     std::vector<HitFeatures> result;
     const juce::int64 N = buffer.getNumSamples();
-    if (buffer.getNumChannels() == 0 || N == 0 || !(sampleRate > 0.0) || !std::isfinite (sampleRate)
-        || !std::isfinite (preRollMs))
+    if (buffer.getNumChannels() == 0 || N == 0 || !(sampleRate > 0.0) || !std::isfinite (sampleRate) || !std::isfinite (preRollMs))
         return result;
 
     const float* x = buffer.getReadPointer (0);
-    const auto pre = (juce::int64)(preRollMs / 1000.0 * sampleRate);
-    const auto attackLen = (juce::int64)(0.02 * sampleRate);
-    const auto bodyLen = (juce::int64)(0.1 * sampleRate);
-    const auto tailLen = (juce::int64)(0.3 * sampleRate);
+    const auto pre = (juce::int64) (preRollMs / 1000.0 * sampleRate);
+    const auto attackLen = (juce::int64) (0.02 * sampleRate);
+    const auto bodyLen = (juce::int64) (0.1 * sampleRate);
+    const auto tailLen = (juce::int64) (0.3 * sampleRate);
 
     SpectrumFrame frame;
     const MelBank mel (sampleRate);

@@ -53,7 +53,7 @@ Matrix principalComponents (const Matrix& z, size_t d)
 
     Matrix components;
     std::vector<double> eigenvalues;
-    const size_t m = std::min ({ d, n, (size_t)kMaxComponents });
+    const size_t m = std::min ({d, n, (size_t)kMaxComponents});
     std::vector<double> v (d);
     for (size_t c = 0; c < m; ++c)
     {
@@ -172,7 +172,7 @@ void assignLoudness (std::vector<HitFeatures>& hits, const std::vector<size_t>& 
         AnalysisEngine::Points points;
         points.reserve (m);
         for (auto i : members)
-            points.push_back ({ hits[i].weight });
+            points.push_back ({hits[i].weight});
 
         auto labels2 = AnalysisEngine::kMeans (points, 2, 10, kLoudnessSeed);
         const float s2 = AnalysisEngine::silhouetteScore (points, labels2, 2) - 0.04f;
@@ -218,12 +218,13 @@ void assignLoudness (std::vector<HitFeatures>& hits, const std::vector<size_t>& 
                 sum += hits[members[k]].weight;
                 ++count;
             }
-        subs.push_back ({ l, count > 0 ? (float)(sum / count) : 0.0f });
+        subs.push_back ({l, count > 0 ? (float)(sum / count) : 0.0f});
     }
-    std::stable_sort (subs.begin(), subs.end(), [] (const Sub& a, const Sub& b) { return a.meanWeight < b.meanWeight; });
+    std::stable_sort (subs.begin(), subs.end(), [] (const Sub& a, const Sub& b)
+                      { return a.meanWeight < b.meanWeight; });
 
-    const int twoLevels[] = { 1, 3 };
-    const int threeLevels[] = { 1, 2, 3 };
+    const int twoLevels[] = {1, 3};
+    const int threeLevels[] = {1, 2, 3};
     std::vector<int> levelOfLabel ((size_t)clusters);
     for (size_t rank = 0; rank < subs.size(); ++rank)
         levelOfLabel[(size_t)subs[rank].label] = clusters == 2 ? twoLevels[rank] : threeLevels[rank];
@@ -243,7 +244,7 @@ void AnalysisEngine::performSmartSplit (std::vector<HitFeatures>& hits)
         d = std::min (d, h.features.size());
 
     const auto z = standardise (hits, d);
-    const auto points = project (z, d > 0 ? principalComponents (z, d) : Matrix {});
+    const auto points = project (z, d > 0 ? principalComponents (z, d) : Matrix{});
     const auto labels = chooseGroups (points);
 
     int groups = 1;

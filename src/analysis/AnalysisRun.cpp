@@ -22,13 +22,13 @@ SampleCaches runAnalysisForAllInstruments (const std::array<InstrumentRunInput, 
         auto samples = buildInstrumentSamples (name, *in.stem, sampleRate, tamril::extractor::minValidSamplePeak (name),
                                                hitsOf (i), hitsOf (0), hitsOf (1), hitsOf (2), hitsOf (3),
                                                in.onset != nullptr ? *in.onset : none);
-        if (! samples)
+        if (!samples)
             continue;
 
         juce::Array<juce::AudioBuffer<float>> versions;
         for (auto& v : samples->versions)
             versions.add (std::move (v));
-        juce::StringArray keys { name };
+        juce::StringArray keys{name};
         if (name == "Hi-Hats")
             keys.add ("Hats");
         for (const auto& key : keys)

@@ -28,8 +28,8 @@ struct SampleCaches
 
 // The eight instruments the run analyses, AnalysisInstrument order (the
 // shaker is never given a sample).
-constexpr std::array<const char*, 8> kAnalysedInstruments { "Kick", "Snare", "Hi-Hats", "Toms", "Open Hat", "Ride",
-                                                             "Clap", "Crash" };
+constexpr std::array<const char*, 8> kAnalysedInstruments{"Kick", "Snare", "Hi-Hats", "Toms", "Open Hat", "Ride",
+                                                          "Clap", "Crash"};
 
 // Runs the hit analysis for every instrument: a usable instrument gets its
 // raw V1 hit, the V1 time and versions V1 to V4; the hi-hats are stored a

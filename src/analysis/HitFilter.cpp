@@ -14,20 +14,20 @@ struct Spacing
 Spacing spacingFor (const juce::String& upper)
 {
     if (upper == "SNARE" || upper == "CLAP")
-        return { 0.23, 0.04 };
+        return {0.23, 0.04};
     if (upper == "HI-HATS" || upper == "HATS")
-        return { 0.10, 0.03 };
+        return {0.10, 0.03};
     if (upper == "OPEN HAT" || upper == "OPEN_HAT" || upper == "OPENHAT")
-        return { 0.60, 0.03 };
+        return {0.60, 0.03};
     if (upper == "TOMS")
-        return { 0.30, 0.04 };
+        return {0.30, 0.04};
     if (upper == "RIDE")
-        return { 0.60, 0.03 };
+        return {0.60, 0.03};
     if (upper == "CRASH")
-        return { 0.60, 0.04 };
+        return {0.60, 0.04};
     if (upper == "SHAKER" || upper == "SHAKERS")
-        return { 0.12, 0.03 };
-    return { 0.20, 0.04 };
+        return {0.12, 0.03};
+    return {0.20, 0.04};
 }
 
 // The instruments whose hits bleed audibly into this one's cut. Cymbals ring
@@ -38,15 +38,15 @@ std::vector<const juce::Array<double>*> competitorsFor (const juce::String& uppe
                                                         const juce::Array<double>& tom)
 {
     if (upper == "KICK")
-        return { &snare, &tom };
+        return {&snare, &tom};
     if (upper == "SNARE" || upper == "CLAP")
-        return { &kick, &tom };
+        return {&kick, &tom};
     if (upper == "HI-HATS" || upper == "HATS")
-        return { &kick, &snare, &tom };
+        return {&kick, &snare, &tom};
     if (upper == "TOMS")
-        return { &kick, &snare };
+        return {&kick, &snare};
     if (upper == "SHAKER" || upper == "SHAKERS")
-        return { &snare };
+        return {&snare};
     return {};
 }
 
@@ -101,8 +101,7 @@ std::vector<PeakCategory> HitFilter::categorizePeaks (const juce::String& instru
     for (int i = 0; i < count; ++i)
     {
         const double t = peaks.getUnchecked (i);
-        bool flagged = (i > 0 && peaks.getUnchecked (i - 1) + spacing > t - tolerance)
-                       || (i + 1 < count && t + spacing > peaks.getUnchecked (i + 1) - tolerance);
+        bool flagged = (i > 0 && peaks.getUnchecked (i - 1) + spacing > t - tolerance) || (i + 1 < count && t + spacing > peaks.getUnchecked (i + 1) - tolerance);
 
         for (const auto* list : competitors)
         {
@@ -120,7 +119,7 @@ std::vector<PeakCategory> HitFilter::categorizePeaks (const juce::String& instru
         globalMax = juce::jmax (globalMax, strength);
         if (!flagged)
             cleanMax = juce::jmax (cleanMax, strength);
-        hits.push_back ({ t, strength, flagged });
+        hits.push_back ({t, strength, flagged});
     }
 
     const float threshold = juce::jmax (cleanMax, kStrengthFloor) * sensitivity;
@@ -131,14 +130,14 @@ std::vector<PeakCategory> HitFilter::categorizePeaks (const juce::String& instru
     {
         if (h.strength < threshold)
         {
-            result.push_back ({ h.time, 1, h.flagged });
+            result.push_back ({h.time, 1, h.flagged});
             continue;
         }
         const float ratio = h.strength / globalMax;
         if (ratio >= 0.8f && !h.flagged)
-            result.push_back ({ h.time, 0, false });
+            result.push_back ({h.time, 0, false});
         else
-            result.push_back ({ h.time, 2, h.flagged });
+            result.push_back ({h.time, 2, h.flagged});
     }
     return result;
 }

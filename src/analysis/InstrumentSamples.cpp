@@ -34,8 +34,8 @@ float peakOf (const juce::AudioBuffer<float>& b)
 bool groupIsAudible (const juce::AudioBuffer<float>& stem, const std::vector<int>& members,
                      const std::vector<HitFeatures>& hits, double sampleRate, HitWindow w, float minPeak)
 {
-    const auto before = (juce::int64)(w.beforeMs / 1000.0 * sampleRate);
-    const auto after = (juce::int64)(w.afterMs / 1000.0 * sampleRate);
+    const auto before = (juce::int64) (w.beforeMs / 1000.0 * sampleRate);
+    const auto after = (juce::int64) (w.afterMs / 1000.0 * sampleRate);
     const auto n = (juce::int64)stem.getNumSamples();
     for (int m : members)
     {
@@ -52,27 +52,27 @@ HitWindow analysisWindowFor (const juce::String& instrumentName)
 {
     const auto n = instrumentName.toUpperCase();
     if (n.contains ("KICK"))
-        return { 40.0, 200.0 };
+        return {40.0, 200.0};
     if (n.contains ("SNARE") || n.contains ("CLAP") || n.contains ("SNAP"))
-        return { 40.0, 230.0 };
+        return {40.0, 230.0};
     if (n.contains ("OPEN") || n == "O HAT")
-        return { 30.0, 600.0 };
+        return {30.0, 600.0};
     if (n.contains ("HAT"))
-        return { 30.0, 100.0 };
+        return {30.0, 100.0};
     if (n.contains ("TOM"))
-        return { 40.0, 300.0 };
+        return {40.0, 300.0};
     if (n.contains ("RIDE"))
-        return { 30.0, 600.0 };
+        return {30.0, 600.0};
     if (n.contains ("CRASH"))
-        return { 40.0, 600.0 };
+        return {40.0, 600.0};
     if (n.contains ("SHAKER"))
-        return { 30.0, 120.0 };
-    return { 40.0, 200.0 };
+        return {30.0, 120.0};
+    return {40.0, 200.0};
 }
 
 float analysisSensitivityFor (const juce::String& instrumentName)
 {
-    for (const char* lenient : { "Hi-Hats", "Hats", "Open Hat", "Shaker" })
+    for (const char* lenient : {"Hi-Hats", "Hats", "Open Hat", "Shaker"})
         if (instrumentName == lenient)
             return 0.4f;
     return 0.85f;
@@ -105,8 +105,11 @@ std::vector<std::vector<int>> groupsBySize (const std::vector<HitFeatures>& hits
         if (hits[i].group >= 0)
             members[(size_t)hits[i].group].push_back ((int)i);
 
-    members.erase (std::remove_if (members.begin(), members.end(), [] (const auto& g) { return g.empty(); }), members.end());
-    std::stable_sort (members.begin(), members.end(), [] (const auto& a, const auto& b) { return a.size() > b.size(); });
+    members.erase (std::remove_if (members.begin(), members.end(), [] (const auto& g)
+                                   { return g.empty(); }),
+                   members.end());
+    std::stable_sort (members.begin(), members.end(), [] (const auto& a, const auto& b)
+                      { return a.size() > b.size(); });
     return members;
 }
 

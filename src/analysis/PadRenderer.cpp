@@ -19,15 +19,15 @@ struct SourceRule
 };
 
 const SourceRule kSourceRules[] = {
-    { { "O HAT", "Open" }, { "Open Hat", "Open_Hat", "OpenHat", "O HAT", "O. HAT" } },
-    { { "HAT" }, { "Hi-Hats", "Hats", "Hi-Hat", "HI-HAT", "HI-HATS", "HATS", "C HAT 1", "C HAT 2" } },
-    { { "Clap" }, { "Clap", "CLAP" } },
-    { { "Crash" }, { "Crash", "CRASH" } },
-    { { "Ride" }, { "Ride", "RIDE" } },
-    { { "Shaker" }, { "Shaker", "SHAKER" } },
-    { { "Tom" }, { "Toms", "Tom", "TOM", "TOMS" } },
-    { { "Snare" }, { "Snare", "SNARE" } },
-    { { "Kick" }, { "Kick", "KICK" } },
+    {{"O HAT", "Open"}, {"Open Hat", "Open_Hat", "OpenHat", "O HAT", "O. HAT"}},
+    {{"HAT"}, {"Hi-Hats", "Hats", "Hi-Hat", "HI-HAT", "HI-HATS", "HATS", "C HAT 1", "C HAT 2"}},
+    {{"Clap"}, {"Clap", "CLAP"}},
+    {{"Crash"}, {"Crash", "CRASH"}},
+    {{"Ride"}, {"Ride", "RIDE"}},
+    {{"Shaker"}, {"Shaker", "SHAKER"}},
+    {{"Tom"}, {"Toms", "Tom", "TOM", "TOMS"}},
+    {{"Snare"}, {"Snare", "SNARE"}},
+    {{"Kick"}, {"Kick", "KICK"}},
 };
 
 const juce::AudioBuffer<float>* findSource (const PadVersionMap& padVersions, const RawSampleMap& rawSamples,
@@ -36,12 +36,10 @@ const juce::AudioBuffer<float>* findSource (const PadVersionMap& padVersions, co
     for (const auto& key : sourceKeysFor (instrumentName))
     {
         if (versionIndex >= 0)
-            if (auto v = padVersions.find (key); v != padVersions.end() && v->second.size() > versionIndex
-                                                  && v->second.getReference (versionIndex).getNumSamples() > 0)
+            if (auto v = padVersions.find (key); v != padVersions.end() && v->second.size() > versionIndex && v->second.getReference (versionIndex).getNumSamples() > 0)
                 return &v->second.getReference (versionIndex);
         // A version that was not made falls back to the raw hit of the key.
-        if (auto r = rawSamples.find (key); r != rawSamples.end() && r->second.getNumSamples() > 0
-                                            && r->second.getNumChannels() > 0)
+        if (auto r = rawSamples.find (key); r != rawSamples.end() && r->second.getNumSamples() > 0 && r->second.getNumChannels() > 0)
             return &r->second;
     }
     return nullptr;
@@ -56,8 +54,8 @@ double dbToGain (double db)
 juce::AudioBuffer<float> crop (const juce::AudioBuffer<float>& source, const PadSettings& s)
 {
     const auto n = (juce::int64)source.getNumSamples();
-    const auto a = s.reverse ? (juce::int64)((double)n * (1.0 - s.length / 100.0)) : (juce::int64)((double)n * s.start / 100.0);
-    const auto b = s.reverse ? (juce::int64)((double)n * (1.0 - s.start / 100.0)) : (juce::int64)((double)n * s.length / 100.0);
+    const auto a = s.reverse ? (juce::int64) ((double)n * (1.0 - s.length / 100.0)) : (juce::int64) ((double)n * s.start / 100.0);
+    const auto b = s.reverse ? (juce::int64) ((double)n * (1.0 - s.start / 100.0)) : (juce::int64) ((double)n * s.length / 100.0);
     const auto first = juce::jlimit ((juce::int64)0, n - 1, a);
     auto count = juce::jmax ((juce::int64)1, b - a);
     if (first + count > n)
@@ -108,9 +106,9 @@ void equalise (juce::AudioBuffer<float>& buffer, const PadSettings& s, double sa
     {
         EqBand band;
         float freq, gain;
-    } bands[] = { { EqBand::lowShelf, s.eqLowFreq, s.eqLowGain },
-                  { EqBand::peak, s.eqMidFreq, s.eqMidGain },
-                  { EqBand::highShelf, s.eqHighFreq, s.eqHighGain } };
+    } bands[] = {{EqBand::lowShelf, s.eqLowFreq, s.eqLowGain},
+                 {EqBand::peak, s.eqMidFreq, s.eqMidGain},
+                 {EqBand::highShelf, s.eqHighFreq, s.eqHighGain}};
 
     for (const auto& band : bands)
     {
@@ -237,7 +235,8 @@ void applyGainAndPan (juce::AudioBuffer<float>& buffer, double gainDb, double pa
 // release to silence; the sustain level itself is never held.
 void applyEnvelope (juce::AudioBuffer<float>& buffer, const PadSettings& s, double sampleRate)
 {
-    auto samples = [sampleRate] (double ms) { return (juce::int64)(ms / 1000.0 * sampleRate); };
+    auto samples = [sampleRate] (double ms)
+    { return (juce::int64) (ms / 1000.0 * sampleRate); };
     const juce::int64 D = samples (s.delay), At = samples (s.attack), H = samples (s.hold), Dc = samples (s.decay),
                       R = samples (s.release);
     const double sustain = s.sustain / 100.0;
@@ -277,7 +276,7 @@ juce::StringArray sourceKeysFor (const juce::String& instrumentName)
                     keys.add (key);
                 return keys;
             }
-    return { instrumentName };
+    return {instrumentName};
 }
 
 BiquadCoefficients makeEqCoefficients (EqBand band, double sampleRate, double frequency, double gainDb)
@@ -310,7 +309,7 @@ BiquadCoefficients makeEqCoefficients (EqBand band, double sampleRate, double fr
         a1 = sign * -2.0 * ((A - 1) + (A + 1) * c);
         a2 = (A + 1) + (A - 1) * c - beta;
     }
-    return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
+    return {b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0};
 }
 
 juce::AudioBuffer<float> renderPadAudio (const PadVersionMap& padVersions,

@@ -19,7 +19,8 @@ public:
         return SeededGenerator ((restart * 1000003ull + seed) * multiplier + increment);
     }
 
-    constexpr explicit SeededGenerator (std::uint64_t initialState) noexcept : state (initialState) {}
+    constexpr explicit SeededGenerator (std::uint64_t initialState) noexcept
+        : state (initialState) {}
 
     constexpr std::uint64_t current() const noexcept { return state; }
     // The top 31 bits of the current state.

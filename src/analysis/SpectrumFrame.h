@@ -15,8 +15,9 @@ public:
     static constexpr int order = 11;
     static constexpr int size = 1 << order;
 
-    SpectrumFrame() : fft (order), window (hannTable()), in ((size_t)size), out ((size_t)size),
-                      bins ((size_t)size / 2), otherBins ((size_t)size / 2)
+    SpectrumFrame()
+        : fft (order), window (hannTable()), in ((size_t)size), out ((size_t)size),
+          bins ((size_t)size / 2), otherBins ((size_t)size / 2)
     {
     }
 
@@ -35,7 +36,7 @@ public:
                                                       int secondCount)
     {
         transform (first, firstCount, second, secondCount);
-        return { bins.data(), otherBins.data() };
+        return {bins.data(), otherBins.data()};
     }
 
 private:

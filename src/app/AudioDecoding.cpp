@@ -19,7 +19,7 @@ constexpr double kMaxDecodedSeconds = 3600.0;
 
 std::unique_ptr<juce::AudioFormatReader> openAudioFile (juce::AudioFormatManager& formats, const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return {};
 
     // Through a buffered stream, so that a transport playing the file reads
@@ -39,9 +39,7 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (juce::AudioFormatManager
         reader.reset (formats.createReaderFor (file));
     if (reader == nullptr)
         return {};
-    if (reader->numChannels < 1 || reader->numChannels > (unsigned int) kMaxChannels
-        || ! (reader->sampleRate >= kMinRate && reader->sampleRate <= kMaxRate)
-        || reader->lengthInSamples <= 0)
+    if (reader->numChannels < 1 || reader->numChannels > (unsigned int)kMaxChannels || !(reader->sampleRate >= kMinRate && reader->sampleRate <= kMaxRate) || reader->lengthInSamples <= 0)
         return {};
     return reader;
 }
@@ -62,10 +60,10 @@ void adviseHugePages (juce::AudioBuffer<float>& b)
     constexpr std::uintptr_t page = 4096;
     const auto* first = b.getReadPointer (0);
     const auto* last = b.getReadPointer (b.getNumChannels() - 1) + b.getNumSamples();
-    const auto begin = ((std::uintptr_t) first + page - 1) & ~(page - 1);
-    const auto end = (std::uintptr_t) last & ~(page - 1);
+    const auto begin = ((std::uintptr_t)first + page - 1) & ~(page - 1);
+    const auto end = (std::uintptr_t)last & ~(page - 1);
     if (end > begin + (std::uintptr_t) (2 << 20))
-        ::madvise ((void*) begin, (size_t) (end - begin), MADV_HUGEPAGE);
+        ::madvise ((void*)begin, (size_t)(end - begin), MADV_HUGEPAGE);
 #else
     juce::ignoreUnused (b);
 #endif
@@ -85,7 +83,7 @@ bool readAndResampleBuffer (juce::AudioFormatReader& reader, juce::AudioBuffer<f
     if (filePeak != nullptr)
         *filePeak = 0.0f;
     const auto n = reader.lengthInSamples;
-    const int c = (int) reader.numChannels;
+    const int c = (int)reader.numChannels;
     if (n <= 0 || c <= 0)
     {
         dest.setSize (juce::jmax (0, c), 0);
@@ -94,44 +92,43 @@ bool readAndResampleBuffer (juce::AudioFormatReader& reader, juce::AudioBuffer<f
 
     const bool convert = targetRate > 0.0 && reader.sampleRate > 0.0 && std::abs (targetRate - reader.sampleRate) >= 1.0;
     const double outRate = convert ? targetRate : reader.sampleRate;
-    const auto outLength = convert ? (juce::int64) std::ceil (targetRate / reader.sampleRate * (double) n) : n;
-    if (n > std::numeric_limits<int>::max() - 16 || outLength > (juce::int64) (kMaxDecodedSeconds * juce::jmax (outRate, 44100.0))
-        || outLength > std::numeric_limits<int>::max())
+    const auto outLength = convert ? (juce::int64)std::ceil (targetRate / reader.sampleRate * (double)n) : n;
+    if (n > std::numeric_limits<int>::max() - 16 || outLength > (juce::int64) (kMaxDecodedSeconds * juce::jmax (outRate, 44100.0)) || outLength > std::numeric_limits<int>::max())
     {
         dest.setSize (c, 0);
         return false;
     }
 
-    if (! convert)
+    if (!convert)
     {
-        dest.setSize (c, (int) n, false, false, true);
+        dest.setSize (c, (int)n, false, false, true);
         adviseHugePages (dest);
-        reader.read (&dest, 0, (int) n, 0, true, c > 1);
+        reader.read (&dest, 0, (int)n, 0, true, c > 1);
         if (filePeak != nullptr)
             *filePeak = peakOf (dest);
         return true;
     }
 
     juce::AudioBuffer<float> source;
-    source.setSize (c, (int) n, false, false, true);
+    source.setSize (c, (int)n, false, false, true);
     adviseHugePages (source);
-    reader.read (&source, 0, (int) n, 0, true, c > 1);
+    reader.read (&source, 0, (int)n, 0, true, c > 1);
     if (filePeak != nullptr)
         *filePeak = peakOf (source);
-    dest.setSize (c, (int) outLength, false, false, true);
+    dest.setSize (c, (int)outLength, false, false, true);
     adviseHugePages (dest);
     const double ratio = reader.sampleRate / targetRate;
     for (int ch = 0; ch < c; ++ch)
     {
         juce::CatmullRomInterpolator interpolator;
-        interpolator.process (ratio, source.getReadPointer (ch), dest.getWritePointer (ch), (int) outLength, (int) n, 0);
+        interpolator.process (ratio, source.getReadPointer (ch), dest.getWritePointer (ch), (int)outLength, (int)n, 0);
     }
     return true;
 }
 
 float headroomDbForPeak (float peak) noexcept
 {
-    if (! (peak > 0.0001f))
+    if (!(peak > 0.0001f))
         return 6.0f;
     return juce::jlimit (0.0f, 48.0f, 20.0f * std::log10 (1.0f / peak));
 }
@@ -139,12 +136,12 @@ float headroomDbForPeak (float peak) noexcept
 float measureHeadroomDb (juce::AudioFormatReader& reader)
 {
     constexpr int blockSize = 8192;
-    const int c = (int) reader.numChannels;
+    const int c = (int)reader.numChannels;
     juce::AudioBuffer<float> block (c, blockSize);
     float peak = 0.0f;
     for (juce::int64 pos = 0; pos < reader.lengthInSamples; pos += blockSize)
     {
-        const int len = (int) juce::jmin ((juce::int64) blockSize, reader.lengthInSamples - pos);
+        const int len = (int)juce::jmin ((juce::int64)blockSize, reader.lengthInSamples - pos);
         reader.read (&block, 0, len, pos, true, c > 1);
         for (int ch = 0; ch < c; ++ch)
             peak = juce::jmax (peak, block.getMagnitude (ch, 0, len));

@@ -11,7 +11,7 @@ void VexlorAudioProcessorEditor::confirmQuitSession (std::function<void()> quitA
     // cancelled, never left pending.
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
     juce::MessageManager::callAsync ([safe, quitAction, cancelAction]
-    {
+                                     {
         auto run = [] (const std::function<void()>& action)
         {
             if (action)
@@ -40,6 +40,5 @@ void VexlorAudioProcessorEditor::confirmQuitSession (std::function<void()> quitA
                                          }
                                          else
                                              run (cancelAction);
-                                     });
-    });
+                                     }); });
 }

@@ -17,7 +17,7 @@ juce::String HostStateBlock::read (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes < 9)
         return {};
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (tagName))
+    if (xml == nullptr || !xml->getTagName().equalsIgnoreCase (tagName))
         return {};
     // The attribute name must match exactly (JUCE's own lookup ignores case).
     for (int i = 0; i < xml->getNumAttributes(); ++i)

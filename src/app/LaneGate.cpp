@@ -8,15 +8,15 @@ LaneGate::Coefficients LaneGate::coefficientsFor (float attackMs, float releaseM
 {
     const float a = juce::jmax (0.0f, attackMs);
     const float r = juce::jmax (0.0f, releaseMs);
-    const float sr = (float) sampleRate;
+    const float sr = (float)sampleRate;
     const float riseSeconds = a < 5.0f ? minRiseSeconds : a * 0.001f;
     const float fallSeconds = r < 30.0f ? minFallSeconds : r * 0.001f;
 
     Coefficients c;
     c.rise = 1.0f / (riseSeconds * sr);
     c.fall = 1.0f / (fallSeconds * sr);
-    c.lookFrames = (int) (((double) a * 0.001) / frameSeconds);
-    c.holdSamples = (int) ((double) r * 0.001 * sampleRate);
+    c.lookFrames = (int)(((double)a * 0.001) / frameSeconds);
+    c.holdSamples = (int)((double)r * 0.001 * sampleRate);
     return c;
 }
 
@@ -34,10 +34,10 @@ void LaneGate::run (State& state, const Coefficients& c, float threshold, const 
             g = juce::jmax (g - c.fall, 0.0f);
     };
 
-    if (! env.available || env.size <= 0)
+    if (!env.available || env.size <= 0)
     {
         // Lock busy: drift toward the nearer end. Empty envelope: open.
-        const float target = ! env.available ? (g > 0.5f ? 1.0f : 0.0f) : 1.0f;
+        const float target = !env.available ? (g > 0.5f ? 1.0f : 0.0f) : 1.0f;
         for (int j = 0; j < numSamples; ++j)
         {
             move (target);
@@ -48,7 +48,8 @@ void LaneGate::run (State& state, const Coefficients& c, float threshold, const 
     }
 
     // The frame a sample reads: its song time divided into envelope frames.
-    auto frameOf = [&] (int j) { return (juce::int64) ((startSeconds + (double) j / sampleRate) / frameSeconds); };
+    auto frameOf = [&] (int j)
+    { return (juce::int64) ((startSeconds + (double)j / sampleRate) / frameSeconds); };
 
     int j = 0;
     while (j < numSamples)
@@ -57,17 +58,17 @@ void LaneGate::run (State& state, const Coefficients& c, float threshold, const 
         // test; the end is found from an estimate and checked with the exact
         // per-sample formula.
         const auto k = frameOf (j);
-        int end = (int) juce::jlimit ((double) j + 1.0, (double) numSamples,
-                                      std::ceil (((double) (k + 1) * frameSeconds - startSeconds) * sampleRate));
+        int end = (int)juce::jlimit ((double)j + 1.0, (double)numSamples,
+                                     std::ceil (((double)(k + 1) * frameSeconds - startSeconds) * sampleRate));
         while (end > j + 1 && frameOf (end - 1) != k)
             --end;
         while (end < numSamples && frameOf (end) == k)
             ++end;
 
         bool hit = false;
-        for (juce::int64 f = juce::jmax ((juce::int64) 0, k); f <= k + c.lookFrames && f < env.size; ++f)
+        for (juce::int64 f = juce::jmax ((juce::int64)0, k); f <= k + c.lookFrames && f < env.size; ++f)
         {
-            if ((float) (env.values[f] / (double) env.peak) >= threshold)
+            if ((float)(env.values[f] / (double)env.peak) >= threshold)
             {
                 hit = true;
                 break;

@@ -13,7 +13,7 @@ juce::File VexlorAudioProcessor::getCustomLibraryConfigFile()
 
     // A failed rename leaves both where they are; the legacy file is then
     // simply not consulted.
-    if (! current.existsAsFile() && legacy.existsAsFile())
+    if (!current.existsAsFile() && legacy.existsAsFile())
         legacy.moveFileTo (current);
 
     return current;
@@ -42,8 +42,8 @@ juce::File VexlorAudioProcessor::resolveLibraryFolder()
     const auto defaultFolder = music.getChildFile ("TAMRIL_Library");
     const auto legacyFolder = music.getChildFile ("Vexlor_Library");
 
-    if (! defaultFolder.exists() && legacyFolder.isDirectory())
-        if (! legacyFolder.moveFileTo (defaultFolder))
+    if (!defaultFolder.exists() && legacyFolder.isDirectory())
+        if (!legacyFolder.moveFileTo (defaultFolder))
             return legacyFolder;
 
     return defaultFolder;

@@ -6,7 +6,7 @@ namespace tamril::engine
 {
 juce::AudioBuffer<float> MetronomeClicks::synthesise (bool downbeat, double sampleRate)
 {
-    const int n = juce::jmax (1, (int) std::round (sampleRate / 44100.0 * 4410.0));
+    const int n = juce::jmax (1, (int)std::round (sampleRate / 44100.0 * 4410.0));
     const double r = 44100.0 / sampleRate;
     const double decay = downbeat ? 0.003 : 0.004;
     const double step = downbeat ? 0.25 : 0.15;
@@ -14,14 +14,14 @@ juce::AudioBuffer<float> MetronomeClicks::synthesise (bool downbeat, double samp
     juce::AudioBuffer<float> b (1, n);
     auto* d = b.getWritePointer (0);
     for (int k = 0; k < n; ++k)
-        d[k] = (float) (std::exp (-k * decay * r) * std::sin (k * step * r));
+        d[k] = (float)(std::exp (-k * decay * r) * std::sin (k * step * r));
     return b;
 }
 
 int MetronomeClicks::sampleIndex (double t, double start, double sampleRate, int numSamples) noexcept
 {
-    const auto idx = (juce::int64) std::round ((t - start) * sampleRate);
-    return (int) juce::jlimit ((juce::int64) 0, (juce::int64) numSamples - 1, idx);
+    const auto idx = (juce::int64)std::round ((t - start) * sampleRate);
+    return (int)juce::jlimit ((juce::int64)0, (juce::int64)numSamples - 1, idx);
 }
 
 MetronomeClicks::Placement MetronomeClicks::fromBeatTimes (const double* beatTimes, int numBeats, double offset,
@@ -43,7 +43,7 @@ MetronomeClicks::Placement MetronomeClicks::fromBeatTimes (const double* beatTim
 MetronomeClicks::Placement MetronomeClicks::fromTempo (double bpm, double start, double end, double sampleRate, int numSamples) noexcept
 {
     Placement p;
-    if (! (bpm > 30.0))
+    if (!(bpm > 30.0))
         return p;
     const double beatLength = 60.0 / bpm;
     double nb = std::floor (start / beatLength) * beatLength;
@@ -52,7 +52,7 @@ MetronomeClicks::Placement MetronomeClicks::fromTempo (double bpm, double start,
     if (nb < end)
     {
         const int idx = sampleIndex (nb, start, sampleRate, numSamples);
-        const auto beat = (juce::int64) std::round (nb / beatLength);
+        const auto beat = (juce::int64)std::round (nb / beatLength);
         (beat % 4 == 0 ? p.high : p.low) = idx;
     }
     return p;

@@ -20,7 +20,7 @@ constexpr float stemPanCompensation = 1.4142135f;
 inline PanGains constantPowerPan (float pan, float scale) noexcept
 {
     const float a = (pan + 1.0f) * juce::MathConstants<float>::pi / 4.0f;
-    return { std::cos (a) * scale, std::sin (a) * scale };
+    return {std::cos (a) * scale, std::sin (a) * scale};
 }
 
 // Stem mixer: gain g at pan p.

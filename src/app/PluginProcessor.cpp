@@ -43,7 +43,7 @@ VexlorAudioProcessor::~VexlorAudioProcessor()
         source.reset();
     };
     for (int i = 0; i < numStems; ++i)
-        release (stemTransports[(size_t) i], stemReadAhead[(size_t) i], stemReaderSources[(size_t) i]);
+        release (stemTransports[(size_t)i], stemReadAhead[(size_t)i], stemReaderSources[(size_t)i]);
     for (auto l : drums::allOf<Lane>)
         release (laneTransports[l], laneReadAhead[l], laneReaderSources[l]);
     release (previewTransport, previewReadAhead, previewReaderSource);
@@ -54,10 +54,10 @@ void VexlorAudioProcessor::resetLaneAndStemSettings()
 {
     for (int i = 0; i < numStems; ++i)
     {
-        stemOn[(size_t) i] = true;
-        stemGain[(size_t) i] = 1.0f;
-        stemPan[(size_t) i] = 0.0f;
-        stemMeter[(size_t) i] = 0.0f;
+        stemOn[(size_t)i] = true;
+        stemGain[(size_t)i] = 1.0f;
+        stemPan[(size_t)i] = 0.0f;
+        stemMeter[(size_t)i] = 0.0f;
     }
     for (auto l : drums::allOf<Lane>)
     {
@@ -73,12 +73,14 @@ void VexlorAudioProcessor::resetLaneAndStemSettings()
 }
 
 //==============================================================================
-const juce::String VexlorAudioProcessor::getName() const { return "TAMRIL"; }
+const juce::String VexlorAudioProcessor::getName() const
+{
+    return "TAMRIL";
+}
 
 void VexlorAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    if (clickHigh.getNumSamples() == 0 || clickLow.getNumSamples() == 0
-        || (sampleRate > 0.0 && std::abs (sampleRate - clickSampleRate) >= 1.0))
+    if (clickHigh.getNumSamples() == 0 || clickLow.getNumSamples() == 0 || (sampleRate > 0.0 && std::abs (sampleRate - clickSampleRate) >= 1.0))
         loadMetronomeFiles (sampleRate);
 
     const bool adopt = adoptDeviceRate.exchange (false);
@@ -87,9 +89,7 @@ void VexlorAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
         materialSampleRate = sampleRate;
         sampleRateChangePending = false;
     }
-    else if (sampleRate > 0.0 && materialSampleRate.load() > 0.0
-             && std::abs (sampleRate - materialSampleRate.load()) >= 1.0
-             && memoryBuffers[0].getNumSamples() > 0)
+    else if (sampleRate > 0.0 && materialSampleRate.load() > 0.0 && std::abs (sampleRate - materialSampleRate.load()) >= 1.0 && memoryBuffers[0].getNumSamples() > 0)
     {
         previousSampleRate = materialSampleRate.load();
         newSampleRate = sampleRate;
@@ -101,14 +101,14 @@ void VexlorAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     // code nor JUCE's resamplers allocate on the audio thread.
     const int samples = juce::jmax (minScratchSamples, samplesPerBlock);
     const int channels = juce::jmax (2, getTotalNumOutputChannels());
-    for (auto* b : { &analyserBus, &stemRender, &laneRender, &filePreviewRender })
+    for (auto* b : {&analyserBus, &stemRender, &laneRender, &filePreviewRender})
         if (b->getNumChannels() != channels || b->getNumSamples() != samples)
         {
             b->setSize (channels, samples);
             b->clear();
         }
     if (scratchSamples != samples)
-        gateGains.allocate ((size_t) samples, true);
+        gateGains.allocate ((size_t)samples, true);
     scratchSamples = samples;
     scratchChannels = channels;
 
@@ -116,7 +116,7 @@ void VexlorAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     std::array<double, numStems> stemPositions;
     LaneArray<double> lanePositions;
     for (int i = 0; i < numStems; ++i)
-        stemPositions[(size_t) i] = stemTransports[(size_t) i].getCurrentPosition();
+        stemPositions[(size_t)i] = stemTransports[(size_t)i].getCurrentPosition();
     for (auto l : drums::allOf<Lane>)
         lanePositions[l] = laneTransports[l].getCurrentPosition();
 
@@ -130,8 +130,8 @@ void VexlorAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     {
         currentSampleRate = sampleRate;
         for (int i = 0; i < numStems; ++i)
-            matchDeviceRate (stemTransports[(size_t) i], stemReadAhead[(size_t) i].get(), stemRates[(size_t) i],
-                             stemPositions[(size_t) i]);
+            matchDeviceRate (stemTransports[(size_t)i], stemReadAhead[(size_t)i].get(), stemRates[(size_t)i],
+                             stemPositions[(size_t)i]);
         for (auto l : drums::allOf<Lane>)
             matchDeviceRate (laneTransports[l], laneReadAhead[l].get(), laneRates[l], lanePositions[l]);
     }
@@ -152,16 +152,43 @@ void VexlorAudioProcessor::releaseResources()
 }
 
 //==============================================================================
-double VexlorAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool VexlorAudioProcessor::acceptsMidi() const { return true; }
-bool VexlorAudioProcessor::producesMidi() const { return false; }
-bool VexlorAudioProcessor::isMidiEffect() const { return false; }
-juce::AudioProcessorEditor* VexlorAudioProcessor::createEditor() { return new VexlorAudioProcessorEditor (*this); }
-bool VexlorAudioProcessor::hasEditor() const { return true; }
-int VexlorAudioProcessor::getNumPrograms() { return 1; }
-int VexlorAudioProcessor::getCurrentProgram() { return 0; }
+double VexlorAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool VexlorAudioProcessor::acceptsMidi() const
+{
+    return true;
+}
+bool VexlorAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool VexlorAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+juce::AudioProcessorEditor* VexlorAudioProcessor::createEditor()
+{
+    return new VexlorAudioProcessorEditor (*this);
+}
+bool VexlorAudioProcessor::hasEditor() const
+{
+    return true;
+}
+int VexlorAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int VexlorAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void VexlorAudioProcessor::setCurrentProgram (int) {}
-const juce::String VexlorAudioProcessor::getProgramName (int) { return {}; }
+const juce::String VexlorAudioProcessor::getProgramName (int)
+{
+    return {};
+}
 void VexlorAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool VexlorAudioProcessor::isHosted() const
@@ -171,7 +198,7 @@ bool VexlorAudioProcessor::isHosted() const
 
 void VexlorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (! isHosted())
+    if (!isHosted())
         return;
 
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
@@ -183,7 +210,7 @@ void VexlorAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VexlorAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! isHosted())
+    if (!isHosted())
         return;
 
     const auto snapshot = engine::HostStateBlock::read (data, sizeInBytes);

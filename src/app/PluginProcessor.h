@@ -28,8 +28,8 @@
 class VexlorAudioProcessor : public juce::AudioProcessor
 {
 public:
-    static constexpr int numStems = 4;       // drums, bass, other, vocals
-    static constexpr int numLanes = 9;       // AnalysisInstrument order
+    static constexpr int numStems = 4; // drums, bass, other, vocals
+    static constexpr int numLanes = 9; // AnalysisInstrument order
     static constexpr int numSequencerSteps = 32;
     static constexpr int analyserSize = 2048;
 
@@ -46,9 +46,9 @@ public:
     // One lane's mixer and gate settings, handed over together.
     struct LaneSettings
     {
-        float gain = 1.0f;        // linear
-        float pan = 0.0f;         // -1 left .. +1 right
-        float threshold = 0.05f;  // fraction of the envelope peak
+        float gain = 1.0f;       // linear
+        float pan = 0.0f;        // -1 left .. +1 right
+        float threshold = 0.05f; // fraction of the envelope peak
         float attackMs = 2.0f;
         float releaseMs = 50.0f;
         bool mute = false;
@@ -143,13 +143,13 @@ public:
     juce::AudioFormatManager formatManager;
     std::array<juce::AudioTransportSource, numStems> stemTransports;
     std::array<std::unique_ptr<juce::AudioFormatReaderSource>, numStems> stemReaderSources;
-    std::array<double, numStems> stemHeadroomDb { 6.0, 6.0, 6.0, 6.0 };
+    std::array<double, numStems> stemHeadroomDb{6.0, 6.0, 6.0, 6.0};
     std::array<std::atomic<bool>, numStems> stemOn;
     std::array<std::atomic<float>, numStems> stemGain;
     std::array<std::atomic<float>, numStems> stemPan;
     std::array<std::atomic<float>, numStems> stemMeter;
-    std::atomic<bool> isPlaying { false };
-    std::atomic<bool> drumLaneMode { false };
+    std::atomic<bool> isPlaying{false};
+    std::atomic<bool> drumLaneMode{false};
     std::array<juce::AudioBuffer<float>, 1 + numLanes> memoryBuffers;
 
     // Drum lanes (AnalysisInstrument order)
@@ -165,20 +165,20 @@ public:
     LaneArray<std::atomic<float>> laneAttackMs;
     LaneArray<std::atomic<float>> laneReleaseMs;
     LaneArray<std::atomic<float>> laneThreshold;
-    LaneArray<juce::Array<double>> laneEnvelope;   // guarded by laneEnvelopeLock
-    LaneArray<float> laneEnvelopePeak;             // guarded by laneEnvelopeLock
+    LaneArray<juce::Array<double>> laneEnvelope; // guarded by laneEnvelopeLock
+    LaneArray<float> laneEnvelopePeak;           // guarded by laneEnvelopeLock
     juce::SpinLock laneEnvelopeLock;
     LaneArray<std::atomic<float>> laneGateGain;
     LaneArray<std::atomic<int>> laneHoldSamples;
 
     // Seek, loop and fades
-    std::atomic<double> pendingSeekSeconds { -1.0 };
-    std::atomic<bool> seekPending { false };
-    std::atomic<bool> loopEnabled { false };
-    std::atomic<double> loopStartSeconds { 0.0 };
-    std::atomic<double> loopEndSeconds { 0.0 };
-    std::atomic<float> seekFadeGain { 1.0f };
-    std::atomic<float> startFadeGain { 1.0f };
+    std::atomic<double> pendingSeekSeconds{-1.0};
+    std::atomic<bool> seekPending{false};
+    std::atomic<bool> loopEnabled{false};
+    std::atomic<double> loopStartSeconds{0.0};
+    std::atomic<double> loopEndSeconds{0.0};
+    std::atomic<float> seekFadeGain{1.0f};
+    std::atomic<float> startFadeGain{1.0f};
 
     // Sample caches (message thread only)
     std::map<juce::String, juce::Array<juce::AudioBuffer<float>>> padVersionBuffers;
@@ -189,55 +189,55 @@ public:
     std::map<juce::String, double> originalV1Times;
 
     // Previews
-    juce::AudioBuffer<float> previewBuffer;   // guarded by previewLock
+    juce::AudioBuffer<float> previewBuffer; // guarded by previewLock
     juce::SpinLock previewLock;
-    std::atomic<int> previewPosition { -1 };
-    std::atomic<bool> previewFeedsAnalyser { true };
+    std::atomic<int> previewPosition{-1};
+    std::atomic<bool> previewFeedsAnalyser{true};
     juce::AudioTransportSource previewTransport;
     std::unique_ptr<juce::AudioFormatReaderSource> previewReaderSource;
 
     // Step sequencer (SequencerRow order), guarded by sequencerLock
     RowArray<SequencerLane> sequencerLanes;
-    SequencerPattern sequencerHits {};
-    std::atomic<int> sequencerLength { 16 };
-    std::atomic<double> sequencerPosition { 0.0 };
-    std::atomic<bool> sequencerPlaying { false };
+    SequencerPattern sequencerHits{};
+    std::atomic<int> sequencerLength{16};
+    std::atomic<double> sequencerPosition{0.0};
+    std::atomic<bool> sequencerPlaying{false};
     juce::SpinLock sequencerLock;
 
     // Metronome
-    juce::AudioBuffer<float> clickHigh, clickLow;   // guarded by clickLock
+    juce::AudioBuffer<float> clickHigh, clickLow; // guarded by clickLock
     juce::SpinLock clickLock;
     double clickSampleRate = 44100.0;
-    int clickHighPosition = -1, clickLowPosition = -1;   // audio thread only
-    std::atomic<bool> clickRestartRequest { false };
-    std::atomic<bool> metronomeOn { false };
-    std::atomic<float> metronomeVolume { 1.0f };
-    juce::Array<double> metronomeBeatTimes;   // guarded by beatTimesLock
-    double beatTimesOffset = 0.0;             // guarded by beatTimesLock
+    int clickHighPosition = -1, clickLowPosition = -1; // audio thread only
+    std::atomic<bool> clickRestartRequest{false};
+    std::atomic<bool> metronomeOn{false};
+    std::atomic<float> metronomeVolume{1.0f};
+    juce::Array<double> metronomeBeatTimes; // guarded by beatTimesLock
+    double beatTimesOffset = 0.0;           // guarded by beatTimesLock
     juce::SpinLock beatTimesLock;
-    std::atomic<double> bpm { 120.0 };
+    std::atomic<double> bpm{120.0};
 
     // Analyser tap
-    std::array<float, analyserSize> analyserRing {};
+    std::array<float, analyserSize> analyserRing{};
     int analyserWriteIndex = 0;
-    std::array<float, analyserSize * 2> analyserFftBuffer {};
-    std::atomic<bool> analyserReady { false };
+    std::array<float, analyserSize * 2> analyserFftBuffer{};
+    std::atomic<bool> analyserReady{false};
 
     // Meters, load and rates
-    std::atomic<float> outputPeakLeft { 0.0f }, outputPeakRight { 0.0f };
+    std::atomic<float> outputPeakLeft{0.0f}, outputPeakRight{0.0f};
     double currentSampleRate = 44100.0;
-    std::atomic<float> cpuLoadPercent { 0.0f };
+    std::atomic<float> cpuLoadPercent{0.0f};
     double cpuLoadSmoothed = 0.0;
-    std::atomic<juce::int64> lastBlockTicks { 0 };
-    std::atomic<double> materialSampleRate { 0.0 };
-    std::atomic<bool> adoptDeviceRate { false };
-    std::atomic<bool> sampleRateChangePending { false };
-    std::atomic<double> previousSampleRate { 0.0 }, newSampleRate { 0.0 };
+    std::atomic<juce::int64> lastBlockTicks{0};
+    std::atomic<double> materialSampleRate{0.0};
+    std::atomic<bool> adoptDeviceRate{false};
+    std::atomic<bool> sampleRateChangePending{false};
+    std::atomic<double> previousSampleRate{0.0}, newSampleRate{0.0};
 
     // Session snapshot
-    juce::String sessionJson;                    // guarded by sessionLock
-    mutable juce::CriticalSection sessionLock;   // recursive; never taken by the audio thread
-    std::atomic<bool> pendingSessionRestore { false };
+    juce::String sessionJson;                  // guarded by sessionLock
+    mutable juce::CriticalSection sessionLock; // recursive; never taken by the audio thread
+    std::atomic<bool> pendingSessionRestore{false};
 
 private:
     void resetLaneAndStemSettings();
@@ -289,7 +289,7 @@ private:
 
     // Reads every file source ahead of the audio thread; declared before the
     // read-ahead buffers that are its clients, so it outlives them.
-    juce::TimeSliceThread readAheadThread { "TAMRIL read-ahead" };
+    juce::TimeSliceThread readAheadThread{"TAMRIL read-ahead"};
 
     // The read-ahead buffer in front of each file source; the transport plays
     // it, and it reads its reader source on readAheadThread.
@@ -312,7 +312,7 @@ private:
     int scratchSamples = 0, scratchChannels = 0;
 
     // Per device block, the largest stem meter over its chunks.
-    std::array<float, numStems> blockStemPeak {};
+    std::array<float, numStems> blockStemPeak{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VexlorAudioProcessor)
 };

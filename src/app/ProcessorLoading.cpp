@@ -62,7 +62,7 @@ void VexlorAudioProcessor::matchDeviceRate (juce::AudioTransportSource& transpor
         return;
     // Re-attaching stops and rewinds the transport: keep its place and state.
     const bool wasPlaying = transport.isPlaying();
-    rate.corrected = ! rate.corrected;
+    rate.corrected = !rate.corrected;
     transport.setSource (source, 0, nullptr, rate.corrected ? rate.fileRate : 0.0);
     transport.setPosition (position);
     if (wasPlaying)
@@ -71,7 +71,7 @@ void VexlorAudioProcessor::matchDeviceRate (juce::AudioTransportSource& transpor
 
 bool VexlorAudioProcessor::waitForReadAhead (int numSamples, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)juce::jmax (0, timeoutMs);
     auto ready = [&] (engine::ReadAheadSource* source, const SourceRate& rate)
     {
         if (source == nullptr)
@@ -79,17 +79,17 @@ bool VexlorAudioProcessor::waitForReadAhead (int numSamples, int timeoutMs)
         // What the transport pulls from the buffer for numSamples at the
         // device rate, with room for the resampler's look-ahead.
         const double ratio = rate.corrected && currentSampleRate > 0.0 ? rate.fileRate / currentSampleRate : 1.0;
-        const int wanted = juce::jmin ((int) std::ceil (numSamples * ratio) + 16, readAheadSamples / 2);
+        const int wanted = juce::jmin ((int)std::ceil (numSamples * ratio) + 16, readAheadSamples / 2);
         const auto now = juce::Time::getMillisecondCounter();
         return source->waitUntilReady (wanted, now < deadline ? deadline - now : 0);
     };
 
     bool all = true;
     for (int i = 0; i < numStems; ++i)
-        all = ready (stemReadAhead[(size_t) i].get(), stemRates[(size_t) i]) && all;
+        all = ready (stemReadAhead[(size_t)i].get(), stemRates[(size_t)i]) && all;
     for (auto l : drums::allOf<Lane>)
         all = ready (laneReadAhead[l].get(), laneRates[l]) && all;
-    return ready (previewReadAhead.get(), SourceRate {}) && all;
+    return ready (previewReadAhead.get(), SourceRate{}) && all;
 }
 
 //==============================================================================
@@ -106,7 +106,7 @@ bool VexlorAudioProcessor::loadStemFiles (const juce::String& drums, const juce:
     clearAllAudioSources();
 
     bool allLoaded = true;
-    const juce::String paths[numStems] = { drums, bass, other, vocals };
+    const juce::String paths[numStems] = {drums, bass, other, vocals};
     for (int i = 0; i < numStems; ++i)
     {
         if (paths[i].isEmpty())
@@ -125,17 +125,17 @@ bool VexlorAudioProcessor::loadStemFiles (const juce::String& drums, const juce:
             float peak = 0.0f;
             const bool decoded = engine::readAndResampleBuffer (*reader, memoryBuffers[0], loadingSampleRate(), &peak);
             stemHeadroomDb[0] = decoded ? engine::headroomDbForPeak (peak) : engine::measureHeadroomDb (*reader);
-            adoptDeviceRate = ! (getSampleRate() > 0.0);
+            adoptDeviceRate = !(getSampleRate() > 0.0);
             materialSampleRate = loadingSampleRate();
             sampleRateChangePending = false;
         }
         else
         {
-            stemHeadroomDb[(size_t) i] = engine::measureHeadroomDb (*reader);
+            stemHeadroomDb[(size_t)i] = engine::measureHeadroomDb (*reader);
         }
 
-        attachFile (stemTransports[(size_t) i], stemReaderSources[(size_t) i], stemReadAhead[(size_t) i], stemLoaded[(size_t) i],
-                    stemRates[(size_t) i], std::move (reader));
+        attachFile (stemTransports[(size_t)i], stemReaderSources[(size_t)i], stemReadAhead[(size_t)i], stemLoaded[(size_t)i],
+                    stemRates[(size_t)i], std::move (reader));
     }
     return allLoaded;
 }
@@ -147,7 +147,7 @@ bool VexlorAudioProcessor::loadDrumStems (const juce::StringArray& paths)
     {
         const int i = drums::indexOf (l);
         if (i < numStems)
-            stemMeter[(size_t) i] = 0.0f;
+            stemMeter[(size_t)i] = 0.0f;
         detach (laneTransports[l], laneReaderSources[l], laneReadAhead[l], laneLoaded[l]);
         const auto path = paths[i];
         if (path.isEmpty())
@@ -167,9 +167,9 @@ bool VexlorAudioProcessor::loadDrumStemIntoMemory (int laneIndex, const juce::St
 {
     if (laneIndex < 0 || laneIndex >= numLanes)
         return false;
-    auto& dest = memoryBuffers[(size_t) laneIndex + 1];
+    auto& dest = memoryBuffers[(size_t)laneIndex + 1];
     const juce::File file (path);
-    if (path.isEmpty() || ! file.existsAsFile())
+    if (path.isEmpty() || !file.existsAsFile())
     {
         dest.setSize (0, 0);
         return path.isEmpty();
@@ -178,7 +178,7 @@ bool VexlorAudioProcessor::loadDrumStemIntoMemory (int laneIndex, const juce::St
     if (reader == nullptr)
         return false; // keeps what it held
     juce::AudioBuffer<float> decoded;
-    if (! engine::readAndResampleBuffer (*reader, decoded, loadingSampleRate()))
+    if (!engine::readAndResampleBuffer (*reader, decoded, loadingSampleRate()))
         return false;
     dest = std::move (decoded);
     return true;
@@ -188,13 +188,13 @@ void VexlorAudioProcessor::clearAllAudioSources()
 {
     for (int i = 0; i < numStems; ++i)
     {
-        detach (stemTransports[(size_t) i], stemReaderSources[(size_t) i], stemReadAhead[(size_t) i], stemLoaded[(size_t) i]);
-        stemHeadroomDb[(size_t) i] = 6.0;
+        detach (stemTransports[(size_t)i], stemReaderSources[(size_t)i], stemReadAhead[(size_t)i], stemLoaded[(size_t)i]);
+        stemHeadroomDb[(size_t)i] = 6.0;
     }
     for (auto l : drums::allOf<Lane>)
     {
         detach (laneTransports[l], laneReaderSources[l], laneReadAhead[l], laneLoaded[l]);
-        memoryBuffers[(size_t) drums::indexOf (l) + 1].setSize (0, 0);
+        memoryBuffers[(size_t)drums::indexOf (l) + 1].setSize (0, 0);
     }
     resetLaneAndStemSettings();
     for (auto l : drums::allOf<Lane>)
@@ -274,7 +274,7 @@ void VexlorAudioProcessor::startModeTransports()
     if (drumLaneMode)
     {
         for (int i = 1; i < numStems; ++i)
-            stemTransports[(size_t) i].stop();
+            stemTransports[(size_t)i].stop();
         for (auto l : drums::allOf<Lane>)
         {
             laneTransports[l].start();
@@ -284,7 +284,7 @@ void VexlorAudioProcessor::startModeTransports()
     else
     {
         for (int i = 1; i < numStems; ++i)
-            stemTransports[(size_t) i].start();
+            stemTransports[(size_t)i].start();
         for (auto l : drums::allOf<Lane>)
         {
             laneTransports[l].stop();
@@ -345,7 +345,7 @@ void VexlorAudioProcessor::setPlaybackPosition (double seconds)
         else
         {
             for (int i = 1; i < numStems; ++i)
-                stemTransports[(size_t) i].start();
+                stemTransports[(size_t)i].start();
         }
         startFadeGain = 0.0f;
     }
@@ -354,7 +354,7 @@ void VexlorAudioProcessor::setPlaybackPosition (double seconds)
 void VexlorAudioProcessor::stopPreview()
 {
     previewPosition = -1;
-    std::atomic<bool> loaded { false };
+    std::atomic<bool> loaded{false};
     detach (previewTransport, previewReaderSource, previewReadAhead, loaded);
 }
 
@@ -393,7 +393,7 @@ void VexlorAudioProcessor::setSequencerPattern (const SequencerPattern& hits)
 void VexlorAudioProcessor::setSequencerPlaying (bool play)
 {
     const juce::SpinLock::ScopedLockType sl (sequencerLock);
-    if (play && ! sequencerPlaying)
+    if (play && !sequencerPlaying)
     {
         sequencerPosition = 0.0;
         for (auto& lane : sequencerLanes)
@@ -410,7 +410,7 @@ void VexlorAudioProcessor::setSequencerLength (int steps)
     const juce::SpinLock::ScopedLockType sl (sequencerLock);
     sequencerLength = steps;
     if (sequencerPosition.load() >= steps)
-        sequencerPosition = std::fmod (sequencerPosition.load(), (double) steps);
+        sequencerPosition = std::fmod (sequencerPosition.load(), (double)steps);
 }
 
 //==============================================================================
@@ -488,7 +488,7 @@ bool VexlorAudioProcessor::startFilePreview (const juce::File& file)
     auto reader = engine::openAudioFile (formatManager, file);
     if (reader == nullptr)
         return false;
-    std::atomic<bool> loaded { false };
+    std::atomic<bool> loaded{false};
     SourceRate rate;
     attachFile (previewTransport, previewReaderSource, previewReadAhead, loaded, rate, std::move (reader), true);
     previewTransport.start();
@@ -513,7 +513,7 @@ juce::String VexlorAudioProcessor::getSessionSnapshot() const
 void VexlorAudioProcessor::loadMetronomeFiles (double sampleRate)
 {
     double rate = sampleRate;
-    if (! (rate > 0.0))
+    if (!(rate > 0.0))
         rate = currentSampleRate > 0.0 ? currentSampleRate : 44100.0;
 
     const auto library = resolveLibraryFolder().getChildFile ("Metronome");
@@ -523,7 +523,7 @@ void VexlorAudioProcessor::loadMetronomeFiles (double sampleRate)
 
     auto loadClick = [&] (const char* fileName, bool downbeat)
     {
-        for (const auto& folder : { library, fallback })
+        for (const auto& folder : {library, fallback})
         {
             if (auto reader = engine::openAudioFile (formatManager, folder.getChildFile (fileName)))
             {

@@ -35,7 +35,7 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         renderChunk (buffer.getArrayOfWritePointers(), channels, start, juce::jmin (scratchSamples, numSamples - start));
 
     for (int i = 0; i < numStems; ++i)
-        stemMeter[(size_t) i] = blockStemPeak[(size_t) i];
+        stemMeter[(size_t)i] = blockStemPeak[(size_t)i];
 
     const float left = buffer.getMagnitude (0, 0, numSamples);
     outputPeakLeft = left;
@@ -45,10 +45,10 @@ void VexlorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (currentSampleRate > 0.0)
     {
         const double elapsed = juce::Time::highResolutionTicksToSeconds (endTicks - startTicks);
-        const double load = juce::jlimit (0.0, 100.0, elapsed / ((double) numSamples / currentSampleRate) * 100.0);
+        const double load = juce::jlimit (0.0, 100.0, elapsed / ((double)numSamples / currentSampleRate) * 100.0);
         const double k = load > cpuLoadSmoothed ? 0.25 : 0.05;
         cpuLoadSmoothed += (load - cpuLoadSmoothed) * k;
-        cpuLoadPercent = (float) cpuLoadSmoothed;
+        cpuLoadPercent = (float)cpuLoadSmoothed;
     }
     lastBlockTicks = endTicks;
 }
@@ -69,8 +69,8 @@ juce::AudioTransportSource* VexlorAudioProcessor::positionMaster()
     else
     {
         for (int i = 1; i < numStems; ++i)
-            if (stemLoaded[(size_t) i])
-                return &stemTransports[(size_t) i];
+            if (stemLoaded[(size_t)i])
+                return &stemTransports[(size_t)i];
     }
     return nullptr;
 }
@@ -90,7 +90,7 @@ void VexlorAudioProcessor::repositionAll (double seconds)
     else
     {
         for (int i = 1; i < numStems; ++i)
-            stemTransports[(size_t) i].setPosition (seconds);
+            stemTransports[(size_t)i].setPosition (seconds);
     }
 }
 
@@ -131,23 +131,23 @@ void VexlorAudioProcessor::renderChunk (float* const* output, int numChannels, i
 
     for (int i = 0; i < numLanes; ++i)
     {
-        if (i < numStems && (! drumMode || i == 0))
+        if (i < numStems && (!drumMode || i == 0))
         {
             juce::AudioBuffer<float> stem (stemRender.getArrayOfWritePointers(), numChannels, n);
             stem.clear();
-            stemTransports[(size_t) i].getNextAudioBlock (juce::AudioSourceChannelInfo (&stem, 0, n));
+            stemTransports[(size_t)i].getNextAudioBlock (juce::AudioSourceChannelInfo (&stem, 0, n));
 
-            if (! drumMode)
+            if (!drumMode)
             {
-                if (! stemOn[(size_t) i])
+                if (!stemOn[(size_t)i])
                 {
-                    blockStemPeak[(size_t) i] = 0.0f;
+                    blockStemPeak[(size_t)i] = 0.0f;
                 }
                 else
                 {
-                    const auto gains = engine::stemPanGains (stemPan[(size_t) i], stemGain[(size_t) i]);
+                    const auto gains = engine::stemPanGains (stemPan[(size_t)i], stemGain[(size_t)i]);
                     float meter = 0.0f;
-                    if (! stem.hasBeenCleared())
+                    if (!stem.hasBeenCleared())
                     {
                         for (int c = 0; c < numChannels; ++c)
                         {
@@ -156,7 +156,7 @@ void VexlorAudioProcessor::renderChunk (float* const* output, int numChannels, i
                             meter = juce::jmax (meter, stem.getMagnitude (c, 0, n) * g);
                         }
                     }
-                    blockStemPeak[(size_t) i] = juce::jmax (blockStemPeak[(size_t) i], meter, 0.0f);
+                    blockStemPeak[(size_t)i] = juce::jmax (blockStemPeak[(size_t)i], meter, 0.0f);
                 }
             }
         }
@@ -164,7 +164,7 @@ void VexlorAudioProcessor::renderChunk (float* const* output, int numChannels, i
         if (drumMode)
         {
             if (i < numStems)
-                blockStemPeak[(size_t) i] = 0.0f;
+                blockStemPeak[(size_t)i] = 0.0f;
 
             // The loop counts stems and lanes alike; from here on i is a lane.
             const auto ln = drums::orderAt<Lane> (i);
@@ -174,14 +174,14 @@ void VexlorAudioProcessor::renderChunk (float* const* output, int numChannels, i
             auto& transport = laneTransports[ln];
             transport.getNextAudioBlock (juce::AudioSourceChannelInfo (&lane, 0, n));
 
-            const bool sounds = anySolo ? laneSolo[ln].load() : ! laneMute[ln].load();
-            if (! sounds)
+            const bool sounds = anySolo ? laneSolo[ln].load() : !laneMute[ln].load();
+            if (!sounds)
                 continue;
 
             // Each sample of the block reads the envelope at its own song time.
-            const double blockStart = transport.getCurrentPosition() - (double) n / sr;
+            const double blockStart = transport.getCurrentPosition() - (double)n / sr;
             const auto coeffs = engine::LaneGate::coefficientsFor (laneAttackMs[ln], laneReleaseMs[ln], sr);
-            engine::LaneGate::State state { laneGateGain[ln], laneHoldSamples[ln] };
+            engine::LaneGate::State state{laneGateGain[ln], laneHoldSamples[ln]};
             engine::LaneGate::Envelope env;
             env.available = laneEnvelopeLock.tryEnter();
             if (env.available)
@@ -223,7 +223,7 @@ void VexlorAudioProcessor::renderChunk (float* const* output, int numChannels, i
         juce::AudioBuffer<float> discard (stemRender.getArrayOfWritePointers(), numChannels, n);
         if (drumMode)
             for (int i = 1; i < numStems; ++i)
-                stemTransports[(size_t) i].getNextAudioBlock (juce::AudioSourceChannelInfo (&discard, 0, n));
+                stemTransports[(size_t)i].getNextAudioBlock (juce::AudioSourceChannelInfo (&discard, 0, n));
         else
             for (auto& t : laneTransports)
                 t.getNextAudioBlock (juce::AudioSourceChannelInfo (&discard, 0, n));
@@ -247,14 +247,14 @@ void VexlorAudioProcessor::renderChunk (float* const* output, int numChannels, i
     // the loop start. The next block is the same either way. A block that
     // ended a faded seek leaves the loop to the next block, as the seek's
     // target is where playback now stands.
-    if (! applyFades (out))
+    if (!applyFades (out))
         jumpToLoopStartIfDue (drumMode);
 }
 
 bool VexlorAudioProcessor::jumpToLoopStartIfDue (bool drumMode)
 {
     const double loopStart = loopStartSeconds, loopEnd = loopEndSeconds;
-    if (! (isPlaying && loopEnabled && ! seekPending && loopEnd > loopStart + 0.05))
+    if (!(isPlaying && loopEnabled && !seekPending && loopEnd > loopStart + 0.05))
         return false;
     auto* master = positionMaster();
     if (master == nullptr || (master->getCurrentPosition() < loopEnd && master->isPlaying()))
@@ -263,7 +263,7 @@ bool VexlorAudioProcessor::jumpToLoopStartIfDue (bool drumMode)
     auto jump = [loopStart] (juce::AudioTransportSource& t)
     {
         t.setPosition (loopStart);
-        if (! t.isPlaying())
+        if (!t.isPlaying())
             t.start();
     };
     jump (stemTransports[0]);
@@ -279,7 +279,7 @@ bool VexlorAudioProcessor::jumpToLoopStartIfDue (bool drumMode)
     else
     {
         for (int i = 1; i < numStems; ++i)
-            jump (stemTransports[(size_t) i]);
+            jump (stemTransports[(size_t)i]);
     }
     // Not faded out; what follows the jump fades in over 4 ms.
     seekFadeGain = 1.0f;
@@ -290,7 +290,7 @@ bool VexlorAudioProcessor::jumpToLoopStartIfDue (bool drumMode)
 void VexlorAudioProcessor::renderSequencer (juce::AudioBuffer<float>& out, double tempo, bool clicksOn,
                                             int& clickHighIndex, int& clickLowIndex)
 {
-    if (! sequencerPlaying || ! sequencerLock.tryEnter())
+    if (!sequencerPlaying || !sequencerLock.tryEnter())
         return;
 
     engine::StepSequencer::Block block;
@@ -309,7 +309,7 @@ void VexlorAudioProcessor::renderSequencer (juce::AudioBuffer<float>& out, doubl
 
 void VexlorAudioProcessor::placeSongClicks (int n, bool drumMode, double tempo, int& clickHighIndex, int& clickLowIndex)
 {
-    if (! beatTimesLock.tryEnter())
+    if (!beatTimesLock.tryEnter())
         return;
 
     juce::AudioTransportSource* master = nullptr;
@@ -324,7 +324,7 @@ void VexlorAudioProcessor::placeSongClicks (int n, bool drumMode, double tempo, 
     {
         const double sr = blockRate();
         const double end = master->getCurrentPosition();
-        const double start = juce::jmax (end - (double) n / sr, 0.0);
+        const double start = juce::jmax (end - (double)n / sr, 0.0);
         const auto placement = metronomeBeatTimes.isEmpty()
                                    ? engine::MetronomeClicks::fromTempo (tempo, start, end, sr, n)
                                    : engine::MetronomeClicks::fromBeatTimes (metronomeBeatTimes.begin(), metronomeBeatTimes.size(),
@@ -340,7 +340,7 @@ void VexlorAudioProcessor::placeSongClicks (int n, bool drumMode, double tempo, 
 void VexlorAudioProcessor::mixClicks (juce::AudioBuffer<float>& out, bool clicksOn, float volume,
                                       int clickHighIndex, int clickLowIndex)
 {
-    if (! clickLock.tryEnter())
+    if (!clickLock.tryEnter())
         return;
 
     const int n = out.getNumSamples();
@@ -373,7 +373,7 @@ void VexlorAudioProcessor::mixClicks (juce::AudioBuffer<float>& out, bool clicks
     const int low = clicksOn && clickLow.getNumSamples() > 0 ? clickLowIndex : -1;
 
     // Cut the block where a click (re)starts; between cuts each click plays on.
-    int cuts[4] = { 0, n, n, n };
+    int cuts[4] = {0, n, n, n};
     int numCuts = 1;
     if (high > 0)
         cuts[numCuts++] = high;
@@ -435,7 +435,7 @@ void VexlorAudioProcessor::mixPreviews (juce::AudioBuffer<float>& out, juce::Aud
     juce::AudioBuffer<float> file (filePreviewRender.getArrayOfWritePointers(), numChannels, n);
     file.clear();
     previewTransport.getNextAudioBlock (juce::AudioSourceChannelInfo (&file, 0, n));
-    if (! file.hasBeenCleared())
+    if (!file.hasBeenCleared())
         for (int c = 0; c < numChannels; ++c)
         {
             out.addFrom (c, 0, file, c, 0, n);
@@ -447,7 +447,7 @@ void VexlorAudioProcessor::feedAnalyser (const juce::AudioBuffer<float>& analyse
 {
     const int n = analyser.getNumSamples();
     const int numChannels = analyser.getNumChannels();
-    const float scale = 1.0f / (float) numChannels;
+    const float scale = 1.0f / (float)numChannels;
     for (int j = 0; j < n; ++j)
     {
         float mono = 0.0f;
@@ -457,7 +457,7 @@ void VexlorAudioProcessor::feedAnalyser (const juce::AudioBuffer<float>& analyse
 
         if (analyserWriteIndex >= analyserSize)
         {
-            if (! analyserReady)
+            if (!analyserReady)
             {
                 std::copy (analyserRing.begin(), analyserRing.end(), analyserFftBuffer.begin());
                 std::fill (analyserFftBuffer.begin() + analyserSize, analyserFftBuffer.end(), 0.0f);
@@ -465,7 +465,7 @@ void VexlorAudioProcessor::feedAnalyser (const juce::AudioBuffer<float>& analyse
             }
             analyserWriteIndex = 0;
         }
-        analyserRing[(size_t) analyserWriteIndex++] = mono;
+        analyserRing[(size_t)analyserWriteIndex++] = mono;
     }
 }
 
@@ -474,7 +474,7 @@ bool VexlorAudioProcessor::applyFades (juce::AudioBuffer<float>& out)
     bool repositioned = false;
     const int n = out.getNumSamples();
     const int numChannels = out.getNumChannels();
-    const float sr = (float) blockRate();
+    const float sr = (float)blockRate();
 
     auto ramp = [&] (float gain, float step, bool down)
     {

@@ -12,7 +12,7 @@ struct SequencerLane
 
     juce::AudioBuffer<float> oneShot;                 // empty = silent lane
     std::array<std::atomic<int>, numVoices> voicePos; // samples into the one-shot, -1 idle
-    std::atomic<int> nextVoice { 0 };                 // next voice slot, wraps at 32
+    std::atomic<int> nextVoice{0};                    // next voice slot, wraps at 32
 
     SequencerLane()
     {

@@ -7,7 +7,7 @@ namespace tamril::engine
 int StepSequencer::beatCrossing (double prev, double next) noexcept
 {
     const double b = std::floor (next / 4.0) * 4.0;
-    if (! (prev <= b && b < next))
+    if (!(prev <= b && b < next))
         return -1;
     const auto beat = (juce::int64) (b / 4.0);
     return beat % 4 == 0 ? 1 : 0;
@@ -76,7 +76,7 @@ void StepSequencer::render (SequencerLane* lanes, const std::array<int, numSteps
                 from = at;
                 auto& lane = lanes[l];
                 const int slot = juce::jlimit (0, SequencerLane::numVoices - 1, lane.nextVoice.load (std::memory_order_relaxed));
-                lane.voicePos[(size_t) slot].store (0, std::memory_order_relaxed);
+                lane.voicePos[(size_t)slot].store (0, std::memory_order_relaxed);
                 lane.nextVoice.store ((slot + 1) % SequencerLane::numVoices, std::memory_order_relaxed);
             }
             mixVoices (lanes[l], left, right, from, upTo);
@@ -87,9 +87,9 @@ void StepSequencer::render (SequencerLane* lanes, const std::array<int, numSteps
 
     // The step being played, and per lane the next of its triggers in it.
     int currentStep = -1;
-    int hitCount[numLanes] {};
-    int nextIndex[numLanes] {};
-    double nextTime[numLanes] {};
+    int hitCount[numLanes]{};
+    int nextIndex[numLanes]{};
+    double nextTime[numLanes]{};
     int activeLanes[numLanes];
     int numActive = 0;
 
@@ -114,9 +114,9 @@ void StepSequencer::render (SequencerLane* lanes, const std::array<int, numSteps
                 block.clickLow = j;
         }
 
-        const auto step = (int) next;
+        const auto step = (int)next;
         const bool inPattern = next >= 0.0 && step < len && step < numSteps;
-        if (! inPattern)
+        if (!inPattern)
         {
             currentStep = -1;
             numActive = 0;
@@ -134,8 +134,8 @@ void StepSequencer::render (SequencerLane* lanes, const std::array<int, numSteps
                         continue;
                     hitCount[l] = h;
                     // Start just below the first trigger that can still fire.
-                    nextIndex[l] = juce::jmax (0, (int) std::ceil ((prev - step) * h) - 1);
-                    nextTime[l] = step + (double) nextIndex[l] / h;
+                    nextIndex[l] = juce::jmax (0, (int)std::ceil ((prev - step) * h) - 1);
+                    nextTime[l] = step + (double)nextIndex[l] / h;
                     activeLanes[numActive++] = l;
                 }
             }
@@ -149,10 +149,10 @@ void StepSequencer::render (SequencerLane* lanes, const std::array<int, numSteps
                     {
                         if (numTriggers == maxTriggers)
                             flush (j);
-                        triggers[numTriggers++] = { j, l };
+                        triggers[numTriggers++] = {j, l};
                     }
                     ++nextIndex[l];
-                    nextTime[l] = step + (double) nextIndex[l] / hitCount[l];
+                    nextTime[l] = step + (double)nextIndex[l] / hitCount[l];
                 }
             }
         }

@@ -21,8 +21,8 @@ public:
         int length = 16;        // pattern length in steps
         double increment = 0.0; // steps per sample: tempo / 15 / sample rate
         bool metronomeOn = false;
-        int clickHigh = -1;     // out: sample of a downbeat crossing, -1 none
-        int clickLow = -1;      // out: sample of another beat crossing, -1 none
+        int clickHigh = -1; // out: sample of a downbeat crossing, -1 none
+        int clickLow = -1;  // out: sample of another beat crossing, -1 none
     };
 
     // Steps per sample at a tempo: a step is a sixteenth note.

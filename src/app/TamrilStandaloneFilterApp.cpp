@@ -68,7 +68,7 @@ TamrilStandaloneFilterApp::TamrilStandaloneFilterApp()
     // A property file that exists but cannot be read (broken XML, no read
     // permission) is left exactly as it is: the host runs on defaults and
     // nothing is written back over the file.
-    if (auto* settings = appProperties.getUserSettings(); settings != nullptr && ! settings->isValidFile())
+    if (auto* settings = appProperties.getUserSettings(); settings != nullptr && !settings->isValidFile())
     {
         appProperties.closeFiles();
         options.doNotSave = true;
@@ -81,9 +81,18 @@ TamrilStandaloneFilterApp* TamrilStandaloneFilterApp::getCurrent() noexcept
     return dynamic_cast<TamrilStandaloneFilterApp*> (juce::JUCEApplicationBase::getInstance());
 }
 
-const juce::String TamrilStandaloneFilterApp::getApplicationName() { return "TAMRIL"; }
-const juce::String TamrilStandaloneFilterApp::getApplicationVersion() { return "1.0.0"; }
-bool TamrilStandaloneFilterApp::moreThanOneInstanceAllowed() { return true; }
+const juce::String TamrilStandaloneFilterApp::getApplicationName()
+{
+    return "TAMRIL";
+}
+const juce::String TamrilStandaloneFilterApp::getApplicationVersion()
+{
+    return "1.0.0";
+}
+bool TamrilStandaloneFilterApp::moreThanOneInstanceAllowed()
+{
+    return true;
+}
 void TamrilStandaloneFilterApp::anotherInstanceStarted (const juce::String&) {}
 
 void TamrilStandaloneFilterApp::removeHostState()
@@ -104,7 +113,7 @@ std::unique_ptr<juce::StandalonePluginHolder> TamrilStandaloneFilterApp::createP
 
 void TamrilStandaloneFilterApp::initialise (const juce::String&)
 {
-    if (! juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+    if (!juce::Desktop::getInstance().getDisplays().displays.isEmpty())
     {
         // The host (processor, audio device) is complete before the window exists.
         auto holder = createPluginHolder();
@@ -135,7 +144,7 @@ void TamrilStandaloneFilterApp::shutdown()
     // upload in flight) would crash the process's clean-up, so the process
     // then ends here, with everything that matters already saved.
     DropAnimationFrames::releaseShared();
-    if (! tamril::platform::waitForWorkers (3000) && juce::JUCEApplicationBase::isStandaloneApp())
+    if (!tamril::platform::waitForWorkers (3000) && juce::JUCEApplicationBase::isStandaloneApp())
         std::_Exit (0);
 }
 
@@ -201,8 +210,7 @@ void TamrilStandaloneFilterApp::carryOutQuit()
     juce::Timer::callAfterDelay (100, []
                                  {
                                      if (auto* app = getCurrent())
-                                         app->stopMessageLoop();
-                                 });
+                                         app->stopMessageLoop(); });
 }
 
 void TamrilStandaloneFilterApp::stopMessageLoop()

@@ -155,7 +155,7 @@ void AnalysisJob::run (const AnalysisJobRecord& record, const PostStep& post)
 bool AnalysisJob::launch (AnalysisJobRecord record, PostStep post)
 {
     return tamril::platform::launchWorker ([record = std::move (record), post = std::move (post)]
-                                 { run (record, post); });
+                                           { run (record, post); });
 }
 
 juce::String AnalysisJob::songNameFromObjectKey (const juce::String& objectKey)

@@ -163,7 +163,7 @@ std::optional<StatusPollOutcome> StatusPoll::run (const StatusPollRequest& reque
 bool StatusPoll::launch (StatusPollRequest request, StatusPollHooks hooks, std::function<void (StatusPollOutcome)> post)
 {
     return tamril::platform::launchWorker ([request = std::move (request), hooks = std::move (hooks), post = std::move (post)]
-                                 {
+                                           {
                                      if (auto outcome = run (request, hooks))
                                          post (std::move (*outcome)); });
 }

@@ -11,7 +11,7 @@ StatusReply parseStatusReply (const juce::String& body)
 
     static_cast<session::AnalysisData&> (reply) = session::readAnalysisData (json);
     reply.isObject = true;
-    reply.progress = (float) (double) json.getProperty ("progress", 0.0);
+    reply.progress = (float)(double)json.getProperty ("progress", 0.0);
     reply.message = json.getProperty ("message", {}).toString();
     reply.downloadUrl = json.getProperty ("download_url", {}).toString();
     return reply;

@@ -16,9 +16,10 @@ template <typename Visit>
 bool anyDetectedNear (const std::vector<DrumNote>& notes, double t, Visit&& visit)
 {
     const double from = t - kBleedCoincidenceSeconds - kTimeSlack;
-    auto it = std::lower_bound (notes.begin(), notes.end(), from, [] (const DrumNote& n, double x) { return n.time < x; });
+    auto it = std::lower_bound (notes.begin(), notes.end(), from, [] (const DrumNote& n, double x)
+                                { return n.time < x; });
     for (; it != notes.end() && it->time <= t + kBleedCoincidenceSeconds + kTimeSlack; ++it)
-        if (! isUserHit (*it) && visit (*it))
+        if (!isUserHit (*it) && visit (*it))
             return true;
     return false;
 }
@@ -35,20 +36,20 @@ bool isBleedFromLane (InstrumentLane lane, double t, InstrumentLane other, const
     bool ownMeasured = false;
     double own = 0.0;
     return anyDetectedNear (otherNotes, t, [&] (const DrumNote& hit)
-    {
+                            {
         if (! ownMeasured)
         {
             own = levelAround (level, lane, t);
             ownMeasured = true;
         }
         const double theirs = levelAround (level, other, hit.time);
-        return tieIsBleed ? theirs >= own : theirs > own;
-    });
+        return tieIsBleed ? theirs >= own : theirs > own; });
 }
 
 bool hasDetectedHitNear (const std::vector<DrumNote>& notes, double t)
 {
-    return anyDetectedNear (notes, t, [] (const DrumNote&) { return true; });
+    return anyDetectedNear (notes, t, [] (const DrumNote&)
+                            { return true; });
 }
 
 bool isLaneHitBleed (InstrumentLane lane, double t, const LaneNotes& notes, const StemLevelReader& level)
@@ -57,7 +58,8 @@ bool isLaneHitBleed (InstrumentLane lane, double t, const LaneNotes& notes, cons
     {
         return notes[other] != nullptr && isBleedFromLane (lane, t, other, *notes[other], tieIsBleed, level);
     };
-    auto near = [&] (InstrumentLane other) { return notes[other] != nullptr && hasDetectedHitNear (*notes[other], t); };
+    auto near = [&] (InstrumentLane other)
+    { return notes[other] != nullptr && hasDetectedHitNear (*notes[other], t); };
 
     switch (lane)
     {

@@ -16,10 +16,14 @@ DrumEditorComponent::DrumEditorComponent()
     {
         auto* lane = lanes.add (new TrackLaneComponent (kLaneNames[laneIndex]));
         laneNotes[laneIndex] = &lane->notes;
-        lane->checkBleed = [this, laneIndex] (double t) { return isLaneHitBleed (laneIndex, t, laneNotes, stemLevelReader); };
-        lane->onEditStarted = [this] { pushUndoState(); };
-        lane->onEditFinished = [this] { notifyPeaksEdited(); };
-        lane->onMouseWheel = [this] (double t, float dx, float dy) { handleViewWheel (t, dx, dy); };
+        lane->checkBleed = [this, laneIndex] (double t)
+        { return isLaneHitBleed (laneIndex, t, laneNotes, stemLevelReader); };
+        lane->onEditStarted = [this]
+        { pushUndoState(); };
+        lane->onEditFinished = [this]
+        { notifyPeaksEdited(); };
+        lane->onMouseWheel = [this] (double t, float dx, float dy)
+        { handleViewWheel (t, dx, dy); };
         lane->onChanged = [this]
         {
             if (onChanged)
@@ -41,8 +45,10 @@ DrumEditorComponent::DrumEditorComponent()
         if (onSeek)
             onSeek (t);
     };
-    timelineRuler.onMouseWheel = [this] (double t, float dx, float dy) { handleViewWheel (t, dx, dy); };
-    secondsRuler.onMouseWheel = [this] (double t, float dx, float dy) { handleViewWheel (t, dx, dy); };
+    timelineRuler.onMouseWheel = [this] (double t, float dx, float dy)
+    { handleViewWheel (t, dx, dy); };
+    secondsRuler.onMouseWheel = [this] (double t, float dx, float dy)
+    { handleViewWheel (t, dx, dy); };
 
     setWantsKeyboardFocus (true);
 }
@@ -52,8 +58,9 @@ void DrumEditorComponent::buildHeaderControls()
     rangeComboLF.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff030406));
     rangeComboLF.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffc0c8d0));
 
-    rangeCombo.addItemList ({ "4/4 (1 Measure)", "8/4 (2 Measures)", "16/4 (4 Measures)", "32/4 (8 Measures)",
-                              "Free (Entire Track)" }, 1);
+    rangeCombo.addItemList ({"4/4 (1 Measure)", "8/4 (2 Measures)", "16/4 (4 Measures)", "32/4 (8 Measures)",
+                             "Free (Entire Track)"},
+                            1);
     // Selected quietly: before a grid arrives the handler would find no song
     // to divide, and a change notice now would tell the main window of an
     // edit the user never made.
@@ -74,35 +81,35 @@ void DrumEditorComponent::buildHeaderControls()
     // the shift instead of centring it away.
     auto arrow = [] (const char* head, int dy)
     {
-        const auto svg = juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" fill=\"none\">")
-                         + "<rect x=\"0\" y=\"0\" width=\"24\" height=\"25\" fill=\"none\" stroke=\"none\"/>"
-                         + "<g transform=\"translate(0 " + juce::String (dy) + ")\" stroke=\"#FFFFFF\" stroke-width=\"2\""
-                         + " stroke-linecap=\"round\" stroke-linejoin=\"round\">"
-                         + "<path d=\"" + head + "\"/><path d=\"M2 12H22\"/></g></svg>";
+        const auto svg = juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" fill=\"none\">") + "<rect x=\"0\" y=\"0\" width=\"24\" height=\"25\" fill=\"none\" stroke=\"none\"/>" + "<g transform=\"translate(0 " + juce::String (dy) + ")\" stroke=\"#FFFFFF\" stroke-width=\"2\"" + " stroke-linecap=\"round\" stroke-linejoin=\"round\">" + "<path d=\"" + head + "\"/><path d=\"M2 12H22\"/></g></svg>";
         auto xml = juce::parseXML (svg);
         return xml != nullptr ? juce::Drawable::createFromSVG (*xml) : std::unique_ptr<juce::Drawable>();
     };
     const char* leftHead = "M6 8L2 12L6 16";
     const char* rightHead = "M18 8L22 12L18 16";
-    juce::DrawableButton* navButtons[] = { &prevButton, &nextButton, &shiftLeftButton, &shiftRightButton };
+    juce::DrawableButton* navButtons[] = {&prevButton, &nextButton, &shiftLeftButton, &shiftRightButton};
     for (int i = 0; i < 4; ++i)
     {
         const auto* head = (i % 2 == 0) ? leftHead : rightHead;
-        arrowIcons[(size_t) (2 * i)] = arrow (head, 0);
-        arrowIcons[(size_t) (2 * i + 1)] = arrow (head, 1);
+        arrowIcons[(size_t)(2 * i)] = arrow (head, 0);
+        arrowIcons[(size_t)(2 * i + 1)] = arrow (head, 1);
         auto& b = *navButtons[i];
         b.setButtonStyle (juce::DrawableButton::ImageOnButtonBackground);
-        b.setImages (arrowIcons[(size_t) (2 * i)].get(), nullptr, arrowIcons[(size_t) (2 * i + 1)].get());
+        b.setImages (arrowIcons[(size_t)(2 * i)].get(), nullptr, arrowIcons[(size_t)(2 * i + 1)].get());
         b.setColour (juce::DrawableButton::backgroundColourId, juce::Colour (0xff101218));
         b.setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (0xff101218));
         b.setLookAndFeel (&navButtonLF);
     }
-    prevButton.onClick = [this] { stepRange (-tamril::drums::rangeBeatsForId (rangeCombo.getSelectedId())); };
-    nextButton.onClick = [this] { stepRange (tamril::drums::rangeBeatsForId (rangeCombo.getSelectedId())); };
-    shiftLeftButton.onClick = [this] { stepRange (-1); };
-    shiftRightButton.onClick = [this] { stepRange (1); };
+    prevButton.onClick = [this]
+    { stepRange (-tamril::drums::rangeBeatsForId (rangeCombo.getSelectedId())); };
+    nextButton.onClick = [this]
+    { stepRange (tamril::drums::rangeBeatsForId (rangeCombo.getSelectedId())); };
+    shiftLeftButton.onClick = [this]
+    { stepRange (-1); };
+    shiftRightButton.onClick = [this]
+    { stepRange (1); };
 
-    for (auto* label : { &measureLabel, &offsetLabel })
+    for (auto* label : {&measureLabel, &offsetLabel})
     {
         label->setColour (juce::Label::textColourId, juce::Colours::white);
         label->setColour (juce::Label::backgroundColourId, juce::Colour (0xff1a1c23));
@@ -114,8 +121,8 @@ void DrumEditorComponent::buildHeaderControls()
     measureLabel.setText ("Bar 1.1 (0:00 - 0:02)", juce::dontSendNotification);
     offsetLabel.setText ("1/4 Offset", juce::dontSendNotification);
 
-    for (int i = 0; i < (int) TrackLaneComponent::snapChoices.size(); ++i)
-        snapCombo.addItem (TrackLaneComponent::snapChoices[(size_t) i], i + 1);
+    for (int i = 0; i < (int)TrackLaneComponent::snapChoices.size(); ++i)
+        snapCombo.addItem (TrackLaneComponent::snapChoices[(size_t)i], i + 1);
     snapCombo.setSelectedId (6, juce::dontSendNotification);
     snapCombo.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff1a1c23));
     snapCombo.onChange = [this]
@@ -140,12 +147,15 @@ void DrumEditorComponent::buildHeaderControls()
     resetEditorButton.setLookAndFeel (&resetButtonLF);
     resetEditorButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1a1c23));
     resetEditorButton.setTooltip ("Reset editor changes");
-    resetEditorButton.onClick = [this] { resetEditorChanges(); };
+    resetEditorButton.onClick = [this]
+    { resetEditorChanges(); };
 
     undoButton.setTooltip ("Undo (Ctrl+Z)");
     redoButton.setTooltip ("Redo (Ctrl+Y / Ctrl+Shift+Z)");
-    undoButton.onClick = [this] { undo(); };
-    redoButton.onClick = [this] { redo(); };
+    undoButton.onClick = [this]
+    { undo(); };
+    redoButton.onClick = [this]
+    { redo(); };
     undoButton.setEnabled (false);
     redoButton.setEnabled (false);
     undoButton.setLookAndFeel (&undoRedoLF);
@@ -156,11 +166,11 @@ void DrumEditorComponent::buildHeaderControls()
 
     // The main window moves the header controls into its own header bar;
     // the snap selector stays here without a place.
-    for (auto* c : std::initializer_list<juce::Component*> { &magnetButton, &resetEditorButton, &undoButton, &redoButton,
-                                                             &rangeCombo, &prevButton, &measureLabel, &nextButton,
-                                                             &shiftLeftButton, &offsetLabel, &shiftRightButton, &snapCombo,
-                                                             &downloadButton, &exportDragButton, &secondsRuler,
-                                                             &overviewBar, &timelineRuler })
+    for (auto* c : std::initializer_list<juce::Component*>{&magnetButton, &resetEditorButton, &undoButton, &redoButton,
+                                                           &rangeCombo, &prevButton, &measureLabel, &nextButton,
+                                                           &shiftLeftButton, &offsetLabel, &shiftRightButton, &snapCombo,
+                                                           &downloadButton, &exportDragButton, &secondsRuler,
+                                                           &overviewBar, &timelineRuler})
         addAndMakeVisible (c);
 
     // The overview lines up with the lanes' 160-px header column.
@@ -176,9 +186,9 @@ void DrumEditorComponent::buildHeaderControls()
 DrumEditorComponent::~DrumEditorComponent()
 {
     // Our look-and-feel members go before the controls that use them.
-    for (auto* c : std::initializer_list<juce::Component*> { &rangeCombo, &resetEditorButton, &magnetButton, &measureLabel,
-                                                             &offsetLabel, &prevButton, &nextButton, &shiftLeftButton,
-                                                             &shiftRightButton, &undoButton, &redoButton })
+    for (auto* c : std::initializer_list<juce::Component*>{&rangeCombo, &resetEditorButton, &magnetButton, &measureLabel,
+                                                           &offsetLabel, &prevButton, &nextButton, &shiftLeftButton,
+                                                           &shiftRightButton, &undoButton, &redoButton})
         c->setLookAndFeel (nullptr);
     laneViewport.setViewedComponent (nullptr, false);
 }
@@ -220,7 +230,7 @@ void DrumEditorComponent::updateArchetypes (int barsPerPattern)
     const auto events = gatherPatternEvents();
     // No hit left anywhere: nothing to extract, but the patterns shown so far
     // no longer exist either.
-    const auto patterns = events.isEmpty() ? std::vector<ArchetypePattern> {} : extractArchetypes (events, patternBars);
+    const auto patterns = events.isEmpty() ? std::vector<ArchetypePattern>{} : extractArchetypes (events, patternBars);
     if (onPatternsExtracted)
         onPatternsExtracted (patterns);
 }
@@ -233,8 +243,8 @@ juce::Array<MidiEventRecord> DrumEditorComponent::gatherPatternEvents() const
     for (auto row : allOf<SequencerRow>)
         if (auto* lane = lanes[indexOf (rowToLane[row])])
         {
-            perRow[(size_t) indexOf (row)] = lane->getQuantizedEvents (true);
-            total += perRow[(size_t) indexOf (row)].size();
+            perRow[(size_t)indexOf (row)] = lane->getQuantizedEvents (true);
+            total += perRow[(size_t)indexOf (row)].size();
         }
 
     // One allocation and moved records: appending copies one by one cost
@@ -257,7 +267,7 @@ void DrumEditorComponent::updateMeasureView()
 {
     const auto range = tamril::drums::computeMeasureRange (gridMapper, bpm, trackLengthSeconds,
                                                            rangeCombo.getSelectedId(), rangeBeatIndex);
-    if (! range)
+    if (!range)
         return;
 
     rangeBeatIndex = range->beatIndex;
@@ -300,9 +310,9 @@ void DrumEditorComponent::updateViewRange (double startSeconds, double endSecond
     secondsRuler.visibleEnd = endSeconds;
     secondsRuler.repaint();
 
-    auto moved = [] (double a, double b) { return std::abs (a - b) >= 1e-6; };
-    if (moved (overviewBar.totalStart, viewLimitStartSeconds) || moved (overviewBar.totalEnd, viewLimitEndSeconds)
-        || moved (overviewBar.viewStart, startSeconds) || moved (overviewBar.viewEnd, endSeconds))
+    auto moved = [] (double a, double b)
+    { return std::abs (a - b) >= 1e-6; };
+    if (moved (overviewBar.totalStart, viewLimitStartSeconds) || moved (overviewBar.totalEnd, viewLimitEndSeconds) || moved (overviewBar.viewStart, startSeconds) || moved (overviewBar.viewEnd, endSeconds))
     {
         overviewBar.totalStart = viewLimitStartSeconds;
         overviewBar.totalEnd = viewLimitEndSeconds;
@@ -365,7 +375,7 @@ EditorHistoryState DrumEditorComponent::takeSnapshot() const
 {
     EditorHistoryState s;
     for (int i = 0; i < lanes.size() && i < tamril::drums::numInstruments; ++i)
-        s.lanes[(size_t) i] = lanes[i]->notes;
+        s.lanes[(size_t)i] = lanes[i]->notes;
     return s;
 }
 
@@ -373,25 +383,25 @@ void DrumEditorComponent::applySnapshot (const EditorHistoryState& s)
 {
     for (int i = 0; i < lanes.size() && i < tamril::drums::numInstruments; ++i)
     {
-        lanes[i]->notes = s.lanes[(size_t) i];
+        lanes[i]->notes = s.lanes[(size_t)i];
         lanes[i]->repaint();
     }
 }
 
 void DrumEditorComponent::refreshUndoButtons()
 {
-    undoButton.setEnabled (! undoStack.empty());
-    redoButton.setEnabled (! redoStack.empty());
+    undoButton.setEnabled (!undoStack.empty());
+    redoButton.setEnabled (!redoStack.empty());
     undoButton.repaint();
     redoButton.repaint();
     if (onUndoRedoStateChanged)
-        onUndoRedoStateChanged (! undoStack.empty(), ! redoStack.empty());
+        onUndoRedoStateChanged (!undoStack.empty(), !redoStack.empty());
 }
 
 void DrumEditorComponent::pushUndoState()
 {
     auto snapshot = takeSnapshot();
-    if (! undoStack.empty() && undoStack.back() == snapshot)
+    if (!undoStack.empty() && undoStack.back() == snapshot)
         return;
     undoStack.push_back (std::move (snapshot));
     redoStack.clear();
@@ -435,9 +445,9 @@ void DrumEditorComponent::redo()
 
 void DrumEditorComponent::handleViewWheel (double seconds, float deltaX, float deltaY)
 {
-    const auto view = tamril::drums::wheelViewWindow ({ viewStartSeconds, viewEndSeconds },
-                                                      { viewLimitStartSeconds, viewLimitEndSeconds }, seconds, deltaX, deltaY);
-    if (! view)
+    const auto view = tamril::drums::wheelViewWindow ({viewStartSeconds, viewEndSeconds},
+                                                      {viewLimitStartSeconds, viewLimitEndSeconds}, seconds, deltaX, deltaY);
+    if (!view)
         return;
     viewStartSeconds = view->startSeconds;
     viewEndSeconds = view->endSeconds;
@@ -458,10 +468,10 @@ void DrumEditorComponent::resetEditorChanges()
 bool DrumEditorComponent::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    if (! (mods.isCommandDown() || mods.isCtrlDown()))
+    if (!(mods.isCommandDown() || mods.isCtrlDown()))
         return false;
 
-    const auto c = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+    const auto c = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar)key.getKeyCode());
     if (c == 'Z')
     {
         if (mods.isShiftDown())

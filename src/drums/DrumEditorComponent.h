@@ -97,19 +97,19 @@ public:
     juce::Viewport laneViewport;
     juce::Component laneContainer;
 
-    juce::ComboBox rangeCombo { "Range" }, snapCombo { "Snap" };
-    juce::DrawableButton prevButton { "Prev", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton nextButton { "Next", juce::DrawableButton::ImageFitted };
+    juce::ComboBox rangeCombo{"Range"}, snapCombo{"Snap"};
+    juce::DrawableButton prevButton{"Prev", juce::DrawableButton::ImageFitted};
+    juce::DrawableButton nextButton{"Next", juce::DrawableButton::ImageFitted};
     juce::Label measureLabel;
-    juce::DrawableButton shiftLeftButton { "ShiftLeft", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton shiftRightButton { "ShiftRight", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton shiftLeftButton{"ShiftLeft", juce::DrawableButton::ImageFitted};
+    juce::DrawableButton shiftRightButton{"ShiftRight", juce::DrawableButton::ImageFitted};
     juce::Label offsetLabel;
-    juce::TextButton magnetButton { "SMART SNAP" };
-    juce::TextButton resetEditorButton { "RESET EDITOR" };
-    juce::DrawableButton undoButton { "Undo", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton redoButton { "Redo", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton downloadButton { "Download", juce::DrawableButton::ImageFitted };
-    DragDrawableButton exportDragButton { "Export" };
+    juce::TextButton magnetButton{"SMART SNAP"};
+    juce::TextButton resetEditorButton{"RESET EDITOR"};
+    juce::DrawableButton undoButton{"Undo", juce::DrawableButton::ImageFitted};
+    juce::DrawableButton redoButton{"Redo", juce::DrawableButton::ImageFitted};
+    juce::DrawableButton downloadButton{"Download", juce::DrawableButton::ImageFitted};
+    DragDrawableButton exportDragButton{"Export"};
 
     GridTimeMapper gridMapper;
     double bpm = 120.0;
@@ -146,7 +146,7 @@ private:
     // the range buttons and the shift buttons get their own copies.
     std::array<std::unique_ptr<juce::Drawable>, 8> arrowIcons;
 
-    tamril::drums::LaneNotes laneNotes {}; // each lane's hits, for the bleed check
+    tamril::drums::LaneNotes laneNotes{}; // each lane's hits, for the bleed check
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrumEditorComponent)
 };

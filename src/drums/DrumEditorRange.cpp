@@ -8,23 +8,28 @@ int rangeBeatsForId (int rangeId) noexcept
 {
     switch (rangeId)
     {
-        case 1: return 4;
-        case 2: return 8;
-        case 3: return 16;
-        case 4: return 32;
-        default: return 0;
+        case 1:
+            return 4;
+        case 2:
+            return 8;
+        case 3:
+            return 16;
+        case 4:
+            return 32;
+        default:
+            return 0;
     }
 }
 
 int snapDivisionsPerBar (int snapId) noexcept
 {
-    static constexpr int divisions[] = { 0, 96, 64, 48, 32, 16, 24, 16, 12, 8, 4, 1 };
+    static constexpr int divisions[] = {0, 96, 64, 48, 32, 16, 24, 16, 12, 8, 4, 1};
     return snapId >= 1 && snapId <= 12 ? divisions[snapId - 1] : 16;
 }
 
 juce::String formatMMSS (double seconds)
 {
-    const auto s = (long long) seconds; // toward zero
+    const auto s = (long long)seconds; // toward zero
     return juce::String (s / 60) + ":" + juce::String (s % 60).paddedLeft ('0', 2);
 }
 
@@ -36,7 +41,7 @@ juce::String beatPositionText (int beatIndex)
 std::optional<MeasureRange> computeMeasureRange (const GridTimeMapper& mapper, double bpm, double songLengthSeconds,
                                                  int rangeId, int beatIndex)
 {
-    if (! (bpm > 0.0 && songLengthSeconds > 0.0))
+    if (!(bpm > 0.0 && songLengthSeconds > 0.0))
         return std::nullopt;
 
     MeasureRange r;
@@ -51,14 +56,13 @@ std::optional<MeasureRange> computeMeasureRange (const GridTimeMapper& mapper, d
         return r;
     }
 
-    const int beatCount = juce::jmax (1, (int) std::ceil (mapper.timeToBeat (songLengthSeconds)));
+    const int beatCount = juce::jmax (1, (int)std::ceil (mapper.timeToBeat (songLengthSeconds)));
     const int index = juce::jmax (0, beatIndex >= beatCount ? beatCount - 1 : beatIndex);
 
     r.beatIndex = index;
     r.startSeconds = juce::jmax (0.0, mapper.beatToTime (index));
     r.endSeconds = mapper.beatToTime (index + n);
-    r.caption = "Bars " + beatPositionText (index) + "-" + beatPositionText (index + n) + " ("
-                + formatMMSS (r.startSeconds) + " - " + formatMMSS (r.endSeconds) + ")";
+    r.caption = "Bars " + beatPositionText (index) + "-" + beatPositionText (index + n) + " (" + formatMMSS (r.startSeconds) + " - " + formatMMSS (r.endSeconds) + ")";
     r.prevEnabled = index >= n;
     r.nextEnabled = index + n < beatCount;
     r.shiftLeftEnabled = index > 0;
@@ -70,7 +74,7 @@ std::optional<ViewWindow> wheelViewWindow (ViewWindow view, ViewWindow limits, d
 {
     auto s = view.startSeconds, e = view.endSeconds;
     const auto len = e - s;
-    if (! (len > 0.0))
+    if (!(len > 0.0))
         return std::nullopt;
 
     if (std::abs (deltaY) > 0.001f)
@@ -98,6 +102,6 @@ std::optional<ViewWindow> wheelViewWindow (ViewWindow view, ViewWindow limits, d
         e = limits.endSeconds;
         s = juce::jmax (s, limits.startSeconds);
     }
-    return ViewWindow { s, e };
+    return ViewWindow{s, e};
 }
 } // namespace tamril::drums

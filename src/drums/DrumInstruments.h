@@ -23,20 +23,44 @@ constexpr int numInstruments = 9;
 // InstrumentLane: the drum editor's lanes, undo snapshots, pattern tick lists.
 enum class InstrumentLane : int
 {
-    kick = 0, snare, hiHats, openHat, ride, toms, clap, crash, shaker
+    kick = 0,
+    snare,
+    hiHats,
+    openHat,
+    ride,
+    toms,
+    clap,
+    crash,
+    shaker
 };
 
 // AnalysisInstrument: analysis file keys, drum-stem files, the processor's lanes
 // and the "editor_lanes" array of the session document.
 enum class AnalysisInstrument : int
 {
-    kick = 0, snare, hiHats, toms, openHats, ride, claps, crash, shaker
+    kick = 0,
+    snare,
+    hiHats,
+    toms,
+    openHats,
+    ride,
+    claps,
+    crash,
+    shaker
 };
 
 // SequencerRow: the 9 x 32 step grid, pattern keys, General MIDI pitches.
 enum class SequencerRow : int
 {
-    kick = 0, snare, clap, hiHats, openHat, crash, ride, toms, shaker
+    kick = 0,
+    snare,
+    clap,
+    hiHats,
+    openHat,
+    crash,
+    ride,
+    toms,
+    shaker
 };
 
 // The short names the program uses for each instrument in each order.
@@ -54,8 +78,7 @@ inline constexpr auto rowKick = SequencerRow::kick, rowSnare = SequencerRow::sna
                       rowRide = SequencerRow::ride, rowToms = SequencerRow::toms, rowShaker = SequencerRow::shaker;
 
 template <typename Order>
-inline constexpr bool isInstrumentOrder = std::is_same_v<Order, InstrumentLane> || std::is_same_v<Order, AnalysisInstrument>
-                                          || std::is_same_v<Order, SequencerRow>;
+inline constexpr bool isInstrumentOrder = std::is_same_v<Order, InstrumentLane> || std::is_same_v<Order, AnalysisInstrument> || std::is_same_v<Order, SequencerRow>;
 
 // The plain number of an index, for what is not one of this header's arrays
 // (a component list, a file's array, a loop counter).
@@ -77,9 +100,9 @@ constexpr Order orderAt (int index) noexcept
 template <typename Order>
 constexpr std::array<Order, numInstruments> makeAllOf() noexcept
 {
-    std::array<Order, numInstruments> all {};
+    std::array<Order, numInstruments> all{};
     for (int i = 0; i < numInstruments; ++i)
-        all[(std::size_t) i] = static_cast<Order> (i);
+        all[(std::size_t)i] = static_cast<Order> (i);
     return all;
 }
 template <typename Order>
@@ -95,8 +118,8 @@ struct InstrumentArray
 
     std::array<T, numInstruments> items;
 
-    constexpr T& operator[] (Order o) noexcept { return items[(std::size_t) o]; }
-    constexpr const T& operator[] (Order o) const noexcept { return items[(std::size_t) o]; }
+    constexpr T& operator[] (Order o) noexcept { return items[(std::size_t)o]; }
+    constexpr const T& operator[] (Order o) const noexcept { return items[(std::size_t)o]; }
 
     static constexpr std::size_t size() noexcept { return numInstruments; }
     constexpr T* data() noexcept { return items.data(); }
@@ -119,80 +142,82 @@ template <typename T>
 using ByRow = InstrumentArray<SequencerRow, T>;
 
 // Index maps, listed by source index.
-constexpr ByAnalysis<InstrumentLane> analysisToLane { { laneKick, laneSnare, laneHiHats, laneToms, laneOpenHat, laneRide,
-                                                        laneClap, laneCrash, laneShaker } };
-constexpr ByLane<AnalysisInstrument> laneToAnalysis { { analysisKick, analysisSnare, analysisHiHats, analysisOpenHats,
-                                                        analysisRide, analysisToms, analysisClaps, analysisCrash,
-                                                        analysisShaker } };
-constexpr ByRow<InstrumentLane> rowToLane { { laneKick, laneSnare, laneClap, laneHiHats, laneOpenHat, laneCrash, laneRide,
-                                              laneToms, laneShaker } };
-constexpr ByLane<SequencerRow> laneToRow { { rowKick, rowSnare, rowHiHats, rowOpenHat, rowRide, rowToms, rowClap, rowCrash,
-                                             rowShaker } };
+constexpr ByAnalysis<InstrumentLane> analysisToLane{{laneKick, laneSnare, laneHiHats, laneToms, laneOpenHat, laneRide,
+                                                     laneClap, laneCrash, laneShaker}};
+constexpr ByLane<AnalysisInstrument> laneToAnalysis{{analysisKick, analysisSnare, analysisHiHats, analysisOpenHats,
+                                                     analysisRide, analysisToms, analysisClaps, analysisCrash,
+                                                     analysisShaker}};
+constexpr ByRow<InstrumentLane> rowToLane{{laneKick, laneSnare, laneClap, laneHiHats, laneOpenHat, laneCrash, laneRide,
+                                           laneToms, laneShaker}};
+constexpr ByLane<SequencerRow> laneToRow{{rowKick, rowSnare, rowHiHats, rowOpenHat, rowRide, rowToms, rowClap, rowCrash,
+                                          rowShaker}};
 
 // The maps between analysis order and row order, through the lanes.
-constexpr SequencerRow analysisToRow (AnalysisInstrument a) noexcept { return laneToRow[analysisToLane[a]]; }
-constexpr AnalysisInstrument rowToAnalysis (SequencerRow r) noexcept { return laneToAnalysis[rowToLane[r]]; }
+constexpr SequencerRow analysisToRow (AnalysisInstrument a) noexcept
+{
+    return laneToRow[analysisToLane[a]];
+}
+constexpr AnalysisInstrument rowToAnalysis (SequencerRow r) noexcept
+{
+    return laneToAnalysis[rowToLane[r]];
+}
 
 // InstrumentLane order: the lane names given to the drum editor's lanes.
-constexpr ByLane<const char*> kLaneNames { { "KICK", "SNARE", "HI-HATS", "OPEN HAT", "RIDE", "TOMS", "CLAP", "CRASH", "SHAKER" } };
+constexpr ByLane<const char*> kLaneNames{{"KICK", "SNARE", "HI-HATS", "OPEN HAT", "RIDE", "TOMS", "CLAP", "CRASH", "SHAKER"}};
 
 // InstrumentLane order: lane colours (six hex digits are opaque).
-constexpr ByLane<const char*> kLaneColours { { "#E91E63", "#FF9800", "#00bcd4", "#FFD600", "#2979FF", "#9C27B0", "#B8E986",
-                                               "#E83E8C", "#20C997" } };
+constexpr ByLane<const char*> kLaneColours{{"#E91E63", "#FF9800", "#00bcd4", "#FFD600", "#2979FF", "#9C27B0", "#B8E986",
+                                            "#E83E8C", "#20C997"}};
 constexpr const char* kDefaultLaneColour = "#00bcd4";
 
 // AnalysisInstrument order: the stem of the "_peaks" and "_onset" keys.
-constexpr ByAnalysis<const char*> kAnalysisKeyStems { { "kick", "snare", "hihats", "toms", "openhats", "ride", "claps",
-                                                        "crash", "shaker" } };
+constexpr ByAnalysis<const char*> kAnalysisKeyStems{{"kick", "snare", "hihats", "toms", "openhats", "ride", "claps",
+                                                     "crash", "shaker"}};
 
 // AnalysisInstrument order: the words that identify a drum-stem file in
 // "separated_drums" (singular, plural).
-constexpr ByAnalysis<std::array<const char*, 2>> kDrumStemFileWords { { {
-    { "kick", "kicks" }, { "snare", "snares" }, { "hihat", "hi-hats" }, { "tom", "toms" },
-    { "openhat", "open-hats" }, { "ride", "rides" }, { "clap", "claps" }, { "crash", "crashes" },
-    { "shaker", "shakers" } } } };
+constexpr ByAnalysis<std::array<const char*, 2>> kDrumStemFileWords{{{{"kick", "kicks"}, {"snare", "snares"}, {"hihat", "hi-hats"}, {"tom", "toms"}, {"openhat", "open-hats"}, {"ride", "rides"}, {"clap", "claps"}, {"crash", "crashes"}, {"shaker", "shakers"}}}};
 
 // SequencerRow order. kSeqInstNames are also the keys of the processor's
 // sample caches (the display names); the hi-hat entries are kept a second
 // time under kHiHatsCacheAlias.
-constexpr ByRow<const char*> kSeqInstNames   { { "Kick", "Snare", "Clap", "Hi-Hats", "Open Hat", "Crash", "Ride", "Toms", "Shaker" } };
+constexpr ByRow<const char*> kSeqInstNames{{"Kick", "Snare", "Clap", "Hi-Hats", "Open Hat", "Crash", "Ride", "Toms", "Shaker"}};
 // SequencerRow order without the shaker: the rows that can have a sample.
-constexpr std::array<const char*, numInstruments - 1> kRowInstNames { "Kick", "Snare", "Clap", "Hi-Hats", "Open Hat",
-                                                                     "Crash", "Ride", "Toms" };
-constexpr ByRow<const char*> kRowButtonTexts { { "KICK", "SNARE", "CLAP", "HI HAT", "O. HAT", "CRASH", "RIDE", "TOM", "SHAKER" } };
+constexpr std::array<const char*, numInstruments - 1> kRowInstNames{"Kick", "Snare", "Clap", "Hi-Hats", "Open Hat",
+                                                                    "Crash", "Ride", "Toms"};
+constexpr ByRow<const char*> kRowButtonTexts{{"KICK", "SNARE", "CLAP", "HI HAT", "O. HAT", "CRASH", "RIDE", "TOM", "SHAKER"}};
 constexpr const char* kHiHatsCacheAlias = "Hats";
 // The shaker row has no pattern key and no General MIDI note (nullptr / -1).
-constexpr ByRow<const char*> kPatternKeys    { { "kick", "snare", "clap", "hats", "open_hat", "crash", "ride", "toms", nullptr } };
-constexpr ByRow<int>         kGmPitch        { { 36, 38, 39, 42, 46, 49, 51, 45, -1 } };
-constexpr ByRow<int>         kDefaultPadIdx  { { 12, 14, 8, 9, 11, 0, 1, 4, 7 } };
+constexpr ByRow<const char*> kPatternKeys{{"kick", "snare", "clap", "hats", "open_hat", "crash", "ride", "toms", nullptr}};
+constexpr ByRow<int> kGmPitch{{36, 38, 39, 42, 46, 49, 51, 45, -1}};
+constexpr ByRow<int> kDefaultPadIdx{{12, 14, 8, 9, 11, 0, 1, 4, 7}};
 
 // Sample-extractor pads 0..15 and the sequencer row each belongs to (-1 none).
-constexpr std::array<const char*, 16> kPadNames { "CRASH", "RIDE", "SPLASH", "PERC", "TOM 1", "TOM 2", "TOM 3", "SHAKER",
-                                                  "CLAP", "C HAT 1", "C HAT 2", "O HAT", "KICK 1", "KICK 2", "SNARE 1", "SNARE 2" };
-constexpr std::array<int, 16> kPadToRow { 5, 6, -1, -1, 7, 7, 7, 8, 2, 3, 3, 4, 0, 0, 1, 1 };
+constexpr std::array<const char*, 16> kPadNames{"CRASH", "RIDE", "SPLASH", "PERC", "TOM 1", "TOM 2", "TOM 3", "SHAKER",
+                                                "CLAP", "C HAT 1", "C HAT 2", "O HAT", "KICK 1", "KICK 2", "SNARE 1", "SNARE 2"};
+constexpr std::array<int, 16> kPadToRow{5, 6, -1, -1, 7, 7, 7, 8, 2, 3, 3, 4, 0, 0, 1, 1};
 
 // The sequencer row a pad belongs to, or false for a pad outside 0..15 and
 // for "SPLASH" and "PERC", which belong to none.
 constexpr bool rowOfPad (int pad, SequencerRow& out) noexcept
 {
-    if (pad < 0 || pad >= (int) kPadToRow.size() || kPadToRow[(std::size_t) pad] < 0)
+    if (pad < 0 || pad >= (int)kPadToRow.size() || kPadToRow[(std::size_t)pad] < 0)
         return false;
-    out = static_cast<SequencerRow> (kPadToRow[(std::size_t) pad]);
+    out = static_cast<SequencerRow> (kPadToRow[(std::size_t)pad]);
     return true;
 }
 
 // SequencerRow order: the names under which a row's one-shot is looked up in
 // the processor's sample caches, tried first to last (unused slots are null).
-constexpr ByRow<std::array<const char*, 7>> kRowSampleNames { { {
-    { "Kick", "KICK" },
-    { "Snare", "SNARE" },
-    { "Clap", "CLAP", "Claps", "CLAPS" },
-    { "Hi-Hats", "Hats", "Hi-Hat", "HI HAT", "HI-HAT", "HATS" },
-    { "Open Hat", "Open_Hat", "OpenHat", "O. HAT", "O HAT", "OPEN HAT", "OPEN_HAT" },
-    { "Crash", "CRASH" },
-    { "Ride", "RIDE" },
-    { "Toms", "Tom", "TOM", "TOMS" },
-    { "Shaker", "SHAKER", "Shakers", "SHAKERS" } } } };
+constexpr ByRow<std::array<const char*, 7>> kRowSampleNames{{{{"Kick", "KICK"},
+                                                              {"Snare", "SNARE"},
+                                                              {"Clap", "CLAP", "Claps", "CLAPS"},
+                                                              {"Hi-Hats", "Hats", "Hi-Hat", "HI HAT", "HI-HAT", "HATS"},
+                                                              {"Open Hat", "Open_Hat", "OpenHat", "O. HAT", "O HAT", "OPEN HAT", "OPEN_HAT"},
+                                                              {"Crash", "CRASH"},
+                                                              {"Ride", "RIDE"},
+                                                              {"Toms", "Tom", "TOM", "TOMS"},
+                                                              {"Shaker", "SHAKER", "Shakers", "SHAKERS"}}}};
 
 namespace detail
 {
@@ -242,7 +267,7 @@ constexpr bool rowForCacheName (const char* name, SequencerRow& out) noexcept
 // The lane colour for a lane name; names outside the table get the default.
 constexpr const char* laneColourForName (const char* name) noexcept
 {
-    InstrumentLane lane {};
+    InstrumentLane lane{};
     return laneForName (name, lane) ? kLaneColours[lane] : kDefaultLaneColour;
 }
 } // namespace tamril::drums

@@ -33,11 +33,11 @@ public:
     std::vector<DrumNote> notes;         // detected and user hits, always sorted by time
     std::vector<DrumNote> originalNotes; // the detected hits as last stored
     juce::Array<double> onsetEnvelope;
-    double envelopeNormaliser = 1.0;  // see envelopeNormaliserFor
-    double envelopeSpanSeconds = 1.0; // seconds the envelope covers
-    double envelopeDisplayMax = 1.0;  // the envelope's maximum over the last drawn range
+    double envelopeNormaliser = 1.0;   // see envelopeNormaliserFor
+    double envelopeSpanSeconds = 1.0;  // seconds the envelope covers
+    double envelopeDisplayMax = 1.0;   // the envelope's maximum over the last drawn range
     juce::uint32 envelopeRevision = 0; // counts stored envelopes, for the drawing's cache
-    float threshold = 0.05f;          // hit threshold, a fraction of envelopeNormaliser
+    float threshold = 0.05f;           // hit threshold, a fraction of envelopeNormaliser
     double viewStartSeconds = 0.0, viewEndSeconds = 10.0;
     double bpm = 120.0;
     double playheadSeconds = -1.0;

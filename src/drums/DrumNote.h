@@ -5,12 +5,12 @@
 // One hit of a drum lane. Lists of hits are kept sorted by time.
 struct DrumNote
 {
-    double time = 0.0;     // seconds
-    juce::uint8 user = 0;  // 0 detected, 1 added or moved by the user
-    double grid = 0.0;     // snap step in beats of a user hit; 0 or less none
+    double time = 0.0;    // seconds
+    juce::uint8 user = 0; // 0 detected, 1 added or moved by the user
+    double grid = 0.0;    // snap step in beats of a user hit; 0 or less none
 
     bool operator== (const DrumNote& o) const noexcept { return time == o.time && user == o.user && grid == o.grid; }
-    bool operator!= (const DrumNote& o) const noexcept { return ! operator== (o); }
+    bool operator!= (const DrumNote& o) const noexcept { return !operator== (o); }
 };
 
 namespace tamril::drums

@@ -20,7 +20,7 @@ using namespace tamril::drums;
 template <typename Change>
 void changeProcessorLane (VexlorAudioProcessorEditor& e, int lane, Change&& change)
 {
-    if (! juce::isPositiveAndBelow (lane, numInstruments))
+    if (!juce::isPositiveAndBelow (lane, numInstruments))
         return;
     const auto a = laneToAnalysis[orderAt<InstrumentLane> (lane)];
     auto settings = e.audioProcessor.getLaneSettings (a);
@@ -39,45 +39,46 @@ void VexlorAudioProcessorEditor::copyLaneMuteSoloToProcessor()
     // the others mean.
     for (int l = 0; l < drumEditor.lanes.size() && l < numInstruments; ++l)
         changeProcessorLane (*this, l, [&] (VexlorAudioProcessor::LaneSettings& s)
-        {
+                             {
             s.mute = drumEditor.lanes[l]->muteButton.getToggleState();
-            s.solo = drumEditor.lanes[l]->soloButton.getToggleState();
-        });
+            s.solo = drumEditor.lanes[l]->soloButton.getToggleState(); });
 }
 
 void VexlorAudioProcessorEditor::setLaneGain (int lane, float gain)
 {
-    changeProcessorLane (*this, lane, [gain] (VexlorAudioProcessor::LaneSettings& s) { s.gain = gain; });
+    changeProcessorLane (*this, lane, [gain] (VexlorAudioProcessor::LaneSettings& s)
+                         { s.gain = gain; });
 }
 
 void VexlorAudioProcessorEditor::setLanePan (int lane, float pan)
 {
-    changeProcessorLane (*this, lane, [pan] (VexlorAudioProcessor::LaneSettings& s) { s.pan = pan; });
+    changeProcessorLane (*this, lane, [pan] (VexlorAudioProcessor::LaneSettings& s)
+                         { s.pan = pan; });
 }
 
 void VexlorAudioProcessorEditor::setLaneThreshold (int lane, float threshold)
 {
-    changeProcessorLane (*this, lane, [threshold] (VexlorAudioProcessor::LaneSettings& s) { s.threshold = threshold; });
+    changeProcessorLane (*this, lane, [threshold] (VexlorAudioProcessor::LaneSettings& s)
+                         { s.threshold = threshold; });
 }
 
 void VexlorAudioProcessorEditor::setLaneEnvelope (int lane, float attackMs, float releaseMs)
 {
     changeProcessorLane (*this, lane, [=] (VexlorAudioProcessor::LaneSettings& s)
-    {
+                         {
         s.attackMs = attackMs;
-        s.releaseMs = releaseMs;
-    });
+        s.releaseMs = releaseMs; });
 }
 
 void VexlorAudioProcessorEditor::setLaneOnsetEnvelope (int lane, const juce::Array<double>& envelope)
 {
-    if (! juce::isPositiveAndBelow (lane, numInstruments))
+    if (!juce::isPositiveAndBelow (lane, numInstruments))
         return;
 
     // The gate measures the envelope against the same divisor as the lane
     // does, so a faint lane is not scaled up to full level.
     juce::Array<double> copy (envelope);
-    const auto peak = (float) TrackLaneComponent::envelopeNormaliserFor (envelope);
+    const auto peak = (float)TrackLaneComponent::envelopeNormaliserFor (envelope);
 
     audioProcessor.setLaneEnvelope (laneToAnalysis[orderAt<InstrumentLane> (lane)], std::move (copy), peak);
 }
@@ -107,7 +108,7 @@ void VexlorAudioProcessorEditor::setupStemMixerStrip (int index, juce::TextButto
                                                       juce::Slider& pan, juce::Colour colour)
 {
     // The meter lies behind its toggle and knobs, so it is added first.
-    auto& meter = stemMeters[(size_t) index];
+    auto& meter = stemMeters[(size_t)index];
     meter.colour = colour;
     meter.repaint();
     addChildComponent (meter);
@@ -115,20 +116,23 @@ void VexlorAudioProcessorEditor::setupStemMixerStrip (int index, juce::TextButto
     toggle.setClickingTogglesState (true);
     toggle.setToggleState (index == 0, juce::dontSendNotification);
     toggle.setLookAndFeel (&looks->stemButtonLF);
-    toggle.onClick = [this] { applyStemMixer(); };
+    toggle.onClick = [this]
+    { applyStemMixer(); };
     addChildComponent (toggle);
 
     setupStemSlider (level, colour, "GAIN", false);
     level.setRange (kStemGainMinDb, kStemGainMaxDb, 0.1);
     level.setValue (0.0, juce::dontSendNotification);
     level.setDoubleClickReturnValue (true, 0.0);
-    level.onValueChange = [this, index] { stemVolumeChanged (index); };
+    level.onValueChange = [this, index]
+    { stemVolumeChanged (index); };
 
     setupStemSlider (pan, colour, "PAN", true);
     pan.setRange (-1.0, 1.0, 0.01);
     pan.setValue (0.0, juce::dontSendNotification);
     pan.setDoubleClickReturnValue (true, 0.0);
-    pan.onValueChange = [this] { applyStemMixer(); };
+    pan.onValueChange = [this]
+    { applyStemMixer(); };
 }
 
 void VexlorAudioProcessorEditor::setupStemSlider (juce::Slider& slider, juce::Colour colour, const juce::String& name, bool isPan)
@@ -141,7 +145,8 @@ void VexlorAudioProcessorEditor::setupStemSlider (juce::Slider& slider, juce::Co
     slider.setNumDecimalPlacesToDisplay (0);
     if (isPan)
     {
-        slider.textFromValueFunction = [] (double v) { return stemPanText (v); };
+        slider.textFromValueFunction = [] (double v)
+        { return stemPanText (v); };
     }
     else
     {
@@ -156,7 +161,7 @@ void VexlorAudioProcessorEditor::setupStemSlider (juce::Slider& slider, juce::Co
 
 void VexlorAudioProcessorEditor::stemVolumeChanged (int index)
 {
-    auto& level = stemVolumeSliders[(size_t) index];
+    auto& level = stemVolumeSliders[(size_t)index];
     // The last steps around 0 dB snap to unity.
     if (stemGainSnapsToUnity (level.getValue()))
         level.setValue (0.0, juce::dontSendNotification);
@@ -178,6 +183,6 @@ void VexlorAudioProcessorEditor::notifyProcessorOfMixerState()
     {
         audioProcessor.stemOn[i] = stemButtons[i].getToggleState();
         audioProcessor.stemGain[i] = stemGainForDecibels (stemVolumeSliders[i].getValue());
-        audioProcessor.stemPan[i] = (float) stemPanSliders[i].getValue();
+        audioProcessor.stemPan[i] = (float)stemPanSliders[i].getValue();
     }
 }

@@ -13,5 +13,5 @@ struct EditorHistoryState
     std::array<std::vector<DrumNote>, tamril::drums::numInstruments> lanes;
 
     bool operator== (const EditorHistoryState& o) const { return lanes == o.lanes; }
-    bool operator!= (const EditorHistoryState& o) const { return ! operator== (o); }
+    bool operator!= (const EditorHistoryState& o) const { return !operator== (o); }
 };

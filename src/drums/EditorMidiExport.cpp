@@ -32,8 +32,8 @@ struct ExportRange
 ExportRange exportRangeOf (const DrumEditorComponent& drums)
 {
     const int id = drums.rangeCombo.getSelectedId();
-    return { exportBaseName (rangeWord (id), drums.rangeStartSeconds, drums.rangeEndSeconds),
-             exportFirstBar (id, drums.rangeBeatIndex) };
+    return {exportBaseName (rangeWord (id), drums.rangeStartSeconds, drums.rangeEndSeconds),
+            exportFirstBar (id, drums.rangeBeatIndex)};
 }
 
 juce::File songFolderOf (const Editor& e)
@@ -55,14 +55,14 @@ void reportExport (const juce::StringArray& failed, const juce::String& successM
     else
         showNotice (Services::Icon::warning, "Export Failed",
                     juce::String (failed.size() == 1 ? "This MIDI file could not be written:\n"
-                                                     : "These MIDI files could not be written:\n")
-                        + failed.joinIntoString ("\n"));
+                                                     : "These MIDI files could not be written:\n") +
+                        failed.joinIntoString ("\n"));
 }
 
 // The overwrite question; only "Yes" (the first button) goes on.
 void askOverwrite (const juce::String& message, std::function<void()> onYes)
 {
-    Services::get().askQuestion (Services::Icon::warning, "Overwrite?", message, { "Yes", "No" },
+    Services::get().askQuestion (Services::Icon::warning, "Overwrite?", message, {"Yes", "No"},
                                  [onYes = std::move (onYes)] (int chosen)
                                  {
                                      if (chosen == 0)
@@ -83,13 +83,12 @@ void chooseFolder (Editor& e, const juce::String& title, const juce::File& start
     juce::Component::SafePointer<Editor> safe (&e);
     e.fileChooser.reset();
     e.fileChooser = Services::get().chooseFiles (request, [safe, onFolder = std::move (onFolder)] (const juce::Array<juce::File>& results)
-    {
+                                                 {
         if (safe == nullptr || results.isEmpty())
             return;
         const auto chosen = results.getFirst();
         if (chosen.getFullPathName().isNotEmpty() && chosen.isDirectory())
-            onFolder (chosen);
-    });
+            onFolder (chosen); });
 }
 
 // One lane's hits as taken when the export began.
@@ -113,7 +112,7 @@ std::vector<TakenLane> takeExportLanes (const DrumEditorComponent& drums)
         const auto& lane = *drums.lanes[index];
         if (lane.laneName == "SHAKER")
             continue;
-        taken.push_back ({ lane.laneName, kGmPitch[row], lane.getQuantizedEvents (false) });
+        taken.push_back ({lane.laneName, kGmPitch[row], lane.getQuantizedEvents (false)});
     }
     return taken;
 }
@@ -124,7 +123,7 @@ void writePatternSets (Editor& e, const juce::File& midisFolder, const juce::Fil
     const auto events = e.drumEditor.gatherPatternEvents();
 
     juce::StringArray failed;
-    const std::pair<int, const char*> sets[] = { { 1, "4_4" }, { 2, "8_4" } };
+    const std::pair<int, const char*> sets[] = {{1, "4_4"}, {2, "8_4"}};
     for (const auto& [bars, folderName] : sets)
     {
         auto patterns = e.drumEditor.extractArchetypes (events, bars);
@@ -139,10 +138,9 @@ void writePatternSets (Editor& e, const juce::File& midisFolder, const juce::Fil
         // the list the shown rank counts in: a cached list of another length
         // ranks its patterns differently from the fresh one written here.
         const bool gridRanksHere = cached == e.patternCache.end() || cacheMatches;
-        if (gridRanksHere && e.drumEditor.patternBars == bars
-            && juce::isPositiveAndBelow (e.currentPatternIndex, (int) patterns.size()))
+        if (gridRanksHere && e.drumEditor.patternBars == bars && juce::isPositiveAndBelow (e.currentPatternIndex, (int)patterns.size()))
         {
-            auto& shown = patterns[(size_t) e.currentPatternIndex];
+            auto& shown = patterns[(size_t)e.currentPatternIndex];
             for (auto& lane : shown.lanes)
                 lane.clear();
             writeGridIntoPattern (e.sequencerGrid, bars, shown);
@@ -158,23 +156,22 @@ void writePatternSets (Editor& e, const juce::File& midisFolder, const juce::Fil
             const auto notes = patternKitNotes (patterns[c]);
             if (notes.getNumEvents() == 0)
                 continue;
-            const auto name = "Rank_" + juce::String ((int) c + 1) + ".mid";
+            const auto name = "Rank_" + juce::String ((int)c + 1) + ".mid";
             // The same bytes go to both places, so the chosen copy does not
             // depend on the library folder being writable.
-            for (const auto& target : { projectSide.getChildFile (name), chosenSide.getChildFile (name) })
-                if (! writeSingleTrackMidiFile (notes, kKitTrackName, target))
+            for (const auto& target : {projectSide.getChildFile (name), chosenSide.getChildFile (name)})
+                if (!writeSingleTrackMidiFile (notes, kKitTrackName, target))
                     failed.add (target.getFullPathName());
         }
     }
-    reportExport (failed, "MIDI patterns successfully exported to:\n"
-                              + chosenFolder.getChildFile (kFrequentPatternsFolder).getFullPathName());
+    reportExport (failed, "MIDI patterns successfully exported to:\n" + chosenFolder.getChildFile (kFrequentPatternsFolder).getFullPathName());
 }
 } // namespace
 
 //==============================================================================
 void VexlorAudioProcessorEditor::exportLaneMidi (int lane, bool isDrag)
 {
-    if (! juce::isPositiveAndBelow (lane, drumEditor.lanes.size()))
+    if (!juce::isPositiveAndBelow (lane, drumEditor.lanes.size()))
         return;
     auto& laneComponent = *drumEditor.lanes[lane];
     const auto name = laneComponent.laneName;
@@ -183,7 +180,7 @@ void VexlorAudioProcessorEditor::exportLaneMidi (int lane, bool isDrag)
 
     if (name == "SHAKER")
     {
-        if (! isDrag)
+        if (!isDrag)
             showNotice (Services::Icon::warning, name, "Currently Unavailable");
         return;
     }
@@ -191,7 +188,7 @@ void VexlorAudioProcessorEditor::exportLaneMidi (int lane, bool isDrag)
     const auto events = laneComponent.getQuantizedEvents (false);
     if (events.isEmpty())
     {
-        if (! isDrag)
+        if (!isDrag)
             showNotice (Services::Icon::info, name, "No MIDI notes found for " + name + " in the current range.");
         return;
     }
@@ -220,11 +217,11 @@ void VexlorAudioProcessorEditor::exportLaneMidi (int lane, bool isDrag)
                               return;
                           exportFolder.createDirectory();
                           juce::StringArray failed;
-                          if (! TrackLaneComponent::writeRecordsToMidiFile (events, range.firstBar, target, name))
+                          if (!TrackLaneComponent::writeRecordsToMidiFile (events, range.firstBar, target, name))
                               failed.add (target.getFullPathName());
                           reportExport (failed, name + " MIDI successfully exported to:\n" + exportFolder.getFullPathName());
                       };
-                      if (! target.existsAsFile())
+                      if (!target.existsAsFile())
                           write();
                       else
                           askOverwrite ("A file named " + fileName + " already exists in this folder. Do you want to overwrite it?",
@@ -246,7 +243,8 @@ void VexlorAudioProcessorEditor::exportAllLanesMidi (bool isDrag, bool shiftHeld
         range.firstBar = lowestBar (all);
     }
 
-    const bool nothingToExport = std::all_of (taken.begin(), taken.end(), [] (const TakenLane& l) { return l.events.isEmpty(); });
+    const bool nothingToExport = std::all_of (taken.begin(), taken.end(), [] (const TakenLane& l)
+                                              { return l.events.isEmpty(); });
 
     if (isDrag)
     {
@@ -277,7 +275,7 @@ void VexlorAudioProcessorEditor::exportAllLanesMidi (bool isDrag, bool shiftHeld
                     files.add (target.getFullPathName());
             }
         }
-        if (! files.isEmpty())
+        if (!files.isEmpty())
             Services::get().dragFilesOut (files, true, &drumEditor.exportDragButton);
         return;
     }
@@ -305,16 +303,15 @@ void VexlorAudioProcessorEditor::exportAllLanesMidi (bool isDrag, bool shiftHeld
                               if (lane.events.isEmpty())
                                   continue;
                               const auto target = exportFolder.getChildFile (laneFileStem (lane.name) + ".mid");
-                              if (! TrackLaneComponent::writeRecordsToMidiFile (lane.events, range.firstBar, target, lane.name))
+                              if (!TrackLaneComponent::writeRecordsToMidiFile (lane.events, range.firstBar, target, lane.name))
                                   failed.add (target.getFullPathName());
                           }
                           reportExport (failed, "All tracks successfully exported to:\n" + exportFolder.getFullPathName());
                       };
-                      if (! exportFolder.exists())
+                      if (!exportFolder.exists())
                           write();
                       else
-                          askOverwrite ("A folder named " + range.baseName
-                                            + " already exists here. This will merge or overwrite existing MIDI files inside it. Continue?",
+                          askOverwrite ("A folder named " + range.baseName + " already exists here. This will merge or overwrite existing MIDI files inside it. Continue?",
                                         write);
                   });
 }
@@ -334,7 +331,7 @@ void VexlorAudioProcessorEditor::exportFrequentPatternsMidi()
                           if (safe != nullptr)
                               writePatternSets (*safe, midisFolder, chosen);
                       };
-                      if (! chosen.getChildFile (kFrequentPatternsFolder).exists())
+                      if (!chosen.getChildFile (kFrequentPatternsFolder).exists())
                           write();
                       else
                           askOverwrite ("An AI_Frequent_Patterns folder already exists here. Do you want to overwrite its contents?",
@@ -350,8 +347,8 @@ void VexlorAudioProcessorEditor::dragPatternMidi (const juce::MouseEvent& e)
 void VexlorAudioProcessorEditor::dragPatternMidi (bool shiftHeld)
 {
     // File-name words of the rows, SequencerRow order.
-    static const ByRow<const char*> kInstNames { { "Kick", "Snare", "Clap", "Hi_Hats", "Open_Hat", "Crash", "Ride", "Toms",
-                                                   "Shaker" } };
+    static const ByRow<const char*> kInstNames{{"Kick", "Snare", "Clap", "Hi_Hats", "Open_Hat", "Crash", "Ride", "Toms",
+                                                "Shaker"}};
 
     activePlayButton = &sequencerPlayButton; // Space now plays the step sequencer
 
@@ -361,8 +358,8 @@ void VexlorAudioProcessorEditor::dragPatternMidi (bool shiftHeld)
     const auto suffix = "_Rank_" + juce::String (currentPatternIndex + 1) + "_" + folderName + ".mid";
 
     const bool anyHit = std::any_of (allOf<SequencerRow>.begin(), allOf<SequencerRow>.end(), [this, steps] (SequencerRow row)
-                                     { return row != rowShaker && ! gridRowTicks (sequencerGrid, row, steps).empty(); });
-    if (! anyHit)
+                                     { return row != rowShaker && !gridRowTicks (sequencerGrid, row, steps).empty(); });
+    if (!anyHit)
         return;
     const auto folder = tamril::platform::DragFolder::fresh();
     if (folder == juce::File())
@@ -394,6 +391,6 @@ void VexlorAudioProcessorEditor::dragPatternMidi (bool shiftHeld)
         if (writeSingleTrackMidiFile (kit, kKitTrackName, target))
             files.add (target.getFullPathName());
     }
-    if (! files.isEmpty())
+    if (!files.isEmpty())
         Services::get().dragFilesOut (files, true, this);
 }

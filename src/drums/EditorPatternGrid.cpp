@@ -15,11 +15,11 @@ void drawCell (juce::Graphics& g, juce::Rectangle<float> cell, int column, int h
 {
     g.setColour (juce::Colour ((column & 4) != 0 ? 0xff323842 : 0xff1c1f26));
     g.fillRect (cell);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8)0x99));
     g.drawRect (cell, 1.0f);
 
     const float dy = cell.getY() + cell.getHeight() / 4.0f - 0.5f;
-    const auto idleDash = juce::Colours::black.withAlpha ((juce::uint8) 0xb2);
+    const auto idleDash = juce::Colours::black.withAlpha ((juce::uint8)0xb2);
     auto dash = [&] (float x, float w, juce::Colour c)
     {
         g.setColour (c);
@@ -29,31 +29,31 @@ void drawCell (juce::Graphics& g, juce::Rectangle<float> cell, int column, int h
     if (hits <= 0)
     {
         dash (cell.getX() + cell.getWidth() / 4.0f, cell.getWidth() / 2.0f,
-              current ? kAccent.withAlpha ((juce::uint8) 0x99) : idleDash);
+              current ? kAccent.withAlpha ((juce::uint8)0x99) : idleDash);
         return;
     }
 
-    g.setColour (kAccent.withAlpha ((juce::uint8) 0x73));
+    g.setColour (kAccent.withAlpha ((juce::uint8)0x73));
     g.fillRect (cell);
-    const int playing = (int) (hits * fraction);
+    const int playing = (int)(hits * fraction);
     if (hits == 1)
     {
         dash (cell.getX() + cell.getWidth() / 4.0f, cell.getWidth() / 2.0f, current ? kAccent : idleDash);
     }
     else
     {
-        const float sub = cell.getWidth() / (float) hits;
+        const float sub = cell.getWidth() / (float)hits;
         for (int k = 0; k < hits; ++k)
             dash (cell.getX() + k * sub + sub / 4.0f, sub / 2.0f, current && k == playing ? kAccent : idleDash);
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8)0x99));
         for (int k = 1; k < hits; ++k)
             g.fillRect (cell.getX() + k * sub - 0.5f, cell.getY() + 1.0f, 1.0f, cell.getHeight() - 2.0f);
     }
 
     if (current)
     {
-        g.setColour (kAccent.withAlpha ((juce::uint8) 0xcc));
-        const float sub = cell.getWidth() / (float) hits;
+        g.setColour (kAccent.withAlpha ((juce::uint8)0xcc));
+        const float sub = cell.getWidth() / (float)hits;
         g.drawRect (hits == 1 ? cell : juce::Rectangle<float> (cell.getX() + playing * sub, cell.getY(), sub, cell.getHeight()),
                     1.5f);
     }
@@ -68,7 +68,7 @@ StepGridCacheKey VexlorAudioProcessorEditor::stepGridKey (float scale) const
     key.scaleKey = juce::roundToInt (100.0f * scale);
     key.page = page;
     key.step = sequencerCurrentStep;
-    key.phaseKey = sequencerCurrentStep < 0 ? -1 : (int) (12.0 * sequencerStepFraction);
+    key.phaseKey = sequencerCurrentStep < 0 ? -1 : (int)(12.0 * sequencerStepFraction);
     key.hash = hashStepGridPage (sequencerGrid, sequencerLaneMutes, page);
     key.rowOrder = getPatternRowDisplayOrder();
     return key;
@@ -89,22 +89,22 @@ void VexlorAudioProcessorEditor::paintStepGrid (juce::Graphics& g)
     const auto key = stepGridKey (scale);
     const int page = key.page;
 
-    if (! paintCache.isValid() || key != paintCacheKey)
+    if (!paintCache.isValid() || key != paintCacheKey)
     {
         paintCache = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (area.getWidth() * scale)),
                                   juce::jmax (1, juce::roundToInt (area.getHeight() * scale)), true);
         juce::Graphics ig (paintCache);
-        ig.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY()).scaled (scale));
+        ig.addTransform (juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()).scaled (scale));
 
         const auto fa = area.toFloat();
-        ig.setColour (juce::Colour (0xff030406).withAlpha ((juce::uint8) 0xd9));
+        ig.setColour (juce::Colour (0xff030406).withAlpha ((juce::uint8)0xd9));
         ig.fillRect (fa);
-        ig.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0a));
+        ig.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0a));
         ig.drawRect (fa, 1.0f);
         const int h1 = juce::jmin (30, area.getHeight()), h2 = juce::jmin (35, area.getHeight() - h1);
-        ig.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0d));
-        ig.fillRect ((float) area.getX(), (float) (area.getY() + h1), (float) area.getWidth(), 1.0f);
-        ig.fillRect ((float) area.getX(), (float) (area.getY() + h1 + h2), (float) area.getWidth(), 1.0f);
+        ig.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0d));
+        ig.fillRect ((float)area.getX(), (float)(area.getY() + h1), (float)area.getWidth(), 1.0f);
+        ig.fillRect ((float)area.getX(), (float)(area.getY() + h1 + h2), (float)area.getWidth(), 1.0f);
 
         const auto geometry = layOutStepGrid (area, key.rowOrder);
         int position = 0;
@@ -113,18 +113,18 @@ void VexlorAudioProcessorEditor::paintStepGrid (juce::Graphics& g)
             const auto band = geometry.rows[r];
             if (position++ % 2 == 1)
             {
-                ig.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x04));
+                ig.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x04));
                 ig.fillRect (band);
             }
             for (int c = 0; c < kStepsPerPage; ++c)
             {
                 const int step = page * kStepsPerPage + c;
-                drawCell (ig, geometry.cells[r][(size_t) c], c, sequencerGrid[r][(size_t) step], step == sequencerCurrentStep,
+                drawCell (ig, geometry.cells[r][(size_t)c], c, sequencerGrid[r][(size_t)step], step == sequencerCurrentStep,
                           sequencerStepFraction);
             }
             if (sequencerLaneMutes[r])
             {
-                ig.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xbf));
+                ig.setColour (juce::Colours::black.withAlpha ((juce::uint8)0xbf));
                 ig.fillRect (geometry.gridX, band.getY() + 2, geometry.gridWidth, juce::jmax (band.getHeight() - 4, 0));
             }
         }
@@ -146,7 +146,7 @@ bool VexlorAudioProcessorEditor::handleStepGridClick (const juce::MouseEvent& e)
 
     for (auto r : allOf<SequencerRow>)
         for (int c = 0; c < kStepsPerPage; ++c)
-            if (sequencerCellAreas[r][(size_t) c].contains (pos))
+            if (sequencerCellAreas[r][(size_t)c].contains (pos))
             {
                 editPatternCell (r, c, e.mods.isLeftButtonDown(), e.mods.isRightButtonDown());
                 return true;

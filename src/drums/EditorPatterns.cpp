@@ -22,9 +22,9 @@ int comboBars (const Editor& e)
 
 const Pattern* shownPattern (const Editor& e)
 {
-    if (! juce::isPositiveAndBelow (e.currentPatternIndex, (int) e.currentPatterns.size()))
+    if (!juce::isPositiveAndBelow (e.currentPatternIndex, (int)e.currentPatterns.size()))
         return nullptr;
-    return &e.currentPatterns[(size_t) e.currentPatternIndex];
+    return &e.currentPatterns[(size_t)e.currentPatternIndex];
 }
 
 // A row whose instrument the song has no sample of; only when the extractor
@@ -32,7 +32,7 @@ const Pattern* shownPattern (const Editor& e)
 bool rowLacksSample (const Editor& e, SequencerRow row)
 {
     const auto& ask = e.sampleExtractor.hasSampleForInstrument;
-    return row != rowShaker && ask != nullptr && ! ask (kSeqInstNames[row]);
+    return row != rowShaker && ask != nullptr && !ask (kSeqInstNames[row]);
 }
 
 void warn (const juce::String& title, const juce::String& message)
@@ -44,7 +44,7 @@ void warn (const juce::String& title, const juce::String& message)
 double transportSeconds (const Editor& e)
 {
     const double rate = e.audioProcessor.getSampleRate();
-    return rate > 0.0 ? (double) e.audioProcessor.stemTransports[0].getNextReadPosition() / rate : 0.0;
+    return rate > 0.0 ? (double)e.audioProcessor.stemTransports[0].getNextReadPosition() / rate : 0.0;
 }
 } // namespace
 
@@ -58,7 +58,7 @@ void VexlorAudioProcessorEditor::handlePatternsExtracted (const std::vector<Drum
     const auto cached = patternCache.find (key);
     const bool keepEdits = patternRecalcGuard || patternsUserEdited;
 
-    if (keepEdits && cached != patternCache.end() && ! cached->second.empty())
+    if (keepEdits && cached != patternCache.end() && !cached->second.empty())
     {
         currentPatterns = cached->second;
     }
@@ -66,7 +66,7 @@ void VexlorAudioProcessorEditor::handlePatternsExtracted (const std::vector<Drum
     {
         // Fresh patterns without a reason to keep the old ones replace them
         // all, with every grid history.
-        if (! keepEdits)
+        if (!keepEdits)
         {
             patternCache.clear();
             patternUndoStacks.clear();
@@ -76,14 +76,14 @@ void VexlorAudioProcessorEditor::handlePatternsExtracted (const std::vector<Drum
         currentPatterns = patterns;
     }
 
-    currentPatternIndex = clampPatternIndex (currentPatternIndex, (int) currentPatterns.size());
+    currentPatternIndex = clampPatternIndex (currentPatternIndex, (int)currentPatterns.size());
     updatePatternUI();
 }
 
 void VexlorAudioProcessorEditor::updatePatternUI()
 {
     sequencerGrid = {};
-    const int count = (int) currentPatterns.size();
+    const int count = (int)currentPatterns.size();
     patternPrevButton.setEnabled (count > 1);
     patternNextButton.setEnabled (count > 1);
 
@@ -95,17 +95,17 @@ void VexlorAudioProcessorEditor::updatePatternUI()
     }
 
     currentPatternIndex = clampPatternIndex (currentPatternIndex, count);
-    const auto& pattern = currentPatterns[(size_t) currentPatternIndex];
+    const auto& pattern = currentPatterns[(size_t)currentPatternIndex];
     sequencerGrid = gridFromPattern (pattern);
     patternInfoLabel.setText (patternCaption (pattern, currentPatternIndex, count), juce::dontSendNotification);
 
     // The pattern's own history, where it was left; a pattern seen for the
     // first time starts one with the grid just loaded.
     const auto key = currentPatternHistoryKey();
-    if (auto it = patternUndoStacks.find (key); it != patternUndoStacks.end() && ! it->second.empty())
+    if (auto it = patternUndoStacks.find (key); it != patternUndoStacks.end() && !it->second.empty())
     {
         patternUndoStack = it->second;
-        const int last = (int) patternUndoStack.size() - 1;
+        const int last = (int)patternUndoStack.size() - 1;
         const auto pos = patternUndoPositions.find (key);
         patternUndoIndex = pos == patternUndoPositions.end() ? last : juce::jlimit (0, last, pos->second);
         refreshPatternUndoButtons();
@@ -120,7 +120,7 @@ void VexlorAudioProcessorEditor::updatePatternUI()
     applySequencerPatternWithMutes();
 
     // The AUDIO preview follows to the shown pattern's bars.
-    if (sequencerPlayButton.activeState && ! sequencerPreviewPlaying && pattern.firstBarEnd > pattern.firstBarStart)
+    if (sequencerPlayButton.activeState && !sequencerPreviewPlaying && pattern.firstBarEnd > pattern.firstBarStart)
         movePatternAudioLoop (pattern);
 
     repaint();
@@ -142,10 +142,10 @@ void VexlorAudioProcessorEditor::movePatternAudioLoop (const DrumEditorComponent
 
 void VexlorAudioProcessorEditor::saveCurrentPatternToCache()
 {
-    if (currentPatterns.empty() || ! juce::isPositiveAndBelow (currentPatternIndex, (int) currentPatterns.size()))
+    if (currentPatterns.empty() || !juce::isPositiveAndBelow (currentPatternIndex, (int)currentPatterns.size()))
         return;
 
-    auto& pattern = currentPatterns[(size_t) currentPatternIndex];
+    auto& pattern = currentPatterns[(size_t)currentPatternIndex];
     // A pattern that does not know its length takes the one chosen now,
     // without recording it.
     const int bars = pattern.timeSigBars >= 1 ? pattern.timeSigBars : comboBars (*this);
@@ -161,9 +161,9 @@ void VexlorAudioProcessorEditor::applySequencerPatternWithMutes()
         if (r == rowShaker || rowLacksSample (*this, r))
             sequencerLaneMutes[r] = true;
 
-    VexlorAudioProcessor::SequencerPattern hits {};
+    VexlorAudioProcessor::SequencerPattern hits{};
     for (auto r : allOf<SequencerRow>)
-        if (! sequencerLaneMutes[r])
+        if (!sequencerLaneMutes[r])
             hits[r] = sequencerGrid[r];
 
     // The processor looks the rows' one-shots up and swaps them in with the
@@ -174,11 +174,11 @@ void VexlorAudioProcessorEditor::applySequencerPatternWithMutes()
 
 std::array<SequencerRow, 9> VexlorAudioProcessorEditor::getPatternRowDisplayOrder() const
 {
-    std::array<SequencerRow, 9> order {};
+    std::array<SequencerRow, 9> order{};
     if (sampleExtractor.hasSampleForInstrument == nullptr)
     {
         for (auto r : allOf<SequencerRow>)
-            order[(size_t) indexOf (r)] = r;
+            order[(size_t)indexOf (r)] = r;
         return order;
     }
 
@@ -187,8 +187,8 @@ std::array<SequencerRow, 9> VexlorAudioProcessorEditor::getPatternRowDisplayOrde
     for (int pass = 0; pass < 2; ++pass)
         for (auto r : allOf<SequencerRow>)
             if (r != rowShaker && rowLacksSample (*this, r) == (pass == 1))
-                order[(size_t) n++] = r;
-    order[(size_t) n] = rowShaker;
+                order[(size_t)n++] = r;
+    order[(size_t)n] = rowShaker;
     return order;
 }
 
@@ -198,23 +198,23 @@ std::array<SequencerRow, 9> VexlorAudioProcessorEditor::getPatternRowDisplayOrde
 PatternHistoryKey VexlorAudioProcessorEditor::currentPatternHistoryKey() const
 {
     const auto* p = shownPattern (*this);
-    return { p != nullptr ? p->timeSigBars : comboBars (*this), currentPatternIndex };
+    return {p != nullptr ? p->timeSigBars : comboBars (*this), currentPatternIndex};
 }
 
 void VexlorAudioProcessorEditor::refreshPatternUndoButtons()
 {
     patternUndoButton.setEnabled (patternUndoIndex > 0);
-    patternRedoButton.setEnabled (patternUndoIndex < (int) patternUndoStack.size() - 1);
+    patternRedoButton.setEnabled (patternUndoIndex < (int)patternUndoStack.size() - 1);
     patternUndoButton.repaint();
     patternRedoButton.repaint();
 }
 
 void VexlorAudioProcessorEditor::pushPatternState()
 {
-    if (patternUndoIndex >= 0 && patternUndoIndex < (int) patternUndoStack.size() - 1)
+    if (patternUndoIndex >= 0 && patternUndoIndex < (int)patternUndoStack.size() - 1)
         patternUndoStack.erase (patternUndoStack.begin() + (patternUndoIndex + 1), patternUndoStack.end());
     patternUndoStack.push_back (sequencerGrid);
-    patternUndoIndex = (int) patternUndoStack.size() - 1;
+    patternUndoIndex = (int)patternUndoStack.size() - 1;
 
     const auto key = currentPatternHistoryKey();
     patternUndoStacks[key] = patternUndoStack;
@@ -224,9 +224,9 @@ void VexlorAudioProcessorEditor::pushPatternState()
 
 void VexlorAudioProcessorEditor::undoPattern()
 {
-    if (patternUndoIndex <= 0 || patternUndoIndex > (int) patternUndoStack.size() - 1)
+    if (patternUndoIndex <= 0 || patternUndoIndex > (int)patternUndoStack.size() - 1)
         return;
-    sequencerGrid = patternUndoStack[(size_t) --patternUndoIndex];
+    sequencerGrid = patternUndoStack[(size_t)--patternUndoIndex];
     patternUndoPositions[currentPatternHistoryKey()] = patternUndoIndex;
 
     patternsUserEdited = true;
@@ -240,9 +240,9 @@ void VexlorAudioProcessorEditor::undoPattern()
 
 void VexlorAudioProcessorEditor::redoPattern()
 {
-    if (patternUndoIndex < 0 || patternUndoIndex >= (int) patternUndoStack.size() - 1)
+    if (patternUndoIndex < 0 || patternUndoIndex >= (int)patternUndoStack.size() - 1)
         return;
-    sequencerGrid = patternUndoStack[(size_t) ++patternUndoIndex];
+    sequencerGrid = patternUndoStack[(size_t)++patternUndoIndex];
     patternUndoPositions[currentPatternHistoryKey()] = patternUndoIndex;
 
     patternsUserEdited = true;
@@ -260,7 +260,7 @@ void VexlorAudioProcessorEditor::redoPattern()
 bool VexlorAudioProcessorEditor::refusePatternRowWithoutSample (SequencerRow row)
 {
     const bool shaker = row == rowShaker;
-    if (! shaker && ! rowLacksSample (*this, row))
+    if (!shaker && !rowLacksSample (*this, row))
         return false;
     sequencerLaneMutes[row] = true;
     sequencerLaneButtons[row].setToggleState (false, juce::dontSendNotification);
@@ -281,7 +281,7 @@ void VexlorAudioProcessorEditor::editPatternCell (SequencerRow row, int column, 
     // from an 8/4 pattern cannot reach past a 4/4 one.
     const auto* p = shownPattern (*this);
     const int bars = p != nullptr && p->timeSigBars >= 1 ? p->timeSigBars : comboBars (*this);
-    auto& cell = sequencerGrid[row][(size_t) stepForColumn (drumEditor.currentPage, column, bars)];
+    auto& cell = sequencerGrid[row][(size_t)stepForColumn (drumEditor.currentPage, column, bars)];
     cell = nextCellCount (cell, leftButton, rightButton);
 
     repaint();
@@ -295,14 +295,14 @@ void VexlorAudioProcessorEditor::editPatternCell (SequencerRow row, int column, 
 
 void VexlorAudioProcessorEditor::toggleSequencerRow (int row)
 {
-    if (! juce::isPositiveAndBelow (row, numInstruments))
+    if (!juce::isPositiveAndBelow (row, numInstruments))
         return;
     const auto r = orderAt<SequencerRow> (row);
     if (refusePatternRowWithoutSample (r))
         return;
 
     activePlayButton = &sequencerPlayButton;
-    sequencerLaneMutes[r] = ! sequencerLaneButtons[r].getToggleState();
+    sequencerLaneMutes[r] = !sequencerLaneButtons[r].getToggleState();
     markSessionEdited();
     if (sequencerPreviewPlaying)
         applySequencerPatternWithMutes();
@@ -323,7 +323,7 @@ void VexlorAudioProcessorEditor::selectPatternPage (int page)
 void VexlorAudioProcessorEditor::showPreviousPattern()
 {
     activePlayButton = &sequencerPlayButton;
-    const int count = (int) currentPatterns.size();
+    const int count = (int)currentPatterns.size();
     if (count == 0)
         return;
     saveCurrentPatternToCache();
@@ -335,7 +335,7 @@ void VexlorAudioProcessorEditor::showPreviousPattern()
 void VexlorAudioProcessorEditor::showNextPattern()
 {
     activePlayButton = &sequencerPlayButton;
-    const int count = (int) currentPatterns.size();
+    const int count = (int)currentPatterns.size();
     if (count == 0)
         return;
     saveCurrentPatternToCache();
@@ -353,7 +353,7 @@ void VexlorAudioProcessorEditor::handleTimeSignatureChanged()
     const int bars = eight ? 2 : 1;
     patternPage1Button.setEnabled (eight);
     patternPage2Button.setEnabled (eight);
-    if (! eight)
+    if (!eight)
     {
         patternPage1Button.setToggleState (true, juce::dontSendNotification);
         drumEditor.setCurrentPage (0);
@@ -368,7 +368,7 @@ void VexlorAudioProcessorEditor::handleTimeSignatureChanged()
     if (currentPatterns.empty() || currentPatterns.front().timeSigBars != bars)
     {
         const auto cached = patternCache.find (bars);
-        currentPatterns = cached != patternCache.end() ? cached->second : std::vector<Pattern> {};
+        currentPatterns = cached != patternCache.end() ? cached->second : std::vector<Pattern>{};
         currentPatternIndex = 0;
         updatePatternUI();
     }
@@ -378,7 +378,7 @@ void VexlorAudioProcessorEditor::handleTimeSignatureChanged()
     audioProcessor.setSequencerLength (16 * bars);
     if (sequencerPreviewPlaying)
     {
-        sequencerCurrentStep = (int) audioProcessor.sequencerPosition.load();
+        sequencerCurrentStep = (int)audioProcessor.sequencerPosition.load();
         if (eight)
         {
             const int page = sequencerCurrentStep >= 16 ? 1 : 0;
@@ -406,18 +406,18 @@ void VexlorAudioProcessorEditor::toggleSequencerPreview()
     {
         // The song itself, looped over the pattern's bars.
         sequencerPreviewPlaying = false;
-        const bool start = ! sequencerPlayButton.activeState;
+        const bool start = !sequencerPlayButton.activeState;
         sequencerPlayButton.activeState = start;
         songPlaying = start;
         playButton.activeState = start;
-        if (! start)
+        if (!start)
         {
             audioProcessor.setPlaybackState (false);
             sequencerCurrentStep = -1;
         }
         else
         {
-            const auto& p = currentPatterns[(size_t) clampPatternIndex (currentPatternIndex, (int) currentPatterns.size())];
+            const auto& p = currentPatterns[(size_t)clampPatternIndex (currentPatternIndex, (int)currentPatterns.size())];
             visibleStart = trimStart = p.firstBarStart;
             visibleEnd = trimEnd = p.firstBarEnd;
             audioProcessor.setLoopRegion (p.firstBarEnd > p.firstBarStart + 0.05, p.firstBarStart, p.firstBarEnd);
@@ -429,10 +429,10 @@ void VexlorAudioProcessorEditor::toggleSequencerPreview()
     }
     else
     {
-        const bool start = ! sequencerPreviewPlaying;
+        const bool start = !sequencerPreviewPlaying;
         sequencerPreviewPlaying = start;
         sequencerPlayButton.activeState = start;
-        if (! start)
+        if (!start)
         {
             audioProcessor.setSequencerPlaying (false);
             sequencerCurrentStep = -1;
@@ -486,9 +486,11 @@ void VexlorAudioProcessorEditor::jumpToEditor()
         const auto& grid = drumEditor.gridMapper;
         const double b0 = grid.timeToBeat (p->firstBarStart);
         const double beats = grid.timeToBeat (p->firstBarEnd) - b0;
-        drumEditor.rangeCombo.setSelectedId (beats <= 5.0 ? 1 : beats <= 10.0 ? 2 : beats <= 20.0 ? 3 : 4,
+        drumEditor.rangeCombo.setSelectedId (beats <= 5.0 ? 1 : beats <= 10.0 ? 2
+                                                            : beats <= 20.0   ? 3
+                                                                              : 4,
                                              juce::dontSendNotification);
-        drumEditor.rangeBeatIndex = juce::jmax (0, (int) std::nearbyint (b0)); // halves to even
+        drumEditor.rangeBeatIndex = juce::jmax (0, (int)std::nearbyint (b0)); // halves to even
         drumEditor.updateMeasureView();
         drumEditor.setPlayheadPosition (drumEditor.rangeStartSeconds);
         visibleStart = drumEditor.rangeStartSeconds;

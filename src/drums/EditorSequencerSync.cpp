@@ -18,7 +18,7 @@ void VexlorAudioProcessorEditor::syncRawVersionsToSequencer (int padIndex)
     for (const auto& [row, pad] : padsToSync (padIndex, sampleExtractor.selectedPad))
     {
         auto audio = tamril::analysis::renderPadAudio (p.padVersionBuffers, p.rawSampleBuffers, kSeqInstNames[row], 0,
-                                                       sampleExtractor.padSettings[(size_t) pad][0], rate);
+                                                       sampleExtractor.padSettings[(size_t)pad][0], rate);
         if (audio.getNumSamples() > 0)
             renders.emplace_back (row, std::move (audio));
     }

@@ -12,9 +12,9 @@ ClickableHits clickableHitsOf (const DrumLaneModel& lane)
     {
         const auto& note = lane.notes[i];
         if (isUserHit (note))
-            hits.user.push_back ((int) i);
+            hits.user.push_back ((int)i);
         else if (isHitVisible (lane, note))
-            hits.detected.push_back ((int) i);
+            hits.detected.push_back ((int)i);
     }
     hits.phrases = groupIntoPhrases (lane, hits.detected);
     return hits;
@@ -43,12 +43,12 @@ HitPick pickHitAt (const DrumLaneModel& lane, const ClickableHits& hits, double 
         for (auto k = phrase.begin; k < phrase.end; ++k)
         {
             const int index = hits.detected[k];
-            consider (index, snappedTime (lane.gridMapper, lane.notes[(size_t) index].time, phrase.step), phrase.step);
+            consider (index, snappedTime (lane.gridMapper, lane.notes[(size_t)index].time, phrase.step), phrase.step);
         }
 
     for (const int index : hits.user)
     {
-        const auto& note = lane.notes[(size_t) index];
+        const auto& note = lane.notes[(size_t)index];
         consider (index, snappedTime (lane.gridMapper, note.time, note.grid), note.grid);
     }
     return pick;
@@ -56,7 +56,7 @@ HitPick pickHitAt (const DrumLaneModel& lane, const ClickableHits& hits, double 
 
 double stepForNewHit (const DrumLaneModel& lane, const ClickableHits& hits, double v, double snapStep)
 {
-    if (! lane.isHiHats())
+    if (!lane.isHiHats())
         return snapStep;
 
     const double margin = 60.0 / lane.bpm * 0.125;
@@ -64,8 +64,8 @@ double stepForNewHit (const DrumLaneModel& lane, const ClickableHits& hits, doub
     {
         if (phrase.step >= 0.25)
             continue;
-        const double from = lane.notes[(size_t) hits.detected[phrase.begin]].time - margin;
-        const double to = lane.notes[(size_t) hits.detected[phrase.end - 1]].time + margin;
+        const double from = lane.notes[(size_t)hits.detected[phrase.begin]].time - margin;
+        const double to = lane.notes[(size_t)hits.detected[phrase.end - 1]].time + margin;
         if (v >= from && v <= to)
             return phrase.step;
     }
@@ -89,22 +89,22 @@ bool earlier (const DrumNote& a, const DrumNote& b)
 int addUserHit (DrumLaneModel& lane, double time, double grid)
 {
     auto& notes = lane.notes;
-    const DrumNote added { time, 1, grid };
+    const DrumNote added{time, 1, grid};
     notes.insert (std::upper_bound (notes.begin(), notes.end(), added, earlier), added);
     for (auto it = std::lower_bound (notes.begin(), notes.end(), added, earlier); it != notes.end() && it->time == time; ++it)
         if (isUserHit (*it))
-            return (int) (it - notes.begin());
+            return (int)(it - notes.begin());
     return -1;
 }
 
 int moveHit (DrumLaneModel& lane, int index, double time)
 {
     auto& notes = lane.notes;
-    auto moved = notes[(size_t) index];
+    auto moved = notes[(size_t)index];
     moved.time = time;
     notes.erase (notes.begin() + index);
     const auto at = std::upper_bound (notes.begin(), notes.end(), moved, earlier);
-    return (int) (notes.insert (at, moved) - notes.begin());
+    return (int)(notes.insert (at, moved) - notes.begin());
 }
 
 double smartSnapTime (const DrumLaneModel& lane, double t)
@@ -112,20 +112,21 @@ double smartSnapTime (const DrumLaneModel& lane, double t)
     const auto& env = lane.onsetEnvelope;
     const int n = env.size();
     const double span = envelopeSpanFor (n);
-    if (n == 0 || ! (span > 0.0))
+    if (n == 0 || !(span > 0.0))
         return t;
 
-    const int centre = (int) ((double) n * t / span);
-    const int radius = (int) ((double) n * kSmartSnapRadiusSeconds / span);
+    const int centre = (int)((double)n * t / span);
+    const int radius = (int)((double)n * kSmartSnapRadiusSeconds / span);
     const double floorValue = lane.envelopeDisplayMax * 0.02;
-    auto value = [&] (int i) { return i >= 0 && i < n ? env.getUnchecked (i) : 0.0; };
+    auto value = [&] (int i)
+    { return i >= 0 && i < n ? env.getUnchecked (i) : 0.0; };
 
     const int from = std::max (0, centre - radius), to = std::min (n - 1, centre + radius);
     int peak = -1;
     for (int i = from; i <= to; ++i)
     {
         const double x = env.getUnchecked (i);
-        if (! (x > floorValue) || x < value (i - 1) || x < value (i + 1))
+        if (!(x > floorValue) || x < value (i - 1) || x < value (i + 1))
             continue;
         if (peak < 0)
         {
@@ -162,16 +163,16 @@ bool settleDroppedHit (DrumLaneModel& lane, int index)
     std::vector<double> detectedStep (notes.size(), -1.0);
     for (const auto& phrase : clickable.phrases)
         for (auto k = phrase.begin; k < phrase.end; ++k)
-            detectedStep[(size_t) clickable.detected[k]] = phrase.step;
+            detectedStep[(size_t)clickable.detected[k]] = phrase.step;
 
-    const double f = notes[(size_t) index].time;
-    double step = isUserHit (notes[(size_t) index]) ? notes[(size_t) index].grid : 0.25;
+    const double f = notes[(size_t)index].time;
+    double step = isUserHit (notes[(size_t)index]) ? notes[(size_t)index].grid : 0.25;
     double shown = snappedTime (lane.gridMapper, f, step);
 
     for (size_t j = 0; j < notes.size(); ++j)
     {
         const bool user = isUserHit (notes[j]);
-        if ((int) j == index || (! user && detectedStep[j] < 0.0))
+        if ((int)j == index || (!user && detectedStep[j] < 0.0))
             continue;
         double other = snappedTime (lane.gridMapper, notes[j].time, user ? notes[j].grid : detectedStep[j]);
         if (std::abs (shown - other) >= kCollisionSeconds)
@@ -179,7 +180,7 @@ bool settleDroppedHit (DrumLaneModel& lane, int index)
 
         if (std::abs (f - notes[j].time) >= kRefinableGapSeconds && step > kRefinableStepBeats)
         {
-            notes[(size_t) index].grid = kFinestStepBeats;
+            notes[(size_t)index].grid = kFinestStepBeats;
             shown = snappedTime (lane.gridMapper, f, kFinestStepBeats);
             if (user && notes[j].grid > kRefinableStepBeats)
             {

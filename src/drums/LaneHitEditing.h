@@ -12,10 +12,10 @@
 namespace tamril::drums
 {
 constexpr double kSmartSnapRadiusSeconds = 0.025;
-constexpr double kCollisionSeconds = 0.002;       // shown times closer than this collide
-constexpr double kRefinableGapSeconds = 0.015;    // real times at least this far apart may be told apart
+constexpr double kCollisionSeconds = 0.002;    // shown times closer than this collide
+constexpr double kRefinableGapSeconds = 0.015; // real times at least this far apart may be told apart
 constexpr double kFinestStepBeats = 1.0 / 24.0;
-constexpr double kRefinableStepBeats = 0.042666;  // steps coarser than this can be refined to 1/24
+constexpr double kRefinableStepBeats = 0.042666; // steps coarser than this can be refined to 1/24
 
 // The hits a click can reach: the visible detected hits in index order,
 // grouped into phrases, and the user hits in index order.

@@ -10,10 +10,10 @@ bool passesThreshold (const DrumLaneModel& lane, double t)
 {
     const int n = lane.onsetEnvelope.size();
     const double span = envelopeSpanFor (n);
-    if (n == 0 || ! (span > 0.0))
+    if (n == 0 || !(span > 0.0))
         return true;
     const float ratio = lane.envelopeNormaliser <= 0.00001 ? 0.0f
-                                                           : (float) (windowPeak (lane.onsetEnvelope, t, span) / lane.envelopeNormaliser);
+                                                           : (float)(windowPeak (lane.onsetEnvelope, t, span) / lane.envelopeNormaliser);
     return ratio >= lane.threshold;
 }
 
@@ -30,18 +30,18 @@ namespace
 {
 double stepOfPhrase (const DrumLaneModel& lane, bool hiHats, const std::vector<int>& hits, std::size_t begin, std::size_t end)
 {
-    if (! hiHats || end - begin < 2)
+    if (!hiHats || end - begin < 2)
         return 0.25;
 
     std::vector<double> beats;
     beats.reserve (end - begin);
     for (auto i = begin; i < end; ++i)
-        beats.push_back (lane.gridMapper.timeToBeat (lane.notes[(size_t) hits[i]].time));
+        beats.push_back (lane.gridMapper.timeToBeat (lane.notes[(size_t)hits[i]].time));
 
     double gaps = 0.0;
     for (size_t i = 1; i < beats.size(); ++i)
         gaps += beats[i] - beats[i - 1];
-    const double meanGap = gaps / (double) (beats.size() - 1);
+    const double meanGap = gaps / (double)(beats.size() - 1);
 
     auto distinct = [&beats] (auto toSlot)
     {
@@ -50,10 +50,12 @@ double stepOfPhrase (const DrumLaneModel& lane, bool hiHats, const std::vector<i
         for (auto b : beats)
             slots.push_back (std::llround (toSlot (b)));
         std::sort (slots.begin(), slots.end());
-        return (size_t) (std::unique (slots.begin(), slots.end()) - slots.begin());
+        return (size_t)(std::unique (slots.begin(), slots.end()) - slots.begin());
     };
-    const auto d16 = distinct ([] (double b) { return b * 16.0; });
-    const auto d24 = distinct ([] (double b) { return b / (1.0 / 24.0); });
+    const auto d16 = distinct ([] (double b)
+                               { return b * 16.0; });
+    const auto d24 = distinct ([] (double b)
+                               { return b / (1.0 / 24.0); });
 
     if (d24 > d16)
         return 1.0 / 24.0;
@@ -79,8 +81,7 @@ std::vector<HitPhrase> groupIntoPhrases (const DrumLaneModel& lane, const std::v
     HitPhrase current;
     for (size_t i = 1; i <= hits.size(); ++i)
     {
-        const bool closes = i == hits.size()
-                            || lane.notes[(size_t) hits[i]].time - lane.notes[(size_t) hits[i - 1]].time > gap;
+        const bool closes = i == hits.size() || lane.notes[(size_t)hits[i]].time - lane.notes[(size_t)hits[i - 1]].time > gap;
         if (closes)
         {
             current.end = i;
@@ -101,21 +102,21 @@ juce::Array<MidiEventRecord> quantizeLaneEvents (const DrumLaneModel& lane, bool
     for (size_t i = 0; i < lane.notes.size(); ++i)
     {
         const auto& note = lane.notes[i];
-        if (! wholeTrack && (note.time < lane.viewStartSeconds - kRangeMarginSeconds || note.time > lane.viewEndSeconds + kRangeMarginSeconds))
+        if (!wholeTrack && (note.time < lane.viewStartSeconds - kRangeMarginSeconds || note.time > lane.viewEndSeconds + kRangeMarginSeconds))
             continue;
         if (isHitVisible (lane, note))
-            selected.push_back ((int) i);
+            selected.push_back ((int)i);
     }
 
     std::unordered_set<long long> ticksTaken;
     ticksTaken.reserve (selected.size());
-    events.ensureStorageAllocated ((int) selected.size());
+    events.ensureStorageAllocated ((int)selected.size());
 
     for (const auto& phrase : groupIntoPhrases (lane, selected))
     {
         for (auto k = phrase.begin; k < phrase.end; ++k)
         {
-            const auto& note = lane.notes[(size_t) selected[k]];
+            const auto& note = lane.notes[(size_t)selected[k]];
             const double step = isUserHit (note) ? note.grid : phrase.step;
 
             double beat = lane.gridMapper.timeToBeat (note.time);
@@ -127,7 +128,7 @@ juce::Array<MidiEventRecord> quantizeLaneEvents (const DrumLaneModel& lane, bool
             }
 
             double eventTime = snapped;
-            if (! wholeTrack)
+            if (!wholeTrack)
             {
                 if (snapped >= lane.viewEndSeconds - kEdgeToleranceSeconds || snapped < lane.viewStartSeconds - kEdgeToleranceSeconds)
                     continue;
@@ -135,14 +136,14 @@ juce::Array<MidiEventRecord> quantizeLaneEvents (const DrumLaneModel& lane, bool
             }
 
             const long long tick = std::llround (beat * 960.0);
-            if (tick < 0 || ! ticksTaken.insert (tick).second)
+            if (tick < 0 || !ticksTaken.insert (tick).second)
                 continue;
 
             MidiEventRecord r;
             r.instrument = lane.laneName;
-            r.bar = (int) (tick / kTicksPerBar + 1);
+            r.bar = (int)(tick / kTicksPerBar + 1);
             r.timeSec = (eventTime > -0.01 && eventTime < 0.0) ? 0.0 : eventTime;
-            r.tickInBar = (double) (tick % kTicksPerBar);
+            r.tickInBar = (double)(tick % kTicksPerBar);
             r.beatInBar = r.tickInBar / 960.0;
             r.user = note.user;
             events.add (r);

@@ -13,8 +13,8 @@
 
 namespace tamril::drums
 {
-constexpr int kTicksPerBar = 3840;           // four beats of 960 ticks
-constexpr double kRangeMarginSeconds = 0.2;  // hits this far outside a range may still snap into it
+constexpr int kTicksPerBar = 3840;          // four beats of 960 ticks
+constexpr double kRangeMarginSeconds = 0.2; // hits this far outside a range may still snap into it
 constexpr double kEdgeToleranceSeconds = 0.002;
 constexpr double kPhraseGapBeats = 0.25;
 constexpr double kHiHatPhraseGapBeats = 0.15;

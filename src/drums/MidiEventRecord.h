@@ -16,7 +16,6 @@ struct MidiEventRecord
 
     bool operator== (const MidiEventRecord& o) const noexcept
     {
-        return instrument == o.instrument && bar == o.bar && timeSec == o.timeSec && beatInBar == o.beatInBar
-               && tickInBar == o.tickInBar && user == o.user;
+        return instrument == o.instrument && bar == o.bar && timeSec == o.timeSec && beatInBar == o.beatInBar && tickInBar == o.tickInBar && user == o.user;
     }
 };

@@ -6,21 +6,27 @@ juce::String rangeWord (int rangeId)
 {
     switch (rangeId)
     {
-        case 1: return "4-4";
-        case 2: return "8-4";
-        case 3: return "16-4";
-        case 4: return "32-4";
-        default: return "Free";
+        case 1:
+            return "4-4";
+        case 2:
+            return "8-4";
+        case 3:
+            return "16-4";
+        case 4:
+            return "32-4";
+        default:
+            return "Free";
     }
 }
 
 juce::String exportBaseName (const juce::String& word, double startSeconds, double endSeconds)
 {
-    const auto whole = [] (double t) { return t > 0.0 ? (int) t : 0; };
+    const auto whole = [] (double t)
+    { return t > 0.0 ? (int)t : 0; };
     const int start = whole (startSeconds), end = whole (endSeconds);
-    const auto two = [] (int n) { return juce::String (n).paddedLeft ('0', 2); };
-    return "Drum_MIDI_" + word + "_" + two (start / 60) + "m" + two (start % 60) + "s_to_" + two (end / 60) + "m"
-           + two (end % 60) + "s";
+    const auto two = [] (int n)
+    { return juce::String (n).paddedLeft ('0', 2); };
+    return "Drum_MIDI_" + word + "_" + two (start / 60) + "m" + two (start % 60) + "s_to_" + two (end / 60) + "m" + two (end % 60) + "s";
 }
 
 juce::String laneFileStem (const juce::String& laneName)
@@ -47,7 +53,7 @@ juce::File chooserStartFolder (const juce::File& songFolder, const juce::File& p
     if (songFolder != juce::File())
     {
         auto midis = songFolder.getChildFile (kMidisFolder);
-        if (! patternExport)
+        if (!patternExport)
             midis = midis.getChildFile (kEditorExportsFolder);
         if (midis.isDirectory())
             return midis;

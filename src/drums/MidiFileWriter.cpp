@@ -10,7 +10,7 @@ namespace
 void writeBigEndian (juce::MemoryOutputStream& out, juce::uint32 value, int bytes)
 {
     for (int i = bytes - 1; i >= 0; --i)
-        out.writeByte ((char) ((value >> (8 * i)) & 0xff));
+        out.writeByte ((char)((value >> (8 * i)) & 0xff));
 }
 
 // Seven bits a byte, most significant group first, bit 7 set on all but the
@@ -26,8 +26,8 @@ void writeVariableLength (juce::MemoryOutputStream& out, juce::uint32 value)
     } while (value != 0);
 
     while (--n > 0)
-        out.writeByte ((char) (groups[n] | 0x80));
-    out.writeByte ((char) groups[0]);
+        out.writeByte ((char)(groups[n] | 0x80));
+    out.writeByte ((char)groups[0]);
 }
 
 juce::MemoryBlock trackBytes (const juce::MidiMessageSequence& events)
@@ -39,8 +39,8 @@ juce::MemoryBlock trackBytes (const juce::MidiMessageSequence& events)
     for (const auto* holder : events)
     {
         const auto& message = holder->message;
-        const auto tick = std::max<juce::int64> ((juce::int64) std::llround (message.getTimeStamp()), 0);
-        writeVariableLength (out, (juce::uint32) std::max<juce::int64> (tick - previousTick, 0));
+        const auto tick = std::max<juce::int64> ((juce::int64)std::llround (message.getTimeStamp()), 0);
+        writeVariableLength (out, (juce::uint32)std::max<juce::int64> (tick - previousTick, 0));
         previousTick = std::max (previousTick, tick);
 
         const auto* data = message.getRawData();
@@ -51,13 +51,13 @@ juce::MemoryBlock trackBytes (const juce::MidiMessageSequence& events)
         // Running status: a channel message repeats no status byte that the
         // event before it already had.
         const bool skipStatus = status == previousStatus && status < 0xf0;
-        out.write (data + (skipStatus ? 1 : 0), (size_t) (size - (skipStatus ? 1 : 0)));
+        out.write (data + (skipStatus ? 1 : 0), (size_t)(size - (skipStatus ? 1 : 0)));
         previousStatus = status;
     }
 
     writeVariableLength (out, 0);
-    out.writeByte ((char) 0xff);
-    out.writeByte ((char) 0x2f);
+    out.writeByte ((char)0xff);
+    out.writeByte ((char)0x2f);
     out.writeByte (0);
     return out.getMemoryBlock();
 }
@@ -87,9 +87,9 @@ juce::MemoryBlock midiFileBytes (const juce::MidiMessageSequence& notes, const j
     writeBigEndian (out, 6, 4);
     writeBigEndian (out, 0, 2); // format 0
     writeBigEndian (out, 1, 2); // one track
-    writeBigEndian (out, (juce::uint32) kMidiTicksPerQuarter, 2);
+    writeBigEndian (out, (juce::uint32)kMidiTicksPerQuarter, 2);
     out.write ("MTrk", 4);
-    writeBigEndian (out, (juce::uint32) track.getSize(), 4);
+    writeBigEndian (out, (juce::uint32)track.getSize(), 4);
     out.write (track.getData(), track.getSize());
     return out.getMemoryBlock();
 }
@@ -99,30 +99,30 @@ bool writeSingleTrackMidiFile (const juce::MidiMessageSequence& notes, const juc
 {
     // A folder of that name is never replaced, and the folder the file goes
     // into is the caller's to create.
-    if (target == juce::File() || target.isDirectory() || ! target.getParentDirectory().isDirectory())
+    if (target == juce::File() || target.isDirectory() || !target.getParentDirectory().isDirectory())
         return false;
 
     const auto bytes = midiFileBytes (notes, trackName);
     juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
     {
         juce::FileOutputStream out (temp.getFile(), 16384);
-        if (! out.openedOk())
+        if (!out.openedOk())
             return false;
-        if (! out.write (bytes.getData(), bytes.getSize()))
+        if (!out.write (bytes.getData(), bytes.getSize()))
             return false;
         out.flush();
         if (out.getStatus().failed())
             return false;
     }
-    if (temp.getFile().getSize() != (juce::int64) bytes.getSize())
+    if (temp.getFile().getSize() != (juce::int64)bytes.getSize())
         return false;
     return temp.overwriteTargetFileWithTemporary();
 }
 
 void addNote (juce::MidiMessageSequence& sequence, int note, double onTick, double offTick)
 {
-    sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100).withTimeStamp (onTick));
-    sequence.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0).withTimeStamp (offTick));
+    sequence.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8)100).withTimeStamp (onTick));
+    sequence.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8)0).withTimeStamp (offTick));
 }
 
 int lowestBar (const juce::Array<MidiEventRecord>& records)
@@ -135,7 +135,7 @@ int lowestBar (const juce::Array<MidiEventRecord>& records)
 
 double recordTick (const MidiEventRecord& record, int firstBar)
 {
-    return std::max (record.bar - firstBar, 0) * (double) kMidiTicksPerBar + record.tickInBar;
+    return std::max (record.bar - firstBar, 0) * (double)kMidiTicksPerBar + record.tickInBar;
 }
 
 void addRecordNotes (juce::MidiMessageSequence& sequence, const juce::Array<MidiEventRecord>& records, int firstBar,
@@ -155,7 +155,8 @@ void addPatternNotes (juce::MidiMessageSequence& sequence, std::vector<int> tick
     {
         const int d = ticks[i];
         int end = d + kMidiNoteTicks;
-        const auto next = std::find_if (ticks.begin() + (std::ptrdiff_t) i + 1, ticks.end(), [d] (int f) { return f > d + 1; });
+        const auto next = std::find_if (ticks.begin() + (std::ptrdiff_t)i + 1, ticks.end(), [d] (int f)
+                                        { return f > d + 1; });
         if (next != ticks.end())
             end = std::min (end, *next - 2);
         addNote (sequence, note, d, end > d ? end : d + 10);
@@ -189,7 +190,7 @@ std::vector<int> gridRowTicks (const StepGrid& grid, SequencerRow row, int steps
     std::vector<int> ticks;
     for (int s = 0; s < std::min (steps, kMaxPatternSteps); ++s)
     {
-        const int n = grid[row][(size_t) s];
+        const int n = grid[row][(size_t)s];
         for (int j = 0; j < n; ++j)
             ticks.push_back (s * kTicksPerStep + j * (kTicksPerStep / n));
     }

@@ -20,7 +20,7 @@ namespace tamril::drums
 {
 constexpr int kMidiTicksPerQuarter = 960;
 constexpr int kMidiTicksPerBar = 4 * kMidiTicksPerQuarter;
-constexpr int kMidiNoteTicks = 240;     // a lane hit's note, one sequencer step
+constexpr int kMidiNoteTicks = 240;       // a lane hit's note, one sequencer step
 constexpr int kSingleInstrumentNote = 60; // files that hold one instrument
 constexpr const char* kKitTrackName = "TAMRIL Drums";
 

@@ -15,12 +15,12 @@ using BarTable = std::map<int, BarLists>;
 
 // Instruments voted by the group's bars in its first bar; kick and snare are
 // the skeleton itself and shaker never enters a pattern.
-constexpr std::array<InstrumentLane, 6> kVotedLanes { laneHiHats, laneOpenHat, laneRide, laneToms, laneClap, laneCrash };
-constexpr std::array<InstrumentLane, 8> kPatternLanes { laneKick, laneSnare, laneHiHats, laneOpenHat,
-                                                        laneRide, laneToms, laneClap, laneCrash };
+constexpr std::array<InstrumentLane, 6> kVotedLanes{laneHiHats, laneOpenHat, laneRide, laneToms, laneClap, laneCrash};
+constexpr std::array<InstrumentLane, 8> kPatternLanes{laneKick, laneSnare, laneHiHats, laneOpenHat,
+                                                      laneRide, laneToms, laneClap, laneCrash};
 // How much each instrument's agreement weighs when the representative bar is
 // chosen: the skeleton and the clap count double.
-constexpr ByLane<int> kScoreWeights { { 2, 2, 1, 1, 1, 1, 2, 1, 0 } };
+constexpr ByLane<int> kScoreWeights{{2, 2, 1, 1, 1, 1, 2, 1, 0}};
 
 BarTable buildBarTable (const juce::Array<MidiEventRecord>& events)
 {
@@ -28,9 +28,9 @@ BarTable buildBarTable (const juce::Array<MidiEventRecord>& events)
     for (const auto& e : events)
     {
         auto& lists = bars[e.bar]; // every event makes its bar exist
-        InstrumentLane lane {};
+        InstrumentLane lane{};
         if (laneForName (e.instrument.toRawUTF8(), lane) && lane != laneShaker)
-            lists[lane].push_back ((int) e.tickInBar);
+            lists[lane].push_back ((int)e.tickInBar);
     }
     for (auto& [bar, lists] : bars)
         for (auto& ticks : lists)
@@ -77,8 +77,8 @@ int scoreBar (const BarTable& table, int bar, const ArchetypePattern& p, int bar
 
         int matched = 0;
         for (int t : inBar)
-            matched += (int) inPattern.count (t);
-        const int onlyBar = (int) inBar.size() - matched, onlyPattern = (int) inPattern.size() - matched;
+            matched += (int)inPattern.count (t);
+        const int onlyBar = (int)inBar.size() - matched, onlyPattern = (int)inPattern.size() - matched;
         score += kScoreWeights[lane] * (2 * matched - onlyBar - onlyPattern);
     }
     return score;
@@ -102,14 +102,15 @@ std::vector<ArchetypePattern> extractArchetypes (const juce::Array<MidiEventReco
     std::vector<const std::vector<int>*> ranked;
     for (const auto& [key, bars] : skeletons)
         ranked.push_back (&bars);
-    std::stable_sort (ranked.begin(), ranked.end(), [] (auto* a, auto* b) { return a->size() > b->size(); });
+    std::stable_sort (ranked.begin(), ranked.end(), [] (auto* a, auto* b)
+                      { return a->size() > b->size(); });
 
     for (const auto* groupPtr : ranked)
     {
-        if ((int) result.size() >= kMaxArchetypes)
+        if ((int)result.size() >= kMaxArchetypes)
             break;
         const auto& group = *groupPtr;
-        const int n = (int) group.size();
+        const int n = (int)group.size();
 
         ArchetypePattern p;
         p.barCount = n;
@@ -130,17 +131,17 @@ std::vector<ArchetypePattern> extractArchetypes (const juce::Array<MidiEventReco
             for (int b : group)
                 if (table.count (b + 1) != 0)
                     successors.push_back (b + 1);
-            const int m = (int) successors.size();
+            const int m = (int)successors.size();
             if (m > 0)
             {
                 // Single precision on purpose: 25 x 0.6 lands just above 15,
                 // so 15 of 25 bars stay out and 16 get in.
-                const float skeletonNeed = (float) m * 0.6f, otherNeed = (float) m * 0.5f;
+                const float skeletonNeed = (float)m * 0.6f, otherNeed = (float)m * 0.5f;
                 for (auto lane : kPatternLanes)
                 {
                     const bool skeleton = lane == laneKick || lane == laneSnare;
                     for (const auto& [tick, count] : countTicks (table, successors, lane))
-                        if ((float) count >= (skeleton ? skeletonNeed : otherNeed))
+                        if ((float)count >= (skeleton ? skeletonNeed : otherNeed))
                             p.lanes[lane].push_back (tick + kTicksPerBar);
                     std::sort (p.lanes[lane].begin(), p.lanes[lane].end());
                 }
@@ -156,7 +157,7 @@ std::vector<ArchetypePattern> extractArchetypes (const juce::Array<MidiEventReco
         for (int b : group)
         {
             const int s = scoreBar (table, b, p, barsPerPattern);
-            if (! scored || s > bestScore)
+            if (!scored || s > bestScore)
             {
                 bestBar = b;
                 bestScore = s;

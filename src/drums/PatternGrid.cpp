@@ -4,7 +4,7 @@ namespace tamril::drums
 {
 StepGrid gridFromPattern (const ArchetypePattern& pattern)
 {
-    StepGrid grid {};
+    StepGrid grid{};
     for (auto row : allOf<SequencerRow>)
     {
         if (row == rowShaker)
@@ -14,7 +14,7 @@ StepGrid gridFromPattern (const ArchetypePattern& pattern)
         {
             if (t < -(kTicksPerStep - 1) || t > kMaxPatternTicks - 1)
                 continue;
-            auto& n = cells[(size_t) (t / kTicksPerStep)]; // -239..239 all land in step 0
+            auto& n = cells[(size_t)(t / kTicksPerStep)]; // -239..239 all land in step 0
             n = juce::jmin (kMaxHitsPerStep, n + 1);
         }
     }
@@ -31,7 +31,7 @@ void writeGridIntoPattern (const StepGrid& grid, int bars, ArchetypePattern& pat
         std::vector<int> ticks;
         for (int s = 0; s < steps; ++s)
         {
-            const int n = grid[row][(size_t) s];
+            const int n = grid[row][(size_t)s];
             for (int c = 0; c < n; ++c)
                 ticks.push_back (s * kTicksPerStep + c * (kTicksPerStep / n));
         }
@@ -59,14 +59,13 @@ juce::String patternCaption (const ArchetypePattern& pattern, int index, int cou
 {
     auto clock = [] (double seconds)
     {
-        const int whole = (int) seconds; // truncated, as a clock shows it
+        const int whole = (int)seconds; // truncated, as a clock shows it
         return juce::String::formatted ("%d:%02d", whole / 60, whole % 60);
     };
     auto bars = "Bar " + juce::String (pattern.firstBarIndex);
     if (pattern.timeSigBars == 2)
         bars << "-" << juce::String (pattern.firstBarIndex + 1);
-    return juce::String (index + 1) + "/" + juce::String (count) + " | " + bars + " (" + clock (pattern.firstBarStart)
-           + " - " + clock (pattern.firstBarEnd) + ")";
+    return juce::String (index + 1) + "/" + juce::String (count) + " | " + bars + " (" + clock (pattern.firstBarStart) + " - " + clock (pattern.firstBarEnd) + ")";
 }
 
 int clampPatternIndex (int index, int size) noexcept

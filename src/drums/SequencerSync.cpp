@@ -7,15 +7,15 @@ namespace tamril::drums
 std::vector<std::pair<SequencerRow, int>> padsToSync (int padIndex, int selectedPad)
 {
     std::vector<std::pair<SequencerRow, int>> out;
-    SequencerRow row {};
-    if (padIndex >= 0 && padIndex < (int) kPadNames.size())
+    SequencerRow row{};
+    if (padIndex >= 0 && padIndex < (int)kPadNames.size())
     {
         if (rowOfPad (padIndex, row))
             out.emplace_back (row, padIndex);
         return out;
     }
 
-    SequencerRow selectedRow {};
+    SequencerRow selectedRow{};
     const bool hasSelectedRow = rowOfPad (selectedPad, selectedRow);
     for (auto r : allOf<SequencerRow>)
         if (r != rowShaker)

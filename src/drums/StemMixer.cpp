@@ -6,8 +6,8 @@ namespace tamril::drums
 {
 float stemGainForDecibels (double dB) noexcept
 {
-    const auto g = (float) dB;
-    return g > (float) kStemGainMinDb ? std::pow (10.0f, 0.05f * g) : 0.0f;
+    const auto g = (float)dB;
+    return g > (float)kStemGainMinDb ? std::pow (10.0f, 0.05f * g) : 0.0f;
 }
 
 bool stemGainSnapsToUnity (double dB) noexcept

@@ -15,9 +15,9 @@ namespace tamril::drums
 struct StepGridGeometry
 {
     // Cell rectangles per SequencerRow, columns 0..15.
-    ByRow<std::array<juce::Rectangle<float>, kStepsPerPage>> cells {};
+    ByRow<std::array<juce::Rectangle<float>, kStepsPerPage>> cells{};
     // Each row's band (display position decides where it lies).
-    ByRow<juce::Rectangle<int>> rows {};
+    ByRow<juce::Rectangle<int>> rows{};
     int labelWidth = 0, gridX = 0, gridWidth = 0;
 };
 
@@ -31,14 +31,13 @@ struct StepGridCacheKey
     juce::Rectangle<int> area;
     int scaleKey = -1, page = -1, step = -2, phaseKey = -2;
     juce::uint32 hash = 0;
-    std::array<SequencerRow, numInstruments> rowOrder {};
+    std::array<SequencerRow, numInstruments> rowOrder{};
 
     bool operator== (const StepGridCacheKey& o) const noexcept
     {
-        return area == o.area && scaleKey == o.scaleKey && page == o.page && step == o.step && phaseKey == o.phaseKey
-               && hash == o.hash && rowOrder == o.rowOrder;
+        return area == o.area && scaleKey == o.scaleKey && page == o.page && step == o.step && phaseKey == o.phaseKey && hash == o.hash && rowOrder == o.rowOrder;
     }
-    bool operator!= (const StepGridCacheKey& o) const noexcept { return ! operator== (o); }
+    bool operator!= (const StepGridCacheKey& o) const noexcept { return !operator== (o); }
 };
 
 // FNV-1a over each row's mute and the page's sixteen counts, in row order.

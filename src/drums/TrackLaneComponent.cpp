@@ -23,14 +23,14 @@ using namespace tamril::drums;
 
 constexpr int kHeaderWidth = 160;
 constexpr float kDisabledAlpha = 0.32f;
-const juce::Colour kGreyText { 0xff9aa0a6 };
+const juce::Colour kGreyText{0xff9aa0a6};
 
 juce::Colour colourOf (const char* text)
 {
     // Colours are written with six digits (opaque) or eight (alpha first).
     juce::String hex (text);
     hex = hex.trimCharactersAtStart ("#");
-    return juce::Colour (hex.length() <= 6 ? (0xff000000u | (juce::uint32) hex.getHexValue32()) : (juce::uint32) hex.getHexValue32());
+    return juce::Colour (hex.length() <= 6 ? (0xff000000u | (juce::uint32)hex.getHexValue32()) : (juce::uint32)hex.getHexValue32());
 }
 
 juce::String strokeIconSvg (std::initializer_list<const char*> paths, const char* stroke)
@@ -64,7 +64,7 @@ const char* const kMagnetSvg =
 
 juce::Colour withAlphaByte (juce::Colour c, int alpha)
 {
-    return c.withAlpha ((juce::uint8) alpha);
+    return c.withAlpha ((juce::uint8)alpha);
 }
 
 // Rounding of hit times into the drawing's cache key.
@@ -85,14 +85,14 @@ TrackLaneComponent::Layout TrackLaneComponent::Layout::of (int width, int height
     l.contentWidth = l.width - l.headerWidth;
 
     const int hd = l.drawnHeight;
-    const int up = std::min ((int) (0.75 * hd), hd);
+    const int up = std::min ((int)(0.75 * hd), hd);
     const int g1 = std::min (hd - up, 6);
-    l.noteStrip = { l.headerWidth, up + g1, l.contentWidth, hd - up - g1 };
+    l.noteStrip = {l.headerWidth, up + g1, l.contentWidth, hd - up - g1};
 
-    const int wb = std::min ((int) (0.35 * up), up);
+    const int wb = std::min ((int)(0.35 * up), up);
     const int g2 = std::min (up - wb, 6);
-    l.waveformBand = { l.headerWidth, 0, l.contentWidth, wb };
-    l.envelopeBand = { l.headerWidth, wb + g2, l.contentWidth, up - wb - g2 };
+    l.waveformBand = {l.headerWidth, 0, l.contentWidth, wb};
+    l.envelopeBand = {l.headerWidth, wb + g2, l.contentWidth, up - wb - g2};
     return l;
 }
 
@@ -108,7 +108,7 @@ double TrackLaneComponent::Layout::timeAtX (double x, double viewStart, double s
 
 float TrackLaneComponent::Layout::thresholdY (float threshold) const
 {
-    return (float) envelopeBand.getBottom() - (float) (envelopeBand.getHeight() - 5) * threshold;
+    return (float)envelopeBand.getBottom() - (float)(envelopeBand.getHeight() - 5) * threshold;
 }
 
 float TrackLaneComponent::Layout::thresholdAtY (double y) const
@@ -116,7 +116,7 @@ float TrackLaneComponent::Layout::thresholdAtY (double y) const
     const int travel = envelopeBand.getHeight() - 5;
     if (travel <= 0)
         return -1.0f;
-    return (float) juce::jlimit (0.0, 1.0, ((double) envelopeBand.getBottom() - y) / travel);
+    return (float)juce::jlimit (0.0, 1.0, ((double)envelopeBand.getBottom() - y) / travel);
 }
 
 //==============================================================================
@@ -138,14 +138,15 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
     dragLabel.setJustificationType (juce::Justification::centred);
     dragLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     dragLabel.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
-    dragLabel.getFileToDrag = [this] { return writeLabelDragFile(); };
+    dragLabel.getFileToDrag = [this]
+    { return writeLabelDragFile(); };
 
     laneColour = colourOf (laneColourForName (name.toRawUTF8()));
 
     const bool shaker = isShaker();
 
     // Mute and solo report both states together.
-    for (auto* b : { &muteButton, &soloButton })
+    for (auto* b : {&muteButton, &soloButton})
     {
         b->setClickingTogglesState (true);
         b->setLookAndFeel (&looks->muteSolo);
@@ -158,7 +159,7 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
         };
     }
 
-    setStrokeIcon (midiDownloadButton, { "M12 17V3", "m6 11 6 6 6-6", "M19 21H5" });
+    setStrokeIcon (midiDownloadButton, {"M12 17V3", "m6 11 6 6 6-6", "M19 21H5"});
     midiDownloadButton.setEdgeIndent (3);
     midiDownloadButton.setTooltip ("Download Channel MIDI");
     midiDownloadButton.onClick = [this]
@@ -167,7 +168,7 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
             onExportMidiClicked();
     };
 
-    setStrokeIcon (midiDragButton, { "M3 5v14", "M21 12H7", "m15 18 6-6-6-6" });
+    setStrokeIcon (midiDragButton, {"M3 5v14", "M21 12H7", "m15 18 6-6-6-6"});
     midiDragButton.setEdgeIndent (3);
     midiDragButton.setTooltip ("Export Channel MIDI");
     midiDragButton.onDragStart = [this] (const juce::MouseEvent& e)
@@ -185,7 +186,7 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
     snapIndicator.setInterceptsMouseClicks (false, false);
     snapEnabled = true;
 
-    for (auto* label : { &volumeLabel, &panLabel })
+    for (auto* label : {&volumeLabel, &panLabel})
     {
         label->setFont (juce::FontOptions (9.0f, juce::Font::bold));
         label->setJustificationType (juce::Justification::centred);
@@ -194,7 +195,7 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
     volumeLabel.setText ("VOL", juce::dontSendNotification);
     panLabel.setText ("PAN", juce::dontSendNotification);
 
-    for (auto* fader : { &volumeSlider, &panSlider })
+    for (auto* fader : {&volumeSlider, &panSlider})
     {
         fader->setLookAndFeel (&looks->fader);
         fader->setSliderStyle (juce::Slider::LinearVertical);
@@ -202,31 +203,33 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
         fader->setPopupDisplayEnabled (true, true, nullptr, 2000);
         fader->setColour (juce::Slider::thumbColourId, laneColour.brighter (0.2f));
     }
-    volumeSlider.textFromValueFunction = [] (double v) { return volumeValueText (v); };
+    volumeSlider.textFromValueFunction = [] (double v)
+    { return volumeValueText (v); };
     volumeSlider.setRange (0.0, 1.5, 0.01);
     volumeSlider.setValue (1.0, juce::dontSendNotification);
     volumeSlider.onValueChange = [this]
     {
         if (onVolumeChanged)
-            onVolumeChanged ((float) volumeSlider.getValue());
+            onVolumeChanged ((float)volumeSlider.getValue());
         if (onChanged)
             onChanged();
     };
-    panSlider.textFromValueFunction = [] (double v) { return panValueText (v); };
+    panSlider.textFromValueFunction = [] (double v)
+    { return panValueText (v); };
     panSlider.setRange (-1.0, 1.0, 0.01);
     panSlider.setValue (0.0, juce::dontSendNotification);
     panSlider.setDoubleClickReturnValue (true, 0.0, juce::ModifierKeys::altModifier);
     panSlider.onValueChange = [this]
     {
         if (onPanChanged)
-            onPanChanged ((float) panSlider.getValue());
+            onPanChanged ((float)panSlider.getValue());
         if (onChanged)
             onChanged();
     };
 
     snapCombo.setLookAndFeel (&looks->snapCombo);
-    for (int i = 0; i < (int) snapChoices.size(); ++i)
-        snapCombo.addItem (snapChoices[(size_t) i], i + 1);
+    for (int i = 0; i < (int)snapChoices.size(); ++i)
+        snapCombo.addItem (snapChoices[(size_t)i], i + 1);
     // Set quietly: an initial selection is no edit of a session that a
     // snapshot restore may already have filled in.
     snapCombo.setSelectedId (isHiHats() ? kSnapQuarterStepId : kSnapStepId, juce::dontSendNotification);
@@ -260,7 +263,7 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
         {
             repaint();
             if (onEnvelopeChanged)
-                onEnvelopeChanged ((float) attackSlider.getValue(), (float) releaseSlider.getValue());
+                onEnvelopeChanged ((float)attackSlider.getValue(), (float)releaseSlider.getValue());
             if (onChanged)
                 onChanged();
         };
@@ -268,10 +271,10 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
     setUpKnob (attackSlider, attackLabel, "ATTACK", 50.0, 2.0);
     setUpKnob (releaseSlider, releaseLabel, "RELEASE", 300.0, 50.0);
 
-    for (auto* c : std::initializer_list<juce::Component*> { &dragLabel, &muteButton, &soloButton, &midiDownloadButton,
-                                                             &midiDragButton, &snapIndicator, &volumeSlider, &panSlider,
-                                                             &volumeLabel, &panLabel, &snapCombo, &attackSlider,
-                                                             &releaseSlider, &attackLabel, &releaseLabel })
+    for (auto* c : std::initializer_list<juce::Component*>{&dragLabel, &muteButton, &soloButton, &midiDownloadButton,
+                                                           &midiDragButton, &snapIndicator, &volumeSlider, &panSlider,
+                                                           &volumeLabel, &panLabel, &snapCombo, &attackSlider,
+                                                           &releaseSlider, &attackLabel, &releaseLabel})
         addAndMakeVisible (c);
 
     // The shaker lane is shown but cannot be used yet: muted, its controls
@@ -279,10 +282,10 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
     if (shaker)
     {
         muteButton.setToggleState (true, juce::dontSendNotification);
-        for (auto* c : std::initializer_list<juce::Component*> { &muteButton, &soloButton, &snapIndicator, &snapCombo,
-                                                                 &attackSlider, &releaseSlider, &attackLabel, &releaseLabel,
-                                                                 &volumeSlider, &panSlider, &volumeLabel, &panLabel,
-                                                                 &midiDownloadButton, &midiDragButton })
+        for (auto* c : std::initializer_list<juce::Component*>{&muteButton, &soloButton, &snapIndicator, &snapCombo,
+                                                               &attackSlider, &releaseSlider, &attackLabel, &releaseLabel,
+                                                               &volumeSlider, &panSlider, &volumeLabel, &panLabel,
+                                                               &midiDownloadButton, &midiDragButton})
         {
             c->setEnabled (false);
             c->setAlpha (kDisabledAlpha);
@@ -292,8 +295,8 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
 
 TrackLaneComponent::~TrackLaneComponent()
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &volumeSlider, &panSlider, &snapCombo, &attackSlider,
-                                                             &releaseSlider, &muteButton, &soloButton })
+    for (auto* c : std::initializer_list<juce::Component*>{&volumeSlider, &panSlider, &snapCombo, &attackSlider,
+                                                           &releaseSlider, &muteButton, &soloButton})
         c->setLookAndFeel (nullptr);
 }
 
@@ -355,7 +358,7 @@ double TrackLaneComponent::stemLevel (double start, double end) const
     if (stemThumbnail == nullptr)
         return 0.0;
     const double length = stemThumbnail->getTotalLength();
-    if (! (length > 0.0))
+    if (!(length > 0.0))
         return 0.0;
     end = std::min (end, length);
     if (start >= end)
@@ -366,7 +369,7 @@ double TrackLaneComponent::stemLevel (double start, double end) const
     {
         float low = 0.0f, high = 0.0f;
         stemThumbnail->getApproximateMinMax (start, end, ch, low, high);
-        level = std::max ({ level, std::abs (low), std::abs (high) });
+        level = std::max ({level, std::abs (low), std::abs (high)});
     }
     return level;
 }
@@ -396,7 +399,7 @@ juce::String TrackLaneComponent::panValueText (double pan)
     if (magnitude < 0.01)
         return "C";
     // Rounded: a fader at -0.10 holds -0.0999..., which must read 10 %.
-    const int percent = (int) std::lround (magnitude * 100.0);
+    const int percent = (int)std::lround (magnitude * 100.0);
     return juce::String (pan < 0.0 ? "L " : "R ") + juce::String (percent) + "%";
 }
 
@@ -427,8 +430,7 @@ void TrackLaneComponent::resized()
 void TrackLaneComponent::mouseMove (const juce::MouseEvent& e)
 {
     const auto l = layout();
-    const bool overLine = ! isShaker() && e.position.x > (float) l.headerWidth && l.envelopeBand.getHeight() > 5
-                          && std::abs (e.position.y - l.thresholdY (threshold)) < 6.0f;
+    const bool overLine = !isShaker() && e.position.x > (float)l.headerWidth && l.envelopeBand.getHeight() > 5 && std::abs (e.position.y - l.thresholdY (threshold)) < 6.0f;
     setMouseCursor (overLine ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
 }
 
@@ -442,7 +444,7 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
 
     // A grab of the threshold line keeps the pointer's distance to it, so
     // the line does not jump under the pointer.
-    if (mods.isLeftButtonDown() && e.position.x > (float) l.headerWidth && l.envelopeBand.getHeight() > 5)
+    if (mods.isLeftButtonDown() && e.position.x > (float)l.headerWidth && l.envelopeBand.getHeight() > 5)
     {
         const float lineY = l.thresholdY (threshold);
         if (std::abs (e.position.y - lineY) < 10.0f)
@@ -453,11 +455,10 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
         }
     }
 
-    const int x = (int) std::trunc (e.position.x), y = (int) std::trunc (e.position.y);
-    if (x < l.headerWidth || x >= l.width || ! l.noteStrip.contains (l.headerWidth, y) || l.contentWidth <= 0
-        || ! (viewEndSeconds - viewStartSeconds > 0.0))
+    const int x = (int)std::trunc (e.position.x), y = (int)std::trunc (e.position.y);
+    if (x < l.headerWidth || x >= l.width || !l.noteStrip.contains (l.headerWidth, y) || l.contentWidth <= 0 || !(viewEndSeconds - viewStartSeconds > 0.0))
         return;
-    if (! mods.isLeftButtonDown() && ! mods.isRightButtonDown())
+    if (!mods.isLeftButtonDown() && !mods.isRightButtonDown())
         return;
 
     const double span = viewEndSeconds - viewStartSeconds;
@@ -484,7 +485,7 @@ void TrackLaneComponent::mouseDown (const juce::MouseEvent& e)
 
     if (pick.index >= 0)
     {
-        auto& hit = notes[(size_t) pick.index];
+        auto& hit = notes[(size_t)pick.index];
         dragNoteIndex = pick.index;
         dragOffsetSeconds = clickTime - hit.time;
         hit.user = 1;
@@ -519,10 +520,10 @@ void TrackLaneComponent::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    if (dragNoteIndex == -1 || ! e.mods.isLeftButtonDown())
+    if (dragNoteIndex == -1 || !e.mods.isLeftButtonDown())
         return;
     // An undo or a restore may have replaced the hits under the drag.
-    if (! juce::isPositiveAndBelow (dragNoteIndex, (int) notes.size()) || ! isUserHit (notes[(size_t) dragNoteIndex]))
+    if (!juce::isPositiveAndBelow (dragNoteIndex, (int)notes.size()) || !isUserHit (notes[(size_t)dragNoteIndex]))
     {
         dragNoteIndex = -1;
         return;
@@ -554,9 +555,10 @@ void TrackLaneComponent::mouseUp (const juce::MouseEvent&)
 
 void TrackLaneComponent::endHitDrag()
 {
-    if (juce::isPositiveAndBelow (dragNoteIndex, (int) notes.size()) && isUserHit (notes[(size_t) dragNoteIndex]))
+    if (juce::isPositiveAndBelow (dragNoteIndex, (int)notes.size()) && isUserHit (notes[(size_t)dragNoteIndex]))
         settleDroppedHit (*this, dragNoteIndex);
-    std::stable_sort (notes.begin(), notes.end(), [] (const DrumNote& a, const DrumNote& b) { return a.time < b.time; });
+    std::stable_sort (notes.begin(), notes.end(), [] (const DrumNote& a, const DrumNote& b)
+                      { return a.time < b.time; });
     dragNoteIndex = -1;
     repaint();
     if (onEditFinished)
@@ -567,11 +569,11 @@ void TrackLaneComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::
 {
     // Never handed on to the parent: the wheel over a lane zooms and scrolls.
     const auto l = layout();
-    const int x = (int) std::trunc (e.position.x), y = (int) std::trunc (e.position.y);
+    const int x = (int)std::trunc (e.position.x), y = (int)std::trunc (e.position.y);
     const double span = viewEndSeconds - viewStartSeconds;
-    if (x < l.headerWidth || x >= l.width || y < 0 || y >= l.drawnHeight || l.contentWidth <= 0 || ! (span > 0.0) || ! onMouseWheel)
+    if (x < l.headerWidth || x >= l.width || y < 0 || y >= l.drawnHeight || l.contentWidth <= 0 || !(span > 0.0) || !onMouseWheel)
         return;
-    const double fraction = juce::jlimit (0.0, 1.0, (e.position.x - l.headerWidth) / (double) l.contentWidth);
+    const double fraction = juce::jlimit (0.0, 1.0, (e.position.x - l.headerWidth) / (double)l.contentWidth);
     onMouseWheel (viewStartSeconds + fraction * span, wheel.deltaX, wheel.deltaY);
 }
 
@@ -580,14 +582,9 @@ void TrackLaneComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::
 
 bool TrackLaneComponent::PaintKey::matches (const PaintKey& o) const
 {
-    auto near = [] (double a, double b, double tolerance) { return std::abs (a - b) <= tolerance; };
-    return width == o.width && height == o.height && scale100 == o.scale100 && snapId == o.snapId
-           && envelopeFrames == o.envelopeFrames && envelopeRevision == o.envelopeRevision && hitCount == o.hitCount
-           && thumbnailSamples == o.thumbnailSamples && hitHash == o.hitHash && hasGrid == o.hasGrid
-           && near (viewStart, o.viewStart, 0.00001) && near (viewEnd, o.viewEnd, 0.00001)
-           && near (gridOffset, o.gridOffset, 0.00001) && near (threshold, o.threshold, 0.00001)
-           && near (bpm, o.bpm, 0.0001) && near (attack, o.attack, 0.0001) && near (release, o.release, 0.0001)
-           && near (thumbnailLength, o.thumbnailLength, 0.0001);
+    auto near = [] (double a, double b, double tolerance)
+    { return std::abs (a - b) <= tolerance; };
+    return width == o.width && height == o.height && scale100 == o.scale100 && snapId == o.snapId && envelopeFrames == o.envelopeFrames && envelopeRevision == o.envelopeRevision && hitCount == o.hitCount && thumbnailSamples == o.thumbnailSamples && hitHash == o.hitHash && hasGrid == o.hasGrid && near (viewStart, o.viewStart, 0.00001) && near (viewEnd, o.viewEnd, 0.00001) && near (gridOffset, o.gridOffset, 0.00001) && near (threshold, o.threshold, 0.00001) && near (bpm, o.bpm, 0.0001) && near (attack, o.attack, 0.0001) && near (release, o.release, 0.0001) && near (thumbnailLength, o.thumbnailLength, 0.0001);
 }
 
 TrackLaneComponent::PaintKey TrackLaneComponent::currentPaintKey (float scale) const
@@ -621,7 +618,8 @@ TrackLaneComponent::PaintKey TrackLaneComponent::currentPaintKey (float scale) c
         hash *= 16777619u;
     };
     auto it = std::lower_bound (notes.begin(), notes.end(), viewStartSeconds - 0.5,
-                                [] (const DrumNote& n, double t) { return n.time < t; });
+                                [] (const DrumNote& n, double t)
+                                { return n.time < t; });
     for (; it != notes.end() && it->time <= viewEndSeconds + 0.5; ++it)
     {
         mix (low32 (it->time * 10000.0));
@@ -641,10 +639,10 @@ void TrackLaneComponent::paint (juce::Graphics& g)
 
     const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto key = currentPaintKey (scale);
-    if (! paintCache.isValid() || ! key.matches (paintCacheKey))
+    if (!paintCache.isValid() || !key.matches (paintCacheKey))
     {
-        paintCache = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) l.width * scale)),
-                                  std::max (1, juce::roundToInt ((float) l.height * scale)), true);
+        paintCache = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float)l.width * scale)),
+                                  std::max (1, juce::roundToInt ((float)l.height * scale)), true);
         juce::Graphics cg (paintCache);
         cg.addTransform (juce::AffineTransform::scale (scale));
         drawLane (cg, l);
@@ -655,10 +653,10 @@ void TrackLaneComponent::paint (juce::Graphics& g)
     g.drawImage (paintCache, getLocalBounds().toFloat());
 
     const double span = viewSpan();
-    if (! isShaker() && playheadSeconds >= viewStartSeconds && playheadSeconds <= viewEndSeconds)
+    if (!isShaker() && playheadSeconds >= viewStartSeconds && playheadSeconds <= viewEndSeconds)
     {
-        const float x = (float) (kHeaderWidth + std::max (l.width - kHeaderWidth, 0) * (playheadSeconds - viewStartSeconds) / span);
-        const float bottom = (float) l.noteStrip.getBottom();
+        const float x = (float)(kHeaderWidth + std::max (l.width - kHeaderWidth, 0) * (playheadSeconds - viewStartSeconds) / span);
+        const float bottom = (float)l.noteStrip.getBottom();
         const juce::Colour yellow (0xffffff00);
         g.setColour (withAlphaByte (yellow, 0x33));
         g.fillRect (x - 1.5f, 0.0f, 3.0f, bottom);
@@ -670,7 +668,7 @@ void TrackLaneComponent::paint (juce::Graphics& g)
     }
 
     g.setColour (withAlphaByte (juce::Colours::white, 0x1F));
-    g.drawRect (juce::Rectangle<float> (0.5f, 0.5f, (float) std::max (l.width - 1, 0), (float) std::max (l.drawnHeight - 1, 0)), 1.0f);
+    g.drawRect (juce::Rectangle<float> (0.5f, 0.5f, (float)std::max (l.width - 1, 0), (float)std::max (l.drawnHeight - 1, 0)), 1.0f);
 }
 
 void TrackLaneComponent::drawLane (juce::Graphics& g, const Layout& l)
@@ -694,21 +692,21 @@ void TrackLaneComponent::drawLane (juce::Graphics& g, const Layout& l)
     // Backgrounds.
     const int up = l.envelopeBand.getBottom();
     const auto& strip = l.noteStrip;
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff12151d), 0.0f, 0.0f, juce::Colour (0xff08090c), 0.0f, (float) up, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff12151d), 0.0f, 0.0f, juce::Colour (0xff08090c), 0.0f, (float)up, false));
     g.fillRect (l.waveformBand);
     g.fillRect (l.envelopeBand);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff12151d), 0.0f, (float) strip.getY(), juce::Colour (0xff08090c), 0.0f,
-                                             (float) strip.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff12151d), 0.0f, (float)strip.getY(), juce::Colour (0xff08090c), 0.0f,
+                                             (float)strip.getBottom(), false));
     g.fillRect (strip);
-    g.setGradientFill (juce::ColourGradient (withAlphaByte (juce::Colours::black, 0x80), 0.0f, (float) strip.getY(),
-                                             juce::Colours::transparentBlack, 0.0f, (float) strip.getY() + 10.0f, false));
+    g.setGradientFill (juce::ColourGradient (withAlphaByte (juce::Colours::black, 0x80), 0.0f, (float)strip.getY(),
+                                             juce::Colours::transparentBlack, 0.0f, (float)strip.getY() + 10.0f, false));
     g.fillRect (strip.withHeight (std::min (10, strip.getHeight())));
     g.setColour (withAlphaByte (juce::Colours::white, 0x0A));
     g.fillRect (strip.getX(), strip.getY(), strip.getWidth(), 1);
 
     if (isShaker())
     {
-        for (const auto& band : { l.waveformBand, l.envelopeBand, l.noteStrip })
+        for (const auto& band : {l.waveformBand, l.envelopeBand, l.noteStrip})
         {
             g.setColour (withAlphaByte (juce::Colour (0xff050609), 0xB8));
             g.fillRect (band);
@@ -737,7 +735,7 @@ void TrackLaneComponent::drawLane (juce::Graphics& g, const Layout& l)
     drawThreshold (g, l);
 
     g.setColour (withAlphaByte (juce::Colours::white, 0x33));
-    for (const auto& band : { l.waveformBand, l.envelopeBand, l.noteStrip })
+    for (const auto& band : {l.waveformBand, l.envelopeBand, l.noteStrip})
         g.drawRect (band, 1);
 
     drawHits (g, l);
@@ -774,27 +772,27 @@ void TrackLaneComponent::drawGridLines (juce::Graphics& g, const Layout& l)
         float width = 0.0f;
         if (std::abs (p / 4.0 - std::round (p / 4.0)) < 0.01)
         {
-            if (! visible.showBars)
+            if (!visible.showBars)
                 continue;
             g.setColour (withAlphaByte (juce::Colours::white, 0x73));
             width = 2.0f;
         }
         else if (std::abs (p - std::round (p)) < 0.01)
         {
-            if (! visible.showBeats)
+            if (!visible.showBeats)
                 continue;
             g.setColour (withAlphaByte (juce::Colour (0xff45a29e), 0x59));
             width = 1.5f;
         }
         else
         {
-            if (! visible.showSubdivisions)
+            if (!visible.showSubdivisions)
                 continue;
             g.setColour (withAlphaByte (juce::Colours::white, 0x1F));
             width = 1.0f;
         }
-        for (const auto& band : { l.waveformBand, l.envelopeBand, l.noteStrip })
-            g.drawLine ((float) x, (float) band.getY(), (float) x, (float) band.getBottom(), width);
+        for (const auto& band : {l.waveformBand, l.envelopeBand, l.noteStrip})
+            g.drawLine ((float)x, (float)band.getY(), (float)x, (float)band.getBottom(), width);
     }
 }
 
@@ -803,11 +801,12 @@ void TrackLaneComponent::drawEnvelopeAndGates (juce::Graphics& g, const Layout& 
     const int n = onsetEnvelope.size();
     envelopeSpanSeconds = envelopeSpanFor (n);
     envelopeDisplayMax = 0.0001;
-    if (n == 0 || ! (envelopeSpanSeconds > 0.0))
+    if (n == 0 || !(envelopeSpanSeconds > 0.0))
         return;
 
     const double es = envelopeSpanSeconds;
-    auto frameAt = [n, es] (double t) { return juce::jlimit (0, n - 1, (int) (t / es * n)); };
+    auto frameAt = [n, es] (double t)
+    { return juce::jlimit (0, n - 1, (int)(t / es * n)); };
     const int i0 = frameAt (viewStartSeconds), i1 = frameAt (viewEndSeconds);
     if (i1 < i0)
         envelopeDisplayMax = 1.0;
@@ -823,17 +822,18 @@ void TrackLaneComponent::drawEnvelopeAndGates (juce::Graphics& g, const Layout& 
     // are judged by, so a hit above the line is a hit that is kept.
     const double divisor = envelopeNormaliser > 0.00001 ? envelopeNormaliser : 1.0;
     const double span = viewSpan();
-    const auto eb = (float) l.envelopeBand.getBottom();
-    const auto travel = (float) (l.envelopeBand.getHeight() - 5);
-    auto frameTime = [n, es] (int i) { return (double) i / n * es; };
+    const auto eb = (float)l.envelopeBand.getBottom();
+    const auto travel = (float)(l.envelopeBand.getHeight() - 5);
+    auto frameTime = [n, es] (int i)
+    { return (double)i / n * es; };
 
     juce::Path envelope;
-    envelope.startNewSubPath ((float) l.headerWidth, eb);
+    envelope.startNewSubPath ((float)l.headerWidth, eb);
     const int stride = std::max ((i1 - i0) / std::max (l.contentWidth, 1), 1);
     for (int i = i0; i <= i1; i += stride)
-        envelope.lineTo ((float) l.xOfTime (frameTime (i), viewStartSeconds, span),
-                         eb - travel * (float) (onsetEnvelope.getUnchecked (i) / divisor));
-    envelope.lineTo ((float) (l.headerWidth + l.contentWidth), eb);
+        envelope.lineTo ((float)l.xOfTime (frameTime (i), viewStartSeconds, span),
+                         eb - travel * (float)(onsetEnvelope.getUnchecked (i) / divisor));
+    envelope.lineTo ((float)(l.headerWidth + l.contentWidth), eb);
     envelope.closeSubPath();
 
     // Where the gate opens: frames at or above the threshold, widened by the
@@ -844,21 +844,21 @@ void TrackLaneComponent::drawEnvelopeAndGates (juce::Graphics& g, const Layout& 
         double start, end;
     };
     std::vector<Region> raw, extended;
-    const int s0 = juce::jlimit (0, n - 1, (int) ((viewStartSeconds - 2.0) / es * n));
-    const int s1 = juce::jlimit (0, n - 1, (int) ((viewEndSeconds + 2.0) / es * n));
+    const int s0 = juce::jlimit (0, n - 1, (int)((viewStartSeconds - 2.0) / es * n));
+    const int s1 = juce::jlimit (0, n - 1, (int)((viewEndSeconds + 2.0) / es * n));
     bool open = false;
     double openedAt = 0.0;
     auto close = [&] (double at)
     {
-        raw.push_back ({ openedAt, std::max (at, openedAt) });
-        extended.push_back ({ openedAt - attack, std::max (at + release, openedAt - attack) });
+        raw.push_back ({openedAt, std::max (at, openedAt)});
+        extended.push_back ({openedAt - attack, std::max (at + release, openedAt - attack)});
     };
     for (int i = s0; i <= s1; ++i)
     {
-        const bool isOpen = (float) (onsetEnvelope.getUnchecked (i) / divisor) >= threshold;
-        if (isOpen && ! open)
+        const bool isOpen = (float)(onsetEnvelope.getUnchecked (i) / divisor) >= threshold;
+        if (isOpen && !open)
             openedAt = frameTime (i);
-        else if (! isOpen && open)
+        else if (!isOpen && open)
             close (frameTime (i));
         open = isOpen;
     }
@@ -868,7 +868,7 @@ void TrackLaneComponent::drawEnvelopeAndGates (juce::Graphics& g, const Layout& 
     std::vector<Region> merged;
     for (const auto& r : extended)
     {
-        if (! merged.empty() && r.start <= merged.back().end)
+        if (!merged.empty() && r.start <= merged.back().end)
             merged.back().end = std::max (merged.back().end, r.end);
         else
             merged.push_back (r);
@@ -919,14 +919,14 @@ void TrackLaneComponent::drawThreshold (juce::Graphics& g, const Layout& l)
 {
     const float y = l.thresholdY (threshold);
     g.setColour (withAlphaByte (juce::Colour (0xff00e676), 0xCC));
-    g.drawLine ((float) l.headerWidth, y, (float) (l.headerWidth + l.contentWidth), y, 1.5f);
+    g.drawLine ((float)l.headerWidth, y, (float)(l.headerWidth + l.contentWidth), y, 1.5f);
 
     const juce::Font font (juce::FontOptions ("Arial", 11.0f, juce::Font::plain));
-    const juce::String text = "THRESHOLD: " + juce::String ((int) (threshold * 100.0f)) + "%";
+    const juce::String text = "THRESHOLD: " + juce::String ((int)(threshold * 100.0f)) + "%";
     const float textWidth = juce::GlyphArrangement::getStringWidth (font, text);
     g.setFont (font);
     g.setColour (juce::Colour (0xff00ff88));
-    g.drawText (text, juce::Rectangle<int> (l.headerWidth + 5, (int) y - 14, (int) std::ceil (textWidth) + 10, 12),
+    g.drawText (text, juce::Rectangle<int> (l.headerWidth + 5, (int)y - 14, (int)std::ceil (textWidth) + 10, 12),
                 juce::Justification::bottomLeft, true);
 }
 
@@ -935,17 +935,18 @@ void TrackLaneComponent::drawHits (juce::Graphics& g, const Layout& l)
     const double span = viewSpan();
     const int n = onsetEnvelope.size();
     const bool hasEnvelope = n > 0 && envelopeSpanFor (n) > 0.0;
-    const auto eb = (float) l.envelopeBand.getBottom();
-    const auto travel = (float) (l.envelopeBand.getHeight() - 5);
+    const auto eb = (float)l.envelopeBand.getBottom();
+    const auto travel = (float)(l.envelopeBand.getHeight() - 5);
     const double left = l.headerWidth, right = l.headerWidth + l.contentWidth;
     const auto& strip = l.noteStrip;
     const double blockWidth = std::max (3.0, (60.0 / bpm / 24.0) / span * l.contentWidth - 1.0);
 
     std::vector<int> detected, user;
-    auto it = std::lower_bound (notes.begin(), notes.end(), viewStartSeconds - 0.2, [] (const DrumNote& d, double t) { return d.time < t; });
+    auto it = std::lower_bound (notes.begin(), notes.end(), viewStartSeconds - 0.2, [] (const DrumNote& d, double t)
+                                { return d.time < t; });
     for (; it != notes.end() && it->time <= viewEndSeconds + 0.2; ++it)
     {
-        const int index = (int) (it - notes.begin());
+        const int index = (int)(it - notes.begin());
         if (isUserHit (*it))
             user.push_back (index);
         else if (isHitVisible (*this, *it))
@@ -956,7 +957,7 @@ void TrackLaneComponent::drawHits (juce::Graphics& g, const Layout& l)
     auto paintHit = [&] (bool isUser, double t, double step)
     {
         const double shown = snappedTime (gridMapper, t, step);
-        if (! isUser)
+        if (!isUser)
         {
             const auto near = drawnDetected.lower_bound (shown - kEdgeToleranceSeconds);
             if (near != drawnDetected.end() && *near <= shown + kEdgeToleranceSeconds)
@@ -966,12 +967,12 @@ void TrackLaneComponent::drawHits (juce::Graphics& g, const Layout& l)
         if (shown >= viewEndSeconds - kEdgeToleranceSeconds || shown < viewStartSeconds - kEdgeToleranceSeconds)
             return;
 
-        const auto mx = (float) juce::jlimit (left, right, l.xOfTime (t, viewStartSeconds, span));
+        const auto mx = (float)juce::jlimit (left, right, l.xOfTime (t, viewStartSeconds, span));
         float my = eb - 5.0f;
         if (hasEnvelope)
         {
             const double ratio = envelopeNormaliser > 0.00001 ? windowPeak (onsetEnvelope, t, envelopeSpanFor (n)) / envelopeNormaliser : 0.0;
-            my = eb - travel * (float) ratio;
+            my = eb - travel * (float)ratio;
         }
         const auto marker = isUser ? juce::Colour (0xff00ff00) : juce::Colour (0xffff0000);
         g.setColour (withAlphaByte (marker, 0x99));
@@ -979,24 +980,24 @@ void TrackLaneComponent::drawHits (juce::Graphics& g, const Layout& l)
         g.setColour (marker);
         g.fillEllipse (mx - 3.5f, my - 3.5f, 7.0f, 7.0f);
 
-        const juce::Rectangle<float> block ((float) l.xOfTime (shown, viewStartSeconds, span), (float) strip.getY() + 2.0f,
-                                            (float) blockWidth, (float) strip.getHeight() - 4.0f);
+        const juce::Rectangle<float> block ((float)l.xOfTime (shown, viewStartSeconds, span), (float)strip.getY() + 2.0f,
+                                            (float)blockWidth, (float)strip.getHeight() - 4.0f);
         const auto fill = isUser ? juce::Colour (0xff32cd32) : laneColour;
         g.setColour (fill);
         g.fillRoundedRectangle (block, 2.0f);
         g.setColour (withAlphaByte (juce::Colours::black, 0x99));
-        g.drawRoundedRectangle ({ block.getX() + 0.5f, block.getY() + 0.5f, std::max (block.getWidth() - 1.0f, 0.0f),
-                                  std::max (block.getHeight() - 1.0f, 0.0f) },
+        g.drawRoundedRectangle ({block.getX() + 0.5f, block.getY() + 0.5f, std::max (block.getWidth() - 1.0f, 0.0f),
+                                 std::max (block.getHeight() - 1.0f, 0.0f)},
                                 2.0f, 1.0f);
         g.setColour (fill.brighter (0.8f));
-        g.drawRoundedRectangle ({ block.getX() + 1.5f, block.getY() + 1.5f, std::max (block.getWidth() - 3.0f, 0.0f),
-                                  std::max (block.getHeight() - 3.0f, 0.0f) },
+        g.drawRoundedRectangle ({block.getX() + 1.5f, block.getY() + 1.5f, std::max (block.getWidth() - 3.0f, 0.0f),
+                                 std::max (block.getHeight() - 3.0f, 0.0f)},
                                 2.0f, 1.0f);
     };
 
     for (const auto& phrase : groupIntoPhrases (*this, detected))
         for (auto k = phrase.begin; k < phrase.end; ++k)
-            paintHit (false, notes[(size_t) detected[k]].time, phrase.step);
+            paintHit (false, notes[(size_t)detected[k]].time, phrase.step);
     for (const int index : user)
-        paintHit (true, notes[(size_t) index].time, notes[(size_t) index].grid);
+        paintHit (true, notes[(size_t)index].time, notes[(size_t)index].grid);
 }

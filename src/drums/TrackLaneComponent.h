@@ -41,9 +41,9 @@ public:
     using CustomFaderLookAndFeel = TrackLaneLooks::CustomFaderLookAndFeel;
 
     // The snap choices of a lane's box and of the editor's, item ids from 1.
-    static constexpr std::array<const char*, 12> snapChoices { "(none)",   "1/6 Step", "1/4 Step", "1/3 Step",
-                                                               "1/2 Step", "Step",     "1/6 Beat", "1/4 Beat",
-                                                               "1/3 Beat", "1/2 Beat", "Beat",     "Bar" };
+    static constexpr std::array<const char*, 12> snapChoices{"(none)", "1/6 Step", "1/4 Step", "1/3 Step",
+                                                             "1/2 Step", "Step", "1/6 Beat", "1/4 Beat",
+                                                             "1/3 Beat", "1/2 Beat", "Beat", "Bar"};
 
     // The mute and solo buttons of a lane.
     using MuteSoloButtonLF = TrackLaneLooks::MuteSoloButtonLF;
@@ -130,13 +130,13 @@ public:
     double viewSpan() const;
 
     //==========================================================================
-    juce::String projectName { "Project" }; // used in MIDI file names
+    juce::String projectName{"Project"}; // used in MIDI file names
     juce::Colour laneColour;
 
     bool draggingThreshold = false;
-    int dragNoteIndex = -1;          // the hit being dragged, -1 none
-    double dragOffsetSeconds = 0.0;  // click time minus the dragged hit's time
-    bool snapEnabled = true;         // dragged hits snap onto onset peaks
+    int dragNoteIndex = -1;         // the hit being dragged, -1 none
+    double dragOffsetSeconds = 0.0; // click time minus the dragged hit's time
+    bool snapEnabled = true;        // dragged hits snap onto onset peaks
 
     juce::AudioThumbnail* stemThumbnail = nullptr; // the drum stem's waveform, not owned
 
@@ -166,10 +166,10 @@ public:
 
     // The lane name, dragged out as the lane's MIDI file (writeLabelDragFile).
     DragTargetLabel dragLabel;
-    juce::TextButton muteButton { "M" }, soloButton { "S" };
-    juce::DrawableButton midiDownloadButton { "DL", juce::DrawableButton::ImageFitted };
-    DragDrawableButton midiDragButton { "EXP", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton snapIndicator { "Mag", juce::DrawableButton::ImageFitted };
+    juce::TextButton muteButton{"M"}, soloButton{"S"};
+    juce::DrawableButton midiDownloadButton{"DL", juce::DrawableButton::ImageFitted};
+    DragDrawableButton midiDragButton{"EXP", juce::DrawableButton::ImageFitted};
+    juce::DrawableButton snapIndicator{"Mag", juce::DrawableButton::ImageFitted};
     juce::Slider volumeSlider, panSlider;
     juce::Label volumeLabel, panLabel;
     juce::ComboBox snapCombo;
@@ -177,7 +177,7 @@ public:
     juce::Label attackLabel, releaseLabel;
 
     //==========================================================================
-    std::function<void()> onEditStarted;  // before a hit is added, moved or deleted
+    std::function<void()> onEditStarted; // before a hit is added, moved or deleted
     std::function<void (bool mute, bool solo)> onMuteSoloChanged;
     std::function<void (float gain)> onVolumeChanged;
     std::function<void (float pan)> onPanChanged;

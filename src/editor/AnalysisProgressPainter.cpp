@@ -13,7 +13,10 @@ juce::Font arial (float height, bool bold)
     return juce::Font (juce::FontOptions (family, height, bold ? juce::Font::bold : juce::Font::plain));
 }
 
-juce::Rectangle<int> truncated (float x, float y, float w, float h) { return { (int) x, (int) y, (int) w, (int) h }; }
+juce::Rectangle<int> truncated (float x, float y, float w, float h)
+{
+    return {(int)x, (int)y, (int)w, (int)h};
+}
 
 // A rounded rectangle that tolerates a negative size (a card narrower than
 // nothing): it draws nothing.
@@ -27,19 +30,18 @@ void fillRounded (juce::Graphics& g, juce::Rectangle<float> r, float radius)
 //==============================================================================
 bool AnalysisProgressPainter::BodyKey::operator== (const BodyKey& o) const
 {
-    return card == o.card && scaleKey == o.scaleKey && title == o.title && artist == o.artist && mode == o.mode
-           && artworkPixels == o.artworkPixels;
+    return card == o.card && scaleKey == o.scaleKey && title == o.title && artist == o.artist && mode == o.mode && artworkPixels == o.artworkPixels;
 }
 
 juce::Rectangle<float> AnalysisProgressPainter::cardBounds (const View& v)
 {
     const int top = v.controlsStripArea.getBottom() > 0 ? v.controlsStripArea.getBottom() : v.headerRowArea.getBottom();
-    const int bottom = ! v.libraryPanelArea.isEmpty() ? v.libraryPanelArea.getY() : v.editorHeight;
+    const int bottom = !v.libraryPanelArea.isEmpty() ? v.libraryPanelArea.getY() : v.editorHeight;
     const auto& A = v.contentArea;
-    const float cw = (float) juce::jmin (A.getWidth() - 36, 392);
-    const float x = (float) (A.getX() + A.getWidth() / 2) - cw / 2.0f;
-    const float y = (float) (top + bottom) / 2.0f - 74.0f;
-    return { x, y, cw, cardHeight };
+    const float cw = (float)juce::jmin (A.getWidth() - 36, 392);
+    const float x = (float)(A.getX() + A.getWidth() / 2) - cw / 2.0f;
+    const float y = (float)(top + bottom) / 2.0f - 74.0f;
+    return {x, y, cw, cardHeight};
 }
 
 juce::Rectangle<int> AnalysisProgressPainter::levelIndicatorArea (const View& v)
@@ -69,21 +71,21 @@ void AnalysisProgressPainter::paint (juce::Graphics& g, const View& v)
     {
         // The body, from its image: the shadow reaches 2 pixels below.
         const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-        BodyKey key { card, juce::roundToInt (100.0f * scale), v.title, v.artist, v.mode, v.artwork.isValid() ? v.artwork.getPixelData().get() : nullptr };
+        BodyKey key{card, juce::roundToInt (100.0f * scale), v.title, v.artist, v.mode, v.artwork.isValid() ? v.artwork.getPixelData().get() : nullptr};
         const auto origin = card.getTopLeft().toInt() - juce::Point<int> (2, 2);
-        const auto size = juce::Point<int> (juce::jmax (1, (int) card.getWidth() + 6), (int) cardHeight + 8);
-        if (! body.isValid() || ! (key == bodyKey))
+        const auto size = juce::Point<int> (juce::jmax (1, (int)card.getWidth() + 6), (int)cardHeight + 8);
+        if (!body.isValid() || !(key == bodyKey))
         {
-            body = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) size.x * scale)),
-                                juce::jmax (1, juce::roundToInt ((float) size.y * scale)), true);
+            body = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float)size.x * scale)),
+                                juce::jmax (1, juce::roundToInt ((float)size.y * scale)), true);
             juce::Graphics bg (body);
-            bg.addTransform (juce::AffineTransform::translation ((float) -origin.x, (float) -origin.y).scaled (scale));
+            bg.addTransform (juce::AffineTransform::translation ((float)-origin.x, (float)-origin.y).scaled (scale));
             paintBody (bg, v, card);
             bodyKey = key;
             ++bodyBuilds;
         }
         g.setOpacity (1.0f);
-        g.drawImageTransformed (body, juce::AffineTransform::scale (1.0f / scale).translated ((float) origin.x, (float) origin.y));
+        g.drawImageTransformed (body, juce::AffineTransform::scale (1.0f / scale).translated ((float)origin.x, (float)origin.y));
     }
     paintLive (g, v, card);
 }
@@ -91,22 +93,22 @@ void AnalysisProgressPainter::paint (juce::Graphics& g, const View& v)
 void AnalysisProgressPainter::paintBody (juce::Graphics& g, const View& v, juce::Rectangle<float> card)
 {
     const float x = card.getX(), y = card.getY(), cw = card.getWidth();
-    if (! (cw > 0.0f))
+    if (!(cw > 0.0f))
         return; // a card narrower than nothing shows nothing
 
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x33));
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8)0x33));
     fillRounded (g, card.translated (0.0f, 2.0f), corner);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x05));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x05));
     fillRounded (g, card, corner);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 0x0a), x, y, juce::Colours::transparentWhite, x,
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8)0x0a), x, y, juce::Colours::transparentWhite, x,
                                              y + 51.8f, false));
     fillRounded (g, card, corner);
     const float cx = x + cw / 2.0f, cy = y + 74.0f;
-    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, cx, cy, juce::Colour (0xff080a0e).withAlpha ((juce::uint8) 0x1f),
+    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, cx, cy, juce::Colour (0xff080a0e).withAlpha ((juce::uint8)0x1f),
                                              cx, cy - 0.55f * juce::jmax (cardHeight, cw), true));
     fillRounded (g, card, corner);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 0x19), x, y,
-                                             juce::Colours::white.withAlpha ((juce::uint8) 0x08), x + cw, y + cardHeight, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8)0x19), x, y,
+                                             juce::Colours::white.withAlpha ((juce::uint8)0x08), x + cw, y + cardHeight, false));
     g.drawRoundedRectangle (card, corner, 0.9f);
 
     // Artwork, or the placeholder with five bars.
@@ -118,11 +120,11 @@ void AnalysisProgressPainter::paintBody (juce::Graphics& g, const View& v, juce:
         juce::Path outline;
         outline.addRoundedRectangle (box, 8.0f);
         g.reduceClipRegion (outline);
-        const float w = (float) v.artwork.getWidth(), h = (float) v.artwork.getHeight();
+        const float w = (float)v.artwork.getWidth(), h = (float)v.artwork.getHeight();
         const float s = juce::jmax (58.0f / w, 58.0f / h);
         g.setOpacity (1.0f);
         g.drawImageTransformed (v.artwork, juce::AffineTransform::scale (s).translated (ax + (58.0f - w * s) / 2.0f, ay + (58.0f - h * s) / 2.0f));
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x38));
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x38));
         g.drawRoundedRectangle (box, 8.0f, 1.0f);
     }
     else
@@ -131,11 +133,11 @@ void AnalysisProgressPainter::paintBody (juce::Graphics& g, const View& v, juce:
         g.fillRoundedRectangle (box, 8.0f);
         const float px = ax + 29.0f, py = ay + 29.0f;
         g.setGradientFill (juce::ColourGradient (lightBlue, px, py - 17.0f, deepBlue, px, py + 17.0f, false));
-        const float bars[5][4] = { { -16.0f, -6.5f, 3.8f, 13.0f },
-                                   { -8.0f, -12.0f, 3.8f, 24.0f },
-                                   { 0.0f, -17.0f, 3.8f, 34.0f },
-                                   { 8.0f, -10.0f, 3.8f, 20.0f },
-                                   { 16.0f, -5.5f, 3.8f, 11.0f } };
+        const float bars[5][4] = {{-16.0f, -6.5f, 3.8f, 13.0f},
+                                  {-8.0f, -12.0f, 3.8f, 24.0f},
+                                  {0.0f, -17.0f, 3.8f, 34.0f},
+                                  {8.0f, -10.0f, 3.8f, 20.0f},
+                                  {16.0f, -5.5f, 3.8f, 11.0f}};
         for (const auto& b : bars)
             g.fillRoundedRectangle (px + b[0], py + b[1], b[2], b[3], 1.9f);
     }
@@ -155,14 +157,14 @@ void AnalysisProgressPainter::paintBody (juce::Graphics& g, const View& v, juce:
                 truncated (tx, y + 55.0f, tw, 14.0f), juce::Justification::centredLeft, true);
 
     // The progress bar's empty track.
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1f));
-    fillRounded (g, { x + 53.0f, y + 82.0f, cw - 67.0f, 4.0f }, 2.0f);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x1f));
+    fillRounded (g, {x + 53.0f, y + 82.0f, cw - 67.0f, 4.0f}, 2.0f);
 }
 
 void AnalysisProgressPainter::paintLive (juce::Graphics& g, const View& v, juce::Rectangle<float> card)
 {
     const float x = card.getX(), y = card.getY(), cw = card.getWidth();
-    if (! (cw > 0.0f))
+    if (!(cw > 0.0f))
         return;
     const double T = std::fmod (v.seconds, 1000.0);
 
@@ -178,8 +180,8 @@ void AnalysisProgressPainter::paintLive (juce::Graphics& g, const View& v, juce:
     {
         double ph = 0.65 * T - 0.16 * k;
         ph -= std::floor (ph);
-        const float h = (float) ((0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * ph)) * 18.0 + 4.5);
-        const float bx = x + cw - 46.0f + 6.2f * (float) k;
+        const float h = (float)((0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * ph)) * 18.0 + 4.5);
+        const float bx = x + cw - 46.0f + 6.2f * (float)k;
         g.setGradientFill (juce::ColourGradient (lightBlue, bx, y + 53.0f - h, deepBlue, bx, y + 53.0f, false));
         g.fillRoundedRectangle (bx, y + 53.0f - h, 2.8f, h, 1.4f);
     }
@@ -203,12 +205,12 @@ void AnalysisProgressPainter::paintProgressLine (juce::Graphics& g, const View& 
     if (const float fw = tamril::editor::analysisBarFill (v.analysisProgress, v.shownProgress, track); fw >= 0.0f)
     {
         g.setGradientFill (juce::ColourGradient (lightBlue, x + 53.0f, b, deepBlue, x + 53.0f + fw, b, false));
-        fillRounded (g, { x + 53.0f, b, fw, 4.0f }, 2.0f);
+        fillRounded (g, {x + 53.0f, b, fw, 4.0f}, 2.0f);
         float kx = x + 53.0f + fw - 2.0f;
         if (kx < x + 53.0f)
             kx = x + 53.0f;
         kx = juce::jmin (kx, x + 53.0f + track - 4.0f);
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x99));
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8)0x99));
         g.fillRect (kx + 0.5f, b + 0.5f, 4.0f, 4.0f);
         g.setColour (juce::Colours::white);
         g.fillRoundedRectangle (kx, b, 4.0f, 4.0f, 1.0f);
@@ -231,13 +233,13 @@ void drawPulsingCirclesLoader (juce::Graphics& g, float cx, float cy, double t, 
     };
     for (int i = 0; i < 5; ++i)
     {
-        const float xi = cx + (float) (i - 2) * 23.0f * s;
-        const float m = (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * wrap (t - 0.12 * i) / 1.1));
+        const float xi = cx + (float)(i - 2) * 23.0f * s;
+        const float m = (float)(0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * wrap (t - 0.12 * i) / 1.1));
 
         const double q = wrap (t - (0.12 * i + 0.15)) / 1.1;
         if (q <= 0.65)
         {
-            const float u = (float) (1.0 - q / 0.65);
+            const float u = (float)(1.0 - q / 0.65);
             if (0.85f * u > 0.02f)
             {
                 const float radius = ((1.0f - u * u) * 7.5f + 6.0f) * s;

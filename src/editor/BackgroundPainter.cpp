@@ -5,7 +5,10 @@
 
 namespace
 {
-juce::Colour withAlphaByte (juce::Colour c, juce::uint8 alpha) { return c.withAlpha (alpha); }
+juce::Colour withAlphaByte (juce::Colour c, juce::uint8 alpha)
+{
+    return c.withAlpha (alpha);
+}
 
 // An orb is a faint blob hundreds of pixels across whose brightness falls
 // by about a tenth of a colour level per pixel: moving its centre or edge by
@@ -50,14 +53,14 @@ bool ambientOrbsLookAlike (float width, float height, float clockA, float energy
 
 juce::Colour BackgroundPainter::ambientOrbColour (int index)
 {
-    static const juce::uint32 colours[] = { 0xff45a29e, 0xff66fcf1, 0xffd4af37, 0xffb0c4de };
+    static const juce::uint32 colours[] = {0xff45a29e, 0xff66fcf1, 0xffd4af37, 0xffb0c4de};
     return juce::Colour (colours[juce::jlimit (0, 3, index)]);
 }
 
 const juce::Image& BackgroundPainter::getOrbSprite (int index, juce::Colour colour)
 {
-    auto& sprite = orbImages[(size_t) index];
-    auto& key = orbColourKeys[(size_t) index];
+    auto& sprite = orbImages[(size_t)index];
+    auto& key = orbColourKeys[(size_t)index];
     if (sprite.isValid() && key == colour)
         return sprite;
 
@@ -77,7 +80,7 @@ const juce::Image& BackgroundPainter::getOrbSprite (int index, juce::Colour colo
 
 const juce::Image& BackgroundPainter::getVignette (float width, float height)
 {
-    const int w = juce::jmax (1, (int) width), h = juce::jmax (1, (int) height);
+    const int w = juce::jmax (1, (int)width), h = juce::jmax (1, (int)height);
     if (vignetteCache.isValid() && vignetteCache.getWidth() == w && vignetteCache.getHeight() == h)
         return vignetteCache;
 
@@ -85,7 +88,7 @@ const juce::Image& BackgroundPainter::getVignette (float width, float height)
     ++imagesMade;
     juce::Graphics g (vignetteCache);
     const float cx = width / 2.0f, cy = height / 2.0f;
-    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, cx, cy, juce::Colours::black.withAlpha ((juce::uint8) 0x99), cx,
+    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, cx, cy, juce::Colours::black.withAlpha ((juce::uint8)0x99), cx,
                                              cy - 0.65f * height, true));
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, width, height));
     ++vignetteBuilds;
@@ -102,7 +105,7 @@ void BackgroundPainter::paintOrbs (juce::Graphics& g, const Scene& scene)
         juce::Colour colour;
         if (scene.meterMode)
         {
-            const auto& m = scene.meters[(size_t) i];
+            const auto& m = scene.meters[(size_t)i];
             orb = tamril::editor::meterOrb (m.bounds.getX(), m.bounds.getY(), m.bounds.getWidth(), m.bounds.getHeight(), m.level);
             colour = m.colour;
         }
@@ -112,7 +115,7 @@ void BackgroundPainter::paintOrbs (juce::Graphics& g, const Scene& scene)
             colour = ambientOrbColour (i);
         }
         const auto& sprite = getOrbSprite (i, colour);
-        if (! (orb.radius > 0.0f))
+        if (!(orb.radius > 0.0f))
             continue;
 
         // A soft ellipse 2r sx wide and 2r sy high, tilted by -0.25 rad. The
@@ -135,7 +138,7 @@ void BackgroundPainter::paintVignette (juce::Graphics& g, float width, float hei
 
 void BackgroundPainter::paintStars (juce::Graphics& g, const Scene& scene)
 {
-    if (! scene.starfield || scene.stars == nullptr)
+    if (!scene.starfield || scene.stars == nullptr)
         return;
     const float L = scene.meterMode ? scene.meterMean : 0.0f;
     for (const auto& star : *scene.stars)
@@ -167,18 +170,18 @@ bool BackgroundPainter::LayerKey::operator== (const LayerKey& o) const
                 return false;
         return true;
     };
-    if (! (width == o.width && height == o.height && scaleKey == o.scaleKey && baseKey == o.baseKey && meterMode == o.meterMode))
+    if (!(width == o.width && height == o.height && scaleKey == o.scaleKey && baseKey == o.baseKey && meterMode == o.meterMode))
         return false;
     if (meterMode)
         return sameMeters();
-    return ambientOrbsLookAlike ((float) width, (float) height, clock, energy, o.clock, o.energy);
+    return ambientOrbsLookAlike ((float)width, (float)height, clock, energy, o.clock, o.energy);
 }
 
 BackgroundPainter::LayerKey BackgroundPainter::keyFor (const Scene& scene, int baseKey, float pixelScale)
 {
     LayerKey k;
-    k.width = (int) scene.width;
-    k.height = (int) scene.height;
+    k.width = (int)scene.width;
+    k.height = (int)scene.height;
     k.scaleKey = juce::roundToInt (100.0f * pixelScale);
     k.baseKey = baseKey;
     k.clock = scene.clock;
@@ -199,9 +202,9 @@ bool BackgroundPainter::layerHolds (const Scene& scene, int baseKey, float pixel
 
 bool BackgroundPainter::PictureKey::operator== (const PictureKey& o) const
 {
-    if (! (layerRender == o.layerRender && overlayRender == o.overlayRender && starfield == o.starfield))
+    if (!(layerRender == o.layerRender && overlayRender == o.overlayRender && starfield == o.starfield))
         return false;
-    if (! starfield)
+    if (!starfield)
         return true;
     return clock == o.clock && meterMean == o.meterMean && meterMode == o.meterMode && stars == o.stars && numStars == o.numStars;
 }
@@ -211,15 +214,15 @@ void BackgroundPainter::paintLayer (juce::Graphics& g, const Scene& scene, int b
 {
     const float scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     const auto key = keyFor (scene, baseKey, scale);
-    if (! layerCache.isValid() || ! (key == layerKey))
+    if (!layerCache.isValid() || !(key == layerKey))
     {
         renderLayer (scene, scale, paintBase);
         layerKey = key;
         ++layerRenders;
     }
 
-    const OverlayKey wanted { overlay, layerCache.getWidth(), layerCache.getHeight(), (bool) paintOverlay };
-    if (! (wanted == overlayKey))
+    const OverlayKey wanted{overlay, layerCache.getWidth(), layerCache.getHeight(), (bool)paintOverlay};
+    if (!(wanted == overlayKey))
     {
         renderOverlay (scale, paintOverlay);
         overlayKey = wanted;
@@ -235,7 +238,7 @@ void BackgroundPainter::paintLayer (juce::Graphics& g, const Scene& scene, int b
     picture.starfield = scene.starfield && scene.stars != nullptr;
     picture.stars = scene.stars;
     picture.numStars = scene.stars != nullptr ? scene.stars->size() : 0;
-    if (! pictureCache.isValid() || ! (picture == pictureKey))
+    if (!pictureCache.isValid() || !(picture == pictureKey))
     {
         renderPicture (scene, scale);
         pictureKey = picture;
@@ -252,13 +255,13 @@ void BackgroundPainter::paintLayer (juce::Graphics& g, const Scene& scene, int b
 // The overlay at the layer's size; without one there is no image.
 void BackgroundPainter::renderOverlay (float scale, const std::function<void (juce::Graphics&)>& paintOverlay)
 {
-    if (! paintOverlay)
+    if (!paintOverlay)
     {
         overlayCache = {};
         return;
     }
     const int w = layerCache.getWidth(), h = layerCache.getHeight();
-    if (! overlayCache.isValid() || overlayCache.getWidth() != w || overlayCache.getHeight() != h)
+    if (!overlayCache.isValid() || overlayCache.getWidth() != w || overlayCache.getHeight() != h)
     {
         overlayCache = juce::Image (juce::Image::ARGB, w, h, true);
         ++imagesMade;
@@ -277,7 +280,7 @@ void BackgroundPainter::renderOverlay (float scale, const std::function<void (ju
 void BackgroundPainter::renderUnder()
 {
     const int w = layerCache.getWidth(), h = layerCache.getHeight();
-    if (! underCache.isValid() || underCache.getWidth() != w || underCache.getHeight() != h)
+    if (!underCache.isValid() || underCache.getWidth() != w || underCache.getHeight() != h)
     {
         underCache = juce::Image (juce::Image::RGB, w, h, false);
         ++imagesMade;
@@ -285,7 +288,7 @@ void BackgroundPainter::renderUnder()
     const juce::Image::BitmapData src (layerCache, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData over (overlayCache, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData dst (underCache, juce::Image::BitmapData::writeOnly);
-    const auto bytes = (size_t) (w * src.pixelStride);
+    const auto bytes = (size_t)(w * src.pixelStride);
     for (int y = 0; y < h; ++y)
     {
         auto* out = dst.getLinePointer (y);
@@ -307,12 +310,12 @@ void BackgroundPainter::renderPicture (const Scene& scene, float scale)
     if (overlaid && underKey != std::make_pair (layerRenders, overlayRenders))
     {
         renderUnder();
-        underKey = { layerRenders, overlayRenders };
+        underKey = {layerRenders, overlayRenders};
     }
     const auto& under = overlaid ? underCache : layerCache;
 
     const int w = under.getWidth(), h = under.getHeight();
-    if (! pictureCache.isValid() || pictureCache.getWidth() != w || pictureCache.getHeight() != h)
+    if (!pictureCache.isValid() || pictureCache.getWidth() != w || pictureCache.getHeight() != h)
     {
         pictureCache = juce::Image (juce::Image::RGB, w, h, false);
         ++imagesMade;
@@ -320,7 +323,7 @@ void BackgroundPainter::renderPicture (const Scene& scene, float scale)
     {
         const juce::Image::BitmapData src (under, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData dst (pictureCache, juce::Image::BitmapData::writeOnly);
-        const auto bytes = (size_t) (w * src.pixelStride);
+        const auto bytes = (size_t)(w * src.pixelStride);
         for (int y = 0; y < h; ++y)
             std::memcpy (dst.getLinePointer (y), src.getLinePointer (y), bytes);
     }
@@ -335,7 +338,7 @@ void BackgroundPainter::renderPicture (const Scene& scene, float scale)
 void BackgroundPainter::renderLayer (const Scene& scene, float scale, const std::function<void (juce::Graphics&)>& paintBase)
 {
     const int w = juce::jmax (1, juce::roundToInt (scene.width * scale)), h = juce::jmax (1, juce::roundToInt (scene.height * scale));
-    if (! layerCache.isValid() || layerCache.getWidth() != w || layerCache.getHeight() != h)
+    if (!layerCache.isValid() || layerCache.getWidth() != w || layerCache.getHeight() != h)
     {
         layerCache = juce::Image (juce::Image::RGB, w, h, false);
         ++imagesMade;
@@ -343,7 +346,7 @@ void BackgroundPainter::renderLayer (const Scene& scene, float scale, const std:
 
     // The soft part, at kSoftDownscale (see there).
     const int sw = (w + kSoftDownscale - 1) / kSoftDownscale, sh = (h + kSoftDownscale - 1) / kSoftDownscale;
-    if (! softLayer.isValid() || softLayer.getWidth() != sw || softLayer.getHeight() != sh)
+    if (!softLayer.isValid() || softLayer.getWidth() != sw || softLayer.getHeight() != sh)
     {
         softLayer = juce::Image (juce::Image::RGB, sw, sh, false);
         ++imagesMade;
@@ -357,7 +360,7 @@ void BackgroundPainter::renderLayer (const Scene& scene, float scale, const std:
     };
     {
         juce::Graphics sg (softLayer);
-        sg.addTransform (juce::AffineTransform::scale (scale / (float) kSoftDownscale));
+        sg.addTransform (juce::AffineTransform::scale (scale / (float)kSoftDownscale));
         paintSoft (sg);
     }
 
@@ -369,11 +372,10 @@ void BackgroundPainter::renderLayer (const Scene& scene, float scale, const std:
     // down to where the stretch no longer blends its edge in.
     {
         const juce::Graphics::ScopedSaveState saved (lg);
-        lg.reduceClipRegion (0, 0, w, juce::roundToInt ((float) kSharpRows * scale));
+        lg.reduceClipRegion (0, 0, w, juce::roundToInt ((float)kSharpRows * scale));
         lg.addTransform (juce::AffineTransform::scale (scale));
         paintSoft (lg);
     }
-
 }
 
 // Stretches softLayer over layerCache with bilinear weights, each output
@@ -390,9 +392,9 @@ void BackgroundPainter::upscaleSoftLayer()
     // 256) of the upper one.
     auto weights = [] (int i, int size)
     {
-        const float u = ((float) i + 0.5f) / (float) kSoftDownscale - 0.5f;
-        int lower = (int) std::floor (u);
-        int weight = juce::roundToInt ((u - (float) lower) * 256.0f);
+        const float u = ((float)i + 0.5f) / (float)kSoftDownscale - 0.5f;
+        int lower = (int)std::floor (u);
+        int weight = juce::roundToInt ((u - (float)lower) * 256.0f);
         if (lower < 0)
         {
             lower = 0;
@@ -406,24 +408,24 @@ void BackgroundPainter::upscaleSoftLayer()
         return std::pair<int, int> (lower, weight);
     };
 
-    columnLower.resize ((size_t) w);
-    columnWeight.resize ((size_t) w);
+    columnLower.resize ((size_t)w);
+    columnWeight.resize ((size_t)w);
     for (int x = 0; x < w; ++x)
-        std::tie (columnLower[(size_t) x], columnWeight[(size_t) x]) = weights (x, sw);
+        std::tie (columnLower[(size_t)x], columnWeight[(size_t)x]) = weights (x, sw);
 
     // One source row stretched across, in 1/256 steps.
-    rowAbove.resize ((size_t) (w * channels));
-    rowBelow.resize ((size_t) (w * channels));
+    rowAbove.resize ((size_t)(w * channels));
+    rowBelow.resize ((size_t)(w * channels));
     auto stretchRow = [&] (int sy, std::vector<int>& out)
     {
         const auto* line = src.getLinePointer (sy);
         for (int x = 0; x < w; ++x)
         {
-            const int x0 = columnLower[(size_t) x], x1 = juce::jmin (x0 + 1, sw - 1), wx = columnWeight[(size_t) x];
+            const int x0 = columnLower[(size_t)x], x1 = juce::jmin (x0 + 1, sw - 1), wx = columnWeight[(size_t)x];
             const auto* a = line + x0 * src.pixelStride;
             const auto* b = line + x1 * src.pixelStride;
             for (int c = 0; c < channels; ++c)
-                out[(size_t) (x * channels + c)] = (int) a[c] * 256 + ((int) b[c] - (int) a[c]) * wx;
+                out[(size_t)(x * channels + c)] = (int)a[c] * 256 + ((int)b[c] - (int)a[c]) * wx;
         }
     };
 
@@ -472,31 +474,31 @@ void BackgroundPainter::upscaleSoftLayer()
 const juce::Image& BackgroundPainter::getStarSprite (int sizeIndex, int phaseX, int phaseY)
 {
     const int phases = starPhases * starPhases;
-    const auto first = (size_t) sizeIndex * (size_t) phases;
+    const auto first = (size_t)sizeIndex * (size_t)phases;
     if (starSprites.size() <= first)
-        starSprites.resize (first + (size_t) phases);
-    if (! starSprites[first].isValid())
+        starSprites.resize (first + (size_t)phases);
+    if (!starSprites[first].isValid())
     {
         // White discs of the size at every offset inside their pixel, made
         // together so that a moving star never asks for a new one.
-        const float d = (float) sizeIndex / (float) starSizeSteps;
-        const int side = (int) std::ceil (d + 1.0f) + 1;
+        const float d = (float)sizeIndex / (float)starSizeSteps;
+        const int side = (int)std::ceil (d + 1.0f) + 1;
         for (int i = 0; i < phases; ++i)
         {
-            auto& sprite = starSprites[first + (size_t) i];
+            auto& sprite = starSprites[first + (size_t)i];
             sprite = juce::Image (juce::Image::ARGB, side, side, true);
             juce::Graphics sg (sprite);
             sg.setColour (juce::Colours::white);
-            sg.fillEllipse ((float) (i % starPhases) / (float) starPhases, (float) (i / starPhases) / (float) starPhases, d, d);
+            sg.fillEllipse ((float)(i % starPhases) / (float)starPhases, (float)(i / starPhases) / (float)starPhases, d, d);
         }
         ++imagesMade;
     }
-    return starSprites[first + (size_t) (phaseY * starPhases + phaseX)];
+    return starSprites[first + (size_t)(phaseY * starPhases + phaseX)];
 }
 
 void BackgroundPainter::drawStarDisc (juce::Image::BitmapData& picture, float x, float y, float diameter, float alpha)
 {
-    if (! (diameter > 0.0f) || alpha <= 0.0f)
+    if (!(diameter > 0.0f) || alpha <= 0.0f)
         return;
     // The opacity as a colour's alpha byte; a disc whose byte is 0 draws
     // nothing.
@@ -505,10 +507,10 @@ void BackgroundPainter::drawStarDisc (juce::Image::BitmapData& picture, float x,
         return;
     // Positions in quarter pixels and sizes in tenths: no eye tells the
     // difference from the exact disc.
-    const int sizeIndex = juce::jmax (1, juce::roundToInt (diameter * (float) starSizeSteps));
+    const int sizeIndex = juce::jmax (1, juce::roundToInt (diameter * (float)starSizeSteps));
     const float fx = std::floor (x), fy = std::floor (y);
-    const int px = juce::jlimit (0, starPhases - 1, (int) ((x - fx) * (float) starPhases));
-    const int py = juce::jlimit (0, starPhases - 1, (int) ((y - fy) * (float) starPhases));
+    const int px = juce::jlimit (0, starPhases - 1, (int)((x - fx) * (float)starPhases));
+    const int py = juce::jlimit (0, starPhases - 1, (int)((y - fy) * (float)starPhases));
     const auto& sprite = getStarSprite (sizeIndex, px, py);
 
     // The part of the sprite inside the picture, blended pixel by pixel the
@@ -538,7 +540,7 @@ void BackgroundPainter::drawStarDisc (juce::Image::BitmapData& picture, float x,
 
 void BackgroundPainter::paintStarSprites (juce::Image::BitmapData& picture, const Scene& scene, float scale, const juce::Image* overlay)
 {
-    if (! scene.starfield || scene.stars == nullptr)
+    if (!scene.starfield || scene.stars == nullptr)
         return;
     const float L = scene.meterMode ? scene.meterMean : 0.0f;
     const juce::Rectangle<float> clip ((float)picture.width, (float)picture.height);
@@ -554,8 +556,8 @@ void BackgroundPainter::paintStarSprites (juce::Image::BitmapData& picture, cons
     {
         if (cover == nullptr)
             return 1.0f;
-        const int px = juce::jlimit (0, cover->width - 1, (int) x), py = juce::jlimit (0, cover->height - 1, (int) y);
-        return 1.0f - (float) cover->getPixelColour (px, py).getAlpha() / 255.0f;
+        const int px = juce::jlimit (0, cover->width - 1, (int)x), py = juce::jlimit (0, cover->height - 1, (int)y);
+        return 1.0f - (float)cover->getPixelColour (px, py).getAlpha() / 255.0f;
     };
 
     for (const auto& star : *scene.stars)
@@ -564,7 +566,7 @@ void BackgroundPainter::paintStarSprites (juce::Image::BitmapData& picture, cons
                                                      scene.clock);
         const float b = juce::jlimit (0.0f, 1.0f, star.brightness + 0.2f * L);
         const float r = star.size * (1.0f + 0.5f * L);
-        if (! clip.intersects (juce::Rectangle<float> ((p.x - r) * scale, (p.y - r) * scale, 3.0f * r * scale + 2.0f, 3.0f * r * scale + 2.0f)))
+        if (!clip.intersects (juce::Rectangle<float> ((p.x - r) * scale, (p.y - r) * scale, 3.0f * r * scale + 2.0f, 3.0f * r * scale + 2.0f)))
             continue;
         const float shown = through ((p.x + 0.5f * r) * scale, (p.y + 0.5f * r) * scale);
         if (shown < 0.01f)

@@ -31,7 +31,7 @@ public:
         float clock = 0.0f;  // the ambient clock
         float energy = 0.0f; // 0..1, grows while analysing
         bool meterMode = false;
-        std::array<MeterOrb, 4> meters {};
+        std::array<MeterOrb, 4> meters{};
         float meterMean = 0.0f; // brightens and swells the stars with the music
         bool starfield = true;
         const std::vector<Star>* stars = nullptr;
@@ -67,7 +67,7 @@ public:
 
     juce::Image layerCache, overlayCache, underCache, pictureCache;
     std::array<juce::Image, 4> orbImages;
-    std::array<juce::Colour, 4> orbColourKeys {};
+    std::array<juce::Colour, 4> orbColourKeys{};
     juce::Image vignetteCache;
 
     // How often each cache was rendered, and how many images the painter
@@ -94,14 +94,14 @@ private:
 
     juce::Image softLayer;
     std::vector<int> columnLower, columnWeight, rowAbove, rowBelow; // the upscale's working rows
-    std::vector<juce::Image> starSprites; // by size index, then phase
+    std::vector<juce::Image> starSprites;                           // by size index, then phase
 
     struct LayerKey
     {
         int width = -1, height = -1, scaleKey = 0, baseKey = 0;
         float clock = 0.0f, energy = 0.0f, meterMean = 0.0f;
         bool meterMode = false, starfield = false;
-        std::array<MeterOrb, 4> meters {};
+        std::array<MeterOrb, 4> meters{};
         const std::vector<Star>* stars = nullptr;
         size_t numStars = 0;
         bool operator== (const LayerKey&) const;
@@ -131,7 +131,7 @@ private:
         bool operator== (const PictureKey&) const;
     };
     OverlayKey overlayKey;
-    std::pair<int, int> underKey { -1, -1 }; // layer and overlay render
+    std::pair<int, int> underKey{-1, -1}; // layer and overlay render
     PictureKey pictureKey;
     void renderOverlay (float scale, const std::function<void (juce::Graphics&)>& paintOverlay);
     void renderUnder();

@@ -13,7 +13,7 @@ std::vector<BeatGridMark> beatGridMarks (const juce::Array<double>& beatTimes, d
 {
     std::vector<BeatGridMark> marks;
     const double span = visibleEnd - visibleStart;
-    if (! (span > 0.0))
+    if (!(span > 0.0))
         return marks;
 
     const int n = beatTimes.size();
@@ -37,7 +37,7 @@ std::vector<BeatGridMark> beatGridMarks (const juce::Array<double>& beatTimes, d
         BeatGridMark mark;
         mark.index = i;
         mark.time = t;
-        mark.x = (float) (areaX + areaWidth * (t - visibleStart) / span);
+        mark.x = (float)(areaX + areaWidth * (t - visibleStart) / span);
         mark.beatPixels = length * pxPerSec;
 
         if (i % 4 != 0)

@@ -17,11 +17,11 @@ struct BeatGridMark
     };
 
     Kind kind = Kind::beat;
-    int index = 0;        // into the beat times
-    double time = 0.0;    // seconds
-    float x = 0.0f;       // in the waveform area
+    int index = 0;     // into the beat times
+    double time = 0.0; // seconds
+    float x = 0.0f;    // in the waveform area
     double beatPixels = 0.0;
-    juce::String label;   // ".2" .. ".4" for a beat, the bar number for a bar
+    juce::String label;        // ".2" .. ".4" for a beat, the bar number for a bar
     bool showsBeatOne = false; // a bar wide enough for ".1" after its number
 };
 

@@ -24,12 +24,12 @@ using namespace tamril::drums;
 constexpr const char* kIconGrey = "#9AA0A6";
 constexpr const char* kIconCyan = "#66FCF1";
 
-const std::initializer_list<const char*> kUndoPaths { "M9 14 4 9l5-5", "M4 9h10.5a5.5 5.5 0 0 1 5.5 5.5a5.5 5.5 0 0 1-5.5 5.5H11" };
-const std::initializer_list<const char*> kRedoPaths { "m15 14 5-5-5-5", "M20 9H9.5A5.5 5.5 0 0 0 4 14.5A5.5 5.5 0 0 0 9.5 20H13" };
-const std::initializer_list<const char*> kDownloadPaths { "M12 17V3", "m6 11 6 6 6-6", "M19 21H5" };
-const std::initializer_list<const char*> kExportPaths { "M3 5v14", "M21 12H7", "m15 18 6-6-6-6" };
-const std::initializer_list<const char*> kLeftArrowPaths { "M6 8L2 12L6 16", "M2 12H22" };
-const std::initializer_list<const char*> kRightArrowPaths { "M18 8L22 12L18 16", "M2 12H22" };
+const std::initializer_list<const char*> kUndoPaths{"M9 14 4 9l5-5", "M4 9h10.5a5.5 5.5 0 0 1 5.5 5.5a5.5 5.5 0 0 1-5.5 5.5H11"};
+const std::initializer_list<const char*> kRedoPaths{"m15 14 5-5-5-5", "M20 9H9.5A5.5 5.5 0 0 0 4 14.5A5.5 5.5 0 0 0 9.5 20H13"};
+const std::initializer_list<const char*> kDownloadPaths{"M12 17V3", "m6 11 6 6 6-6", "M19 21H5"};
+const std::initializer_list<const char*> kExportPaths{"M3 5v14", "M21 12H7", "m15 18 6-6-6-6"};
+const std::initializer_list<const char*> kLeftArrowPaths{"M6 8L2 12L6 16", "M2 12H22"};
+const std::initializer_list<const char*> kRightArrowPaths{"M18 8L22 12L18 16", "M2 12H22"};
 
 juce::String iconSvg (std::initializer_list<const char*> paths, const char* stroke)
 {
@@ -114,13 +114,16 @@ void VexlorAudioProcessorEditor::configureControls()
     //    buttons, the knob bubbles, the panel titles and the overview bar.
     drumEditor.onPatternsExtracted = [this] (const std::vector<DrumEditorComponent::ArchetypePattern>& patterns)
     { handlePatternsExtracted (patterns); };
-    patternPrevButton.onClick = [this] { showPreviousPattern(); };
-    patternNextButton.onClick = [this] { showNextPattern(); };
-    sequencerPlayButton.onClick = [this] { toggleSequencerPreview(); };
+    patternPrevButton.onClick = [this]
+    { showPreviousPattern(); };
+    patternNextButton.onClick = [this]
+    { showNextPattern(); };
+    sequencerPlayButton.onClick = [this]
+    { toggleSequencerPreview(); };
     looks->rotaryKnobLF.setColour (juce::BubbleComponent::backgroundColourId, juce::Colour (0xdd080a0e));
     looks->rotaryKnobLF.setColour (juce::BubbleComponent::outlineColourId, juce::Colour (0x22ffffff));
 
-    for (auto* label : { &patternsTitleLabel, &bestSamplesTitleLabel })
+    for (auto* label : {&patternsTitleLabel, &bestSamplesTitleLabel})
     {
         label->setFont (juce::FontOptions ("Arial", 14.0f, juce::Font::bold));
         label->setJustificationType (juce::Justification::centred);
@@ -132,7 +135,8 @@ void VexlorAudioProcessorEditor::configureControls()
 
     extractorOverviewBar.showLabelColumn = false;
     addChildComponent (extractorOverviewBar);
-    extractorOverviewBar.onViewRangeChanged = [this] (double start, double end) { setExtractorViewRange (start, end); };
+    extractorOverviewBar.onViewRangeChanged = [this] (double start, double end)
+    { setExtractorViewRange (start, end); };
     extractorOverviewBar.onDragStart = [this]
     {
         extractorOverviewDragging = true;
@@ -155,7 +159,8 @@ void VexlorAudioProcessorEditor::configureControls()
     addChildComponent (bpmCaptionLabel);
 
     bpmBox.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-    bpmBox.onValueChange = [this] { handleBpmBoxEdited(); };
+    bpmBox.onValueChange = [this]
+    { handleBpmBoxEdited(); };
     addChildComponent (bpmBox);
 
     styleScreen (averageBpmLabel, "---", looks->digitalScreenLF, 16.0f);
@@ -163,7 +168,8 @@ void VexlorAudioProcessorEditor::configureControls()
 
     matchBpmButton.setTooltip ("Match Fixed BPM to Dynamic Average");
     makeDarkButton (matchBpmButton, juce::Colour (0xffff4c4c));
-    matchBpmButton.onClick = [this] { handleMatchBpmClicked(); };
+    matchBpmButton.onClick = [this]
+    { handleMatchBpmClicked(); };
     addChildComponent (matchBpmButton);
 
     dynamicGridButton.setButtonText ("DYNAMIC GRID");
@@ -171,7 +177,8 @@ void VexlorAudioProcessorEditor::configureControls()
     dynamicGridButton.setToggleState (false, juce::dontSendNotification);
     dynamicGridButton.setLookAndFeel (&looks->squareButtonLF);
     dynamicGridButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1a1c23));
-    dynamicGridButton.onClick = [this] { handleDynamicGridClicked(); };
+    dynamicGridButton.onClick = [this]
+    { handleDynamicGridClicked(); };
     addChildComponent (dynamicGridButton);
 
     bpmDebugButton.setTooltip ("Open Dynamic BPM Measure-by-Measure Debug Window");
@@ -179,49 +186,60 @@ void VexlorAudioProcessorEditor::configureControls()
     bpmDebugButton.setToggleState (false, juce::dontSendNotification);
     bpmDebugButton.setLookAndFeel (&looks->squareButtonLF);
     bpmDebugButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff1a1c23));
-    bpmDebugButton.onClick = [this] { handleBpmDebugClicked(); };
+    bpmDebugButton.onClick = [this]
+    { handleBpmDebugClicked(); };
     addChildComponent (bpmDebugButton);
 
     resetGridButton.setTooltip ("Reset grid using detected tempo");
     resetGridButton.setLookAndFeel (&looks->resetGridButtonLF);
     makeDarkButton (resetGridButton);
-    resetGridButton.onClick = [this] { handleResetGridClicked(); };
+    resetGridButton.onClick = [this]
+    { handleResetGridClicked(); };
     addChildComponent (resetGridButton);
 
     resetAllButton.setTooltip ("Reset all samples and extractor settings");
     resetAllButton.setLookAndFeel (&looks->resetGridButtonLF);
     makeDarkButton (resetAllButton);
-    resetAllButton.onClick = [this] { sampleExtractor.resetAllToDefaultState (true); };
+    resetAllButton.onClick = [this]
+    { sampleExtractor.resetAllToDefaultState (true); };
     addChildComponent (resetAllButton);
 
     reanalyzeSamplesButton.setTooltip ("Re-run sample analysis");
     reanalyzeSamplesButton.setLookAndFeel (&looks->rerunAnalysisButtonLF);
     makeDarkButton (reanalyzeSamplesButton);
-    reanalyzeSamplesButton.onClick = [this] { handleReanalyzeSamplesClicked(); };
+    reanalyzeSamplesButton.onClick = [this]
+    { handleReanalyzeSamplesClicked(); };
     addChildComponent (reanalyzeSamplesButton);
 
     // The tempo tapper opens on a popup-menu click of the tempo box or the
     // metronome button, anchored on what was clicked.
-    bpmBox.onRightClick = [this] { showTempoTapper (bpmBox); };
-    metronomeButton.onRightClick = [this] { showTempoTapper (metronomeButton); };
+    bpmBox.onRightClick = [this]
+    { showTempoTapper (bpmBox); };
+    metronomeButton.onRightClick = [this]
+    { showTempoTapper (metronomeButton); };
 
     // Start-page buttons: transparent, over the cards the editor paints.
     //    Hovering or pressing one repaints the card's glow.
-    for (auto* card : { &importCardButton, &fullMixCardButton, &drumOnlyCardButton, &startAnalysisButton })
+    for (auto* card : {&importCardButton, &fullMixCardButton, &drumOnlyCardButton, &startAnalysisButton})
     {
         card->setButtonText ({});
         card->setAlpha (0.0f);
         const auto variant = card == &importCardButton ? StartCardPainter::Variant::pill : StartCardPainter::Variant::card;
-        card->onStateChange = [this, card, variant] { repaint (cardPaintArea (*card, variant)); };
+        card->onStateChange = [this, card, variant]
+        { repaint (cardPaintArea (*card, variant)); };
         addChildComponent (card);
     }
-    importCardButton.onClick = [this] { openFileBrowser(); };
-    fullMixCardButton.onClick = [this] { chooseAnalysisMode ("FULL_MIX"); };
-    drumOnlyCardButton.onClick = [this] { chooseAnalysisMode ("DRUMS_ONLY"); };
-    startAnalysisButton.onClick = [this] { sendToAIEngine(); };
+    importCardButton.onClick = [this]
+    { openFileBrowser(); };
+    fullMixCardButton.onClick = [this]
+    { chooseAnalysisMode ("FULL_MIX"); };
+    drumOnlyCardButton.onClick = [this]
+    { chooseAnalysisMode ("DRUMS_ONLY"); };
+    startAnalysisButton.onClick = [this]
+    { sendToAIEngine(); };
 
     // Header menu bar (its click handlers come last, after the overlays).
-    for (auto* b : { &fileMenuButton, &settingsMenuButton, &libraryMenuButton, &helpMenuButton, &aboutMenuButton })
+    for (auto* b : {&fileMenuButton, &settingsMenuButton, &libraryMenuButton, &helpMenuButton, &aboutMenuButton})
     {
         b->setLookAndFeel (&looks->menuBarButtonLF);
         addAndMakeVisible (b);
@@ -234,11 +252,15 @@ void VexlorAudioProcessorEditor::configureControls()
     adoptChildControls();
 
     // Transport.
-    playButton.onClick = [this] { handlePlayClicked(); };
-    stopButton.onClick = [this] { handleStopClicked(); };
-    repeatButton.onClick = [this] { handleRepeatClicked(); };
-    metronomeButton.onClick = [this] { handleMetronomeClicked(); };
-    for (auto* b : { &playButton, &stopButton, &repeatButton, &metronomeButton })
+    playButton.onClick = [this]
+    { handlePlayClicked(); };
+    stopButton.onClick = [this]
+    { handleStopClicked(); };
+    repeatButton.onClick = [this]
+    { handleRepeatClicked(); };
+    metronomeButton.onClick = [this]
+    { handleMetronomeClicked(); };
+    for (auto* b : {&playButton, &stopButton, &repeatButton, &metronomeButton})
         addChildComponent (b);
 
     // Metronome volume: its start value is set before its handler exists,
@@ -249,7 +271,8 @@ void VexlorAudioProcessorEditor::configureControls()
     metronomeVolumeSlider.setValue (1.7, juce::sendNotificationSync);
     metronomeVolumeSlider.setColour (juce::Slider::trackColourId, juce::Colour (0xff45a29e));
     metronomeVolumeSlider.setColour (juce::Slider::backgroundColourId, juce::Colour (0xff12141a));
-    metronomeVolumeSlider.onValueChange = [this] { handleMetronomeVolumeChanged(); };
+    metronomeVolumeSlider.onValueChange = [this]
+    { handleMetronomeVolumeChanged(); };
     addChildComponent (metronomeVolumeSlider);
 
     // Read-outs.
@@ -258,18 +281,18 @@ void VexlorAudioProcessorEditor::configureControls()
     styleCaption (outCaptionLabel, "OUT");
     styleCaption (cpuCaptionLabel, "CPU");
     styleScreen (cpuValueLabel, "--%", looks->digitalScreenLF, 16.0f);
-    for (auto* c : std::initializer_list<juce::Component*> { &timeCaptionLabel, &timeDisplayLabel, &outCaptionLabel,
-                                                             &outputMeter, &cpuCaptionLabel, &cpuValueLabel })
+    for (auto* c : std::initializer_list<juce::Component*>{&timeCaptionLabel, &timeDisplayLabel, &outCaptionLabel,
+                                                           &outputMeter, &cpuCaptionLabel, &cpuValueLabel})
         addChildComponent (c);
 
     // Stem mixer, DRUMS, BASS, INSTRUMENTAL, VOCALS; then the first half
     //    of the sample extractor's callbacks.
-    const juce::uint32 stemColours[] = { 0xff00e5ff, 0xff1a5bff, 0xffff8c00, 0xffff1493 };
-    const char* stemNames[] = { "DRUMS", "BASS", "INSTRUMENTAL", "VOCALS" };
+    const juce::uint32 stemColours[] = {0xff00e5ff, 0xff1a5bff, 0xffff8c00, 0xffff1493};
+    const char* stemNames[] = {"DRUMS", "BASS", "INSTRUMENTAL", "VOCALS"};
     for (int i = 0; i < 4; ++i)
     {
-        stemButtons[(size_t) i].setButtonText (stemNames[i]);
-        setupStemMixerStrip (i, stemButtons[(size_t) i], stemVolumeSliders[(size_t) i], stemPanSliders[(size_t) i],
+        stemButtons[(size_t)i].setButtonText (stemNames[i]);
+        setupStemMixerStrip (i, stemButtons[(size_t)i], stemVolumeSliders[(size_t)i], stemPanSliders[(size_t)i],
                              juce::Colour (stemColours[i]));
     }
 
@@ -286,16 +309,19 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     summaryTabButton.setConnectedEdges (juce::Button::ConnectedOnRight | topBottom);
     editorTabButton.setConnectedEdges (leftRight | topBottom);
     extractorTabButton.setConnectedEdges (juce::Button::ConnectedOnLeft | topBottom);
-    summaryTabButton.onClick = [this] { selectResultTab (aiSummaryTab); };
-    editorTabButton.onClick = [this] { selectResultTab (editorExportTab); };
-    extractorTabButton.onClick = [this] { selectResultTab (sampleExtractorTab); };
+    summaryTabButton.onClick = [this]
+    { selectResultTab (aiSummaryTab); };
+    editorTabButton.onClick = [this]
+    { selectResultTab (editorExportTab); };
+    extractorTabButton.onClick = [this]
+    { selectResultTab (sampleExtractorTab); };
     addChildComponent (summaryTabButton);
     addChildComponent (editorTabButton);
     extractorTabButton.setVisible (true);
     addChildComponent (extractorTabButton);
 
-    for (auto* b : std::initializer_list<juce::Button*> { &sampleExtractor.setAsRawButton, &sampleExtractor.downloadSampleButton,
-                                                          &sampleExtractor.exportDragButton })
+    for (auto* b : std::initializer_list<juce::Button*>{&sampleExtractor.setAsRawButton, &sampleExtractor.downloadSampleButton,
+                                                        &sampleExtractor.exportDragButton})
         b->setLookAndFeel (&looks->siliconeToggleLF);
 
     // Pattern preview: play, and the MIDI / AUDIO modes (radio group 100).
@@ -304,8 +330,10 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     makeRadioToggle (audioModeButton, looks->siliconeToggleLF, 100, false);
     midiModeButton.setConnectedEdges (juce::Button::ConnectedOnRight | topBottom);
     audioModeButton.setConnectedEdges (juce::Button::ConnectedOnLeft | topBottom);
-    midiModeButton.onClick = [this] { selectMidiPreview(); };
-    audioModeButton.onClick = [this] { handleAudioPreviewClicked(); };
+    midiModeButton.onClick = [this]
+    { selectMidiPreview(); };
+    audioModeButton.onClick = [this]
+    { handleAudioPreviewClicked(); };
     addChildComponent (midiModeButton);
     addChildComponent (audioModeButton);
 
@@ -314,7 +342,7 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     // Pattern browsing arrows.
     setArrowImages (patternPrevButton, kLeftArrowPaths);
     setArrowImages (patternNextButton, kRightArrowPaths);
-    for (auto* b : { &patternPrevButton, &patternNextButton })
+    for (auto* b : {&patternPrevButton, &patternNextButton})
     {
         // On the button background, so the screen-button face shows.
         b->setButtonStyle (juce::DrawableButton::ImageOnButtonBackground);
@@ -327,10 +355,12 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     // Pattern MIDI: folder export, drag export, pattern undo and redo.
     setIconImages (patternDownloadButton, kDownloadPaths);
     patternDownloadButton.setTooltip ("Download");
-    patternDownloadButton.onClick = [this] { exportFrequentPatternsMidi(); };
+    patternDownloadButton.onClick = [this]
+    { exportFrequentPatternsMidi(); };
     setIconImages (patternExportButton, kExportPaths);
     patternExportButton.setTooltip ("Drag & Drop MIDI patterns. GarageBand / Logic: hold SHIFT while dragging to get ONE MIDI file with each instrument on its own drum-kit note.");
-    patternExportButton.onDragStart = [this] (const juce::MouseEvent& e) { dragPatternMidi (e); };
+    patternExportButton.onDragStart = [this] (const juce::MouseEvent& e)
+    { dragPatternMidi (e); };
     setIconImages (patternUndoButton, kUndoPaths);
     patternUndoButton.onClick = [this]
     {
@@ -343,13 +373,13 @@ void VexlorAudioProcessorEditor::configureResultPanels()
         activePlayButton = &sequencerPlayButton;
         redoPattern();
     };
-    for (auto* b : std::initializer_list<juce::Component*> { &patternDownloadButton, &patternExportButton, &patternUndoButton, &patternRedoButton })
+    for (auto* b : std::initializer_list<juce::Component*>{&patternDownloadButton, &patternExportButton, &patternUndoButton, &patternRedoButton})
         addChildComponent (b);
 
     styleScreen (patternInfoLabel, "1/3 | Bar 12 (0:24 - 0:26)", looks->digitalScreenLF, 11.5f);
     addChildComponent (patternInfoLabel);
 
-    for (auto* b : { &jumpToEditorButton, &jumpToExtractorButton })
+    for (auto* b : {&jumpToEditorButton, &jumpToExtractorButton})
     {
         b->setLookAndFeel (&looks->siliconeToggleLF);
         b->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff101115));
@@ -357,7 +387,8 @@ void VexlorAudioProcessorEditor::configureResultPanels()
         b->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
         addChildComponent (b);
     }
-    jumpToEditorButton.onClick = [this] { jumpToEditor(); };
+    jumpToEditorButton.onClick = [this]
+    { jumpToEditor(); };
     // Through the tab button's own click, so the whole tab switch runs.
     jumpToExtractorButton.onClick = [this]
     {
@@ -369,22 +400,31 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     // extractor's own two buttons, so both places run one operation.
     setIconImages (samplesDownloadButton, kDownloadPaths);
     samplesDownloadButton.setTooltip ("Download");
-    samplesDownloadButton.onClick = [this] { exportBestSamplesToFolder(); };
-    sampleExtractor.downloadAllButton.onClick = [this] { exportBestSamplesToFolder(); };
+    samplesDownloadButton.onClick = [this]
+    { exportBestSamplesToFolder(); };
+    sampleExtractor.downloadAllButton.onClick = [this]
+    { exportBestSamplesToFolder(); };
     setIconImages (samplesExportButton, kExportPaths);
     samplesExportButton.setTooltip ("Export (Drag & Drop)");
-    samplesExportButton.onDragStart = [this] { dragBestSamplesOut(); };
-    sampleExtractor.exportAllButton.onDragStart = [this] { dragBestSamplesOut(); };
-    sampleExtractor.getDragFileForCurrentSample = [this] { return renderCurrentSampleToTempFile(); };
-    sampleExtractor.downloadSampleButton.onClick = [this] { exportCurrentSampleToFolder(); };
-    sampleExtractor.exportDragButton.getDragFilePath = [this] { return exportCurrentSampleForDrag(); };
+    samplesExportButton.onDragStart = [this]
+    { dragBestSamplesOut(); };
+    sampleExtractor.exportAllButton.onDragStart = [this]
+    { dragBestSamplesOut(); };
+    sampleExtractor.getDragFileForCurrentSample = [this]
+    { return renderCurrentSampleToTempFile(); };
+    sampleExtractor.downloadSampleButton.onClick = [this]
+    { exportCurrentSampleToFolder(); };
+    sampleExtractor.exportDragButton.getDragFilePath = [this]
+    { return exportCurrentSampleForDrag(); };
 
     // The sample panel's undo and redo are the extractor's own, clicked.
     setIconImages (samplesUndoButton, kUndoPaths);
-    samplesUndoButton.onClick = [this] { sampleExtractor.undoButton.triggerClick(); };
+    samplesUndoButton.onClick = [this]
+    { sampleExtractor.undoButton.triggerClick(); };
     setIconImages (samplesRedoButton, kRedoPaths);
-    samplesRedoButton.onClick = [this] { sampleExtractor.redoButton.triggerClick(); };
-    for (auto* b : std::initializer_list<juce::Component*> { &samplesDownloadButton, &samplesExportButton, &samplesUndoButton, &samplesRedoButton })
+    samplesRedoButton.onClick = [this]
+    { sampleExtractor.redoButton.triggerClick(); };
+    for (auto* b : std::initializer_list<juce::Component*>{&samplesDownloadButton, &samplesExportButton, &samplesUndoButton, &samplesRedoButton})
         addChildComponent (b);
 
     sampleExtractor.onUndoRedoStateChanged = [this] (bool canUndo, bool canRedo)
@@ -394,9 +434,9 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     };
 
     // Version cards "1" to "4", radio group 300; their handlers come last.
-    for (int i = 0; i < (int) versionButtons.size(); ++i)
+    for (int i = 0; i < (int)versionButtons.size(); ++i)
     {
-        auto& b = versionButtons[(size_t) i];
+        auto& b = versionButtons[(size_t)i];
         b.setButtonText (juce::String (i + 1));
         makeRadioToggle (b, looks->siliconeToggleLF, 300, i == 0);
         addChildComponent (b);
@@ -418,8 +458,8 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     styleRowCaption (versionsCaptionLabel, "VERSIONS", 11.0f);
     instrumentLedBox.text = "KICK";
     lengthLedBox.text = "---";
-    for (auto* c : std::initializer_list<juce::Component*> { &instrumentCaptionLabel, &instrumentLedBox, &lengthCaptionLabel,
-                                                             &lengthLedBox, &versionsCaptionLabel })
+    for (auto* c : std::initializer_list<juce::Component*>{&instrumentCaptionLabel, &instrumentLedBox, &lengthCaptionLabel,
+                                                           &lengthLedBox, &versionsCaptionLabel})
         addChildComponent (c);
 
     // Time signature: one-bar (4/4) or two-bar (8/4) patterns.
@@ -427,7 +467,8 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     timeSignatureCombo.addItem ("8/4", 2);
     timeSignatureCombo.setSelectedId (1, juce::dontSendNotification);
     timeSignatureCombo.setLookAndFeel (&looks->timeSigComboLF);
-    timeSignatureCombo.onChange = [this] { handleTimeSignatureChanged(); };
+    timeSignatureCombo.onChange = [this]
+    { handleTimeSignatureChanged(); };
     addChildComponent (timeSignatureCombo);
 
     // Pages of a two-bar pattern, radio group 500.
@@ -435,8 +476,10 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     makeRadioToggle (patternPage2Button, looks->siliconeToggleLF, 500, false);
     patternPage1Button.setConnectedEdges (juce::Button::ConnectedOnRight);
     patternPage2Button.setConnectedEdges (juce::Button::ConnectedOnLeft);
-    patternPage1Button.onClick = [this] { selectPatternPage (0); };
-    patternPage2Button.onClick = [this] { selectPatternPage (1); };
+    patternPage1Button.onClick = [this]
+    { selectPatternPage (0); };
+    patternPage2Button.onClick = [this]
+    { selectPatternPage (1); };
     addChildComponent (patternPage1Button);
     addChildComponent (patternPage2Button);
 
@@ -449,14 +492,15 @@ void VexlorAudioProcessorEditor::configureResultPanels()
         b.setLookAndFeel (&looks->gridChannelButtonLF);
         makeDarkButton (b);
         const bool shaker = r == rowShaker;
-        b.setClickingTogglesState (! shaker);
-        b.setToggleState (! shaker, juce::dontSendNotification);
+        b.setClickingTogglesState (!shaker);
+        b.setToggleState (!shaker, juce::dontSendNotification);
         if (shaker)
         {
             b.setTooltip ("Currently Unavailable");
             sequencerLaneMutes[r] = true;
         }
-        b.onClick = [this, r] { toggleSequencerRow (indexOf (r)); };
+        b.onClick = [this, r]
+        { toggleSequencerRow (indexOf (r)); };
         addChildComponent (b);
     }
 
@@ -465,8 +509,10 @@ void VexlorAudioProcessorEditor::configureResultPanels()
     makeRadioToggle (instrumentalMidiTabButton, looks->siliconeToggleLF, 400, false);
     drumsMidiTabButton.setConnectedEdges (juce::Button::ConnectedOnRight | topBottom);
     instrumentalMidiTabButton.setConnectedEdges (juce::Button::ConnectedOnLeft | topBottom);
-    drumsMidiTabButton.onClick = [this] { selectSubTab (0); };
-    instrumentalMidiTabButton.onClick = [this] { selectSubTab (1); };
+    drumsMidiTabButton.onClick = [this]
+    { selectSubTab (0); };
+    instrumentalMidiTabButton.onClick = [this]
+    { selectSubTab (1); };
     addChildComponent (drumsMidiTabButton);
     addChildComponent (instrumentalMidiTabButton);
 }
@@ -474,32 +520,44 @@ void VexlorAudioProcessorEditor::configureResultPanels()
 //==============================================================================
 void VexlorAudioProcessorEditor::wireDrumEditor()
 {
-    drumEditor.onSeek = [this] (double seconds) { audioProcessor.setPlaybackPosition (seconds); };
-    drumEditor.onViewRangeChanged = [this] (double start, double end) { handleDrumEditorViewRange (start, end); };
+    drumEditor.onSeek = [this] (double seconds)
+    { audioProcessor.setPlaybackPosition (seconds); };
+    drumEditor.onViewRangeChanged = [this] (double start, double end)
+    { handleDrumEditorViewRange (start, end); };
 
     // Every lane handler is bound to its own lane (InstrumentLane index).
     auto& lanes = drumEditor.lanes;
     for (int i = 0; i < lanes.size(); ++i)
-        lanes[i]->onMuteSoloChanged = [this] (bool, bool) { copyLaneMuteSoloToProcessor(); };
+        lanes[i]->onMuteSoloChanged = [this] (bool, bool)
+        { copyLaneMuteSoloToProcessor(); };
     for (auto row : allOf<SequencerRow>)
     {
         const int i = indexOf (rowToLane[row]);
         if (i < lanes.size())
         {
-            lanes[i]->onExportMidiClicked = [this, i] { exportLaneMidi (i, false); };
-            lanes[i]->onExportMidiDragged = [this, i] (const juce::MouseEvent&) { exportLaneMidi (i, true); };
+            lanes[i]->onExportMidiClicked = [this, i]
+            { exportLaneMidi (i, false); };
+            lanes[i]->onExportMidiDragged = [this, i] (const juce::MouseEvent&)
+            { exportLaneMidi (i, true); };
         }
     }
-    drumEditor.downloadButton.onClick = [this] { exportAllLanesMidi (false, false); };
-    drumEditor.exportDragButton.onDragStart = [this] (const juce::MouseEvent& e) { exportAllLanesMidi (true, e.mods.isShiftDown()); };
+    drumEditor.downloadButton.onClick = [this]
+    { exportAllLanesMidi (false, false); };
+    drumEditor.exportDragButton.onDragStart = [this] (const juce::MouseEvent& e)
+    { exportAllLanesMidi (true, e.mods.isShiftDown()); };
     for (int i = 0; i < lanes.size(); ++i)
     {
         auto* lane = lanes[i];
-        lane->onVolumeChanged = [this, i] (float gain) { setLaneGain (i, gain); };
-        lane->onPanChanged = [this, i] (float pan) { setLanePan (i, pan); };
-        lane->onThresholdChanged = [this, i] (float threshold) { setLaneThreshold (i, threshold); };
-        lane->onEnvelopeChanged = [this, i] (float attackMs, float releaseMs) { setLaneEnvelope (i, attackMs, releaseMs); };
-        lane->onOnsetEnvelopeChanged = [this, i] (const juce::Array<double>& envelope) { setLaneOnsetEnvelope (i, envelope); };
+        lane->onVolumeChanged = [this, i] (float gain)
+        { setLaneGain (i, gain); };
+        lane->onPanChanged = [this, i] (float pan)
+        { setLanePan (i, pan); };
+        lane->onThresholdChanged = [this, i] (float threshold)
+        { setLaneThreshold (i, threshold); };
+        lane->onEnvelopeChanged = [this, i] (float attackMs, float releaseMs)
+        { setLaneEnvelope (i, attackMs, releaseMs); };
+        lane->onOnsetEnvelopeChanged = [this, i] (const juce::Array<double>& envelope)
+        { setLaneOnsetEnvelope (i, envelope); };
     }
     drumEditor.onChanged = [this]
     {
@@ -517,28 +575,29 @@ void VexlorAudioProcessorEditor::adoptChildControls()
     // updateUIState decides.
     addChildComponent (drumEditor);
     addChildComponent (sampleExtractor);
-    for (auto* c : std::initializer_list<juce::Component*> { &sampleExtractor.instrumentCaptionLabel, &sampleExtractor.instrumentCombo,
-                                                             &sampleExtractor.aiBuilderButton, &sampleExtractor.editorExportButton,
-                                                             &sampleExtractor.libraryHeaderLabel })
+    for (auto* c : std::initializer_list<juce::Component*>{&sampleExtractor.instrumentCaptionLabel, &sampleExtractor.instrumentCombo,
+                                                           &sampleExtractor.aiBuilderButton, &sampleExtractor.editorExportButton,
+                                                           &sampleExtractor.libraryHeaderLabel})
         addChildComponent (c);
-    for (auto* c : std::initializer_list<juce::Component*> { &drumEditor.rangeCombo, &drumEditor.prevButton, &drumEditor.measureLabel,
-                                                             &drumEditor.nextButton, &drumEditor.shiftLeftButton, &drumEditor.offsetLabel,
-                                                             &drumEditor.shiftRightButton, &drumEditor.magnetButton,
-                                                             &drumEditor.resetEditorButton })
+    for (auto* c : std::initializer_list<juce::Component*>{&drumEditor.rangeCombo, &drumEditor.prevButton, &drumEditor.measureLabel,
+                                                           &drumEditor.nextButton, &drumEditor.shiftLeftButton, &drumEditor.offsetLabel,
+                                                           &drumEditor.shiftRightButton, &drumEditor.magnetButton,
+                                                           &drumEditor.resetEditorButton})
         addChildComponent (c);
 
     setIconImages (drumEditor.undoButton, kUndoPaths);
     setIconImages (drumEditor.redoButton, kRedoPaths);
     setIconImages (drumEditor.exportDragButton, kExportPaths);
     setIconImages (drumEditor.downloadButton, kDownloadPaths);
-    for (auto* c : std::initializer_list<juce::Component*> { &drumEditor.undoButton, &drumEditor.redoButton,
-                                                             &drumEditor.exportDragButton, &drumEditor.downloadButton })
+    for (auto* c : std::initializer_list<juce::Component*>{&drumEditor.undoButton, &drumEditor.redoButton,
+                                                           &drumEditor.exportDragButton, &drumEditor.downloadButton})
         addChildComponent (c);
 }
 
 void VexlorAudioProcessorEditor::wireExtractorBeforeTimer()
 {
-    sampleExtractor.onInstrumentSelected = [this] (int comboId) { selectExtractorInstrument (comboId); };
+    sampleExtractor.onInstrumentSelected = [this] (int comboId)
+    { selectExtractorInstrument (comboId); };
     sampleExtractor.onThresholdChanged = [this] (float)
     {
         markSessionEdited();
@@ -546,23 +605,28 @@ void VexlorAudioProcessorEditor::wireExtractorBeforeTimer()
     };
     sampleExtractor.onPlayBuffer = [this] (const juce::AudioBuffer<float>& buffer, bool feedsAnalyser)
     { playExtractorBuffer (buffer, feedsAnalyser); };
-    sampleExtractor.onPlayRegion = [this] (double start, double end) { playExtractorRegion (start, end); };
+    sampleExtractor.onPlayRegion = [this] (double start, double end)
+    { playExtractorRegion (start, end); };
 }
 
 void VexlorAudioProcessorEditor::configureControlsAfterTimerStart()
 {
     auto& ex = sampleExtractor;
-    ex.paintTimeline = [this] (juce::Graphics& g, juce::Rectangle<int> area) { paintExtractorTimeline (g, area); };
-    ex.onCentreOnTime = [this] (double seconds) { centreExtractorViewOn (seconds); };
-    ex.getLaneIndexForInstrument = [this] (const juce::String& name) { return getLaneIndexForInstrument (name); };
-    ex.hasSampleForInstrument = [this] (const juce::String& name) { return hasSampleForInstrument (name); };
-    ex.getVersionCountForInstrument = [this] (const juce::String& name) { return getVersionCountForInstrument (name); };
+    ex.paintTimeline = [this] (juce::Graphics& g, juce::Rectangle<int> area)
+    { paintExtractorTimeline (g, area); };
+    ex.onCentreOnTime = [this] (double seconds)
+    { centreExtractorViewOn (seconds); };
+    ex.getLaneIndexForInstrument = [this] (const juce::String& name)
+    { return getLaneIndexForInstrument (name); };
+    ex.hasSampleForInstrument = [this] (const juce::String& name)
+    { return hasSampleForInstrument (name); };
+    ex.getVersionCountForInstrument = [this] (const juce::String& name)
+    { return getVersionCountForInstrument (name); };
     tamril::extractor::setVersionSlotsQuery (ex, [this] (const juce::String& name)
-    {
+                                             {
         if (! hasSampleForInstrument (name))
             return std::array<bool, 4> {};
-        return tamril::extractor::versionSlots (audioProcessor.padVersionBuffers, name);
-    });
+        return tamril::extractor::versionSlots (audioProcessor.padVersionBuffers, name); });
     ex.placeOverviewBar = [this] (juce::Rectangle<int> bounds)
     {
         extractorOverviewBar.setBounds (bounds);
@@ -600,21 +664,31 @@ void VexlorAudioProcessorEditor::configureControlsAfterTimerStart()
         drumEditor.redoButton.triggerClick();
         repaint();
     };
-    ex.onLoadHitWindow = [this] (double seconds) { loadExtractorHitWindow (seconds); };
-    ex.onSetAsRawVersion = [this] { setInspectedHitAsRawVersion(); };
-    ex.onPadSettingsChanged = [this] (int pad, int version) { handleExtractorPadSettingsChanged (pad, version); };
-    ex.onSettingsEdited = [this] { markSessionEdited(); };
-    ex.onResetAll = [this] { handleExtractorResetAll(); };
-    ex.onTimelineMouse = [this] (const juce::MouseEvent& e, int phase) { handleExtractorTimelineMouse (e, phase); };
-    ex.onAudition = [this] (const juce::String& item, bool play) { auditionExtractorItem (item, play); };
+    ex.onLoadHitWindow = [this] (double seconds)
+    { loadExtractorHitWindow (seconds); };
+    ex.onSetAsRawVersion = [this]
+    { setInspectedHitAsRawVersion(); };
+    ex.onPadSettingsChanged = [this] (int pad, int version)
+    { handleExtractorPadSettingsChanged (pad, version); };
+    ex.onSettingsEdited = [this]
+    { markSessionEdited(); };
+    ex.onResetAll = [this]
+    { handleExtractorResetAll(); };
+    ex.onTimelineMouse = [this] (const juce::MouseEvent& e, int phase)
+    { handleExtractorTimelineMouse (e, phase); };
+    ex.onAudition = [this] (const juce::String& item, bool play)
+    { auditionExtractorItem (item, play); };
     for (int p = 0; p < ex.padButtons.size(); ++p)
-        ex.padButtons[p]->onClick = [this, p] { selectExtractorPad (p); };
+        ex.padButtons[p]->onClick = [this, p]
+        { selectExtractorPad (p); };
     for (int v = 0; v < ex.versionButtons.size(); ++v)
-        ex.versionButtons[v]->onClick = [this, v] { selectSampleVersion (v); };
+        ex.versionButtons[v]->onClick = [this, v]
+        { selectSampleVersion (v); };
 
     // The version cards of the sample panel select the same versions.
-    for (int v = 0; v < (int) versionButtons.size(); ++v)
-        versionButtons[(size_t) v].onClick = [this, v] { selectSampleVersion (v); };
+    for (int v = 0; v < (int)versionButtons.size(); ++v)
+        versionButtons[(size_t)v].onClick = [this, v]
+        { selectSampleVersion (v); };
 
     // The extractor's analysis button has nothing to start here.
     ex.runAnalysisButton.onClick = [] {};
@@ -627,8 +701,7 @@ void VexlorAudioProcessorEditor::configureControlsAfterTimerStart()
     // those parts of its image are drawn again.
     auto isControl = [] (juce::Component* c)
     {
-        return dynamic_cast<juce::Slider*> (c) != nullptr || dynamic_cast<juce::Button*> (c) != nullptr
-               || dynamic_cast<juce::Label*> (c) != nullptr;
+        return dynamic_cast<juce::Slider*> (c) != nullptr || dynamic_cast<juce::Button*> (c) != nullptr || dynamic_cast<juce::Label*> (c) != nullptr;
     };
     for (auto* child : getChildren())
         if (isControl (child))
@@ -661,7 +734,8 @@ void VexlorAudioProcessorEditor::addOverlays()
     {
         updateAvailableOverlay.showUpdate (currentVersion, latestVersion, updateSummary, releaseNotesUrl, updateDownloadUrl);
     };
-    notificationsFlyout.onClosed = [this] { repaint(); };
+    notificationsFlyout.onClosed = [this]
+    { repaint(); };
     addChildComponent (notificationsFlyout);
 
     addChildComponent (quickStartOverlay);
@@ -687,8 +761,7 @@ void VexlorAudioProcessorEditor::addOverlays()
         confirmLeaveCurrentSession ([safe]
                                     {
                                         if (safe != nullptr)
-                                            safe->clearCurrentSession();
-                                    });
+                                            safe->clearCurrentSession(); });
     };
     addChildComponent (sampleRateChangeOverlay);
 
@@ -696,23 +769,30 @@ void VexlorAudioProcessorEditor::addOverlays()
     {
         tamril::platform::PlatformServices::get().openUrl (juce::URL (tamril::pages::support).withParameter ("code", code));
     };
-    analysisErrorOverlay.onRetry = [this] { sendToAIEngine(); };
+    analysisErrorOverlay.onRetry = [this]
+    { sendToAIEngine(); };
     addChildComponent (analysisErrorOverlay);
 
     // These three announce something about the window's own content, which
     // stays visible around their panel.
-    for (auto* overlay : std::initializer_list<BlurredModalOverlayBase*> { &sampleRateChangeOverlay, &updateAvailableOverlay,
-                                                                          &analysisErrorOverlay })
+    for (auto* overlay : std::initializer_list<BlurredModalOverlayBase*>{&sampleRateChangeOverlay, &updateAvailableOverlay,
+                                                                         &analysisErrorOverlay})
         overlay->drawsBackdrop = false;
 }
 
 void VexlorAudioProcessorEditor::wireHeaderMenuButtons()
 {
-    aboutOverlay.onCheckForUpdates = [this] { checkForUpdates (false); };
+    aboutOverlay.onCheckForUpdates = [this]
+    { checkForUpdates (false); };
 
-    fileMenuButton.onClick = [this] { showFileMenu(); };
-    settingsMenuButton.onClick = [this] { showSettingsOverlay(); };
-    libraryMenuButton.onClick = [this] { showLibraryMenu(); };
-    helpMenuButton.onClick = [this] { showHelpMenu(); };
-    aboutMenuButton.onClick = [this] { showAboutOverlay(); };
+    fileMenuButton.onClick = [this]
+    { showFileMenu(); };
+    settingsMenuButton.onClick = [this]
+    { showSettingsOverlay(); };
+    libraryMenuButton.onClick = [this]
+    { showLibraryMenu(); };
+    helpMenuButton.onClick = [this]
+    { showHelpMenu(); };
+    aboutMenuButton.onClick = [this]
+    { showAboutOverlay(); };
 }

@@ -64,8 +64,10 @@ juce::PopupMenu VexlorAudioProcessorEditor::buildFileMenu (const juce::Array<juc
     facts.appState = appState;
     facts.fileLoaded = loadedFilePath.isNotEmpty();
     facts.projectFolderExists = projectFolder.exists();
-    facts.hasStemPaths = std::any_of (stemPaths.begin(), stemPaths.end(), [] (const auto& s) { return s.isNotEmpty(); });
-    facts.hasDrumPaths = std::any_of (drumPaths.begin(), drumPaths.end(), [] (const auto& s) { return s.isNotEmpty(); });
+    facts.hasStemPaths = std::any_of (stemPaths.begin(), stemPaths.end(), [] (const auto& s)
+                                      { return s.isNotEmpty(); });
+    facts.hasDrumPaths = std::any_of (drumPaths.begin(), drumPaths.end(), [] (const auto& s)
+                                      { return s.isNotEmpty(); });
     facts.standalone = isStandalone();
 
     juce::PopupMenu menu;
@@ -95,10 +97,12 @@ void VexlorAudioProcessorEditor::handleFileMenuResult (int itemId, const juce::A
     switch (itemId)
     {
         case Model::newSession:
-            confirmLeaveCurrentSession ([safe] { if (safe != nullptr) safe->clearCurrentSession(); });
+            confirmLeaveCurrentSession ([safe]
+                                        { if (safe != nullptr) safe->clearCurrentSession(); });
             return;
         case Model::importAudio:
-            confirmLeaveCurrentSession ([safe] { if (safe != nullptr) safe->openFileBrowser(); });
+            confirmLeaveCurrentSession ([safe]
+                                        { if (safe != nullptr) safe->openFileBrowser(); });
             return;
         case Model::save:
             saveEditsToLibrary();
@@ -146,6 +150,7 @@ void VexlorAudioProcessorEditor::handleFileMenuResult (int itemId, const juce::A
     if (itemId != Model::noRecentTracks && juce::isPositiveAndBelow (index, recentFolders.size()))
     {
         const auto folder = recentFolders[index];
-        confirmLeaveCurrentSession ([safe, folder] { if (safe != nullptr) safe->loadProjectFromFolder (folder); });
+        confirmLeaveCurrentSession ([safe, folder]
+                                    { if (safe != nullptr) safe->loadProjectFromFolder (folder); });
     }
 }

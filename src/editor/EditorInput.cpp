@@ -19,9 +19,9 @@ using Services = tamril::platform::PlatformServices;
 
 bool anyOverlayOpen (const Editor& e)
 {
-    for (const juce::Component* c : std::initializer_list<const juce::Component*> {
+    for (const juce::Component* c : std::initializer_list<const juce::Component*>{
              &e.settingsOverlay, &e.aboutOverlay, &e.sampleRateChangeOverlay, &e.quickStartOverlay, &e.whatsNewOverlay,
-             &e.updateAvailableOverlay, &e.analysisErrorOverlay })
+             &e.updateAvailableOverlay, &e.analysisErrorOverlay})
         if (c->isVisible())
             return true;
     return false;
@@ -36,13 +36,12 @@ bool timelineMouseOff (const Editor& e)
 TM::View timelineView (const Editor& e)
 {
     const auto& a = e.fullTrackTimelineArea;
-    return { (double) a.getX(), (double) a.getWidth(), e.visibleStart, e.visibleEnd };
+    return {(double)a.getX(), (double)a.getWidth(), e.visibleStart, e.visibleEnd};
 }
 
 bool inTimeline (const Editor& e, juce::Point<float> p)
 {
-    return e.fullTrackTimelineArea.toFloat().contains (p) || e.zoomedWaveformArea.toFloat().contains (p)
-           || e.extractorOverviewArea.toFloat().contains (p);
+    return e.fullTrackTimelineArea.toFloat().contains (p) || e.zoomedWaveformArea.toFloat().contains (p) || e.extractorOverviewArea.toFloat().contains (p);
 }
 
 // The handle strip: the three timeline areas with room for the handles'
@@ -58,9 +57,9 @@ std::optional<double> barLineAt (const Editor& e, juce::Point<float> p)
 {
     if (e.appState != AppState::results || e.activeTab != Editor::aiSummaryTab)
         return std::nullopt;
-    if (! (e.visibleEnd - e.visibleStart < TM::barLineMaxVisibleSeconds))
+    if (!(e.visibleEnd - e.visibleStart < TM::barLineMaxVisibleSeconds))
         return std::nullopt;
-    if (! TM::inBarLineBand (e.zoomedWaveformArea.toFloat().contains (p), p.y, e.fullTrackTimelineArea.getY()))
+    if (!TM::inBarLineBand (e.zoomedWaveformArea.toFloat().contains (p), p.y, e.fullTrackTimelineArea.getY()))
         return std::nullopt;
     return TM::barLineNear (p.x, e.gridBeatTimes[e.dynamicGridMode ? 1 : 0], timelineView (e));
 }
@@ -87,7 +86,7 @@ void movePlayhead (Editor& e, double t)
 // within 0.05 s, else to a raw peak that close.
 double snappedGridTime (const Editor& e, double t)
 {
-    if (! e.dynamicGridMode)
+    if (!e.dynamicGridMode)
         return t;
     using namespace tamril::drums;
     GridHits hits;
@@ -127,13 +126,13 @@ void VexlorAudioProcessorEditor::mouseMove (const juce::MouseEvent& event)
         repaint (handleStrip (*this));
     };
 
-    if (! inTimeline (*this, p) || ! (getSongLengthSeconds() > 0.0))
+    if (!inTimeline (*this, p) || !(getSongLengthSeconds() > 0.0))
     {
         setHandleHover (false, false);
         setMouseCursor (juce::MouseCursor::NormalCursor);
         return;
     }
-    if (! (visibleEnd - visibleStart > 1e-6))
+    if (!(visibleEnd - visibleStart > 1e-6))
         return;
 
     const auto view = timelineView (*this);
@@ -154,15 +153,15 @@ void VexlorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
     const auto p = event.getEventRelativeTo (this).position;
 
     // The header bell opens and closes the notifications.
-    if (! anyOverlayOpen (*this) && notificationsIconArea.contains (p))
+    if (!anyOverlayOpen (*this) && notificationsIconArea.contains (p))
     {
-        const bool show = ! notificationsFlyout.isVisible();
+        const bool show = !notificationsFlyout.isVisible();
         notificationsFlyout.setVisible (show);
         if (show)
             notificationsFlyout.toFront (false);
         return;
     }
-    if (notificationsFlyout.isVisible() && ! notificationsFlyout.getBounds().toFloat().contains (p))
+    if (notificationsFlyout.isVisible() && !notificationsFlyout.getBounds().toFloat().contains (p))
         notificationsFlyout.setVisible (false);
 
     // The library's trash and preview icons, and stopping a running preview.
@@ -182,8 +181,8 @@ void VexlorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
     }
     else
     {
-        for (const auto& area : { fullTrackTimelineArea, zoomedWaveformArea, extractorOverviewArea, extractorWaveformArea,
-                                  mixerArea, samplePanelArea })
+        for (const auto& area : {fullTrackTimelineArea, zoomedWaveformArea, extractorOverviewArea, extractorWaveformArea,
+                                 mixerArea, samplePanelArea})
             if (area.toFloat().contains (p))
                 activePlayButton = &playButton;
     }
@@ -193,7 +192,7 @@ void VexlorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
         return;
 
     // The timeline.
-    if (! inTimeline (*this, p) || ! (getSongLengthSeconds() > 0.0) || ! (visibleEnd - visibleStart > 1e-6))
+    if (!inTimeline (*this, p) || !(getSongLengthSeconds() > 0.0) || !(visibleEnd - visibleStart > 1e-6))
         return;
     const auto view = timelineView (*this);
 
@@ -216,7 +215,7 @@ void VexlorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
                                            TM::handleGrabReach);
         if (handle >= 0)
         {
-            timelineMouseState[(size_t) handle] = true;
+            timelineMouseState[(size_t)handle] = true;
             repaint (handleStrip (*this));
             return;
         }
@@ -243,7 +242,7 @@ void VexlorAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
 
 void VexlorAudioProcessorEditor::mouseDrag (const juce::MouseEvent& event)
 {
-    if (timelineMouseOff (*this) || ! (visibleEnd - visibleStart > 0.0))
+    if (timelineMouseOff (*this) || !(visibleEnd - visibleStart > 0.0))
         return;
     const auto p = event.getEventRelativeTo (this).position;
     const auto view = timelineView (*this);
@@ -319,7 +318,7 @@ void VexlorAudioProcessorEditor::mouseWheelMove (const juce::MouseEvent& event, 
         return;
     const auto p = event.getEventRelativeTo (this).position;
     const double length = getSongLengthSeconds();
-    if (! fullTrackTimelineArea.toFloat().contains (p) || ! (length > 0.0))
+    if (!fullTrackTimelineArea.toFloat().contains (p) || !(length > 0.0))
         return;
 
     const auto range = TM::zoom (visibleStart, visibleEnd, TM::timeAtX (p.x, timelineView (*this)), wheel.deltaY > 0.0f,
@@ -334,20 +333,20 @@ bool VexlorAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     using namespace tamril::editor;
     const int code = key.getKeyCode();
-    const auto named = code == juce::KeyPress::escapeKey ? NamedKey::escape
-                       : code == juce::KeyPress::F1Key   ? NamedKey::f1
+    const auto named = code == juce::KeyPress::escapeKey  ? NamedKey::escape
+                       : code == juce::KeyPress::F1Key    ? NamedKey::f1
                        : code == juce::KeyPress::spaceKey ? NamedKey::space
                                                           : NamedKey::other;
     const auto mods = key.getModifiers();
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
 
-    switch (keyCommandFor (named, (juce::juce_wchar) code, mods.isCommandDown(), mods.isShiftDown()))
+    switch (keyCommandFor (named, (juce::juce_wchar)code, mods.isCommandDown(), mods.isShiftDown()))
     {
         case KeyCommand::none:
             return false;
 
         case KeyCommand::hideFlyout:
-            if (! notificationsFlyout.isVisible())
+            if (!notificationsFlyout.isVisible())
                 return false;
             notificationsFlyout.setVisible (false);
             return true;
@@ -360,9 +359,15 @@ bool VexlorAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
             switch (spaceTargetFor (songPlaying, sequencerPlayButton.activeState, activeTab == aiSummaryTab,
                                     activePlayButton != nullptr))
             {
-                case SpaceTarget::playButton: playButton.triggerClick(); break;
-                case SpaceTarget::sequencerPlayButton: sequencerPlayButton.triggerClick(); break;
-                case SpaceTarget::activePlayButton: activePlayButton->triggerClick(); break;
+                case SpaceTarget::playButton:
+                    playButton.triggerClick();
+                    break;
+                case SpaceTarget::sequencerPlayButton:
+                    sequencerPlayButton.triggerClick();
+                    break;
+                case SpaceTarget::activePlayButton:
+                    activePlayButton->triggerClick();
+                    break;
             }
             return true;
 
@@ -373,12 +378,14 @@ bool VexlorAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
         case KeyCommand::newSession:
             if (canStartNewSession (appState, loadedFilePath.isNotEmpty()))
-                confirmLeaveCurrentSession ([safe] { if (safe != nullptr) safe->clearCurrentSession(); });
+                confirmLeaveCurrentSession ([safe]
+                                            { if (safe != nullptr) safe->clearCurrentSession(); });
             return true;
 
         case KeyCommand::openFile:
             if (canImport (appState))
-                confirmLeaveCurrentSession ([safe] { if (safe != nullptr) safe->openFileBrowser(); });
+                confirmLeaveCurrentSession ([safe]
+                                            { if (safe != nullptr) safe->openFileBrowser(); });
             return true;
 
         case KeyCommand::rescanLibrary:

@@ -24,7 +24,7 @@ void VexlorAudioProcessorEditor::resized()
 {
     const int W = getWidth(), H = getHeight();
     const int S = appState;
-    const int T = (int) activeTab;
+    const int T = (int)activeTab;
     const int U = activeSubTab;
     auto area = getLocalBounds();
 
@@ -35,11 +35,11 @@ void VexlorAudioProcessorEditor::resized()
     libraryMenuButton.setBounds (bar.removeFromLeft (70));
     helpMenuButton.setBounds (bar.removeFromLeft (60));
     aboutMenuButton.setBounds (bar.removeFromLeft (60));
-    for (auto* b : { &fileMenuButton, &helpMenuButton, &aboutMenuButton })
+    for (auto* b : {&fileMenuButton, &helpMenuButton, &aboutMenuButton})
         b->setEnabled (true);
     settingsMenuButton.setEnabled (S != AppState::analysing);
     libraryMenuButton.setEnabled (S != AppState::analysing);
-    notificationsIconArea = { (float) W - 60.0f, 4.5f, 16.0f, 16.0f }; // where paint draws the bell
+    notificationsIconArea = {(float)W - 60.0f, 4.5f, 16.0f, 16.0f}; // where paint draws the bell
 
     // Content.
     area.removeFromBottom (15);
@@ -59,7 +59,7 @@ void VexlorAudioProcessorEditor::resized()
     }
     else
     {
-        const int h = juce::jmin (content.getHeight(), (int) ((float) content.getHeight() * 0.45f));
+        const int h = juce::jmin (content.getHeight(), (int)((float)content.getHeight() * 0.45f));
         libraryPanelArea = content.removeFromBottom (h);
         auto inner = libraryPanelArea.reduced (10);
         inner.removeFromTop (35); // column headings, painted
@@ -89,10 +89,14 @@ void VexlorAudioProcessorEditor::resized()
     lowerStripArea = {};
     editorToolsArea = {};
     auto strip = controlsStripArea.reduced (10);
-    auto left = [&strip] (juce::Component& c, int slot, int w, int h) { centreIn (c, strip.removeFromLeft (slot), w, h); };
-    auto right = [&strip] (juce::Component& c, int slot, int w, int h) { centreIn (c, strip.removeFromRight (slot), w, h); };
-    auto gapLeft = [&strip] (int n) { strip.removeFromLeft (n); };
-    auto gapRight = [&strip] (int n) { strip.removeFromRight (n); };
+    auto left = [&strip] (juce::Component& c, int slot, int w, int h)
+    { centreIn (c, strip.removeFromLeft (slot), w, h); };
+    auto right = [&strip] (juce::Component& c, int slot, int w, int h)
+    { centreIn (c, strip.removeFromRight (slot), w, h); };
+    auto gapLeft = [&strip] (int n)
+    { strip.removeFromLeft (n); };
+    auto gapRight = [&strip] (int n)
+    { strip.removeFromRight (n); };
 
     left (playButton, 45, 45, 30);
     gapLeft (5);
@@ -175,7 +179,7 @@ void VexlorAudioProcessorEditor::resized()
         // Results, by tab.
         if (T == sampleExtractorTab)
         {
-            for (auto* c : std::initializer_list<juce::Component*> { &drumsMidiTabButton, &instrumentalMidiTabButton, &drumEditor })
+            for (auto* c : std::initializer_list<juce::Component*>{&drumsMidiTabButton, &instrumentalMidiTabButton, &drumEditor})
                 c->setBounds ({});
 
             // The two view-mode buttons sit in the strip between the CPU
@@ -243,7 +247,7 @@ void VexlorAudioProcessorEditor::resized()
         }
         else if (T == aiSummaryTab)
         {
-            for (auto* c : std::initializer_list<juce::Component*> { &drumsMidiTabButton, &instrumentalMidiTabButton, &drumEditor })
+            for (auto* c : std::initializer_list<juce::Component*>{&drumsMidiTabButton, &instrumentalMidiTabButton, &drumEditor})
                 c->setBounds ({});
 
             auto block = rest.removeFromTop (125);
@@ -287,7 +291,8 @@ void VexlorAudioProcessorEditor::resized()
                              jumpToEditorButton, patternUndoButton, patternRedoButton, patternsTitleLabel);
 
                 auto second = Rect (px + 10, py + 30, juce::jmax (0, half - 25), 35);
-                auto slot = [py] (juce::Component& c, Rect s) { place (c, s.getX(), py + 36, s.getWidth(), 22); };
+                auto slot = [py] (juce::Component& c, Rect s)
+                { place (c, s.getX(), py + 36, s.getWidth(), 22); };
                 slot (sequencerPlayButton, second.removeFromLeft (30));
                 slot (midiModeButton, second.removeFromLeft (45));
                 slot (audioModeButton, second.removeFromLeft (50));
@@ -309,7 +314,7 @@ void VexlorAudioProcessorEditor::resized()
                 for (int k = 0; k < 9; ++k)
                 {
                     const int rowH = juce::jmin (q, remaining);
-                    place (sequencerLaneButtons[order[(size_t) k]], px + 2, rowTop + 4, juce::jmin (L, 75) - 4, rowH - 8);
+                    place (sequencerLaneButtons[order[(size_t)k]], px + 2, rowTop + 4, juce::jmin (L, 75) - 4, rowH - 8);
                     rowTop += rowH;
                     remaining -= rowH;
                 }
@@ -322,9 +327,10 @@ void VexlorAudioProcessorEditor::resized()
                              jumpToExtractorButton, samplesUndoButton, samplesRedoButton, bestSamplesTitleLabel);
 
                 auto second = Rect (x0, py + 30, juce::jmax (0, R - 10), 35);
-                auto slot = [py] (juce::Component& c, Rect s) { place (c, s.getX(), py + 36, s.getWidth(), 22); };
+                auto slot = [py] (juce::Component& c, Rect s)
+                { place (c, s.getX(), py + 36, s.getWidth(), 22); };
                 for (int v = 3; v >= 0; --v)
-                    slot (versionButtons[(size_t) v], second.removeFromRight (30));
+                    slot (versionButtons[(size_t)v], second.removeFromRight (30));
                 second.removeFromRight (5);
                 slot (versionsCaptionLabel, second.removeFromRight (70));
                 second.removeFromLeft (2);
@@ -345,10 +351,10 @@ void VexlorAudioProcessorEditor::resized()
                 {
                     const int sx = mx + i * s;
                     const int half16 = (s - 16) / 2;
-                    place (stemMeters[(size_t) i], sx + 13, my + 13, s - 10, mh - 26);
-                    place (stemButtons[(size_t) i], sx + 16, my + 16, s - 16, 22);
-                    place (stemVolumeSliders[(size_t) i], sx + 16, my + 41, half16, mh - 57);
-                    place (stemPanSliders[(size_t) i], sx + 16 + half16, my + 41, (s - 16) - half16, mh - 57);
+                    place (stemMeters[(size_t)i], sx + 13, my + 13, s - 10, mh - 26);
+                    place (stemButtons[(size_t)i], sx + 16, my + 16, s - 16, 22);
+                    place (stemVolumeSliders[(size_t)i], sx + 16, my + 41, half16, mh - 57);
+                    place (stemPanSliders[(size_t)i], sx + 16 + half16, my + 41, (s - 16) - half16, mh - 57);
                 }
             }
         }
@@ -356,11 +362,11 @@ void VexlorAudioProcessorEditor::resized()
 
     // What the state shows in the header and strip.
     const bool notEmpty = S != AppState::empty;
-    for (auto* c : std::initializer_list<juce::Component*> { &summaryTabButton, &editorTabButton, &extractorTabButton, &songTitleLabel,
-                                                             &playButton, &stopButton, &repeatButton, &bpmCaptionLabel, &bpmBox,
-                                                             &metronomeButton, &metronomeVolumeSlider, &timeCaptionLabel,
-                                                             &timeDisplayLabel, &outCaptionLabel, &outputMeter, &cpuCaptionLabel,
-                                                             &cpuValueLabel })
+    for (auto* c : std::initializer_list<juce::Component*>{&summaryTabButton, &editorTabButton, &extractorTabButton, &songTitleLabel,
+                                                           &playButton, &stopButton, &repeatButton, &bpmCaptionLabel, &bpmBox,
+                                                           &metronomeButton, &metronomeVolumeSlider, &timeCaptionLabel,
+                                                           &timeDisplayLabel, &outCaptionLabel, &outputMeter, &cpuCaptionLabel,
+                                                           &cpuValueLabel})
         c->setVisible (notEmpty);
     const bool results = S == AppState::results;
     resetGridButton.setVisible (results && T == aiSummaryTab);
@@ -369,9 +375,9 @@ void VexlorAudioProcessorEditor::resized()
     reanalyzeSamplesButton.setVisible (results && T == sampleExtractorTab);
 
     // Overlays cover the whole editor; the flyout hangs under the menu bar.
-    for (auto* overlay : std::initializer_list<juce::Component*> { &settingsOverlay, &aboutOverlay, &sampleRateChangeOverlay,
-                                                                   &analysisErrorOverlay, &quickStartOverlay, &whatsNewOverlay,
-                                                                   &updateAvailableOverlay })
+    for (auto* overlay : std::initializer_list<juce::Component*>{&settingsOverlay, &aboutOverlay, &sampleRateChangeOverlay,
+                                                                 &analysisErrorOverlay, &quickStartOverlay, &whatsNewOverlay,
+                                                                 &updateAvailableOverlay})
         overlay->setBounds (0, 0, W, H);
     notificationsFlyout.setBounds (W - 296, 25, 296, 188);
 }

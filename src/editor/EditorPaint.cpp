@@ -28,7 +28,7 @@ constexpr float longStepFactor = 1.5f;
 // faint white outline.
 void paintBackdrop (juce::Graphics& g, juce::Rectangle<int> r, juce::uint8 outlineAlpha = 0x0a)
 {
-    g.setColour (base.withAlpha ((juce::uint8) 0xd9));
+    g.setColour (base.withAlpha ((juce::uint8)0xd9));
     g.fillRect (r);
     g.setColour (juce::Colours::white.withAlpha (outlineAlpha));
     g.drawRect (r, 1);
@@ -36,7 +36,7 @@ void paintBackdrop (juce::Graphics& g, juce::Rectangle<int> r, juce::uint8 outli
 
 juce::Rectangle<int> grownClamped (juce::Rectangle<int> r, int dx, int dy)
 {
-    return { r.getX() - dx, r.getY() - dy, juce::jmax (0, r.getWidth() + 2 * dx), juce::jmax (0, r.getHeight() + 2 * dy) };
+    return {r.getX() - dx, r.getY() - dy, juce::jmax (0, r.getWidth() + 2 * dx), juce::jmax (0, r.getHeight() + 2 * dy)};
 }
 } // namespace
 
@@ -44,15 +44,15 @@ juce::Rectangle<int> grownClamped (juce::Rectangle<int> r, int dx, int dy)
 BackgroundPainter::Scene VexlorAudioProcessorEditor::backgroundScene() const
 {
     BackgroundPainter::Scene scene;
-    scene.width = (float) getWidth();
-    scene.height = (float) getHeight();
+    scene.width = (float)getWidth();
+    scene.height = (float)getHeight();
     scene.clock = backgroundFrame.clock;
     scene.energy = appState == AppState::analysing ? backgroundFrame.energy : 0.0f;
     scene.meterMode = appState == AppState::results && activeTab == aiSummaryTab;
     if (scene.meterMode)
     {
         for (size_t i = 0; i < stemMeters.size(); ++i)
-            scene.meters[i] = { stemMeters[i].getBounds().toFloat(), stemMeters[i].colour, backgroundFrame.meterLevels[i] };
+            scene.meters[i] = {stemMeters[i].getBounds().toFloat(), stemMeters[i].colour, backgroundFrame.meterLevels[i]};
         scene.meterMean = backgroundFrame.meterMean;
     }
     scene.starfield = starfieldEnabled;
@@ -121,9 +121,12 @@ void VexlorAudioProcessorEditor::paint (juce::Graphics& g)
     // 1 - 6: fill, header bar, bell, orbs, vignette, stars, and over them
     // the panels that stand still (8 - 13), all one picture.
     backgroundPainter.paintLayer (
-        g, backgroundScene(), backgroundBaseKey(), [this] (juce::Graphics& bg) { paintHeaderBar (bg); }, stillPanelsKey(),
-        [this] (juce::Graphics& pg) { paintStillPanels (pg); });
-    notificationsIconArea = { (float) W - 60.0f, 4.5f, 16.0f, 16.0f };
+        g, backgroundScene(), backgroundBaseKey(), [this] (juce::Graphics& bg)
+        { paintHeaderBar (bg); },
+        stillPanelsKey(),
+        [this] (juce::Graphics& pg)
+        { paintStillPanels (pg); });
+    notificationsIconArea = {(float)W - 60.0f, 4.5f, 16.0f, 16.0f};
 
     // 7: the drop animation lives on the start page only, clear of the
     // library panel.
@@ -170,7 +173,7 @@ void VexlorAudioProcessorEditor::paintOverChildren (juce::Graphics&) {}
 // is left alone, so they are drawn into the background's picture.
 void VexlorAudioProcessorEditor::paintStillPanels (juce::Graphics& g)
 {
-    if (! libraryPanelArea.isEmpty() && g.clipRegionIntersects (libraryPanelArea))
+    if (!libraryPanelArea.isEmpty() && g.clipRegionIntersects (libraryPanelArea))
         paintLibraryPanel (g);
 
     if (summaryTabButton.isVisible())
@@ -194,7 +197,7 @@ juce::int64 VexlorAudioProcessorEditor::stillPanelsKey() const
     juce::uint64 h = 14695981039346656037ull;
     auto mix = [&h] (juce::int64 v)
     {
-        h ^= (juce::uint64) v;
+        h ^= (juce::uint64)v;
         h *= 1099511628211ull;
     };
     auto mixRect = [&mix] (juce::Rectangle<int> r)
@@ -208,12 +211,12 @@ juce::int64 VexlorAudioProcessorEditor::stillPanelsKey() const
     mix (activeTab);
     mix (activeSubTab);
     mix (summaryTabButton.isVisible() ? 1 : 0);
-    for (const auto& r : { libraryPanelArea, controlsStripArea, lowerStripArea, editorToolsArea, extractorOverviewArea,
-                           fullTrackTimelineArea, zoomedWaveformArea, samplePanelArea, summaryTabButton.getBounds(),
-                           editorTabButton.getBounds(), extractorTabButton.getBounds(), wordmarkArea.getSmallestIntegerContainer() })
+    for (const auto& r : {libraryPanelArea, controlsStripArea, lowerStripArea, editorToolsArea, extractorOverviewArea,
+                          fullTrackTimelineArea, zoomedWaveformArea, samplePanelArea, summaryTabButton.getBounds(),
+                          editorTabButton.getBounds(), extractorTabButton.getBounds(), wordmarkArea.getSmallestIntegerContainer()})
         mixRect (r);
-    mix ((juce::int64) (juce::pointer_sized_int) wordmarkDrawable.get());
-    mix ((juce::int64) (juce::pointer_sized_int) trashIcon.get());
+    mix ((juce::int64) (juce::pointer_sized_int)wordmarkDrawable.get());
+    mix ((juce::int64) (juce::pointer_sized_int)trashIcon.get());
     if (stepGridInPicture())
     {
         // The overlay is drawn again for a new size or pixel scale anyway.
@@ -226,7 +229,7 @@ juce::int64 VexlorAudioProcessorEditor::stillPanelsKey() const
         for (auto row : grid.rowOrder)
             mix ((juce::int64)row);
     }
-    return (juce::int64) h;
+    return (juce::int64)h;
 }
 
 //==============================================================================
@@ -237,11 +240,11 @@ void VexlorAudioProcessorEditor::paintHeaderBar (juce::Graphics& g)
     g.setColour (juce::Colour (0xff0c0e14));
     g.fillRect (0, 0, W, 25);
     g.setColour (juce::Colour (0xff1a1c23));
-    g.drawLine (0.0f, 25.0f, (float) W, 25.0f);
+    g.drawLine (0.0f, 25.0f, (float)W, 25.0f);
 
     if (bellIcon != nullptr)
     {
-        const juce::Rectangle<float> a ((float) W - 60.0f, 4.5f, 16.0f, 16.0f);
+        const juce::Rectangle<float> a ((float)W - 60.0f, 4.5f, 16.0f, 16.0f);
         bellIcon->drawWithin (g, a, juce::RectanglePlacement::centred, 1.0f);
         if (notificationsFlyout.hasNotice)
         {
@@ -256,27 +259,26 @@ void VexlorAudioProcessorEditor::paintHeaderBar (juce::Graphics& g)
 
 void VexlorAudioProcessorEditor::paintResultsHeader (juce::Graphics& g)
 {
-    if (wordmarkDrawable != nullptr && wordmarkArea.getWidth() > 0.0f && wordmarkArea.getHeight() > 0.0f
-        && g.clipRegionIntersects (wordmarkArea.getSmallestIntegerContainer()))
+    if (wordmarkDrawable != nullptr && wordmarkArea.getWidth() > 0.0f && wordmarkArea.getHeight() > 0.0f && g.clipRegionIntersects (wordmarkArea.getSmallestIntegerContainer()))
         wordmarkDrawable->drawWithin (g, wordmarkArea, juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, 1.0f);
 
     juce::Rectangle<int> tabs;
-    for (auto* b : { &summaryTabButton, &editorTabButton, &extractorTabButton })
+    for (auto* b : {&summaryTabButton, &editorTabButton, &extractorTabButton})
     {
         const auto r = b->getBounds();
         if (r.getWidth() > 0 && r.getHeight() > 0)
             tabs = tabs.isEmpty() ? r : tabs.getUnion (r);
     }
-    if (! tabs.isEmpty())
+    if (!tabs.isEmpty())
         paintBackdrop (g, grownClamped (tabs, 5, 5), 0x0d);
 }
 
 void VexlorAudioProcessorEditor::paintStripBackdrops (juce::Graphics& g)
 {
     paintBackdrop (g, controlsStripArea);
-    if (! lowerStripArea.isEmpty())
+    if (!lowerStripArea.isEmpty())
         paintBackdrop (g, lowerStripArea);
-    if (! editorToolsArea.isEmpty() && activeTab == editorExportTab)
+    if (!editorToolsArea.isEmpty() && activeTab == editorExportTab)
         paintBackdrop (g, editorToolsArea);
 }
 
@@ -284,18 +286,18 @@ void VexlorAudioProcessorEditor::paintTimelineFrame (juce::Graphics& g)
 {
     const auto O = extractorOverviewArea, T = fullTrackTimelineArea, Z = zoomedWaveformArea;
     const juce::Rectangle<int> panel (O.getX() - 5, O.getY() - 5, O.getWidth() + 10, T.getBottom() - O.getY() + 15);
-    if (! g.clipRegionIntersects (panel.expanded (1)))
+    if (!g.clipRegionIntersects (panel.expanded (1)))
         return;
     paintBackdrop (g, panel);
 
-    g.setColour (base.withAlpha ((juce::uint8) 0xd9));
-    const juce::Rectangle<float> wave ((float) T.getX() - 2.0f, (float) T.getY() - 2.0f, (float) juce::jmax (T.getWidth(), -4) + 4.0f,
-                                       (float) juce::jmax (T.getHeight(), -4) + 4.0f);
-    if (! wave.isEmpty())
+    g.setColour (base.withAlpha ((juce::uint8)0xd9));
+    const juce::Rectangle<float> wave ((float)T.getX() - 2.0f, (float)T.getY() - 2.0f, (float)juce::jmax (T.getWidth(), -4) + 4.0f,
+                                       (float)juce::jmax (T.getHeight(), -4) + 4.0f);
+    if (!wave.isEmpty())
         g.fillRoundedRectangle (wave, 6.0f);
 
-    g.setColour (juce::Colour (0xff45a29e).withAlpha ((juce::uint8) 0x4c));
-    g.drawLine ((float) Z.getX(), (float) Z.getBottom(), (float) Z.getRight(), (float) Z.getBottom(), 1.0f);
+    g.setColour (juce::Colour (0xff45a29e).withAlpha ((juce::uint8)0x4c));
+    g.drawLine ((float)Z.getX(), (float)Z.getBottom(), (float)Z.getRight(), (float)Z.getBottom(), 1.0f);
 }
 
 void VexlorAudioProcessorEditor::paintResultsPanels (juce::Graphics& g)
@@ -325,7 +327,10 @@ AnalysisProgressPainter::View VexlorAudioProcessorEditor::analysisProgressView()
     return v;
 }
 
-void VexlorAudioProcessorEditor::paintAnalysisProgress (juce::Graphics& g) { progressPainter.paint (g, analysisProgressView()); }
+void VexlorAudioProcessorEditor::paintAnalysisProgress (juce::Graphics& g)
+{
+    progressPainter.paint (g, analysisProgressView());
+}
 
 void VexlorAudioProcessorEditor::repaintAnalysisProgress()
 {

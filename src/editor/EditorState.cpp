@@ -13,7 +13,7 @@ namespace
 using namespace tamril::drums;
 
 // One pad per instrument on the compact sample panel (no shaker).
-constexpr std::array<int, 8> kSummaryPads { 0, 1, 4, 8, 9, 11, 12, 14 };
+constexpr std::array<int, 8> kSummaryPads{0, 1, 4, 8, 9, 11, 12, 14};
 
 void show (std::initializer_list<juce::Component*> components, bool visible)
 {
@@ -58,7 +58,7 @@ double VexlorAudioProcessorEditor::getSongLengthSeconds() const
 
 void VexlorAudioProcessorEditor::markSessionEdited()
 {
-    if (appState == AppState::results && ! suppressEditTracking)
+    if (appState == AppState::results && !suppressEditTracking)
         hasUnsavedEdits = true;
 }
 
@@ -69,7 +69,7 @@ void VexlorAudioProcessorEditor::updateUIState()
 
     // Visibility and enabling.
     const int S = appState;
-    const int T = (int) activeTab;
+    const int T = (int)activeTab;
     const int U = activeSubTab;
     const bool results = S == AppState::results;
     const bool preAnalysis = S == AppState::fileLoaded || S == AppState::modeChosen;
@@ -79,36 +79,36 @@ void VexlorAudioProcessorEditor::updateUIState()
     const bool resultsTimeline = results && T != sampleExtractorTab;
     const bool notEmpty = S != AppState::empty;
 
-    show ({ &settingsMenuButton, &libraryMenuButton }, true);
-    enable ({ &settingsMenuButton, &libraryMenuButton }, S != AppState::analysing);
+    show ({&settingsMenuButton, &libraryMenuButton}, true);
+    enable ({&settingsMenuButton, &libraryMenuButton}, S != AppState::analysing);
 
     importCardButton.setVisible (S == AppState::empty);
-    show ({ &fullMixCardButton, &drumOnlyCardButton }, S == AppState::fileLoaded);
+    show ({&fullMixCardButton, &drumOnlyCardButton}, S == AppState::fileLoaded);
     startAnalysisButton.setVisible (S == AppState::modeChosen);
     startAnalysisButton.setEnabled (S == AppState::modeChosen);
     songTitleLabel.setVisible (notEmpty);
 
-    show ({ &playButton, &stopButton }, notEmpty);
-    enable ({ &playButton, &stopButton }, preAnalysis || resultsTimeline);
-    show ({ &repeatButton, &metronomeButton, &bpmBox, &bpmCaptionLabel, &timeDisplayLabel, &timeCaptionLabel }, notEmpty);
-    enable ({ &repeatButton, &metronomeButton, &bpmBox, &bpmCaptionLabel, &timeDisplayLabel, &timeCaptionLabel }, resultsTimeline);
+    show ({&playButton, &stopButton}, notEmpty);
+    enable ({&playButton, &stopButton}, preAnalysis || resultsTimeline);
+    show ({&repeatButton, &metronomeButton, &bpmBox, &bpmCaptionLabel, &timeDisplayLabel, &timeCaptionLabel}, notEmpty);
+    enable ({&repeatButton, &metronomeButton, &bpmBox, &bpmCaptionLabel, &timeDisplayLabel, &timeCaptionLabel}, resultsTimeline);
     metronomeVolumeSlider.setVisible (notEmpty);
     metronomeVolumeSlider.setEnabled (results);
-    show ({ &outCaptionLabel, &outputMeter, &cpuCaptionLabel, &cpuValueLabel }, notEmpty);
+    show ({&outCaptionLabel, &outputMeter, &cpuCaptionLabel, &cpuValueLabel}, notEmpty);
 
-    const std::array<juce::TextButton*, 3> tabs { &summaryTabButton, &editorTabButton, &extractorTabButton };
-    for (int t = 0; t < (int) tabs.size(); ++t)
+    const std::array<juce::TextButton*, 3> tabs{&summaryTabButton, &editorTabButton, &extractorTabButton};
+    for (int t = 0; t < (int)tabs.size(); ++t)
     {
-        auto* tab = tabs[(size_t) t];
+        auto* tab = tabs[(size_t)t];
         tab->setVisible (notEmpty);
         tab->setEnabled (results);
         tab->setToggleState (results && t == T, juce::dontSendNotification);
         tab->repaint();
     }
 
-    show ({ &resetGridButton, &dynamicGridButton }, summaryTab);
-    enable ({ &resetGridButton, &dynamicGridButton }, results);
-    show ({ &bpmDebugButton, &averageBpmLabel, &matchBpmButton }, false);
+    show ({&resetGridButton, &dynamicGridButton}, summaryTab);
+    enable ({&resetGridButton, &dynamicGridButton}, results);
+    show ({&bpmDebugButton, &averageBpmLabel, &matchBpmButton}, false);
     bpmDebugButton.setEnabled (results);
 
     extractorOverviewBar.setVisible (preAnalysis || summaryTab || extractorTab);
@@ -116,42 +116,42 @@ void VexlorAudioProcessorEditor::updateUIState()
     sampleExtractor.setVisible (summaryTab || extractorTab);
 
     // The AI SUMMARY panels and the mixer.
-    show ({ &patternsTitleLabel, &bestSamplesTitleLabel, &sequencerPlayButton, &midiModeButton, &audioModeButton,
-            &patternPrevButton, &patternNextButton, &patternInfoLabel, &jumpToEditorButton, &patternDownloadButton,
-            &patternExportButton, &patternUndoButton, &patternRedoButton, &timeSignatureCombo, &patternPage1Button,
-            &patternPage2Button, &jumpToExtractorButton, &samplesDownloadButton, &samplesExportButton,
-            &samplesUndoButton, &samplesRedoButton, &instrumentCaptionLabel, &instrumentLedBox, &lengthCaptionLabel,
-            &lengthLedBox, &versionsCaptionLabel },
+    show ({&patternsTitleLabel, &bestSamplesTitleLabel, &sequencerPlayButton, &midiModeButton, &audioModeButton,
+           &patternPrevButton, &patternNextButton, &patternInfoLabel, &jumpToEditorButton, &patternDownloadButton,
+           &patternExportButton, &patternUndoButton, &patternRedoButton, &timeSignatureCombo, &patternPage1Button,
+           &patternPage2Button, &jumpToExtractorButton, &samplesDownloadButton, &samplesExportButton,
+           &samplesUndoButton, &samplesRedoButton, &instrumentCaptionLabel, &instrumentLedBox, &lengthCaptionLabel,
+           &lengthLedBox, &versionsCaptionLabel},
           summaryTab);
     for (auto& b : sequencerLaneButtons)
         b.setVisible (summaryTab);
     for (auto& b : versionButtons)
         b.setVisible (summaryTab);
     for (int i = 0; i < 4; ++i)
-        show ({ &stemButtons[(size_t) i], &stemVolumeSliders[(size_t) i], &stemPanSliders[(size_t) i], &stemMeters[(size_t) i] },
+        show ({&stemButtons[(size_t)i], &stemVolumeSliders[(size_t)i], &stemPanSliders[(size_t)i], &stemMeters[(size_t)i]},
               summaryTab);
 
     // Two pages only mean something for two-bar (8/4) patterns.
-    enable ({ &patternPage1Button, &patternPage2Button }, summaryTab && timeSignatureCombo.getSelectedId() == 2);
+    enable ({&patternPage1Button, &patternPage2Button}, summaryTab && timeSignatureCombo.getSelectedId() == 2);
 
     // A drums-only analysis has no bass, instrumental or vocals stem.
     const bool drumsOnly = analysisMode == "DRUMS_ONLY";
     for (size_t i = 1; i < 4; ++i)
     {
-        enable ({ &stemButtons[i], &stemVolumeSliders[i], &stemPanSliders[i] }, ! drumsOnly);
+        enable ({&stemButtons[i], &stemVolumeSliders[i], &stemPanSliders[i]}, !drumsOnly);
         stemMeters[i].setAlpha (drumsOnly ? 0.2f : 1.0f);
     }
 
     if (summaryTab)
     {
         const int active = sampleExtractor.getActiveVersion();
-        for (int i = 0; i < (int) versionButtons.size(); ++i)
-            versionButtons[(size_t) i].setToggleState (i == active, juce::dontSendNotification);
+        for (int i = 0; i < (int)versionButtons.size(); ++i)
+            versionButtons[(size_t)i].setToggleState (i == active, juce::dontSendNotification);
         applyVersionAvailability();
     }
 
     // EDITOR & EXPORT: the sub-tabs, and the drum editor on DRUMS & MIDI.
-    show ({ &drumsMidiTabButton, &instrumentalMidiTabButton }, editorTab);
+    show ({&drumsMidiTabButton, &instrumentalMidiTabButton}, editorTab);
     if (editorTab)
     {
         drumsMidiTabButton.setToggleState (U == 0, juce::dontSendNotification);
@@ -159,10 +159,10 @@ void VexlorAudioProcessorEditor::updateUIState()
         drumsMidiTabButton.repaint();
         instrumentalMidiTabButton.repaint();
     }
-    show ({ &drumEditor, &drumEditor.rangeCombo, &drumEditor.prevButton, &drumEditor.nextButton, &drumEditor.shiftLeftButton,
-            &drumEditor.shiftRightButton, &drumEditor.measureLabel, &drumEditor.offsetLabel, &drumEditor.magnetButton,
-            &drumEditor.resetEditorButton, &drumEditor.undoButton, &drumEditor.redoButton, &drumEditor.downloadButton,
-            &drumEditor.exportDragButton },
+    show ({&drumEditor, &drumEditor.rangeCombo, &drumEditor.prevButton, &drumEditor.nextButton, &drumEditor.shiftLeftButton,
+           &drumEditor.shiftRightButton, &drumEditor.measureLabel, &drumEditor.offsetLabel, &drumEditor.magnetButton,
+           &drumEditor.resetEditorButton, &drumEditor.undoButton, &drumEditor.redoButton, &drumEditor.downloadButton,
+           &drumEditor.exportDragButton},
           editorTab && U == 0);
 
     // The DYNAMIC GRID toggle follows the grid mode.
@@ -180,11 +180,11 @@ void VexlorAudioProcessorEditor::updateUIState()
 
     // The extractor's controls that sit in the editor's strips.
     sampleExtractor.libraryHeaderLabel.setVisible (false);
-    show ({ &sampleExtractor.aiBuilderButton, &sampleExtractor.editorExportButton }, extractorTab);
+    show ({&sampleExtractor.aiBuilderButton, &sampleExtractor.editorExportButton}, extractorTab);
     if (extractorTab)
         sampleExtractor.updateMode();
     else
-        show ({ &sampleExtractor.instrumentCaptionLabel, &sampleExtractor.instrumentCombo }, false);
+        show ({&sampleExtractor.instrumentCaptionLabel, &sampleExtractor.instrumentCombo}, false);
 
     // The start page by state.
     if (S == AppState::fileLoaded)
@@ -194,7 +194,7 @@ void VexlorAudioProcessorEditor::updateUIState()
     // The heartbeat keeps running; restarting it here would push its next
     //    tick back on every call, and grid drags call this on every mouse
     //    move. While analysing the job owns the timer.
-    if (S != AppState::analysing && ! isTimerRunning())
+    if (S != AppState::analysing && !isTimerRunning())
         startTimer (16);
 
     resized();
@@ -210,7 +210,7 @@ void VexlorAudioProcessorEditor::applyVersionAvailability()
     const juce::String reason ("Version not available for this sample");
     for (int i = 0; i < 4; ++i)
     {
-        auto& mine = versionButtons[(size_t) i];
+        auto& mine = versionButtons[(size_t)i];
         mine.setEnabled (true);
         setAvailability (mine, isAvailable (i), 300, reason);
 
@@ -227,31 +227,31 @@ void VexlorAudioProcessorEditor::applyExtractorPresentation (bool summary)
 {
     auto& ex = sampleExtractor;
     ex.summaryPresentation = summary;
-    const bool full = ! summary;
+    const bool full = !summary;
 
     // What only the full view shows.
-    show ({ &ex.resetButton, &ex.undoButton, &ex.redoButton, &ex.downloadAllButton, &ex.exportAllButton,
-            &ex.timelineUndoButton, &ex.timelineRedoButton, &ex.prevHitButton, &ex.nextHitButton, &ex.browseCaption,
-            &ex.browseFilterCombo, &ex.hitCounterLabel, &ex.validCaption, &ex.validValueLabel, &ex.totalCaption,
-            &ex.totalValueLabel, &ex.setAsRawButton, &ex.downloadSampleButton, &ex.exportDragButton,
-            &ex.aiBuilderButton, &ex.editorExportButton, &ex.browserScrollBar, &ex.startSlider, &ex.startLabel,
-            &ex.endSlider, &ex.endLabel, &ex.delaySlider, &ex.delayLabel, &ex.attackKnob, &ex.attackLabel,
-            &ex.holdSlider, &ex.holdLabel, &ex.decaySlider, &ex.decayLabel, &ex.sustainSlider, &ex.sustainLabel,
-            &ex.releaseKnob, &ex.releaseLabel, &ex.eqTitleLabel },
+    show ({&ex.resetButton, &ex.undoButton, &ex.redoButton, &ex.downloadAllButton, &ex.exportAllButton,
+           &ex.timelineUndoButton, &ex.timelineRedoButton, &ex.prevHitButton, &ex.nextHitButton, &ex.browseCaption,
+           &ex.browseFilterCombo, &ex.hitCounterLabel, &ex.validCaption, &ex.validValueLabel, &ex.totalCaption,
+           &ex.totalValueLabel, &ex.setAsRawButton, &ex.downloadSampleButton, &ex.exportDragButton,
+           &ex.aiBuilderButton, &ex.editorExportButton, &ex.browserScrollBar, &ex.startSlider, &ex.startLabel,
+           &ex.endSlider, &ex.endLabel, &ex.delaySlider, &ex.delayLabel, &ex.attackKnob, &ex.attackLabel,
+           &ex.holdSlider, &ex.holdLabel, &ex.decaySlider, &ex.decayLabel, &ex.sustainSlider, &ex.sustainLabel,
+           &ex.releaseKnob, &ex.releaseLabel, &ex.eqTitleLabel},
           full);
     for (auto* b : ex.versionButtons)
         b->setVisible (full);
 
     // The instrument chooser belongs to the hit inspection.
-    show ({ &ex.instrumentCaptionLabel, &ex.instrumentCombo }, full && ex.extractorMode == 1);
+    show ({&ex.instrumentCaptionLabel, &ex.instrumentCombo}, full && ex.extractorMode == 1);
 
     // Both presentations can reverse and normalise.
-    show ({ &ex.reverseButton, &ex.normalizeButton }, true);
+    show ({&ex.reverseButton, &ex.normalizeButton}, true);
 
     // GAIN and PAN: knobs in the compact view, faders in the full one; the
     // pads embedded in the compact panel.
     ex.applyPresentationLooks (summary);
-    show ({ &ex.gainSlider, &ex.gainLabel, &ex.panSlider, &ex.panLabel }, true);
+    show ({&ex.gainSlider, &ex.gainLabel, &ex.panSlider, &ex.panLabel}, true);
 
     // Pads: looks, availability and which of them show.
     ex.updatePadAvailability();
@@ -272,14 +272,14 @@ void VexlorAudioProcessorEditor::refreshExtractorData()
 
     // The instrument chosen in the extractor (AnalysisInstrument order).
     int k = sampleExtractor.instrumentCombo.getSelectedId() - 1;
-    if (! juce::isPositiveAndBelow (k, numInstruments))
+    if (!juce::isPositiveAndBelow (k, numInstruments))
         k = 0;
 
     // The grid starts at the first bar of the static grid that does not lie
     // before the song.
     auto& analysis = instrumentAnalysis[orderAt<AnalysisInstrument> (k)];
     sampleExtractor.setInstrumentData (laneThumbnails[k], &analysis.peaks, &analysis.onset, getSongLengthSeconds(),
-                                       bpmBox.getValue(), firstBarStart (gridBeatTimes[0]), sampleExtractor.thresholds[(size_t) k]);
+                                       bpmBox.getValue(), firstBarStart (gridBeatTimes[0]), sampleExtractor.thresholds[(size_t)k]);
 }
 
 //==============================================================================
@@ -349,7 +349,7 @@ void VexlorAudioProcessorEditor::selectResultTab (ActiveTab tab)
 
     // The first visit of the extractor shows at most five seconds around
     //    the current hit.
-    if (tab == sampleExtractorTab && ! tabViewStates[1].valid)
+    if (tab == sampleExtractorTab && !tabViewStates[1].valid)
     {
         const auto length = getSongLengthSeconds();
         const auto w0 = visibleEnd - visibleStart;
@@ -357,7 +357,7 @@ void VexlorAudioProcessorEditor::selectResultTab (ActiveTab tab)
 
         auto centre = visibleStart + w0 * 0.5;
         const auto* peaks = sampleExtractor.currentPeaks;
-        if (peaks != nullptr && ! peaks->isEmpty())
+        if (peaks != nullptr && !peaks->isEmpty())
         {
             const int index = juce::jlimit (0, peaks->size() - 1, sampleExtractor.currentPeakIndex);
             centre = peaks->getUnchecked (index);

@@ -20,7 +20,7 @@ void paintResultsTimeline (Editor& e, juce::Graphics& g, juce::Rectangle<int> ti
     view.appState = e.appState;
     view.activeTab = e.activeTab;
     view.summaryTab = e.activeTab == Editor::aiSummaryTab;
-    view.thumbnails = { &e.trackThumbnail, e.stemThumbnails[0], e.stemThumbnails[1], e.stemThumbnails[2] };
+    view.thumbnails = {&e.trackThumbnail, e.stemThumbnails[0], e.stemThumbnails[1], e.stemThumbnails[2]};
     for (size_t i = 0; i < 4; ++i)
     {
         view.stemOn[i] = e.stemButtons[i].getToggleState();
@@ -54,8 +54,8 @@ ExtractorTimelineView extractorTimelineView (const Editor& e)
     view.releaseMs = ex.releaseKnob.getValue();
     // A drag of the overview moves the view under the inspected hit.
     view.followLock = e.extractorOverviewDragging;
-    for (int i = 0; i < e.drumEditor.lanes.size() && i < (int) view.laneNotes.size(); ++i)
-        view.laneNotes[(size_t) i] = &e.drumEditor.lanes[i]->notes;
+    for (int i = 0; i < e.drumEditor.lanes.size() && i < (int)view.laneNotes.size(); ++i)
+        view.laneNotes[(size_t)i] = &e.drumEditor.lanes[i]->notes;
     return view;
 }
 } // namespace

@@ -303,7 +303,7 @@ void animateBackgroundAndStemMeters (Editor& e)
         auto& shown = e.stemMetersShown[i];
         if (shown.level < 0.0f || tamril::editor::sparkleMeterChanged (shown.phase, shown.level, meter.sparklePhase, meter.level, fastest))
         {
-            shown = { meter.sparklePhase, meter.level };
+            shown = {meter.sparklePhase, meter.level};
             meter.repaint();
         }
     }
@@ -384,7 +384,7 @@ void advanceAnalysis (Editor& e)
         e.repaint (AnalysisProgressPainter::loaderArea (view));
     }
     if (tamril::editor::analysisProgressLineChanged (e.analysisProgress, shownBefore, e.shownProgress,
-                                                      AnalysisProgressPainter::cardBounds (view).getWidth() - 67.0f))
+                                                     AnalysisProgressPainter::cardBounds (view).getWidth() - 67.0f))
         e.repaint (AnalysisProgressPainter::progressLineArea (view));
     e.advanceBackgroundFrame();
 

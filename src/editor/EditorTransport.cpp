@@ -207,7 +207,7 @@ void VexlorAudioProcessorEditor::playExtractorRegion (double startSeconds, doubl
         const bool heard = indexOf (a) == k;
         if (heard)
             settings.threshold = 0.0f;
-        settings.mute = ! heard;
+        settings.mute = !heard;
         settings.solo = heard;
         audioProcessor.setLaneSettings (a, settings);
     }

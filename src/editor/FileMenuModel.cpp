@@ -13,37 +13,37 @@ std::vector<FileMenuModel::Item> FileMenuModel::build (const Facts& f, const juc
     const bool notAnalysing = canImport (f.appState);
     const bool saveable = canSave (f.appState, f.projectFolderExists);
 
-    Item recentMenu { 0, "Recent Tracks", notAnalysing, {} };
+    Item recentMenu{0, "Recent Tracks", notAnalysing, {}};
     if (recent.isEmpty())
-        recentMenu.children.push_back ({ noRecentTracks, "No recent tracks", false, {} });
+        recentMenu.children.push_back ({noRecentTracks, "No recent tracks", false, {}});
     for (int i = 0; i < recent.size(); ++i)
-        recentMenu.children.push_back ({ firstRecent + i, recentLabel (recent.getReference (i)), true, {} });
+        recentMenu.children.push_back ({firstRecent + i, recentLabel (recent.getReference (i)), true, {}});
 
-    Item exportMenu { 0, "Export", results, {} };
+    Item exportMenu{0, "Export", results, {}};
     exportMenu.children = {
-        { exportStems, "4-Stem Mix (WAV)...", results && f.hasStemPaths, {} },
-        { exportDrumStems, "9 Drum Stems (WAV)...", results && f.hasDrumPaths, {} },
-        { exportDrumKit, "Extracted Drum Kit (WAV)...", results, {} },
+        {exportStems, "4-Stem Mix (WAV)...", results && f.hasStemPaths, {}},
+        {exportDrumStems, "9 Drum Stems (WAV)...", results && f.hasDrumPaths, {}},
+        {exportDrumKit, "Extracted Drum Kit (WAV)...", results, {}},
         {},
-        { exportDrumMidi, "Full Drum MIDI (.mid)...", results, {} },
-        { exportPatternMidi, "Pattern Sequencer (.mid)...", results, {} },
+        {exportDrumMidi, "Full Drum MIDI (.mid)...", results, {}},
+        {exportPatternMidi, "Pattern Sequencer (.mid)...", results, {}},
     };
 
-    std::vector<Item> items {
-        { newSession, "New / Clear Session", canStartNewSession (f.appState, f.fileLoaded), {} },
-        { importAudio, "Import Audio File...", notAnalysing, {} },
+    std::vector<Item> items{
+        {newSession, "New / Clear Session", canStartNewSession (f.appState, f.fileLoaded), {}},
+        {importAudio, "Import Audio File...", notAnalysing, {}},
         recentMenu,
         {},
-        { save, "Save", saveable, {} },
-        { resetAll, "Reset All Changes", saveable, {} },
-        { revealFolder, "Reveal Current Track Folder", f.projectFolderExists, {} },
+        {save, "Save", saveable, {}},
+        {resetAll, "Reset All Changes", saveable, {}},
+        {revealFolder, "Reveal Current Track Folder", f.projectFolderExists, {}},
         {},
         exportMenu,
     };
     if (f.standalone)
     {
         items.push_back ({});
-        items.push_back ({ quit, "Quit TAMRIL", true, {} });
+        items.push_back ({quit, "Quit TAMRIL", true, {}});
     }
     return items;
 }

@@ -36,7 +36,7 @@ struct FileMenuModel
         bool projectFolderExists = false; // the song folder names an existing path
         bool hasStemPaths = false;
         bool hasDrumPaths = false;
-        bool standalone = false;          // Quit is offered only there
+        bool standalone = false; // Quit is offered only there
     };
 
     // One entry: an item (id > 0), a separator (id 0, no text) or a submenu

@@ -8,24 +8,35 @@ KeyCommand keyCommandFor (NamedKey named, juce::juce_wchar character, bool comma
 {
     switch (named)
     {
-        case NamedKey::escape: return KeyCommand::hideFlyout;
-        case NamedKey::f1: return KeyCommand::openHowToUse;
-        case NamedKey::space: return KeyCommand::space;
-        case NamedKey::other: break;
+        case NamedKey::escape:
+            return KeyCommand::hideFlyout;
+        case NamedKey::f1:
+            return KeyCommand::openHowToUse;
+        case NamedKey::space:
+            return KeyCommand::space;
+        case NamedKey::other:
+            break;
     }
 
-    if (! command)
+    if (!command)
         return KeyCommand::none;
 
     switch (juce::CharacterFunctions::toLowerCase (character))
     {
-        case 'l': return KeyCommand::revealLibrary;
-        case 'n': return KeyCommand::newSession;
-        case 'o': return KeyCommand::openFile;
-        case 'r': return KeyCommand::rescanLibrary;
-        case 's': return KeyCommand::save;
-        case 'z': return shift ? KeyCommand::redo : KeyCommand::undo;
-        default: return KeyCommand::none;
+        case 'l':
+            return KeyCommand::revealLibrary;
+        case 'n':
+            return KeyCommand::newSession;
+        case 'o':
+            return KeyCommand::openFile;
+        case 'r':
+            return KeyCommand::rescanLibrary;
+        case 's':
+            return KeyCommand::save;
+        case 'z':
+            return shift ? KeyCommand::redo : KeyCommand::undo;
+        default:
+            return KeyCommand::none;
     }
 }
 

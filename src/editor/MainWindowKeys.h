@@ -10,16 +10,16 @@ namespace tamril::editor
 enum class KeyCommand
 {
     none,
-    hideFlyout,     // Escape
-    openHowToUse,   // F1
-    space,          // Space: a play button, see spaceTargetFor
-    revealLibrary,  // Command-L
-    newSession,     // Command-N
-    openFile,       // Command-O
-    rescanLibrary,  // Command-R
-    save,           // Command-S
-    undo,           // Command-Z
-    redo            // Shift-Command-Z
+    hideFlyout,    // Escape
+    openHowToUse,  // F1
+    space,         // Space: a play button, see spaceTargetFor
+    revealLibrary, // Command-L
+    newSession,    // Command-N
+    openFile,      // Command-O
+    rescanLibrary, // Command-R
+    save,          // Command-S
+    undo,          // Command-Z
+    redo           // Shift-Command-Z
 };
 
 // The keys the table names apart from letters; the editor tells them from

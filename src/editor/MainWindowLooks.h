@@ -60,9 +60,9 @@ struct MainWindowLooks
     // All of the above, for finding controls that still use one of them.
     std::vector<const juce::LookAndFeel*> all() const
     {
-        return { &mixerFaderLF, &libraryScrollbarLF, &tooltipLF, &squareButtonLF, &gridChannelButtonLF,
-                 &resetGridButtonLF, &rerunAnalysisButtonLF, &actionPadButtonLF, &rotaryKnobLF, &stemButtonLF,
-                 &timeSigComboLF, &siliconeToggleLF, &toggleSwitchLF, &digitalScreenLF, &titleLabelLF,
-                 &mediaButtonLF, &screenButtonLF, &menuBarButtonLF, &tabButtonLF, &menuLF };
+        return {&mixerFaderLF, &libraryScrollbarLF, &tooltipLF, &squareButtonLF, &gridChannelButtonLF,
+                &resetGridButtonLF, &rerunAnalysisButtonLF, &actionPadButtonLF, &rotaryKnobLF, &stemButtonLF,
+                &timeSigComboLF, &siliconeToggleLF, &toggleSwitchLF, &digitalScreenLF, &titleLabelLF,
+                &mediaButtonLF, &screenButtonLF, &menuBarButtonLF, &tabButtonLF, &menuLF};
     }
 };

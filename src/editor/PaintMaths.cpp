@@ -12,7 +12,7 @@ int stepDropAnimation (double& position, double& lastTime, double now, int frame
     lastTime = now;
 
     // Distance to the middle frame, around the loop.
-    const double n = (double) frameCount, half = n / 2.0, quarter = n / 4.0;
+    const double n = (double)frameCount, half = n / 2.0, quarter = n / 4.0;
     double d = std::abs (position - half);
     if (d > half)
         d = n - d;
@@ -21,7 +21,7 @@ int stepDropAnimation (double& position, double& lastTime, double now, int frame
     position = std::fmod (position + (60.0 - 40.0 * w) * dt, n);
     if (position < 0.0)
         position += n;
-    return juce::jlimit (0, frameCount - 1, (int) position);
+    return juce::jlimit (0, frameCount - 1, (int)position);
 }
 
 namespace
@@ -30,7 +30,7 @@ namespace
 // rounds up to size itself (a tiny negative remainder) goes to 0.
 float wrapInto (float v, float size)
 {
-    if (! (size > 0.0f))
+    if (!(size > 0.0f))
         return 0.0f;
     float r = std::fmod (v, size);
     if (r < 0.0f)
@@ -42,7 +42,7 @@ float wrapInto (float v, float size)
 StarPoint starPosition (float x, float y, float speed, float dirX, float dirY, float width, float height, float clock)
 {
     const float a = clock * speed;
-    return { wrapInto (x * width + 20.0f * a * dirX, width), wrapInto (y * height + 11.0f * a * dirY, height) };
+    return {wrapInto (x * width + 20.0f * a * dirX, width), wrapInto (y * height + 11.0f * a * dirY, height)};
 }
 
 bool sparkleMeterChanged (float shownPhase, float shownLevel, float phase, float level, float fastestSpeed)
@@ -59,9 +59,9 @@ bool sparkleMeterChanged (float shownPhase, float shownLevel, float phase, float
 
 OrbShape ambientOrb (int i, float W, float H, float clock, float E)
 {
-    const float phi = (float) i * juce::MathConstants<float>::halfPi + 0.18f * clock;
+    const float phi = (float)i * juce::MathConstants<float>::halfPi + 0.18f * clock;
     const float r0 = (0.16f + 0.12f * E) * H;
-    const float s = 0.5f + 0.5f * std::sin ((1.6f + E) * clock + (float) i);
+    const float s = 0.5f + 0.5f * std::sin ((1.6f + E) * clock + (float)i);
     OrbShape o;
     o.centreX = W / 2.0f + r0 * std::cos (phi);
     o.centreY = H / 2.0f + r0 * std::sin (phi);
@@ -106,7 +106,7 @@ juce::String analysisPercentText (float reported, float shown)
 float analysisBarFill (float reported, float shown, float trackWidth)
 {
     const float p = juce::jlimit (0.0f, 1.0f, shown);
-    if (! (trackWidth * p > 0.5f) || reported < 0.0f)
+    if (!(trackWidth * p > 0.5f) || reported < 0.0f)
         return -1.0f;
     return juce::jlimit (0.0f, trackWidth, juce::jmax (4.0f, trackWidth * p));
 }
@@ -118,9 +118,7 @@ bool analysisProgressLineChanged (float reported, float shownBefore, float shown
         const float fill = analysisBarFill (reported, shown, trackWidth);
         return fill < 0.0f ? -1 : juce::roundToInt (4.0f * fill);
     };
-    return barEnd (shownBefore) != barEnd (shownAfter)
-           || analysisPercentText (reported, shownBefore) != analysisPercentText (reported, shownAfter)
-           || analysisStatusLine (reported, shownBefore) != analysisStatusLine (reported, shownAfter);
+    return barEnd (shownBefore) != barEnd (shownAfter) || analysisPercentText (reported, shownBefore) != analysisPercentText (reported, shownAfter) || analysisStatusLine (reported, shownBefore) != analysisStatusLine (reported, shownAfter);
 }
 
 juce::String analysisCardTitle (const juce::String& trackTitle, const juce::String& loadedFilePath,

@@ -40,8 +40,14 @@ OrbShape ambientOrb (int index, float width, float height, float clock, float en
 // An orb that sits on a stem meter of the given bounds and level.
 OrbShape meterOrb (float meterX, float meterY, float meterWidth, float meterHeight, float level);
 // The elliptic stretch of every orb.
-inline float orbStretchX (float energy) { return 2.0f + 0.8f * energy; }
-inline float orbStretchY (float energy) { return 0.85f + 0.1f * energy; }
+inline float orbStretchX (float energy)
+{
+    return 2.0f + 0.8f * energy;
+}
+inline float orbStretchY (float energy)
+{
+    return 0.85f + 0.1f * energy;
+}
 
 // Whether a sparkle meter drawn at one phase and level would look different
 // at another: its fastest sparkle (speed fastestSpeed, 20 pixels a phase

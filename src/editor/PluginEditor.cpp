@@ -80,7 +80,7 @@ VexlorAudioProcessorEditor::VexlorAudioProcessorEditor (VexlorAudioProcessor& p)
     configureControlsAfterTimerStart();
 
     // One silent update check per editor.
-    if (! autoUpdateCheckStarted)
+    if (!autoUpdateCheckStarted)
     {
         autoUpdateCheckStarted = true;
         checkForUpdates (true);
@@ -174,34 +174,34 @@ bool VexlorAudioProcessorEditor::isStandalone() const noexcept
 
 void VexlorAudioProcessorEditor::keepStandaloneInputUnmuted()
 {
-    if (! isStandalone())
+    if (!isStandalone())
         return;
     if (auto* holder = juce::StandalonePluginHolder::getInstance())
-        if ((bool) holder->getMuteInputValue().getValue())
+        if ((bool)holder->getMuteInputValue().getValue())
             holder->getMuteInputValue().setValue (false);
 }
 
 //==============================================================================
 VexlorAudioProcessorEditor::SequencerGrid VexlorAudioProcessorEditor::makeStartupStepPattern()
 {
-    SequencerGrid g {};
+    SequencerGrid g{};
     auto set = [&g] (int row, std::initializer_list<int> steps, int hits = 1)
     {
         for (int s : steps)
-            g[tamril::drums::orderAt<tamril::drums::SequencerRow> (row)][(size_t) s] = hits;
+            g[tamril::drums::orderAt<tamril::drums::SequencerRow> (row)][(size_t)s] = hits;
     };
     // SequencerRow order: Kick, Snare, Clap, Hi-Hats, Open Hat, Crash, Ride, Toms, Shaker.
-    set (0, { 0, 6, 8 });
-    set (0, { 10 }, 2);
-    set (1, { 4, 12 });
-    set (2, { 4, 12 });
-    set (3, { 0, 2, 4, 6, 8, 10, 12, 14 });
-    set (4, { 2, 10 });
-    set (5, { 0 });
-    set (6, { 2, 10 });
-    set (7, { 10, 11 });
-    set (8, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 });
-    set (8, { 12, 13, 14, 15 }, 3);
+    set (0, {0, 6, 8});
+    set (0, {10}, 2);
+    set (1, {4, 12});
+    set (2, {4, 12});
+    set (3, {0, 2, 4, 6, 8, 10, 12, 14});
+    set (4, {2, 10});
+    set (5, {0});
+    set (6, {2, 10});
+    set (7, {10, 11});
+    set (8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    set (8, {12, 13, 14, 15}, 3);
     return g;
 }
 
@@ -240,7 +240,7 @@ void VexlorAudioProcessorEditor::seedStarfield()
         const float u5 = random.nextFloat();
         const float u6 = random.nextFloat();
         const float angle = juce::MathConstants<float>::twoPi * u1;
-        stars.push_back ({ u2, u3, 0.5f + 1.6f * u4, 0.15f + 0.6f * u5, 0.5f + 0.5f * u6, std::cos (angle), std::sin (angle) });
+        stars.push_back ({u2, u3, 0.5f + 1.6f * u4, 0.15f + 0.6f * u5, 0.5f + 0.5f * u6, std::cos (angle), std::sin (angle)});
     }
 }
 
@@ -255,8 +255,7 @@ void VexlorAudioProcessorEditor::createLibraryTables()
         safe->confirmLeaveCurrentSession ([safe, folder]
                                           {
                                               if (safe != nullptr)
-                                                  safe->loadProjectFromFolder (folder);
-                                          });
+                                                  safe->loadProjectFromFolder (folder); });
     };
 
     fullMixesModel = std::make_unique<LibraryTableModel> (openEntry);
@@ -287,11 +286,11 @@ void VexlorAudioProcessorEditor::applyDefaultColourScheme()
     lf.setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff030406));
     lf.setColour (juce::Label::textColourId, juce::Colour (0xffe0e6ee));
     lf.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff0c1018));
-    lf.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff45a29e).withAlpha ((juce::uint8) 0x59));
+    lf.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xff45a29e).withAlpha ((juce::uint8)0x59));
     lf.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffe0e6ee));
     lf.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
     lf.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff07090d));
-    lf.setColour (juce::ComboBox::outlineColourId, juce::Colours::white.withAlpha ((juce::uint8) 0x1a));
+    lf.setColour (juce::ComboBox::outlineColourId, juce::Colours::white.withAlpha ((juce::uint8)0x1a));
     lf.setColour (juce::ComboBox::textColourId, juce::Colour (0xffe0e6ee));
     lf.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xff45a29e));
     lf.setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff030406));
@@ -299,17 +298,17 @@ void VexlorAudioProcessorEditor::applyDefaultColourScheme()
     lf.setColour (juce::PopupMenu::textColourId, juce::Colour (0xffe0e6ee));
     lf.setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
     lf.setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff07090d));
-    lf.setColour (juce::ListBox::outlineColourId, juce::Colours::white.withAlpha ((juce::uint8) 0x14));
+    lf.setColour (juce::ListBox::outlineColourId, juce::Colours::white.withAlpha ((juce::uint8)0x14));
     lf.setColour (juce::ToggleButton::textColourId, juce::Colour (0xffe0e6ee));
     lf.setColour (juce::ToggleButton::tickColourId, juce::Colour (0xff66fcf1));
     lf.setColour (juce::ToggleButton::tickDisabledColourId, juce::Colour (0xff45a29e));
-    lf.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff45a29e).withAlpha ((juce::uint8) 0x8c));
+    lf.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff45a29e).withAlpha ((juce::uint8)0x8c));
 }
 
 void VexlorAudioProcessorEditor::detachLookAndFeels()
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &bpmDebugButton, &dynamicGridButton, &resetGridButton,
-                                                             &resetAllButton, &reanalyzeSamplesButton })
+    for (auto* c : std::initializer_list<juce::Component*>{&bpmDebugButton, &dynamicGridButton, &resetGridButton,
+                                                           &resetAllButton, &reanalyzeSamplesButton})
         c->setLookAndFeel (nullptr);
 
     auto releaseTable = [this] (juce::TableListBox& table, std::unique_ptr<LibraryTableModel>& model)
@@ -330,7 +329,7 @@ void VexlorAudioProcessorEditor::detachLookAndFeels()
     for (auto& s : stemVolumeSliders)
         s.setLookAndFeel (nullptr);
     songTitleLabel.setLookAndFeel (nullptr);
-    for (auto* b : { &fileMenuButton, &settingsMenuButton, &libraryMenuButton, &helpMenuButton, &aboutMenuButton })
+    for (auto* b : {&fileMenuButton, &settingsMenuButton, &libraryMenuButton, &helpMenuButton, &aboutMenuButton})
         b->setLookAndFeel (nullptr);
 
     // Any other control that still points at one of the editor's own
@@ -366,12 +365,11 @@ void VexlorAudioProcessorEditor::parentHierarchyChanged()
                                              {
                                                  safe->resized();
                                                  safe->repaint();
-                                             }
-                                         });
+                                             } });
     }
 
     // A plug-in host's window is left alone.
-    if (! isStandalone())
+    if (!isStandalone())
         return;
 
     keepStandaloneInputUnmuted();
@@ -385,7 +383,7 @@ void VexlorAudioProcessorEditor::parentHierarchyChanged()
         return;
 
     // Native title bar with all three buttons on the right.
-    if (! window->isUsingNativeTitleBar())
+    if (!window->isUsingNativeTitleBar())
     {
         window->setUsingNativeTitleBar (true);
         window->setTitleBarButtonsRequired (juce::DocumentWindow::allButtons, false);
@@ -413,9 +411,9 @@ void VexlorAudioProcessorEditor::parentHierarchyChanged()
 void VexlorAudioProcessorEditor::FlyoutDismissListener::mouseDown (const juce::MouseEvent& e)
 {
     auto& flyout = editor->notificationsFlyout;
-    if (! flyout.isVisible())
+    if (!flyout.isVisible())
         return;
     const auto pos = e.getEventRelativeTo (editor).getPosition();
-    if (! flyout.getBounds().contains (pos) && ! editor->notificationsIconArea.contains (pos.toFloat()))
+    if (!flyout.getBounds().contains (pos) && !editor->notificationsIconArea.contains (pos.toFloat()))
         flyout.setVisible (false);
 }

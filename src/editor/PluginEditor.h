@@ -53,7 +53,7 @@ namespace tamril::cloud
 {
 struct StatusPollOutcome;
 struct AnalysisJobStep;
-}
+} // namespace tamril::cloud
 
 namespace tamril::session
 {
@@ -64,7 +64,7 @@ namespace tamril::overlays
 {
 struct HostEnvironment;
 struct UpdateCheckOutcome;
-}
+} // namespace tamril::overlays
 
 // A saved view of the AI SUMMARY or SAMPLE EXTRACTOR tab.
 struct TabViewState
@@ -81,7 +81,6 @@ struct CardGlowState
     float pulse = -1.0f; // -1 idle, else 0..1 while a pulse runs
     bool hovered = false;
 };
-
 
 // The whole user interface. The processor builds one whenever the host asks
 // for an editor; it never outlives the processor, and what a later editor
@@ -109,7 +108,8 @@ public:
     class FlyoutDismissListener : public juce::MouseListener
     {
     public:
-        explicit FlyoutDismissListener (VexlorAudioProcessorEditor& e) : editor (&e) {}
+        explicit FlyoutDismissListener (VexlorAudioProcessorEditor& e)
+            : editor (&e) {}
         void mouseDown (const juce::MouseEvent&) override;
 
     private:
@@ -440,10 +440,10 @@ public:
     juce::String serverBaseUrl;
     bool statusRequestInFlight = false;
     std::shared_ptr<std::atomic<int>> analysisGeneration = std::make_shared<std::atomic<int>> (0);
-    std::atomic<bool> statusPollingActive { false };
-    std::atomic<int> statusPollFailureCount { 0 };
-    std::atomic<juce::int64> pollingStartMs { 0 };
-    std::atomic<bool> trimUserSet { false };
+    std::atomic<bool> statusPollingActive{false};
+    std::atomic<int> statusPollFailureCount{0};
+    std::atomic<juce::int64> pollingStartMs{0};
+    std::atomic<bool> trimUserSet{false};
     juce::File tempAudioFile;
     // Connection time-outs of the service's requests (tests shorten them).
     tamril::cloud::CloudTimeouts cloudTimeouts;
@@ -457,7 +457,7 @@ public:
     // the first paint builds every cache.
     juce::Image timelineLayerCache, threeBandLayerCache, paintCache;
     juce::int64 timelineCacheStamp = -1;
-    ImportTimelinePainter importTimelinePainter; // keeps the key of threeBandLayerCache
+    ImportTimelinePainter importTimelinePainter;   // keeps the key of threeBandLayerCache
     ResultsTimelinePainter resultsTimelinePainter; // keeps the key of timelineLayerCache
     // The background and the progress card keep their own images.
     BackgroundPainter backgroundPainter;
@@ -468,8 +468,8 @@ public:
     struct BackgroundFrame
     {
         float clock = 0.0f, energy = 0.0f;
-        float meterMean = 0.0f;               // of the processor's four stem meters
-        std::array<float, 4> meterLevels {};  // of the four VolumeMeters
+        float meterMean = 0.0f;             // of the processor's four stem meters
+        std::array<float, 4> meterLevels{}; // of the four VolumeMeters
     };
     BackgroundFrame backgroundFrame;
     // The idle look of the four start-page cards: import, full mix, drums
@@ -490,43 +490,43 @@ public:
     juce::Label songTitleLabel, bpmCaptionLabel;
     BpmValueBox bpmBox;
     juce::Label averageBpmLabel;
-    juce::TextButton matchBpmButton { "Match" };
-    juce::TextButton dynamicGridButton { "DYNAMIC / SNAP" };
-    juce::TextButton resetGridButton { "RESET GRID" };
-    juce::TextButton resetAllButton { "RESET ALL" };
-    juce::TextButton reanalyzeSamplesButton { "RE-ANALYZE SAMPLES" };
+    juce::TextButton matchBpmButton{"Match"};
+    juce::TextButton dynamicGridButton{"DYNAMIC / SNAP"};
+    juce::TextButton resetGridButton{"RESET GRID"};
+    juce::TextButton resetAllButton{"RESET ALL"};
+    juce::TextButton reanalyzeSamplesButton{"RE-ANALYZE SAMPLES"};
     juce::ComboBox timeSignatureCombo;
-    juce::TextButton patternPage1Button { "1" }, patternPage2Button { "2" };
+    juce::TextButton patternPage1Button{"1"}, patternPage2Button{"2"};
     juce::TextButton importCardButton, fullMixCardButton, drumOnlyCardButton, startAnalysisButton;
-    juce::TextButton summaryTabButton { "AI SUMMARY" }, editorTabButton { "EDITOR & EXPORT" },
-        extractorTabButton { "SAMPLE EXTRACTOR" };
-    juce::TextButton drumsMidiTabButton { "DRUMS & MIDI" }, instrumentalMidiTabButton { "INSTRUMENTAL MIDI" };
+    juce::TextButton summaryTabButton{"AI SUMMARY"}, editorTabButton{"EDITOR & EXPORT"},
+        extractorTabButton{"SAMPLE EXTRACTOR"};
+    juce::TextButton drumsMidiTabButton{"DRUMS & MIDI"}, instrumentalMidiTabButton{"INSTRUMENTAL MIDI"};
 
     // Views
     DrumEditorComponent drumEditor;
     SampleExtractorComponent sampleExtractor;
 
     // Transport and pattern panel
-    juce::String summaryInstrument { "Kick" };
-    MediaButton playButton { MediaButton::Type::Play }, stopButton { MediaButton::Type::Stop },
-        repeatButton { MediaButton::Type::Repeat }, metronomeButton { MediaButton::Type::Metronome };
+    juce::String summaryInstrument{"Kick"};
+    MediaButton playButton{MediaButton::Type::Play}, stopButton{MediaButton::Type::Stop},
+        repeatButton{MediaButton::Type::Repeat}, metronomeButton{MediaButton::Type::Metronome};
     juce::Slider metronomeVolumeSlider;
-    MediaButton sequencerPlayButton { MediaButton::Type::Play };
+    MediaButton sequencerPlayButton{MediaButton::Type::Play};
     juce::Button* activePlayButton = &playButton; // what the Space key clicks
-    juce::TextButton midiModeButton { "MIDI" }, audioModeButton { "AUDIO" };
-    juce::DrawableButton patternPrevButton { "PatternPrev", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton patternNextButton { "PatternNext", juce::DrawableButton::ImageFitted };
+    juce::TextButton midiModeButton{"MIDI"}, audioModeButton{"AUDIO"};
+    juce::DrawableButton patternPrevButton{"PatternPrev", juce::DrawableButton::ImageFitted};
+    juce::DrawableButton patternNextButton{"PatternNext", juce::DrawableButton::ImageFitted};
     juce::Label patternInfoLabel;
-    juce::TextButton jumpToEditorButton { "JUMP TO EDITOR" };
-    juce::DrawableButton patternDownloadButton { "PatternDownload", juce::DrawableButton::ImageFitted };
-    DragDrawableButton patternExportButton { "PatternExport" };
-    juce::DrawableButton patternUndoButton { "PatternUndo", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton patternRedoButton { "PatternRedo", juce::DrawableButton::ImageFitted };
-    juce::TextButton jumpToExtractorButton { "JUMP TO EXTRACTOR" };
-    juce::DrawableButton samplesDownloadButton { "SamplesDownload", juce::DrawableButton::ImageFitted };
-    DragDrawableButton samplesExportButton { "SamplesExport" };
-    juce::DrawableButton samplesUndoButton { "SamplesUndo", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton samplesRedoButton { "SamplesRedo", juce::DrawableButton::ImageFitted };
+    juce::TextButton jumpToEditorButton{"JUMP TO EDITOR"};
+    juce::DrawableButton patternDownloadButton{"PatternDownload", juce::DrawableButton::ImageFitted};
+    DragDrawableButton patternExportButton{"PatternExport"};
+    juce::DrawableButton patternUndoButton{"PatternUndo", juce::DrawableButton::ImageFitted};
+    juce::DrawableButton patternRedoButton{"PatternRedo", juce::DrawableButton::ImageFitted};
+    juce::TextButton jumpToExtractorButton{"JUMP TO EXTRACTOR"};
+    juce::DrawableButton samplesDownloadButton{"SamplesDownload", juce::DrawableButton::ImageFitted};
+    DragDrawableButton samplesExportButton{"SamplesExport"};
+    juce::DrawableButton samplesUndoButton{"SamplesUndo", juce::DrawableButton::ImageFitted};
+    juce::DrawableButton samplesRedoButton{"SamplesRedo", juce::DrawableButton::ImageFitted};
     juce::Label instrumentCaptionLabel;
     LedDisplayBox instrumentLedBox;
     juce::Label lengthCaptionLabel;
@@ -551,7 +551,7 @@ public:
     SequencerGrid sequencerGrid = makeStartupStepPattern();
     // Where the last drawn step grid put each visible cell, and what that
     // drawing (paintCache) shows.
-    tamril::drums::ByRow<std::array<juce::Rectangle<float>, tamril::drums::kStepsPerPage>> sequencerCellAreas {};
+    tamril::drums::ByRow<std::array<juce::Rectangle<float>, tamril::drums::kStepsPerPage>> sequencerCellAreas{};
     tamril::drums::StepGridCacheKey paintCacheKey;
 
     // Mixer (DRUMS, BASS, INSTRUMENTAL, VOCALS)
@@ -564,7 +564,7 @@ public:
     {
         float phase = 0.0f, level = -1.0f;
     };
-    std::array<MeterShown, 4> stemMetersShown {};
+    std::array<MeterShown, 4> stemMetersShown{};
 
     // Library and session flags
     std::unique_ptr<tamril::platform::PlatformServices::PendingChooser> fileChooser;
@@ -596,31 +596,31 @@ public:
     double progressAnimationShownSeconds = 0.0;
     juce::int64 analysisStartMs = 0;
     juce::String analysisStatusText, activeSongName, trackTitle;
-    juce::String trackArtist { "Unknown Artist" };
+    juce::String trackArtist{"Unknown Artist"};
     juce::Image trackArtwork;
 
     // Audio files and thumbnails
     juce::AudioFormatManager formatManager;
-    juce::AudioThumbnailCache thumbnailCache { 20 };
-    juce::AudioThumbnail trackThumbnail { 512, formatManager, thumbnailCache };
+    juce::AudioThumbnailCache thumbnailCache{20};
+    juce::AudioThumbnail trackThumbnail{512, formatManager, thumbnailCache};
     juce::OwnedArray<juce::AudioThumbnail> stemThumbnails = makeThumbnails (3); // bass, other, vocals
     juce::OwnedArray<juce::AudioThumbnail> laneThumbnails = makeThumbnails (9); // AnalysisInstrument order
 
     // View and playback
     double visibleStart = 0.0, visibleEnd = 0.0, playheadSeconds = 0.0, trimStart = 0.0, trimEnd = 0.0;
     bool songPlaying = false;
-    std::array<bool, 6> timelineMouseState {};
+    std::array<bool, 6> timelineMouseState{};
     int statusPollTickCounter = 0;
     std::vector<ThreeBandPoint> threeBandPoints;
     double threeBandSampleRate = 44100.0;
     int threeBandSamplesPerPoint = 256;
-    std::atomic<bool> threeBandReady { false };
+    std::atomic<bool> threeBandReady{false};
     std::shared_ptr<std::atomic<int>> threeBandRequestId = std::make_shared<std::atomic<int>> (0);
 
     // Analysis and grid model
     juce::Array<double> rawPeaks, onsetEnvelope;
     tamril::drums::ByAnalysis<InstrumentAnalysis> instrumentAnalysis;
-    std::array<juce::Array<double>, 2> gridBeatTimes;     // [0] static, [1] dynamic
+    std::array<juce::Array<double>, 2> gridBeatTimes; // [0] static, [1] dynamic
     juce::Array<double> analysedGrid;
     double sessionBpm = 0.0, analysedBpm = 0.0, baseGridBpm = 120.0, gridOffset = 0.0, gridShift = 0.0;
     double dynamicAverageBpm = 0.0;
@@ -632,7 +632,7 @@ public:
     double gridGrabLineTime = 0.0, gridGrabMouseTime = 0.0; // the grabbed bar line and the time under the mouse
     std::array<juce::Array<double>, 3> gridWorkArrays;
     juce::Array<MeasureBpmDebugEntry> measureBpmEntries, measureBpmValues;
-    juce::TextButton bpmDebugButton { "BPM DEBUG" };
+    juce::TextButton bpmDebugButton{"BPM DEBUG"};
     std::unique_ptr<DynamicBpmDebugWindow> bpmDebugWindow;
     bool metronomeEnabled = false, bpmMatchedToDynamic = false, suppressBpmBoxCallback = false;
     double regionPlayEnd = -1.0;
@@ -645,7 +645,7 @@ public:
 
     // Read-outs and tooltips
     juce::Label timeDisplayLabel, timeCaptionLabel, cpuValueLabel, cpuCaptionLabel;
-    juce::TooltipWindow tooltipWindow { this, 400 };
+    juce::TooltipWindow tooltipWindow{this, 400};
     juce::Label outCaptionLabel;
     HorizontalMeter outputMeter;
 
@@ -653,8 +653,8 @@ public:
     OverviewBar extractorOverviewBar;
 
     // Header menu buttons
-    juce::TextButton fileMenuButton { "File" }, settingsMenuButton { "Settings" }, libraryMenuButton { "Library" },
-        helpMenuButton { "Help" }, aboutMenuButton { "About" };
+    juce::TextButton fileMenuButton{"File"}, settingsMenuButton{"Settings"}, libraryMenuButton{"Library"},
+        helpMenuButton{"Help"}, aboutMenuButton{"About"};
 
     // Overlays and flyout
     SettingsOverlay settingsOverlay;
@@ -663,12 +663,12 @@ public:
     QuickStartOverlay quickStartOverlay;
     WhatsNewOverlay whatsNewOverlay;
     NotificationsFlyout notificationsFlyout;
-    FlyoutDismissListener flyoutDismissListener { *this };
+    FlyoutDismissListener flyoutDismissListener{*this};
     bool starfieldEnabled = true;
     int exportBitDepthId = 24; // bits per sample of every WAV export: 16, 24 or 32
     bool defaultDynamicGrid = true;
     tamril::drums::ByRow<juce::TextButton> sequencerLaneButtons;
-    tamril::drums::ByRow<bool> sequencerLaneMutes {};
+    tamril::drums::ByRow<bool> sequencerLaneMutes{};
     std::array<juce::Slider, 4> stemPanSliders;
     juce::Rectangle<int> extractorOverviewArea, extractorWaveformArea;
     bool extractorOverviewDragging = false; // the overview bar's view is being dragged
@@ -683,11 +683,11 @@ public:
     // destructor; workers ask it instead of the editor.
     bool autoUpdateCheckStarted = false;
     std::shared_ptr<std::atomic<bool>> editorAlive = std::make_shared<std::atomic<bool>> (true);
-    juce::String latestVersion { "1.0.0" };
+    juce::String latestVersion{"1.0.0"};
     juce::String updateSummary;
     juce::String releaseNotesUrl, updateDownloadUrl;
     std::shared_ptr<std::atomic<int>> libraryScanGeneration = std::make_shared<std::atomic<int>> (0);
-    std::atomic<bool> libraryPreviewBusy { false };
+    std::atomic<bool> libraryPreviewBusy{false};
 
     // Ticks since the CPU read-out was last refreshed; one counter for the
     // whole process, shared by every editor.

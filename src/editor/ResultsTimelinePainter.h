@@ -16,13 +16,13 @@ struct ResultsTimelineView
 
     // DRUMS (the track thumbnail, which also gives the song length), then
     // BASS, INSTRUMENTAL and VOCALS.
-    std::array<juce::AudioThumbnailBase*, 4> thumbnails {};
-    std::array<bool, 4> stemOn {};
-    std::array<float, 4> stemGains {}; // linear; 0 draws a flat line
+    std::array<juce::AudioThumbnailBase*, 4> thumbnails{};
+    std::array<bool, 4> stemOn{};
+    std::array<float, 4> stemGains{}; // linear; 0 draws a flat line
 
     const juce::Array<double>* beatTimes = nullptr; // the grid in use
-    double tempo = 120.0;                            // the tempo box: the last beat's length
-    double gridReference = -999.0;                   // what the grid hangs on (part of the key only)
+    double tempo = 120.0;                           // the tempo box: the last beat's length
+    double gridReference = -999.0;                  // what the grid hangs on (part of the key only)
     bool dynamicGrid = false;
     int secondaryAnchorCount = 0;
 };
@@ -56,9 +56,9 @@ public:
         int appState = -1, activeTab = -1;
         double visibleStart = 0.0, visibleEnd = 0.0;
         double songLength = 0.0, tempo = 0.0, gridReference = 0.0;
-        std::array<bool, 4> stemOn {};
+        std::array<bool, 4> stemOn{};
         bool dynamicGrid = false, allLoaded = false;
-        std::array<float, 4> stemGains {};
+        std::array<float, 4> stemGains{};
         int beatCount = 0, secondaryAnchorCount = 0;
 
         bool matches (const LayerKey& other) const;

@@ -18,34 +18,34 @@ struct Constants
 
 const Constants& constantsFor (Variant v)
 {
-    static const Constants card { 6,
-                                  0.16f,
-                                  17.5f,
-                                  true,
-                                  1.8f,
-                                  juce::Colours::black.withAlpha ((juce::uint8) 0x59),
-                                  juce::Colour (0xff071b22).withAlpha ((juce::uint8) 0xcc),
-                                  juce::Colour (0xff030b10),
-                                  juce::Colours::white.withAlpha ((juce::uint8) 0x14),
-                                  0.75f,
-                                  2.0f,
-                                  25.0f,
-                                  18.0f,
-                                  1.5f };
-    static const Constants pill { 5,
-                                  0.18f,
-                                  14.4f,
-                                  false,
-                                  1.5f,
-                                  juce::Colours::black.withAlpha ((juce::uint8) 0x66),
-                                  juce::Colour (0xff1f2833),
-                                  juce::Colour (0xff050e14),
-                                  juce::Colours::white.withAlpha ((juce::uint8) 0x0f),
-                                  0.7f,
-                                  1.5f,
-                                  18.0f,
-                                  14.0f,
-                                  1.2f };
+    static const Constants card{6,
+                                0.16f,
+                                17.5f,
+                                true,
+                                1.8f,
+                                juce::Colours::black.withAlpha ((juce::uint8)0x59),
+                                juce::Colour (0xff071b22).withAlpha ((juce::uint8)0xcc),
+                                juce::Colour (0xff030b10),
+                                juce::Colours::white.withAlpha ((juce::uint8)0x14),
+                                0.75f,
+                                2.0f,
+                                25.0f,
+                                18.0f,
+                                1.5f};
+    static const Constants pill{5,
+                                0.18f,
+                                14.4f,
+                                false,
+                                1.5f,
+                                juce::Colours::black.withAlpha ((juce::uint8)0x66),
+                                juce::Colour (0xff1f2833),
+                                juce::Colour (0xff050e14),
+                                juce::Colours::white.withAlpha ((juce::uint8)0x0f),
+                                0.7f,
+                                1.5f,
+                                18.0f,
+                                14.0f,
+                                1.2f};
     return v == Variant::card ? card : pill;
 }
 
@@ -61,18 +61,21 @@ juce::Colour ringColour()
 
 juce::Rectangle<float> grown (juce::Rectangle<float> r, float by)
 {
-    return { r.getX() - by, r.getY() - by, juce::jmax (0.0f, r.getWidth() + 2.0f * by), juce::jmax (0.0f, r.getHeight() + 2.0f * by) };
+    return {r.getX() - by, r.getY() - by, juce::jmax (0.0f, r.getWidth() + 2.0f * by), juce::jmax (0.0f, r.getHeight() + 2.0f * by)};
 }
 } // namespace
 
-bool isIdle (bool pressed, float glow, float pulse) { return ! pressed && glow <= 0.005f && ! (pulse >= 0.0f && pulse <= 1.0f); }
+bool isIdle (bool pressed, float glow, float pulse)
+{
+    return !pressed && glow <= 0.005f && !(pulse >= 0.0f && pulse <= 1.0f);
+}
 
 juce::Rectangle<int> paintedArea (juce::Rectangle<int> bounds, Variant variant)
 {
     const auto& k = constantsFor (variant);
     // The outer ring's growth plus half its stroke, the pressed drop, and a
     // pixel of anti-aliasing.
-    const int margin = (int) std::ceil (k.ringGrowth * (1.0f - 1.0f / (float) (k.rings + 1)) + k.ringThickness) + 2;
+    const int margin = (int)std::ceil (k.ringGrowth * (1.0f - 1.0f / (float)(k.rings + 1)) + k.ringThickness) + 2;
     return bounds.expanded (margin);
 }
 
@@ -85,14 +88,14 @@ void paint (juce::Graphics& g, juce::Rectangle<float> R, bool pressed, const juc
     // A glow this faint is no glow: the idle colours hold exactly.
     if (glow <= 0.005f)
         glow = 0.0f;
-    const bool lit = ! pressed && glow > 0.0f;
+    const bool lit = !pressed && glow > 0.0f;
 
     // Halo rings, innermost last.
     if (lit)
     {
         for (int i = 1; i <= k.rings; ++i)
         {
-            const float t = (float) i / (float) (k.rings + 1);
+            const float t = (float)i / (float)(k.rings + 1);
             g.setColour (ringColour().withAlpha (juce::jlimit (0.0f, 1.0f, k.ringAlpha * glow * t * t)));
             const auto ring = grown (R, k.ringGrowth * (1.0f - t));
             if (k.roundedRings)
@@ -117,13 +120,13 @@ void paint (juce::Graphics& g, juce::Rectangle<float> R, bool pressed, const juc
     // Texts.
     if (variant == Variant::pill)
     {
-        g.setColour (juce::Colours::grey.withAlpha ((juce::uint8) 0xcc).interpolatedWith (accent, glow));
+        g.setColour (juce::Colours::grey.withAlpha ((juce::uint8)0xcc).interpolatedWith (accent, glow));
         g.setFont (juce::FontOptions (11.0f, juce::Font::bold));
         g.drawText ("BROWSE FILES", R, juce::Justification::centred, true);
     }
     else
     {
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xe6).interpolatedWith (accent, glow));
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0xe6).interpolatedWith (accent, glow));
         if (subtitle.isEmpty())
         {
             g.setFont (juce::FontOptions (13.0f, juce::Font::bold));
@@ -135,10 +138,10 @@ void paint (juce::Graphics& g, juce::Rectangle<float> R, bool pressed, const juc
             g.drawText (title, juce::Rectangle<float> (R.getX(), R.getY() + 0.08f * R.getHeight(), R.getWidth(), juce::jmax (0.0f, 0.42f * R.getHeight())),
                         juce::Justification::centred, false);
 
-            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0d).interpolatedWith (juce::Colour (0xff45a29e).withAlpha ((juce::uint8) 0x66), glow));
+            g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0d).interpolatedWith (juce::Colour (0xff45a29e).withAlpha ((juce::uint8)0x66), glow));
             g.fillRect (juce::Rectangle<float> (R.getX() + 10.0f, R.getY() + 0.48f * R.getHeight(), R.getWidth() - 20.0f, 1.0f));
 
-            g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0xbf).interpolatedWith (juce::Colours::white.withAlpha ((juce::uint8) 0xeb), glow));
+            g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8)0xbf).interpolatedWith (juce::Colours::white.withAlpha ((juce::uint8)0xeb), glow));
             g.setFont (juce::FontOptions (10.5f));
             g.drawFittedText (subtitle,
                               juce::Rectangle<int> (juce::roundToInt (R.getX()), juce::roundToInt (R.getY() + 0.52f * R.getHeight()),

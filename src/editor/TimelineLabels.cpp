@@ -41,7 +41,7 @@ juce::String timeLabelText (double seconds, TimeLabel::Kind kind, double step)
     const double t = std::abs (seconds);
 
     // Whole tenths, truncated; the whole seconds follow from them.
-    const auto tenths = (long long) std::floor ((t + kTruncateTolerance) * 10.0);
+    const auto tenths = (long long)std::floor ((t + kTruncateTolerance) * 10.0);
     const auto secs = tenths / 10;
     juce::String text;
 

@@ -7,7 +7,7 @@ namespace tamril::editor
 {
 double TimelineMouse::timeAtX (double x, const View& v) noexcept
 {
-    if (! (v.areaWidth > 0.0))
+    if (!(v.areaWidth > 0.0))
         return v.visibleStart;
     return v.visibleStart + (x - v.areaX) / v.areaWidth * (v.visibleEnd - v.visibleStart);
 }
@@ -15,7 +15,7 @@ double TimelineMouse::timeAtX (double x, const View& v) noexcept
 double TimelineMouse::xAtTime (double t, const View& v) noexcept
 {
     const double width = v.visibleEnd - v.visibleStart;
-    if (! (width > 0.0))
+    if (!(width > 0.0))
         return v.areaX;
     return v.areaX + (t - v.visibleStart) / width * v.areaWidth;
 }
@@ -30,7 +30,7 @@ std::optional<double> TimelineMouse::barLineNear (double x, const juce::Array<do
         if (t < v.visibleStart || t > v.visibleEnd)
             continue;
         const double d = std::abs (xAtTime (t, v) - x);
-        if (d <= bestDistance && (! best || d < bestDistance))
+        if (d <= bestDistance && (!best || d < bestDistance))
         {
             best = t;
             bestDistance = d;
@@ -68,7 +68,7 @@ double TimelineMouse::gridDropOffset (double dropTime, double anchorTime, std::o
 {
     const double bpm = baseGridBpm > 0.0 ? baseGridBpm : boxBpm;
     const double anchor = anchorTime >= 0.0 ? anchorTime : firstAnalysedGridTime.value_or (0.0);
-    if (! (bpm > 0.0) || ! std::isfinite (bpm))
+    if (!(bpm > 0.0) || !std::isfinite (bpm))
         return dropTime - anchor;
     const double bar = 4.0 * 60.0 / bpm;
     const double bars = std::round ((dropTime - anchor) / bar); // halves away from zero
@@ -79,19 +79,19 @@ TimelineMouse::Range TimelineMouse::zoom (double visibleStart, double visibleEnd
                                           double songLength, bool extractorTab) noexcept
 {
     double width = visibleEnd - visibleStart;
-    if (! (width > 0.0))
+    if (!(width > 0.0))
         width = 0.1;
     const double limit = extractorTab ? std::min (songLength, 5.0) : songLength;
     const double newWidth = std::max (0.1, std::min (limit, width * (wheelUp ? 0.85 : 1.15)));
 
     // The time under the mouse keeps its fraction of the width.
     const double fraction = (mouseTime - visibleStart) / width;
-    Range r { mouseTime - fraction * newWidth, 0.0 };
+    Range r{mouseTime - fraction * newWidth, 0.0};
     r.end = r.start + newWidth;
     if (r.start < 0.0)
-        r = { 0.0, newWidth };
+        r = {0.0, newWidth};
     else if (r.end > songLength)
-        r = { songLength - newWidth, songLength };
+        r = {songLength - newWidth, songLength};
     return r;
 }
 } // namespace tamril::editor

@@ -25,7 +25,7 @@ int previewFadeInLength (int numSamples, double rate)
 {
     if (numSamples < 5)
         return 0;
-    const int n = rate > 0.0 ? juce::jmax (16, (int) (0.004 * rate)) : 176;
+    const int n = rate > 0.0 ? juce::jmax (16, (int)(0.004 * rate)) : 176;
     return juce::jmin (n, numSamples / 4);
 }
 
@@ -38,15 +38,15 @@ void applyPreviewFadeIn (juce::AudioBuffer<float>& buffer, double rate)
     {
         auto* d = buffer.getWritePointer (ch);
         for (int k = 0; k < n; ++k)
-            d[k] *= (float) k / (float) n;
+            d[k] *= (float)k / (float)n;
     }
 }
 
 SampleRange hitWindowRange (double seconds, double preMs, double postMs, double rate, juce::int64 sourceLength)
 {
-    const auto first = juce::jmax ((juce::int64) 0, (juce::int64) ((seconds - preMs / 1000.0) * rate));
+    const auto first = juce::jmax ((juce::int64)0, (juce::int64) ((seconds - preMs / 1000.0) * rate));
     const auto end = juce::jmin (sourceLength, (juce::int64) ((seconds + postMs / 1000.0) * rate));
-    return { first, end };
+    return {first, end};
 }
 
 tamril::analysis::PadSettings rawVersionSettings (const juce::String& instrument, double sliceStart, double sliceEnd,

@@ -29,7 +29,7 @@ double endAfterChange (double start, double end, double gapPct)
 
 Reversal reverseCrop (double start, double end, double attack, double release)
 {
-    return { 100.0 - end, 100.0 - start, std::max (0.0, release), std::max (5.0, attack) };
+    return {100.0 - end, 100.0 - start, std::max (0.0, release), std::max (5.0, attack)};
 }
 
 Envelope enforceEnvelopeBounds (const Envelope& knobs, double durationMs, double startPct, double endPct,
@@ -64,21 +64,21 @@ Envelope enforceEnvelopeBounds (const Envelope& knobs, double durationMs, double
 
 int stepHit (const std::vector<bool>& valid, int index, int direction, bool validOnly)
 {
-    const int n = (int) valid.size();
+    const int n = (int)valid.size();
     for (int i = index + direction; i >= 0 && i < n; i += direction)
-        if (! validOnly || valid[(size_t) i])
+        if (!validOnly || valid[(size_t)i])
             return i;
     return -1;
 }
 
 int nearestValidHit (const std::vector<bool>& valid, int index)
 {
-    const int n = (int) valid.size();
+    const int n = (int)valid.size();
     for (int d = 0; d < n; ++d)
     {
-        if (index - d >= 0 && index - d < n && valid[(size_t) (index - d)])
+        if (index - d >= 0 && index - d < n && valid[(size_t)(index - d)])
             return index - d;
-        if (index + d >= 0 && index + d < n && valid[(size_t) (index + d)])
+        if (index + d >= 0 && index + d < n && valid[(size_t)(index + d)])
             return index + d;
     }
     return -1;
@@ -90,8 +90,7 @@ int padForComboText (const char* text)
     {
         const char* text;
         int pad;
-    } pads[] = { { "KICK", 12 }, { "SNARE", 14 }, { "HI-HATS", 9 }, { "TOMS", 4 }, { "OPEN HAT", 11 },
-                 { "RIDE", 1 },  { "CLAP", 8 },   { "CRASH", 0 },    { "SHAKER", 7 } };
+    } pads[] = {{"KICK", 12}, {"SNARE", 14}, {"HI-HATS", 9}, {"TOMS", 4}, {"OPEN HAT", 11}, {"RIDE", 1}, {"CLAP", 8}, {"CRASH", 0}, {"SHAKER", 7}};
     for (const auto& p : pads)
         if (std::strcmp (p.text, text) == 0)
             return p.pad;

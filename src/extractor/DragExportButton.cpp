@@ -13,7 +13,7 @@ void DragExportButton::mouseDrag (const juce::MouseEvent& e)
 
     // One try per press, whatever the owner answers.
     dragStarted = true;
-    if (! getDragFilePath)
+    if (!getDragFilePath)
         return;
     const auto path = getDragFilePath();
     if (path.isEmpty())
@@ -23,7 +23,7 @@ void DragExportButton::mouseDrag (const juce::MouseEvent& e)
     for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
         if (dynamic_cast<juce::DragAndDropContainer*> (c) != nullptr)
         {
-            tamril::platform::PlatformServices::get().dragFilesOut ({ path }, false, this);
+            tamril::platform::PlatformServices::get().dragFilesOut ({path}, false, this);
             return;
         }
 }

@@ -22,7 +22,7 @@ bool VexlorAudioProcessorEditor::hasSampleForInstrument (const juce::String& ins
 
 int VexlorAudioProcessorEditor::getVersionCountForInstrument (const juce::String& instrument) const
 {
-    if (! hasSampleForInstrument (instrument))
+    if (!hasSampleForInstrument (instrument))
         return 0;
     return tamril::extractor::versionCount (tamril::extractor::versionSlots (audioProcessor.padVersionBuffers, instrument));
 }
@@ -41,7 +41,7 @@ int VexlorAudioProcessorEditor::getLaneIndexForInstrument (const juce::String& i
 
 void VexlorAudioProcessorEditor::selectExtractorInstrument (int comboId)
 {
-    if (! juce::isPositiveAndBelow (comboId - 1, numInstruments))
+    if (!juce::isPositiveAndBelow (comboId - 1, numInstruments))
         return;
     auto& combo = sampleExtractor.instrumentCombo;
     combo.setSelectedId (comboId, juce::dontSendNotification);
@@ -50,11 +50,10 @@ void VexlorAudioProcessorEditor::selectExtractorInstrument (int comboId)
         sampleExtractor.currentInstrument = name;
 
     // Hits of kick, snare, hi-hats and toms tell the instruments apart.
-    sampleExtractor.otherPeakLists = { &instrumentAnalysis[analysisKick].peaks, &instrumentAnalysis[analysisSnare].peaks,
-                                       &instrumentAnalysis[analysisHiHats].peaks, &instrumentAnalysis[analysisToms].peaks };
+    sampleExtractor.otherPeakLists = {&instrumentAnalysis[analysisKick].peaks, &instrumentAnalysis[analysisSnare].peaks,
+                                      &instrumentAnalysis[analysisHiHats].peaks, &instrumentAnalysis[analysisToms].peaks};
     refreshExtractorData();
 }
-
 
 namespace
 {
@@ -63,7 +62,7 @@ namespace
 void auditionOrShowMissing (VexlorAudioProcessorEditor& e, const juce::String& name)
 {
     auto& x = e.sampleExtractor;
-    if (! x.hasSampleForInstrument || x.hasSampleForInstrument (name))
+    if (!x.hasSampleForInstrument || x.hasSampleForInstrument (name))
     {
         x.sampleMissing = false;
         x.triggerAudition (true);
@@ -75,8 +74,8 @@ void auditionOrShowMissing (VexlorAudioProcessorEditor& e, const juce::String& n
 
 void toggleVersionCards (VexlorAudioProcessorEditor& e, int version)
 {
-    for (int v = 0; v < (int) e.versionButtons.size(); ++v)
-        e.versionButtons[(size_t) v].setToggleState (v == version, juce::dontSendNotification);
+    for (int v = 0; v < (int)e.versionButtons.size(); ++v)
+        e.versionButtons[(size_t)v].setToggleState (v == version, juce::dontSendNotification);
     for (int v = 0; v < e.sampleExtractor.versionButtons.size(); ++v)
         e.sampleExtractor.versionButtons[v]->setToggleState (v == version, juce::dontSendNotification);
 }
@@ -94,12 +93,11 @@ void VexlorAudioProcessorEditor::selectSampleVersion (int version)
     auto name = SampleExtractorComponent::getCanonicalInstrumentName (x.currentInstrument);
     if (name.isEmpty() && juce::isPositiveAndBelow (x.selectedPad, SampleExtractorComponent::numPads))
         name = SampleExtractorComponent::getCanonicalInstrumentName (tamril::extractor::padLabel (x.selectedPad));
-    if (! tamril::extractor::isVersionAvailable (x, name, version))
+    if (!tamril::extractor::isVersionAvailable (x, name, version))
     {
         // Refused: the version shown stays (V1 when it is gone too).
         toggleVersionCards (*this, tamril::extractor::isVersionAvailable (x, name, x.activeVersion) ? x.activeVersion : 0);
-        warn ("Version Unavailable", "Version " + juce::String (version + 1) + " is not available for "
-                                         + (name.isEmpty() ? juce::String ("this sample") : name) + ".");
+        warn ("Version Unavailable", "Version " + juce::String (version + 1) + " is not available for " + (name.isEmpty() ? juce::String ("this sample") : name) + ".");
         return;
     }
 
@@ -121,7 +119,7 @@ void VexlorAudioProcessorEditor::selectSampleVersion (int version)
 void VexlorAudioProcessorEditor::selectExtractorPad (int pad)
 {
     auto& x = sampleExtractor;
-    if (! juce::isPositiveAndBelow (pad, SampleExtractorComponent::numPads))
+    if (!juce::isPositiveAndBelow (pad, SampleExtractorComponent::numPads))
         return;
     const auto label = tamril::extractor::padLabel (pad);
     if (pad == tamril::extractor::shakerPad)
@@ -131,13 +129,12 @@ void VexlorAudioProcessorEditor::selectExtractorPad (int pad)
         return;
     }
     const auto canonical = SampleExtractorComponent::getCanonicalInstrumentName (label);
-    if (x.hasSampleForInstrument && ! x.hasSampleForInstrument (canonical))
+    if (x.hasSampleForInstrument && !x.hasSampleForInstrument (canonical))
     {
         // Refused: the highlight stays on the pad being edited.
         x.padButtons[pad]->setToggleState (false, juce::dontSendNotification);
         const int current = x.selectedPad;
-        if (juce::isPositiveAndBelow (current, SampleExtractorComponent::numPads) && current != tamril::extractor::shakerPad
-            && x.hasSampleForInstrument (SampleExtractorComponent::getCanonicalInstrumentName (tamril::extractor::padLabel (current))))
+        if (juce::isPositiveAndBelow (current, SampleExtractorComponent::numPads) && current != tamril::extractor::shakerPad && x.hasSampleForInstrument (SampleExtractorComponent::getCanonicalInstrumentName (tamril::extractor::padLabel (current))))
             x.padButtons[current]->setToggleState (true, juce::dontSendNotification);
         warn (canonical.isEmpty() ? label : canonical, "No sample detected for this instrument in this song.");
         return;
@@ -154,7 +151,7 @@ void VexlorAudioProcessorEditor::selectExtractorPad (int pad)
         const bool instrument = pad != 2 && pad != 3;
         x.currentInstrument = instrument ? name : juce::String();
         x.selectInstrumentInTree (x.currentInstrument, version);
-        if (! instrument)
+        if (!instrument)
             return;
         summaryInstrument = name;
         const int id = x.applyInstrumentMetadata (name);
@@ -197,8 +194,8 @@ void VexlorAudioProcessorEditor::runFullAIAnalysisForAllInstruments()
     std::array<tamril::analysis::InstrumentRunInput, 8> inputs;
     for (size_t i = 0; i < inputs.size(); ++i)
     {
-        const auto instrument = orderAt<AnalysisInstrument> ((int) i);
-        inputs[i] = { &p.memoryBuffers[i + 1], &instrumentAnalysis[instrument].peaks, &instrumentAnalysis[instrument].onset };
+        const auto instrument = orderAt<AnalysisInstrument> ((int)i);
+        inputs[i] = {&p.memoryBuffers[i + 1], &instrumentAnalysis[instrument].peaks, &instrumentAnalysis[instrument].onset};
     }
     auto caches = tamril::analysis::runAnalysisForAllInstruments (inputs, rate);
     p.rawSampleBuffers = std::move (caches.raw);
@@ -214,7 +211,7 @@ void VexlorAudioProcessorEditor::runFullAIAnalysisForAllInstruments()
     x.rebuildBrowser ("TAMRIL_Analysis", {});
     juce::String first;
     for (const char* name : tamril::analysis::kAnalysedInstruments)
-        if (! x.hasSampleForInstrument || x.hasSampleForInstrument (name))
+        if (!x.hasSampleForInstrument || x.hasSampleForInstrument (name))
         {
             first = name;
             break;

@@ -120,8 +120,8 @@ void VexlorAudioProcessorEditor::loadExtractorHitWindow (double seconds)
         return;
     auto& x = sampleExtractor;
     const int id = x.instrumentCombo.getSelectedId();
-    const bool ownStem = id >= 1 && id <= 9 && p.memoryBuffers[(size_t) id].getNumSamples() > 0;
-    const auto& source = ownStem ? p.memoryBuffers[(size_t) id] : p.memoryBuffers[0];
+    const bool ownStem = id >= 1 && id <= 9 && p.memoryBuffers[(size_t)id].getNumSamples() > 0;
+    const auto& source = ownStem ? p.memoryBuffers[(size_t)id] : p.memoryBuffers[0];
 
     // The stems in memory are at the rate they were decoded at; the window is
     // cut and its length read at that rate, whatever the device runs at now.
@@ -130,11 +130,11 @@ void VexlorAudioProcessorEditor::loadExtractorHitWindow (double seconds)
     if (range.end <= range.first)
         return;
 
-    const int length = (int) (range.end - range.first);
+    const int length = (int)(range.end - range.first);
     if (x.hitInspectorBuffer.getNumChannels() != source.getNumChannels() || x.hitInspectorBuffer.getNumSamples() != length)
         x.hitInspectorBuffer.setSize (source.getNumChannels(), length);
     for (int ch = 0; ch < source.getNumChannels(); ++ch)
-        x.hitInspectorBuffer.copyFrom (ch, 0, source, ch, (int) range.first, length);
+        x.hitInspectorBuffer.copyFrom (ch, 0, source, ch, (int)range.first, length);
     if (source.hasBeenCleared())
         x.hitInspectorBuffer.clear();
     x.hitWindowSampleRate = rate;
@@ -153,13 +153,13 @@ void VexlorAudioProcessorEditor::setInspectedHitAsRawVersion()
         return;
     x.saveSnapshot();
 
-    static const char* names[] = { "Kick", "Snare", "Hi-Hats", "Toms", "Open Hat", "Ride", "Clap", "Crash", "Shaker" };
+    static const char* names[] = {"Kick", "Snare", "Hi-Hats", "Toms", "Open Hat", "Ride", "Clap", "Crash", "Shaker"};
     const int id = x.instrumentCombo.getSelectedId();
     if (id < 1 || id > 9)
         return;
     const juce::String name (names[id - 1]);
 
-    juce::StringArray keys { name };
+    juce::StringArray keys{name};
     if (name == "Hi-Hats")
         keys.add ("Hats");
     for (const auto& key : keys)
@@ -179,7 +179,7 @@ void VexlorAudioProcessorEditor::setInspectedHitAsRawVersion()
         x.versionButtons[v]->setToggleState (v == 0, juce::dontSendNotification);
 
     const auto s = rawVersionSettings (name, x.hitStartPct, x.hitEndPct, hit.getNumSamples(), x.hitWindowSampleRate,
-                                       SampleExtractorComponent::PadSettings {});
+                                       SampleExtractorComponent::PadSettings{});
     const auto quiet = juce::dontSendNotification;
     x.updatingKnobRanges = true;
     x.holdSlider.setRange (5.0, juce::jmax (5000.0, s.hold), 0.1);
@@ -193,8 +193,8 @@ void VexlorAudioProcessorEditor::setInspectedHitAsRawVersion()
     x.decaySlider.setValue (s.decay, quiet);
     x.sustainSlider.setValue (s.sustain, quiet);
     x.releaseKnob.setValue (s.release, quiet);
-    for (auto* slider : { &x.gainSlider, &x.panSlider, &x.pitchSlider, &x.fineSlider, &x.driveSlider, &x.punchSlider,
-                          &x.toneSlider })
+    for (auto* slider : {&x.gainSlider, &x.panSlider, &x.pitchSlider, &x.fineSlider, &x.driveSlider, &x.punchSlider,
+                         &x.toneSlider})
         slider->setValue (0.0, quiet);
     x.widthSlider.setValue (s.width, quiet);
     x.reverseButton.setToggleState (false, quiet);

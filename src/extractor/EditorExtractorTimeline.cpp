@@ -30,9 +30,9 @@ struct StripGesture
     static StripGesture of (const Editor& e)
     {
         const auto& p = e.getProperties();
-        return { (bool) p.getWithDefault ("hitEditPending", false), (double) p.getWithDefault ("hitEditTime", -1.0),
-                 (double) p.getWithDefault ("panSavedStart", 0.0), (double) p.getWithDefault ("panSavedEnd", 0.0),
-                 (bool) p.getWithDefault ("panMoved", false) };
+        return {(bool)p.getWithDefault ("hitEditPending", false), (double)p.getWithDefault ("hitEditTime", -1.0),
+                (double)p.getWithDefault ("panSavedStart", 0.0), (double)p.getWithDefault ("panSavedEnd", 0.0),
+                (bool)p.getWithDefault ("panMoved", false)};
     }
 
     void store (Editor& e) const
@@ -49,8 +49,8 @@ struct StripGesture
 TrackLaneComponent* laneOfCurrentInstrument (Editor& e)
 {
     const auto name = timelineLaneName (e.sampleExtractor.currentInstrument);
-    InstrumentLane lane {};
-    if (name.isEmpty() || ! laneForName (name.toRawUTF8(), lane) || indexOf (lane) >= e.drumEditor.lanes.size())
+    InstrumentLane lane{};
+    if (name.isEmpty() || !laneForName (name.toRawUTF8(), lane) || indexOf (lane) >= e.drumEditor.lanes.size())
         return nullptr;
     return e.drumEditor.lanes[indexOf (lane)];
 }
@@ -68,8 +68,7 @@ std::vector<double> timesOf (const std::vector<DrumNote>& notes)
 void updateOverviewBar (Editor& e, double start, double end, double songSeconds)
 {
     auto& bar = e.extractorOverviewBar;
-    const bool same = std::abs (bar.totalStart) < 1e-6 && std::abs (bar.totalEnd - songSeconds) < 1e-6
-                      && std::abs (bar.viewStart - start) < 1e-6 && std::abs (bar.viewEnd - end) < 1e-6;
+    const bool same = std::abs (bar.totalStart) < 1e-6 && std::abs (bar.totalEnd - songSeconds) < 1e-6 && std::abs (bar.viewStart - start) < 1e-6 && std::abs (bar.viewEnd - end) < 1e-6;
     if (same)
         return;
     bar.totalStart = 0.0;
@@ -83,8 +82,7 @@ void updateOverviewBar (Editor& e, double start, double end, double songSeconds)
 void pickHitNear (Editor& e, double t)
 {
     auto& x = e.sampleExtractor;
-    if (! snapCurrentPeakToTime (x, t, e.visibleStart, e.visibleEnd) || x.currentPeaks == nullptr
-        || ! juce::isPositiveAndBelow (x.currentPeakIndex, x.currentPeaks->size()))
+    if (!snapCurrentPeakToTime (x, t, e.visibleStart, e.visibleEnd) || x.currentPeaks == nullptr || !juce::isPositiveAndBelow (x.currentPeakIndex, x.currentPeaks->size()))
         return;
     if (x.onCentreOnTime)
         x.onCentreOnTime ((*x.currentPeaks)[x.currentPeakIndex]);
@@ -98,7 +96,7 @@ void VexlorAudioProcessorEditor::handleExtractorTimelineMouse (const juce::Mouse
     const auto area = x.timelineArea;
     const auto local = event.getEventRelativeTo (&x);
     const double t = mouseTimeOnStrip (local.x, area.getX(), area.getWidth(), visibleStart, visibleEnd);
-    const auto& hits = x.currentPeaks != nullptr && ! x.currentPeaks->isEmpty() ? *x.currentPeaks : rawPeaks;
+    const auto& hits = x.currentPeaks != nullptr && !x.currentPeaks->isEmpty() ? *x.currentPeaks : rawPeaks;
     double s = snapToHit (t, hits);
     const bool left = event.mods.isLeftButtonDown(), right = event.mods.isRightButtonDown();
     auto gesture = StripGesture::of (*this);
@@ -117,7 +115,7 @@ void VexlorAudioProcessorEditor::handleExtractorTimelineMouse (const juce::Mouse
         Editor& e;
         const StripGesture& g;
         ~Keep() { g.store (e); }
-    } keep { *this, gesture };
+    } keep{*this, gesture};
 
     bool changed = false, edited = false;
     auto& notes = lane->notes;
@@ -133,14 +131,14 @@ void VexlorAudioProcessorEditor::handleExtractorTimelineMouse (const juce::Mouse
         else if (grabbed >= 0 && left)
         {
             hitEditPending = true;
-            s = hitEditTime = notes[(size_t) grabbed].time;
+            s = hitEditTime = notes[(size_t)grabbed].time;
             drumEditor.pushUndoState();
             changed = true;
         }
-        else if (grabbed < 0 && left && ! right)
+        else if (grabbed < 0 && left && !right)
         {
             drumEditor.pushUndoState();
-            notes.push_back ({ s, 1, gridForSnapId (lane->snapCombo.getSelectedId()) });
+            notes.push_back ({s, 1, gridForSnapId (lane->snapCombo.getSelectedId())});
             hitEditPending = true;
             hitEditTime = s;
             changed = edited = true;
@@ -150,8 +148,8 @@ void VexlorAudioProcessorEditor::handleExtractorTimelineMouse (const juce::Mouse
     {
         if (const int moving = firstHitWithin (timesOf (notes), hitEditTime, 0.001); moving >= 0)
         {
-            notes[(size_t) moving].time = s;
-            notes[(size_t) moving].user = 1;
+            notes[(size_t)moving].time = s;
+            notes[(size_t)moving].user = 1;
             hitEditTime = s;
             changed = true;
         }
@@ -161,7 +159,8 @@ void VexlorAudioProcessorEditor::handleExtractorTimelineMouse (const juce::Mouse
         if (hitEditTime >= 0.0)
             s = hitEditTime;
         if (notes.size() >= 2)
-            std::stable_sort (notes.begin(), notes.end(), [] (const DrumNote& a, const DrumNote& b) { return a.time < b.time; });
+            std::stable_sort (notes.begin(), notes.end(), [] (const DrumNote& a, const DrumNote& b)
+                              { return a.time < b.time; });
         hitEditPending = false;
         hitEditTime = -1.0;
         changed = edited = true;
@@ -177,7 +176,7 @@ void VexlorAudioProcessorEditor::handleExtractorTimelineMouse (const juce::Mouse
         drumEditor.repaint();
         x.updateHitInfoLabel();
     }
-    if (changed && x.currentPeaks != nullptr && ! x.currentPeaks->isEmpty())
+    if (changed && x.currentPeaks != nullptr && !x.currentPeaks->isEmpty())
     {
         snapCurrentPeakToTime (x, s, visibleStart, visibleEnd);
         if (phase == 2 && juce::isPositiveAndBelow (x.currentPeakIndex, x.currentPeaks->size()))
@@ -221,9 +220,9 @@ void VexlorAudioProcessorEditor::panExtractorView (int phase, double value)
             gesture.store (*this);
         }
         const double span = gesture.savedEnd - gesture.savedStart;
-        if (! gesture.savedVisibleRangeValid || span <= 0.0)
+        if (!gesture.savedVisibleRangeValid || span <= 0.0)
             return;
-        const double start = pannedStart (gesture.savedStart, span, (float) value, width, songSeconds);
+        const double start = pannedStart (gesture.savedStart, span, (float)value, width, songSeconds);
         visibleStart = start;
         visibleEnd = start + span;
         updateOverviewBar (*this, visibleStart, visibleEnd, songSeconds);

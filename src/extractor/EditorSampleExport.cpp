@@ -94,10 +94,10 @@ juce::String exportInspectorHitSample (VexlorAudioProcessorEditor& e, bool forDr
     juce::AudioBuffer<float> slice (window.getNumChannels(), end - first);
     for (int ch = 0; ch < window.getNumChannels(); ++ch)
         slice.copyFrom (ch, 0, window, ch, first, end - first);
-    if (! writeReplacing (file, slice, exportRate (e), e.exportBitDepthId))
+    if (!writeReplacing (file, slice, exportRate (e), e.exportBitDepthId))
     {
         // A folder export the user asked for is never silently lost.
-        if (! forDrag)
+        if (!forDrag)
             Services::get().showNotice (Services::Icon::warning, "Export Failed",
                                         "This sample could not be written:\n" + file.getFullPathName());
         return {};
@@ -115,7 +115,7 @@ void writeBestSamples (VexlorAudioProcessorEditor& e, const juce::File& target)
         const int n = x.getVersionCountForInstrument ? x.getVersionCountForInstrument (name) : 4;
         for (int v = 0; v < juce::jmin (n, numVersions); ++v)
         {
-            const auto audio = renderPadAudio (e, name, v, x.padSettings[(size_t) pad][(size_t) v]);
+            const auto audio = renderPadAudio (e, name, v, x.padSettings[(size_t)pad][(size_t)v]);
             if (audio.getNumSamples() <= 0)
                 continue;
             const auto folder = target.getChildFile (name);
@@ -142,12 +142,12 @@ juce::File VexlorAudioProcessorEditor::renderCurrentSampleToTempFile()
 {
     auto& x = sampleExtractor;
     x.saveCurrentSettingsToPad();
-    if (! juce::isPositiveAndBelow (x.selectedPad, numPads))
+    if (!juce::isPositiveAndBelow (x.selectedPad, numPads))
         return {};
     const auto name = dragInstrumentForPad (padLabel (x.selectedPad));
     const int v = x.getActiveVersion();
     // SPLASH and PERC have no cached sample: the render is empty, no file.
-    const auto audio = renderPadAudio (*this, name, v, x.padSettings[(size_t) x.selectedPad][(size_t) v]);
+    const auto audio = renderPadAudio (*this, name, v, x.padSettings[(size_t)x.selectedPad][(size_t)v]);
     if (audio.getNumSamples() <= 0)
         return {};
     const auto folder = freshDragFolder ("AI_Best_Samples_Drag");
@@ -160,7 +160,7 @@ juce::File VexlorAudioProcessorEditor::renderCurrentSampleToTempFile()
 void VexlorAudioProcessorEditor::exportBestSamplesToFolder()
 {
     auto start = songFolderOf (*this).getChildFile ("Samples");
-    if (! start.isDirectory())
+    if (!start.isDirectory())
         start = projectFolder.isDirectory() ? projectFolder
                                             : juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 
@@ -182,7 +182,7 @@ void VexlorAudioProcessorEditor::exportBestSamplesToFolder()
     };
     fileChooser.reset();
     fileChooser = Services::get().chooseFiles (request, [safe, write] (const juce::Array<juce::File>& results)
-    {
+                                               {
         if (safe == nullptr || results.isEmpty() || ! results.getFirst().isDirectory())
             return;
         const auto target = results.getFirst().getChildFile ("AI_Best_Samples");
@@ -197,8 +197,7 @@ void VexlorAudioProcessorEditor::exportBestSamplesToFolder()
                                      {
                                          if (chosen == 0)
                                              write (target);
-                                     });
-    });
+                                     }); });
 }
 
 void VexlorAudioProcessorEditor::dragBestSamplesOut()

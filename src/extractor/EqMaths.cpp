@@ -37,7 +37,7 @@ float gainToY (float gainDb, float height)
 
 float yToGain (float y, float height)
 {
-    if (! (height > 0.0f))
+    if (!(height > 0.0f))
         return 0.0f;
     return std::clamp (y * (-2.0f * maxGainDb) / height + maxGainDb, -maxGainDb, maxGainDb);
 }
@@ -62,7 +62,7 @@ int bandAt (const std::array<float, 3>& frequencies, const std::array<float, 3>&
 {
     for (int b = 0; b < 3; ++b)
     {
-        const float x = frequencyToX (frequencies[(size_t) b], width), y = gainToY (gains[(size_t) b], height);
+        const float x = frequencyToX (frequencies[(size_t)b], width), y = gainToY (gains[(size_t)b], height);
         if (std::hypot (x - mouseX, y - mouseY) < 20.0f)
             return b;
     }
@@ -71,8 +71,8 @@ int bandAt (const std::array<float, 3>& frequencies, const std::array<float, 3>&
 
 float spectrumLevel (const float* magnitudes, int i)
 {
-    const float fc = 20.0f * std::pow (1000.0f, (float) i / 127.0f);
-    const int centre = std::clamp ((int) (fc / 22050.0f * 1024.0f), 0, 1023);
+    const float fc = 20.0f * std::pow (1000.0f, (float)i / 127.0f);
+    const int centre = std::clamp ((int)(fc / 22050.0f * 1024.0f), 0, 1023);
     const int halfWidth = i < 30 ? 1 : (i < 80 ? 2 : 4);
     float sum = 0.0f;
     int count = 0;
@@ -82,14 +82,14 @@ float spectrumLevel (const float* magnitudes, int i)
             sum += magnitudes[b];
             ++count;
         }
-    const float a = (count > 0 ? sum / (float) count : 0.0f) / (float) fftSize;
+    const float a = (count > 0 ? sum / (float)count : 0.0f) / (float)fftSize;
     const float level = a > 0.0f ? (std::max (20.0f * std::log10 (a), -80.0f) + 60.0f) / 50.0f : -0.4f;
     return std::clamp (level, 0.0f, 1.0f);
 }
 
 bool decayLevel (float& level)
 {
-    if (! (level > 0.0f))
+    if (!(level > 0.0f))
         return false;
     level *= 0.9f;
     if (level < 0.005f)

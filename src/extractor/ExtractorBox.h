@@ -26,12 +26,18 @@ struct IntBox
     int right() const { return x + w; }
     int bottom() const { return y + h; }
     bool isEmpty() const { return w <= 0 || h <= 0; }
-    bool contains (float px, float py) const { return px >= (float) x && py >= (float) y && px < (float) right() && py < (float) bottom(); }
+    bool contains (float px, float py) const { return px >= (float)x && py >= (float)y && px < (float)right() && py < (float)bottom(); }
     bool operator== (const IntBox& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
-    bool operator!= (const IntBox& o) const { return ! (*this == o); }
+    bool operator!= (const IntBox& o) const { return !(*this == o); }
 };
 
 // Never a negative size.
-inline IntBox makeBox (int x, int y, int w, int h) { return { x, y, std::max (0, w), std::max (0, h) }; }
-inline Box makeBox (float x, float y, float w, float h) { return { x, y, std::max (0.0f, w), std::max (0.0f, h) }; }
+inline IntBox makeBox (int x, int y, int w, int h)
+{
+    return {x, y, std::max (0, w), std::max (0, h)};
+}
+inline Box makeBox (float x, float y, float w, float h)
+{
+    return {x, y, std::max (0.0f, w), std::max (0.0f, h)};
+}
 } // namespace tamril::extractor

@@ -25,23 +25,34 @@ const juce::Identifier slotsProperty ("versionSlotsQuery");
 void bindControlCallbacks (SampleExtractorComponent& x)
 {
     auto* self = &x;
-    for (auto* s : { &x.startSlider, &x.endSlider, &x.gainSlider, &x.panSlider, &x.delaySlider, &x.attackKnob,
-                     &x.holdSlider, &x.decaySlider, &x.sustainSlider, &x.releaseKnob, &x.pitchSlider, &x.fineSlider,
-                     &x.driveSlider, &x.punchSlider, &x.toneSlider, &x.widthSlider })
+    for (auto* s : {&x.startSlider, &x.endSlider, &x.gainSlider, &x.panSlider, &x.delaySlider, &x.attackKnob,
+                    &x.holdSlider, &x.decaySlider, &x.sustainSlider, &x.releaseKnob, &x.pitchSlider, &x.fineSlider,
+                    &x.driveSlider, &x.punchSlider, &x.toneSlider, &x.widthSlider})
     {
         // One undo step per gesture, one audition when it ends.
-        s->onDragStart = [self] { self->saveSnapshot(); };
-        s->onDragEnd = [self] { self->triggerAudition (true); };
-        s->onValueChange = [self] { onKnobChanged (*self); };
+        s->onDragStart = [self]
+        { self->saveSnapshot(); };
+        s->onDragEnd = [self]
+        { self->triggerAudition (true); };
+        s->onValueChange = [self]
+        { onKnobChanged (*self); };
     }
-    x.startSlider.onValueChange = [self] { onCropChanged (*self, true); };
-    x.endSlider.onValueChange = [self] { onCropChanged (*self, false); };
-    x.resetButton.onClick = [self] { onResetClicked (*self); };
-    x.normalizeButton.onClick = [self] { onNormalizeClicked (*self); };
-    x.instrumentCombo.onChange = [self] { onInstrumentComboChanged (*self); };
-    x.browseFilterCombo.onChange = [self] { onHitFilterChanged (*self); };
-    x.prevHitButton.onClick = [self] { stepToHit (*self, -1); };
-    x.nextHitButton.onClick = [self] { stepToHit (*self, 1); };
+    x.startSlider.onValueChange = [self]
+    { onCropChanged (*self, true); };
+    x.endSlider.onValueChange = [self]
+    { onCropChanged (*self, false); };
+    x.resetButton.onClick = [self]
+    { onResetClicked (*self); };
+    x.normalizeButton.onClick = [self]
+    { onNormalizeClicked (*self); };
+    x.instrumentCombo.onChange = [self]
+    { onInstrumentComboChanged (*self); };
+    x.browseFilterCombo.onChange = [self]
+    { onHitFilterChanged (*self); };
+    x.prevHitButton.onClick = [self]
+    { stepToHit (*self, -1); };
+    x.nextHitButton.onClick = [self]
+    { stepToHit (*self, 1); };
 }
 
 void onCropChanged (SampleExtractorComponent& x, bool startMoved)
@@ -75,7 +86,7 @@ void enforceEnvelopeBounds (SampleExtractorComponent& x)
         return;
     const auto& source = sourceOf (x);
     const auto e = enforceEnvelopeBounds (
-        { x.attackKnob.getValue(), x.holdSlider.getValue(), x.decaySlider.getValue(), x.releaseKnob.getValue() },
+        {x.attackKnob.getValue(), x.holdSlider.getValue(), x.decaySlider.getValue(), x.releaseKnob.getValue()},
         sourceDurationMs (source.getNumSamples(), x.hitWindowSampleRate), x.startSlider.getValue(), x.endSlider.getValue(),
         x.isLongDecayInstrument());
     const auto quiet = juce::dontSendNotification;
@@ -88,11 +99,11 @@ void enforceEnvelopeBounds (SampleExtractorComponent& x)
 void onResetClicked (SampleExtractorComponent& x)
 {
     const int pad = x.selectedPad;
-    if (! juce::isPositiveAndBelow (pad, SampleExtractorComponent::numPads))
+    if (!juce::isPositiveAndBelow (pad, SampleExtractorComponent::numPads))
         return;
     x.saveSnapshot();
     const int v = x.getActiveVersion();
-    x.padSettings[(size_t) pad][(size_t) v] = SampleExtractorComponent::getDefaultForPad (pad);
+    x.padSettings[(size_t)pad][(size_t)v] = SampleExtractorComponent::getDefaultForPad (pad);
     x.loadSettingsFromPad (pad, v);
     if (x.onPadSettingsChanged)
         x.onPadSettingsChanged (pad, v);
@@ -128,7 +139,7 @@ void onInstrumentComboChanged (SampleExtractorComponent& x)
     x.saveCurrentSettingsToPad();
     x.selectInstrumentInTree (x.instrumentCombo.getText(), x.getActiveVersion());
     x.updateMode();
-    x.currentThreshold = id >= 1 && id <= 9 ? x.thresholds[(size_t) id - 1] : 0.4f;
+    x.currentThreshold = id >= 1 && id <= 9 ? x.thresholds[(size_t)id - 1] : 0.4f;
     if (const int pad = padForComboText (x.instrumentCombo.getText().toRawUTF8()); pad != -1)
         x.loadSettingsFromPad (pad, -1);
     if (x.onInstrumentSelected)
@@ -139,10 +150,10 @@ void onHitFilterChanged (SampleExtractorComponent& x)
 {
     const bool validOnly = x.browseFilterCombo.getSelectedId() == 2;
     const auto* peaks = x.currentPeaks;
-    if (validOnly && peaks != nullptr && ! peaks->isEmpty() && juce::isPositiveAndBelow (x.currentPeakIndex, peaks->size()))
+    if (validOnly && peaks != nullptr && !peaks->isEmpty() && juce::isPositiveAndBelow (x.currentPeakIndex, peaks->size()))
     {
         const auto flags = x.getPeakValidityFlags();
-        if (juce::isPositiveAndBelow (x.currentPeakIndex, (int) flags.size()) && ! flags[(size_t) x.currentPeakIndex])
+        if (juce::isPositiveAndBelow (x.currentPeakIndex, (int)flags.size()) && !flags[(size_t)x.currentPeakIndex])
             if (const int nearest = nearestValidHit (flags, x.currentPeakIndex); nearest >= 0)
             {
                 x.currentPeakIndex = nearest;
@@ -161,8 +172,8 @@ void stepToHit (SampleExtractorComponent& x, int direction)
     if (peaks == nullptr || peaks->isEmpty())
         return;
     const bool validOnly = x.browseFilterCombo.getSelectedId() == 2;
-    auto flags = validOnly ? x.getPeakValidityFlags() : std::vector<bool> ((size_t) peaks->size(), true);
-    flags.resize ((size_t) peaks->size(), false);
+    auto flags = validOnly ? x.getPeakValidityFlags() : std::vector<bool> ((size_t)peaks->size(), true);
+    flags.resize ((size_t)peaks->size(), false);
     const int next = stepHit (flags, x.currentPeakIndex, direction, validOnly);
     if (next < 0)
         return;
@@ -206,23 +217,23 @@ void setVersionSlotsQuery (SampleExtractorComponent& x, VersionSlotsQuery query)
 
 bool isVersionAvailable (const SampleExtractorComponent& x, const juce::String& name, int version, bool emptyNameHasAll)
 {
-    if (! juce::isPositiveAndBelow (version, SampleExtractorComponent::numVersions))
+    if (!juce::isPositiveAndBelow (version, SampleExtractorComponent::numVersions))
         return false;
-    if (! x.getVersionCountForInstrument || (name.isEmpty() && emptyNameHasAll))
+    if (!x.getVersionCountForInstrument || (name.isEmpty() && emptyNameHasAll))
         return true;
     const int count = x.getVersionCountForInstrument (name);
     if (const auto& query = x.getProperties()[slotsProperty]; query.isMethod() && count > 0)
     {
-        const juce::var args[] = { name };
+        const juce::var args[] = {name};
         const auto answer = query.getNativeFunction() (juce::var::NativeFunctionArgs ({}, args, 1));
         if (const auto* slots = answer.getArray(); slots != nullptr && slots->size() == 4)
         {
-            std::array<bool, 4> s {};
+            std::array<bool, 4> s{};
             for (int i = 0; i < 4; ++i)
-                s[(size_t) i] = (bool) (*slots)[i];
+                s[(size_t)i] = (bool)(*slots)[i];
             // Slots that disagree with the count reported are not trusted.
             if (versionCount (s) == count)
-                return s[(size_t) version];
+                return s[(size_t)version];
         }
     }
     return version < count;

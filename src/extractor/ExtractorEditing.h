@@ -40,7 +40,7 @@ double fractionAcross (const Box& area, float mouseX);
 // The envelope of the sample waveform, in fractions of the sample.
 struct EnvelopeValues
 {
-    double start = 0.0, end = 100.0; // percent
+    double start = 0.0, end = 100.0;                                                // percent
     double attack = 0.5, hold = 100.0, decay = 5.0, sustain = 70.0, release = 10.0; // ms, SUS in percent
 };
 

@@ -8,9 +8,18 @@ namespace tamril::extractor
 namespace
 {
 // p of x, truncated.
-int part (int x, float p) { return (int) ((float) x * p); }
-int nearest (double v) { return (int) std::lround (v); }
-Box toBox (int x, int y, int w, int h) { return makeBox ((float) x, (float) y, (float) w, (float) h); }
+int part (int x, float p)
+{
+    return (int)((float)x * p);
+}
+int nearest (double v)
+{
+    return (int)std::lround (v);
+}
+Box toBox (int x, int y, int w, int h)
+{
+    return makeBox ((float)x, (float)y, (float)w, (float)h);
+}
 
 // Removes up to n from the top of a span; returns what was removed.
 int takeFrom (int& available, int n)
@@ -30,7 +39,7 @@ void layOutSoundControls (ExtractorLayout& l, bool summary)
 
     int gridX = 0, k = 0, upper = 0, lower = 0;
     double g = 0.0;
-    if (! summary)
+    if (!summary)
     {
         gridX = x + w - 297;
         k = 50;
@@ -44,7 +53,7 @@ void layOutSoundControls (ExtractorLayout& l, bool summary)
     {
         gridX = x + part (w, 0.34f) + 15;
         const int a = std::max (x + w - 4 - gridX, 220);
-        double s = std::min ((double) h / 115.0 * 1.1, (double) a / 286.0);
+        double s = std::min ((double)h / 115.0 * 1.1, (double)a / 286.0);
         s = s < 0.95 ? 0.95 : std::min (s, 2.2);
         const int bw = nearest (82.0 * s), bh = nearest (33.0 * s);
         k = nearest (48.0 * s);
@@ -67,18 +76,18 @@ void layOutSoundControls (ExtractorLayout& l, bool summary)
         l.reverseButton = makeBox (buttonsX, lower - bh / 2, bw, bh);
     }
 
-    IntBox* columns[4][2] = { { &l.gainSlider, &l.panSlider },
-                              { &l.pitchSlider, &l.fineSlider },
-                              { &l.widthSlider, &l.driveSlider },
-                              { &l.punchSlider, &l.toneSlider } };
+    IntBox* columns[4][2] = {{&l.gainSlider, &l.panSlider},
+                             {&l.pitchSlider, &l.fineSlider},
+                             {&l.widthSlider, &l.driveSlider},
+                             {&l.punchSlider, &l.toneSlider}};
     for (int j = 0; j < 4; ++j)
     {
-        const int cx = gridX + (int) (j * (k + g));
+        const int cx = gridX + (int)(j * (k + g));
         *columns[j][0] = makeBox (cx, upper - k / 2, k, k);
         *columns[j][1] = makeBox (cx, lower - k / 2, k, k);
     }
 
-    if (! summary)
+    if (!summary)
     {
         const int eqWidth = std::max (60, part (w, 0.16f));
         l.eqComponent = makeBox (gridX - eqWidth - 5, y + 15, eqWidth, std::max (h - 30, 0));
@@ -93,18 +102,18 @@ void layOutSoundControls (ExtractorLayout& l, bool summary)
 
         // The pad column's right edge.
         const int padRight = std::max (gridX - eqWidth - 125, x);
-        const int pw = padRight - (int) l.sampleWaveformArea.x;
+        const int pw = padRight - (int)l.sampleWaveformArea.x;
         if (pw <= 0)
             return;
 
         ExtractorLayout::PadColumn pc;
-        const int x0 = (int) l.sampleWaveformArea.x, y0 = (int) l.sampleWaveformArea.y;
+        const int x0 = (int)l.sampleWaveformArea.x, y0 = (int)l.sampleWaveformArea.y;
         const int colPitch = (std::max (pw, 21) - 21) / 3;
-        const int rowPitch = ((int) l.sampleWaveformArea.h - 15) / 3;
+        const int rowPitch = ((int)l.sampleWaveformArea.h - 15) / 3;
         for (size_t i = 0; i < kFullGridPads.size(); ++i)
         {
-            const int col = (int) i % 3, row = (int) i / 3;
-            const auto pad = (size_t) kFullGridPads[i];
+            const int col = (int)i % 3, row = (int)i / 3;
+            const auto pad = (size_t)kFullGridPads[i];
             l.pads[pad] = makeBox (x0 + 7 + col * colPitch, y0 + 15 + row * rowPitch, colPitch - 1, rowPitch - 1);
             l.padShown[pad] = true;
         }
@@ -112,12 +121,12 @@ void layOutSoundControls (ExtractorLayout& l, bool summary)
         const int gridRight = x0 + 7 + 3 * colPitch;
         pc.padCard = toBox (x0 + 7, y0 + 15, 3 * colPitch, 3 * rowPitch);
         const float panelRight = l.samplePanelArea.right();
-        l.sampleWaveformArea = makeBox ((float) gridRight + 40.0f, (float) y0 + 15.0f, panelRight - (float) gridRight - 55.0f,
-                                        (float) (3 * rowPitch));
+        l.sampleWaveformArea = makeBox ((float)gridRight + 40.0f, (float)y0 + 15.0f, panelRight - (float)gridRight - 55.0f,
+                                        (float)(3 * rowPitch));
 
         // The header row over the waveform.
         const auto label = l.inspectWaveformLabel;
-        l.inspectWaveformLabel = makeBox (gridRight + 15, label.y, (int) (panelRight - 10.0f - (float) (gridRight + 15)), label.h);
+        l.inspectWaveformLabel = makeBox (gridRight + 15, label.y, (int)(panelRight - 10.0f - (float)(gridRight + 15)), label.h);
         const int rowY = label.y + (label.h - 20) / 2;
         const int X = gridRight + 15;
         pc.undoButton = makeBox (X + 15, rowY, 20, 20);
@@ -128,14 +137,14 @@ void layOutSoundControls (ExtractorLayout& l, bool summary)
         pc.versionDisplay = makeBox (X + 373, rowY, 45, 20);
         pc.lengthCaption = makeBox (X + 421, rowY, 60, 20);
         pc.lengthDisplay = makeBox (X + 484, rowY, 70, 20);
-        const int E = (int) ((float) (2 * (x0 + 7) + 3 * colPitch) - l.samplePanelArea.x);
+        const int E = (int)((float)(2 * (x0 + 7) + 3 * colPitch) - l.samplePanelArea.x);
         pc.downloadAllButton = makeBox (E - 54, rowY, 20, 20);
         pc.exportAllButton = makeBox (E - 30, rowY, 20, 20);
 
         // The version buttons, 2 x 2 under their header.
         pc.versionCardsArea = toBox (x0 + 7, y + 10, 3 * colPitch, h - 15);
         pc.versionCard = toBox (x0 + 7, y + 45, 3 * colPitch, std::max (h - 50, 0));
-        const int cardH = (int) pc.versionCard.h;
+        const int cardH = (int)pc.versionCard.h;
         const int c1 = (3 * colPitch - 5) / 2, c2 = 3 * colPitch - c1 - 5, rowH = (cardH - 5) / 2;
         pc.versionButtons[0] = makeBox (x0 + 7, y + 45, c1, rowH);
         pc.versionButtons[1] = makeBox (x0 + 7 + c1 + 5, y + 45, c2, rowH);
@@ -182,7 +191,7 @@ void layOutFull (ExtractorLayout& l, int W, int H)
     {
         const int x0 = lw + 18, wp = std::max (0, W - lw - 28);
         int b = std::max (0, t - 20);
-        const int half = (int) ((float) b * 0.5f);
+        const int half = (int)((float)b * 0.5f);
         b -= half;
         int upper = half;
         const int hh2 = takeFrom (upper, 20);
@@ -270,8 +279,8 @@ void layOutSummary (ExtractorLayout& l, int W, int H)
     const int m = std::max (100, part (Wi, 0.34f));
     for (size_t i = 0; i < kSummaryGridPads.size(); ++i)
     {
-        const int col = (int) i % 4, row = (int) i / 4;
-        const auto pad = (size_t) kSummaryGridPads[i];
+        const int col = (int)i % 4, row = (int)i / 4;
+        const auto pad = (size_t)kSummaryGridPads[i];
         l.pads[pad] = makeBox (10 + col * (m / 4), row == 0 ? 5 : 5 + t / 2, m / 4 - 1, t / 2 - 1);
         l.padShown[pad] = true;
     }

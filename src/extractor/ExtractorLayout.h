@@ -18,13 +18,13 @@ struct ExtractorLayout
     Box timelinePanelArea, timelineTitleArea, hitNavigatorArea, timelineArea;
     Box inspectorPanelArea, inspectorTitleArea, inspectorWaveformArea;
     Box versionCardsArea;
-    std::array<Box, 3> knobCardAreas {};
+    std::array<Box, 3> knobCardAreas{};
 
     // Controls of both presentations.
     IntBox gainSlider, panSlider, pitchSlider, fineSlider, widthSlider, driveSlider, punchSlider, toneSlider;
     IntBox normalizeButton, reverseButton, eqComponent, eqTitleLabel;
-    std::array<IntBox, 16> pads {};
-    std::array<bool, 16> padShown {}; // placed and visible in this layout
+    std::array<IntBox, 16> pads{};
+    std::array<bool, 16> padShown{}; // placed and visible in this layout
     bool inspectLabelShown = false;
 
     // Full view only.
@@ -42,7 +42,7 @@ struct ExtractorLayout
     {
         IntBox undoButton, redoButton, selectedInstrumentCaption, instrumentDisplay, versionCaption, versionDisplay,
             lengthCaption, lengthDisplay, downloadAllButton, exportAllButton;
-        std::array<IntBox, 4> versionButtons {};
+        std::array<IntBox, 4> versionButtons{};
         Box versionCardsArea, padCard, versionCard;
     };
     std::optional<PadColumn> padColumn;
@@ -50,8 +50,8 @@ struct ExtractorLayout
 
 // The pads of the full view's 3 x 3 grid, row by row, and of the summary
 // view's 4 x 2 block.
-inline constexpr std::array<int, 9> kFullGridPads { 12, 14, 8, 9, 11, 7, 4, 0, 1 };
-inline constexpr std::array<int, 8> kSummaryGridPads { 12, 14, 9, 11, 4, 8, 0, 1 };
+inline constexpr std::array<int, 9> kFullGridPads{12, 14, 8, 9, 11, 7, 4, 0, 1};
+inline constexpr std::array<int, 8> kSummaryGridPads{12, 14, 9, 11, 4, 8, 0, 1};
 
 ExtractorLayout layOutExtractor (int width, int height, bool summary);
 } // namespace tamril::extractor

@@ -47,9 +47,9 @@ struct ExtractorLooks
     // All of the above, for finding controls that still use one of them.
     std::vector<const juce::LookAndFeel*> all() const
     {
-        return { &exportBtnLF,   &extractorMenuLF, &versionCardLF, &treeViewLF,        &padGridLF,
-                 &embeddedPadLF, &vectorArrowLF,   &rotaryKnobLF,  &faderLF,           &actionPadLF,
-                 &hitBrowserComboLF, &hitBrowserScreenBtnLF, &hitBrowserScreenLF, &leftScrollbarLF,
-                 &arrowBtnLF };
+        return {&exportBtnLF, &extractorMenuLF, &versionCardLF, &treeViewLF, &padGridLF,
+                &embeddedPadLF, &vectorArrowLF, &rotaryKnobLF, &faderLF, &actionPadLF,
+                &hitBrowserComboLF, &hitBrowserScreenBtnLF, &hitBrowserScreenLF, &leftScrollbarLF,
+                &arrowBtnLF};
     }
 };

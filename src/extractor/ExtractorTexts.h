@@ -29,7 +29,7 @@ struct BrowserRow
 {
     juce::String instrument;
     int versions = 4;
-    std::array<bool, 4> slots { true, true, true, true };
+    std::array<bool, 4> slots{true, true, true, true};
 };
 std::vector<BrowserRow> browserRows (const std::function<bool (const juce::String&)>& hasSample,
                                      const std::function<int (const juce::String&)>& versionCount,

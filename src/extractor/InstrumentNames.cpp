@@ -31,12 +31,13 @@ juce::String canonicalInstrumentName (const juce::String& name)
 
 juce::String padLabel (int pad)
 {
-    return juce::isPositiveAndBelow (pad, numPads) ? juce::String (tamril::drums::kPadNames[(size_t) pad]) : juce::String();
+    return juce::isPositiveAndBelow (pad, numPads) ? juce::String (tamril::drums::kPadNames[(size_t)pad]) : juce::String();
 }
 
 juce::String labelInstrumentName (const juce::String& label)
 {
-    auto has = [&] (const char* word) { return label.containsIgnoreCase (word); };
+    auto has = [&] (const char* word)
+    { return label.containsIgnoreCase (word); };
     if (has ("Kick"))
         return "Kick";
     if (has ("Snare"))
@@ -62,16 +63,31 @@ juce::String padLoadingName (int pad)
 {
     switch (pad)
     {
-        case 0: return "Crash";
-        case 1: return "Ride";
-        case 4: case 5: case 6: return "Toms";
-        case 7: return "Shaker";
-        case 8: return "Clap";
-        case 9: case 10: return "Hats";
-        case 11: return "Open Hat";
-        case 12: case 13: return "Kick";
-        case 14: case 15: return "Snare";
-        default: return labelInstrumentName (padLabel (pad));
+        case 0:
+            return "Crash";
+        case 1:
+            return "Ride";
+        case 4:
+        case 5:
+        case 6:
+            return "Toms";
+        case 7:
+            return "Shaker";
+        case 8:
+            return "Clap";
+        case 9:
+        case 10:
+            return "Hats";
+        case 11:
+            return "Open Hat";
+        case 12:
+        case 13:
+            return "Kick";
+        case 14:
+        case 15:
+            return "Snare";
+        default:
+            return labelInstrumentName (padLabel (pad));
     }
 }
 
@@ -108,21 +124,30 @@ float minValidSamplePeak (const juce::String& name)
 InstrumentMetadata instrumentMetadata (const juce::String& name)
 {
     const auto c = canonicalInstrumentName (name);
-    if (c == "Kick") return { 1, 40.0, 200.0 };
-    if (c == "Snare") return { 2, 40.0, 230.0 };
-    if (c == "Open Hat") return { 5, 30.0, 600.0 };
-    if (c == "Hi-Hats" || c == "Hats") return { 3, 30.0, 100.0 };
-    if (c == "Toms") return { 4, 40.0, 300.0 };
-    if (c == "Ride") return { 6, 30.0, 600.0 };
-    if (c == "Clap") return { 7, 40.0, 200.0 };
-    if (c == "Crash") return { 8, 40.0, 600.0 };
-    if (c == "Shaker") return { 9, 30.0, 120.0 };
-    return { otherComboId, 40.0, 200.0 };
+    if (c == "Kick")
+        return {1, 40.0, 200.0};
+    if (c == "Snare")
+        return {2, 40.0, 230.0};
+    if (c == "Open Hat")
+        return {5, 30.0, 600.0};
+    if (c == "Hi-Hats" || c == "Hats")
+        return {3, 30.0, 100.0};
+    if (c == "Toms")
+        return {4, 40.0, 300.0};
+    if (c == "Ride")
+        return {6, 30.0, 600.0};
+    if (c == "Clap")
+        return {7, 40.0, 200.0};
+    if (c == "Crash")
+        return {8, 40.0, 600.0};
+    if (c == "Shaker")
+        return {9, 30.0, 120.0};
+    return {otherComboId, 40.0, 200.0};
 }
 
 int comboIdForExactName (const juce::String& name)
 {
-    static const char* const names[] = { "Kick", "Snare", "Hi-Hats", "Toms", "Open Hat", "Ride", "Clap", "Crash", "Shaker" };
+    static const char* const names[] = {"Kick", "Snare", "Hi-Hats", "Toms", "Open Hat", "Ride", "Clap", "Crash", "Shaker"};
     if (name == "Hats")
         return 3;
     for (int i = 0; i < 9; ++i)
@@ -145,7 +170,7 @@ bool isLongDecay (const juce::String& currentInstrument, int selectedPad)
 tamril::analysis::PadSettings padDefaults (int pad)
 {
     tamril::analysis::PadSettings s;
-    if (! juce::isPositiveAndBelow (pad, numPads))
+    if (!juce::isPositiveAndBelow (pad, numPads))
         return s;
 
     const auto label = padLabel (pad).toUpperCase();

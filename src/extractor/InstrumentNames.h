@@ -13,7 +13,7 @@ namespace tamril::extractor
 {
 constexpr int numPads = 16;
 constexpr int numVersions = 4;
-constexpr int shakerPad = 7; // present everywhere, never given a sample
+constexpr int shakerPad = 7;     // present everywhere, never given a sample
 constexpr int otherComboId = 10; // "PERC / OTHER"
 
 // "Kick", "Snare", "Open Hat", "Hi-Hats", "Toms", "Clap", "Crash", "Ride" or

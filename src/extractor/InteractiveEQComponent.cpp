@@ -9,11 +9,11 @@ namespace
 {
 std::array<float, 3> frequenciesOf (const InteractiveEQComponent::Band (&b)[3])
 {
-    return { b[0].frequency, b[1].frequency, b[2].frequency };
+    return {b[0].frequency, b[1].frequency, b[2].frequency};
 }
 std::array<float, 3> gainsOf (const InteractiveEQComponent::Band (&b)[3])
 {
-    return { b[0].gainDb, b[1].gainDb, b[2].gainDb };
+    return {b[0].gainDb, b[1].gainDb, b[2].gainDb};
 }
 } // namespace
 
@@ -43,7 +43,7 @@ bool InteractiveEQComponent::updateSpectrum()
     if (analyserReady != nullptr && analyserBuffer != nullptr && analyserReady->load())
     {
         // The block is ours until the flag is cleared.
-        window.multiplyWithWindowingTable (analyserBuffer, (size_t) eqm::fftSize);
+        window.multiplyWithWindowingTable (analyserBuffer, (size_t)eqm::fftSize);
         fft.performFrequencyOnlyForwardTransform (analyserBuffer);
         for (int i = 0; i < spectrum.size(); ++i)
         {
@@ -73,19 +73,19 @@ void InteractiveEQComponent::mouseDown (const juce::MouseEvent& e)
     // Every press is one undo point, whether or not it grabs a node.
     if (onDragStart)
         onDragStart();
-    draggedBand = eqm::bandAt (frequenciesOf (bands), gainsOf (bands), (float) getWidth(), (float) getHeight(),
+    draggedBand = eqm::bandAt (frequenciesOf (bands), gainsOf (bands), (float)getWidth(), (float)getHeight(),
                                e.position.x, e.position.y);
     repaint();
 }
 
 void InteractiveEQComponent::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! juce::isPositiveAndBelow (draggedBand, 3))
+    if (!juce::isPositiveAndBelow (draggedBand, 3))
         return;
     auto& band = bands[draggedBand];
-    band.frequency = eqm::limitBandFrequency (draggedBand, eqm::xToFrequency (e.position.x, (float) getWidth()),
+    band.frequency = eqm::limitBandFrequency (draggedBand, eqm::xToFrequency (e.position.x, (float)getWidth()),
                                               frequenciesOf (bands));
-    band.gainDb = eqm::yToGain (e.position.y, (float) getHeight());
+    band.gainDb = eqm::yToGain (e.position.y, (float)getHeight());
     repaint();
     if (onBandChanged)
         onBandChanged();
@@ -101,13 +101,13 @@ void InteractiveEQComponent::mouseUp (const juce::MouseEvent&)
 
 void InteractiveEQComponent::paint (juce::Graphics& g)
 {
-    const float W = (float) getWidth(), H = (float) getHeight();
+    const float W = (float)getWidth(), H = (float)getHeight();
     const juce::Colour cyan (0xff66fcf1), teal (0xff45a29e);
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff060c14), 0.0f, 0.0f, juce::Colour (0xff0f1a24), 0.0f, H, false));
     g.fillAll();
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x33));
-    for (int y = 0; (float) y < H; y += 4)
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8)0x33));
+    for (int y = 0; (float)y < H; y += 4)
         g.fillRect (0, y, getWidth(), 1);
 
     // Bevel and frames.
@@ -117,26 +117,26 @@ void InteractiveEQComponent::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff2a2d35));
     g.fillRect (0, getHeight() - 1, getWidth(), 1);
     g.fillRect (getWidth() - 1, 0, 1, getHeight());
-    g.setColour (cyan.withAlpha ((juce::uint8) 0x47));
+    g.setColour (cyan.withAlpha ((juce::uint8)0x47));
     g.drawRect (1, 1, getWidth() - 2, getHeight() - 2, 1);
-    g.setColour (teal.withAlpha ((juce::uint8) 0x24));
+    g.setColour (teal.withAlpha ((juce::uint8)0x24));
     g.drawRect (2, 2, getWidth() - 4, getHeight() - 4, 1);
 
     // Frequency grid and the 0 dB line.
     g.setFont (juce::FontOptions ("Arial", 9.0f, juce::Font::plain));
-    const std::pair<float, const char*> grid[] = { { 100.0f, "100" }, { 500.0f, "500" }, { 1000.0f, "1k" }, { 5000.0f, "5k" }, { 10000.0f, "10k" } };
+    const std::pair<float, const char*> grid[] = {{100.0f, "100"}, {500.0f, "500"}, {1000.0f, "1k"}, {5000.0f, "5k"}, {10000.0f, "10k"}};
     for (auto [f, label] : grid)
     {
-        const int x = (int) eqm::frequencyToX (f, W);
-        g.setColour (cyan.withAlpha ((juce::uint8) 0x26));
+        const int x = (int)eqm::frequencyToX (f, W);
+        g.setColour (cyan.withAlpha ((juce::uint8)0x26));
         g.fillRect (x, 0, 1, getHeight());
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x8c));
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x8c));
         g.drawText (label, x - 15, getHeight() - 14, 30, 12, juce::Justification::centredBottom, false);
     }
-    const int zeroY = (int) (H / 2.0f);
-    g.setColour (cyan.withAlpha ((juce::uint8) 0x4c));
+    const int zeroY = (int)(H / 2.0f);
+    g.setColour (cyan.withAlpha ((juce::uint8)0x4c));
     g.fillRect (0, zeroY, getWidth(), 1);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x8c));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x8c));
     g.drawText ("0 dB", 4, zeroY - 14, 30, 12, juce::Justification::centredLeft, false);
 
     // The spectrum behind the curve.
@@ -146,12 +146,12 @@ void InteractiveEQComponent::paint (juce::Graphics& g)
         p.startNewSubPath (0.0f, H);
         const int n = spectrum.size();
         for (int i = 0; i < n; ++i)
-            p.lineTo ((float) i / (float) (n - 1) * W, H - 0.9f * H * spectrum.getUnchecked (i));
+            p.lineTo ((float)i / (float)(n - 1) * W, H - 0.9f * H * spectrum.getUnchecked (i));
         p.lineTo (W, H);
         p.closeSubPath();
-        g.setColour (teal.withAlpha ((juce::uint8) 0x52));
+        g.setColour (teal.withAlpha ((juce::uint8)0x52));
         g.fillPath (p);
-        g.setColour (cyan.withAlpha ((juce::uint8) 0xd9));
+        g.setColour (cyan.withAlpha ((juce::uint8)0xd9));
         g.strokePath (p, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 
@@ -167,13 +167,13 @@ void InteractiveEQComponent::paint (juce::Graphics& g)
         else
             curve.lineTo (x, y);
     }
-    if (! curve.isEmpty())
+    if (!curve.isEmpty())
     {
         auto area = curve;
         area.lineTo (W, H / 2.0f);
         area.lineTo (0.0f, H / 2.0f);
         area.closeSubPath();
-        g.setColour (cyan.withAlpha ((juce::uint8) 0x47));
+        g.setColour (cyan.withAlpha ((juce::uint8)0x47));
         g.fillPath (area);
         g.setColour (cyan);
         g.strokePath (curve, juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
@@ -185,7 +185,7 @@ void InteractiveEQComponent::paint (juce::Graphics& g)
         const juce::Point<float> c (eqm::frequencyToX (bands[b].frequency, W), eqm::gainToY (bands[b].gainDb, H));
         if (b == draggedBand)
         {
-            g.setColour (cyan.withAlpha ((juce::uint8) 0x8c));
+            g.setColour (cyan.withAlpha ((juce::uint8)0x8c));
             g.fillEllipse (juce::Rectangle<float> (20.0f, 20.0f).withCentre (c));
             const auto dot = juce::Rectangle<float> (8.5f, 8.5f).withCentre (c);
             g.setColour (cyan);
@@ -198,7 +198,7 @@ void InteractiveEQComponent::paint (juce::Graphics& g)
             const auto dot = juce::Rectangle<float> (6.5f, 6.5f).withCentre (c);
             g.setColour (cyan);
             g.fillEllipse (dot);
-            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xe6));
+            g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0xe6));
             g.drawEllipse (dot, 1.3f);
         }
     }

@@ -18,19 +18,19 @@ public:
     {
         float frequency = 1000.0f;
         float gainDb = 0.0f;
-        juce::Colour colour { 0xff45a29e };
+        juce::Colour colour{0xff45a29e};
     };
 
     InteractiveEQComponent();
     ~InteractiveEQComponent() override;
 
-    Band bands[3] { { 100.0f, 0.0f }, { 1000.0f, 0.0f }, { 8000.0f, 0.0f } }; // low shelf, peak, high shelf
+    Band bands[3]{{100.0f, 0.0f}, {1000.0f, 0.0f}, {8000.0f, 0.0f}}; // low shelf, peak, high shelf
     int draggedBand = -1;
 
     // The processor's analyser block and its hand-over flag, not owned: while
     // the flag is false only the audio thread writes the block, while it is
     // true only our timer reads it, and clearing the flag hands it back.
-    float* analyserBuffer = nullptr;            // 4096 floats
+    float* analyserBuffer = nullptr; // 4096 floats
     std::atomic<bool>* analyserReady = nullptr;
 
     juce::Array<float> spectrum; // 128 display levels, 0 to 1
@@ -53,8 +53,8 @@ public:
 private:
     void timerCallback() override;
 
-    juce::dsp::FFT fft { 11 };
-    juce::dsp::WindowingFunction<float> window { 2048, juce::dsp::WindowingFunction<float>::hann, true };
+    juce::dsp::FFT fft{11};
+    juce::dsp::WindowingFunction<float> window{2048, juce::dsp::WindowingFunction<float>::hann, true};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InteractiveEQComponent)
 };

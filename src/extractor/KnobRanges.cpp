@@ -41,9 +41,9 @@ LongDecayCorrection longDecayCorrection (bool longDecay, double croppedMs, doubl
                                          double decayMs, double releaseMs)
 {
     LongDecayCorrection c;
-    if (! longDecay || croppedMs <= 70.0)
+    if (!longDecay || croppedMs <= 70.0)
         return c;
-    if (! (std::abs (releaseMs - 50.0) <= 5.0 || releaseMs < 45.0))
+    if (!(std::abs (releaseMs - 50.0) <= 5.0 || releaseMs < 45.0))
         return c;
     c.release = 50.0;
     const double hold = std::max (5.0, croppedMs - (decayMs + 50.0 + attackMs));
@@ -55,17 +55,17 @@ LongDecayCorrection longDecayCorrection (bool longDecay, double croppedMs, doubl
 double normalizeGainDb (const juce::AudioBuffer<float>& sample)
 {
     const auto peak = peakOf (sample);
-    if (! peak || *peak <= 1.0e-4f)
+    if (!peak || *peak <= 1.0e-4f)
         return 24.0;
     const float g = std::max (-100.0f, 20.0f * std::log10 (1.0f / *peak));
-    const double clamped = juce::jlimit (0.0, 48.0, (double) g);
+    const double clamped = juce::jlimit (0.0, 48.0, (double)g);
     return std::round (clamped * 10.0) / 10.0; // halves away from zero
 }
 
 bool isGainNormalized (const juce::AudioBuffer<float>& sample, double gainDb)
 {
     const auto peak = peakOf (sample);
-    if (! peak || *peak <= 1.0e-4f)
+    if (!peak || *peak <= 1.0e-4f)
         return false;
     return std::abs (gainDb - normalizeGainDb (sample)) < 0.05;
 }

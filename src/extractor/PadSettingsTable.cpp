@@ -8,21 +8,21 @@ PadTable defaultPadTable()
 {
     PadTable t;
     for (int p = 0; p < numPads; ++p)
-        t[(size_t) p].fill (padDefaults (p));
+        t[(size_t)p].fill (padDefaults (p));
     return t;
 }
 
 bool settingsDiffer (const PadSettings& a, const PadSettings& b)
 {
-    const double knobsA[] = { a.start, a.length, a.gain, a.pan, a.delay, a.attack, a.hold, a.decay,
-                              a.sustain, a.release, a.pitch, a.fine, a.drive, a.punch, a.tone, a.width };
-    const double knobsB[] = { b.start, b.length, b.gain, b.pan, b.delay, b.attack, b.hold, b.decay,
-                              b.sustain, b.release, b.pitch, b.fine, b.drive, b.punch, b.tone, b.width };
+    const double knobsA[] = {a.start, a.length, a.gain, a.pan, a.delay, a.attack, a.hold, a.decay,
+                             a.sustain, a.release, a.pitch, a.fine, a.drive, a.punch, a.tone, a.width};
+    const double knobsB[] = {b.start, b.length, b.gain, b.pan, b.delay, b.attack, b.hold, b.decay,
+                             b.sustain, b.release, b.pitch, b.fine, b.drive, b.punch, b.tone, b.width};
     for (size_t i = 0; i < std::size (knobsA); ++i)
         if (std::abs (knobsA[i] - knobsB[i]) > 1.0e-6)
             return true;
-    const float eqA[] = { a.eqLowFreq, a.eqLowGain, a.eqMidFreq, a.eqMidGain, a.eqHighFreq, a.eqHighGain };
-    const float eqB[] = { b.eqLowFreq, b.eqLowGain, b.eqMidFreq, b.eqMidGain, b.eqHighFreq, b.eqHighGain };
+    const float eqA[] = {a.eqLowFreq, a.eqLowGain, a.eqMidFreq, a.eqMidGain, a.eqHighFreq, a.eqHighGain};
+    const float eqB[] = {b.eqLowFreq, b.eqLowGain, b.eqMidFreq, b.eqMidGain, b.eqHighFreq, b.eqHighGain};
     for (size_t i = 0; i < std::size (eqA); ++i)
         if (std::abs (eqA[i] - eqB[i]) > 1.0e-4f)
             return true;

@@ -43,8 +43,8 @@ public:
     // Forgets everything and releases the entries' storage.
     void clear();
 
-    bool canUndo() const noexcept { return ! undoStack.empty(); }
-    bool canRedo() const noexcept { return ! redoStack.empty(); }
+    bool canUndo() const noexcept { return !undoStack.empty(); }
+    bool canRedo() const noexcept { return !redoStack.empty(); }
     size_t undoSize() const noexcept { return undoStack.size(); }
 
 private:

@@ -32,13 +32,14 @@ bool hasUsableSample (const tamril::analysis::PadVersionMap& versions, const tam
         return false;
     const float threshold = minValidSamplePeak (name);
     const auto keys = tamril::analysis::sourceKeysFor (name);
-    auto loudEnough = [threshold] (const juce::AudioBuffer<float>& b) { return isUsable (b) && bufferPeak (b) >= threshold; };
+    auto loudEnough = [threshold] (const juce::AudioBuffer<float>& b)
+    { return isUsable (b) && bufferPeak (b) >= threshold; };
 
     for (const auto& key : keys)
         if (auto it = raw.find (key); it != raw.end() && loudEnough (it->second))
             return true;
     for (const auto& key : keys)
-        if (auto it = versions.find (key); it != versions.end() && ! it->second.isEmpty() && loudEnough (it->second.getReference (0)))
+        if (auto it = versions.find (key); it != versions.end() && !it->second.isEmpty() && loudEnough (it->second.getReference (0)))
             return true;
     return false;
 }
@@ -50,9 +51,9 @@ std::array<bool, 4> versionSlots (const tamril::analysis::PadVersionMap& version
         auto it = versions.find (key);
         if (it == versions.end())
             continue;
-        std::array<bool, 4> slots {};
+        std::array<bool, 4> slots{};
         for (int v = 0; v < 4 && v < it->second.size(); ++v)
-            slots[(size_t) v] = isUsable (it->second.getReference (v));
+            slots[(size_t)v] = isUsable (it->second.getReference (v));
         if (versionCount (slots) > 0)
             return slots;
     }

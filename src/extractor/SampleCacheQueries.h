@@ -20,7 +20,10 @@ juce::String reduceSampleCaption (const juce::String& caption);
 float bufferPeak (const juce::AudioBuffer<float>& buffer);
 
 // A usable one-shot: at least one sample.
-inline bool isUsable (const juce::AudioBuffer<float>& buffer) { return buffer.getNumSamples() > 0 && buffer.getNumChannels() > 0; }
+inline bool isUsable (const juce::AudioBuffer<float>& buffer)
+{
+    return buffer.getNumSamples() > 0 && buffer.getNumChannels() > 0;
+}
 
 // True when a raw hit, or else a V1 in the version map, is usable and at
 // least as loud as the instrument's minimum peak. The shaker never has one.

@@ -12,19 +12,19 @@ bool writeBufferToWav (const juce::File& target, const juce::AudioBuffer<float>&
     juce::TemporaryFile temp (target);
     {
         auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile(), 16384);
-        if (! stream->openedOk())
+        if (!stream->openedOk())
             return false;
         std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-            stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), bitsPerSample, {}, 0));
+            stream.get(), sampleRate, (unsigned int)buffer.getNumChannels(), bitsPerSample, {}, 0));
         if (writer == nullptr)
             return false;
         stream.release(); // the writer owns it now
-        if (! writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()))
+        if (!writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()))
             return false;
         writer->flush();
     }
     // A full disk leaves the file shorter than its header says.
-    const auto expectedBytes = (juce::int64) buffer.getNumSamples() * buffer.getNumChannels() * (bitsPerSample / 8);
+    const auto expectedBytes = (juce::int64)buffer.getNumSamples() * buffer.getNumChannels() * (bitsPerSample / 8);
     if (temp.getFile().getSize() < expectedBytes)
         return false;
     return temp.overwriteTargetFileWithTemporary();
@@ -49,17 +49,15 @@ juce::String inspectedHitFolderName (bool showingResults, const juce::String& su
 
 juce::String inspectedHitFileName (const juce::String& folderName, double hitSeconds)
 {
-    const auto ms = (long long) std::llround (hitSeconds * 1000.0);
-    return folderName + "_" + juce::String (ms / 60000).paddedLeft ('0', 2) + "m_"
-           + juce::String ((ms / 1000) % 60).paddedLeft ('0', 2) + "s_" + juce::String (ms % 1000).paddedLeft ('0', 3)
-           + "ms.wav";
+    const auto ms = (long long)std::llround (hitSeconds * 1000.0);
+    return folderName + "_" + juce::String (ms / 60000).paddedLeft ('0', 2) + "m_" + juce::String ((ms / 1000) % 60).paddedLeft ('0', 2) + "s_" + juce::String (ms % 1000).paddedLeft ('0', 3) + "ms.wav";
 }
 
 std::pair<int, int> inspectedHitSlice (int numSamples, double startFraction, double endFraction)
 {
-    const int first = (int) (numSamples * startFraction);
-    const int end = juce::jmin (numSamples, (int) (numSamples * endFraction));
-    return { first, end };
+    const int first = (int)(numSamples * startFraction);
+    const int end = juce::jmin (numSamples, (int)(numSamples * endFraction));
+    return {first, end};
 }
 
 namespace
@@ -68,7 +66,7 @@ namespace
 juce::String instrumentOfLabel (const juce::String& label, bool& isShaker)
 {
     isShaker = false;
-    for (auto [word, name] : { std::pair { "Kick", "Kick" }, std::pair { "Snare", "Snare" }, std::pair { "Clap", "Clap" } })
+    for (auto [word, name] : {std::pair{"Kick", "Kick"}, std::pair{"Snare", "Snare"}, std::pair{"Clap", "Clap"}})
         if (label.containsIgnoreCase (word))
             return name;
     if (label.containsIgnoreCase ("O HAT") || label.containsIgnoreCase ("Open"))
@@ -80,7 +78,7 @@ juce::String instrumentOfLabel (const juce::String& label, bool& isShaker)
         isShaker = true;
         return "Shaker";
     }
-    for (auto [word, name] : { std::pair { "Tom", "Toms" }, std::pair { "Crash", "Crash" }, std::pair { "Ride", "Ride" } })
+    for (auto [word, name] : {std::pair{"Tom", "Toms"}, std::pair{"Crash", "Crash"}, std::pair{"Ride", "Ride"}})
         if (label.containsIgnoreCase (word))
             return name;
     return {};
@@ -104,7 +102,7 @@ juce::String dragInstrumentForPad (const juce::String& label)
 
 juce::String versionWord (int version)
 {
-    static const char* words[] = { "RAW", "Reconstruct A", "Reconstruct B", "Reconstruct C" };
+    static const char* words[] = {"RAW", "Reconstruct A", "Reconstruct B", "Reconstruct C"};
     return juce::isPositiveAndBelow (version, 4) ? juce::String (words[version]) : juce::String();
 }
 
@@ -122,9 +120,9 @@ std::vector<std::pair<int, juce::String>> bestSamplePads (const std::vector<juce
 {
     std::vector<std::pair<int, juce::String>> out;
     juce::StringArray seen;
-    for (int pad = 0; pad < (int) padLabels.size(); ++pad)
+    for (int pad = 0; pad < (int)padLabels.size(); ++pad)
     {
-        const auto name = bestSampleInstrumentForPad (pad, padLabels[(size_t) pad]);
+        const auto name = bestSampleInstrumentForPad (pad, padLabels[(size_t)pad]);
         if (name.isEmpty() || seen.contains (name))
             continue;
         seen.add (name);

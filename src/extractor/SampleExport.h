@@ -11,7 +11,10 @@
 namespace tamril::extractor
 {
 // The rate a sample export writes at: the device rate, 44100 when unknown.
-inline double exportSampleRate (double deviceRate) { return deviceRate > 0.0 ? deviceRate : 44100.0; }
+inline double exportSampleRate (double deviceRate)
+{
+    return deviceRate > 0.0 ? deviceRate : 44100.0;
+}
 
 // Writes the buffer as a WAV file without metadata at `bitsPerSample` (16 or
 // 24 integer PCM, 32 IEEE float). The file is written beside the target and

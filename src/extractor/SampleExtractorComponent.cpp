@@ -62,21 +62,35 @@ void parseIconPair (std::initializer_list<const char*> paths, std::unique_ptr<ju
     over = parseSvg (svg.replace ("#9AA0A6", "#66FCF1"));
 }
 
-const std::initializer_list<const char*> undoPaths { "M9 14 4 9l5-5", "M4 9h10.5a5.5 5.5 0 0 1 5.5 5.5a5.5 5.5 0 0 1-5.5 5.5H11" };
-const std::initializer_list<const char*> redoPaths { "m15 14 5-5-5-5", "M20 9H9.5A5.5 5.5 0 0 0 4 14.5A5.5 5.5 0 0 0 9.5 20H13" };
+const std::initializer_list<const char*> undoPaths{"M9 14 4 9l5-5", "M4 9h10.5a5.5 5.5 0 0 1 5.5 5.5a5.5 5.5 0 0 1-5.5 5.5H11"};
+const std::initializer_list<const char*> redoPaths{"m15 14 5-5-5-5", "M20 9H9.5A5.5 5.5 0 0 0 4 14.5A5.5 5.5 0 0 0 9.5 20H13"};
 
-juce::Rectangle<float> toRect (const ext::Box& b) { return { b.x, b.y, b.w, b.h }; }
-juce::Rectangle<int> toRect (const ext::IntBox& b) { return { b.x, b.y, b.w, b.h }; }
-ext::Box toBox (const juce::Rectangle<float>& r) { return { r.getX(), r.getY(), r.getWidth(), r.getHeight() }; }
-bool hasArea (const juce::Rectangle<float>& r) { return r.getWidth() > 0.0f && r.getHeight() > 0.0f; }
+juce::Rectangle<float> toRect (const ext::Box& b)
+{
+    return {b.x, b.y, b.w, b.h};
+}
+juce::Rectangle<int> toRect (const ext::IntBox& b)
+{
+    return {b.x, b.y, b.w, b.h};
+}
+ext::Box toBox (const juce::Rectangle<float>& r)
+{
+    return {r.getX(), r.getY(), r.getWidth(), r.getHeight()};
+}
+bool hasArea (const juce::Rectangle<float>& r)
+{
+    return r.getWidth() > 0.0f && r.getHeight() > 0.0f;
+}
 
 // Left and top edges included, right and bottom excluded.
-bool inside (const juce::Rectangle<float>& r, juce::Point<float> p) { return hasArea (r) && toBox (r).contains (p.x, p.y); }
+bool inside (const juce::Rectangle<float>& r, juce::Point<float> p)
+{
+    return hasArea (r) && toBox (r).contains (p.x, p.y);
+}
 // Edges included on every side.
 bool insideInclusive (const juce::Rectangle<int>& r, juce::Point<float> p)
 {
-    return ! r.isEmpty() && p.x >= (float) r.getX() && p.x <= (float) r.getRight() && p.y >= (float) r.getY()
-           && p.y <= (float) r.getBottom();
+    return !r.isEmpty() && p.x >= (float)r.getX() && p.x <= (float)r.getRight() && p.y >= (float)r.getY() && p.y <= (float)r.getBottom();
 }
 } // namespace
 
@@ -92,9 +106,9 @@ SampleExtractorComponent::SampleExtractorComponent()
     startTimer (33);
 
     // The library icon: one leaning stroke and three upright ones.
-    libraryIcon = parseSvg (iconSvg ({ "m16 6 4 14", "M12 6v14", "M8 8v12", "M4 4v16" }, "#000000"));
+    libraryIcon = parseSvg (iconSvg ({"m16 6 4 14", "M12 6v14", "M8 8v12", "M4 4v16"}, "#000000"));
     if (libraryIcon != nullptr)
-        libraryIcon->replaceColour (juce::Colours::black, juce::Colours::white.withAlpha ((juce::uint8) 0x99));
+        libraryIcon->replaceColour (juce::Colours::black, juce::Colours::white.withAlpha ((juce::uint8)0x99));
 
     instrumentCaptionLabel.setText ("INSTRUMENT:", juce::dontSendNotification);
     instrumentCaptionLabel.setFont (juce::FontOptions ("Arial", 14.0f, juce::Font::plain));
@@ -106,11 +120,12 @@ SampleExtractorComponent::SampleExtractorComponent()
         instrumentCombo.addItem (tamril::drums::kLaneNames[tamril::drums::analysisToLane[a]], tamril::drums::indexOf (a) + 1);
     instrumentCombo.addItem ("PERC / OTHER", 10);
     instrumentCombo.setSelectedId (1, juce::dontSendNotification);
-    instrumentCombo.onChange = [this] { onInstrumentComboChanged(); };
+    instrumentCombo.onChange = [this]
+    { onInstrumentComboChanged(); };
     addAndMakeVisible (instrumentCombo);
 
     // View modes: the pad view (0) and hit inspection (1).
-    for (auto* b : { &aiBuilderButton, &editorExportButton })
+    for (auto* b : {&aiBuilderButton, &editorExportButton})
     {
         b->setRadioGroupId (2001);
         b->setClickingTogglesState (true);
@@ -142,19 +157,19 @@ SampleExtractorComponent::SampleExtractorComponent()
     rebuildBrowser ("My_Awesome_Beat", {});
 
     inspectWaveformLabel.setFont (juce::FontOptions ("Arial", 13.0f, juce::Font::bold));
-    inspectWaveformLabel.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
+    inspectWaveformLabel.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha ((juce::uint8)0xd9));
     inspectWaveformLabel.setJustificationType (juce::Justification::centredLeft);
     addChildComponent (inspectWaveformLabel);
-    for (auto [label, text] : { std::pair { &selectedInstrumentCaption, "SELECTED INSTRUMENT:" },
-                                std::pair { &versionCaption, "VERSION:" }, std::pair { &lengthCaption, "LENGTH:" } })
+    for (auto [label, text] : {std::pair{&selectedInstrumentCaption, "SELECTED INSTRUMENT:"},
+                               std::pair{&versionCaption, "VERSION:"}, std::pair{&lengthCaption, "LENGTH:"}})
     {
         label->setText (text, juce::dontSendNotification);
         label->setFont (juce::FontOptions ("Arial", 13.0f, juce::Font::bold));
-        label->setColour (juce::Label::textColourId, juce::Colours::white.withAlpha ((juce::uint8) 0xd9));
+        label->setColour (juce::Label::textColourId, juce::Colours::white.withAlpha ((juce::uint8)0xd9));
         label->setJustificationType (juce::Justification::centredRight);
         addAndMakeVisible (label);
     }
-    for (auto* d : { &instrumentDisplay, &versionDisplay, &lengthDisplay })
+    for (auto* d : {&instrumentDisplay, &versionDisplay, &lengthDisplay})
         addAndMakeVisible (d);
     runAnalysisButton.setLookAndFeel (&lf.exportBtnLF);
     addAndMakeVisible (runAnalysisButton);
@@ -165,7 +180,7 @@ SampleExtractorComponent::SampleExtractorComponent()
     padSettings = tamril::extractor::defaultPadTable();
     for (int p = 0; p < numPads; ++p)
     {
-        auto* b = padButtons.add (new juce::TextButton (tamril::drums::kPadNames[(size_t) p]));
+        auto* b = padButtons.add (new juce::TextButton (tamril::drums::kPadNames[(size_t)p]));
         b->setLookAndFeel (&lf.padGridLF);
         b->setColour (juce::TextButton::buttonColourId, padColourForName (b->getButtonText()));
         if (p == shakerPad)
@@ -195,7 +210,7 @@ SampleExtractorComponent::SampleExtractorComponent()
     versionButtons[0]->setToggleState (true, juce::dontSendNotification);
 
     // The inspected hit's three buttons.
-    for (auto* b : std::initializer_list<juce::Button*> { &setAsRawButton, &downloadSampleButton, &exportDragButton })
+    for (auto* b : std::initializer_list<juce::Button*>{&setAsRawButton, &downloadSampleButton, &exportDragButton})
     {
         b->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
         b->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
@@ -220,21 +235,26 @@ SampleExtractorComponent::SampleExtractorComponent()
     setupRotaryKnob (sustainSlider, sustainLabel, "SUS", 0.0, 100.0, 70.0, " %");
     setupRotaryKnob (releaseKnob, releaseLabel, "REL", 5.0, 5000.0, 10.0, " ms");
 
-    startSlider.onValueChange = [this] { onStartSliderChanged(); };
-    endSlider.onValueChange = [this] { onEndSliderChanged(); };
-    for (auto* s : { &delaySlider, &attackKnob, &holdSlider, &decaySlider, &sustainSlider, &releaseKnob, &gainSlider,
-                     &panSlider, &pitchSlider, &fineSlider, &driveSlider, &punchSlider, &toneSlider, &widthSlider })
-        s->onValueChange = [this] { onKnobValueChanged(); };
+    startSlider.onValueChange = [this]
+    { onStartSliderChanged(); };
+    endSlider.onValueChange = [this]
+    { onEndSliderChanged(); };
+    for (auto* s : {&delaySlider, &attackKnob, &holdSlider, &decaySlider, &sustainSlider, &releaseKnob, &gainSlider,
+                    &panSlider, &pitchSlider, &fineSlider, &driveSlider, &punchSlider, &toneSlider, &widthSlider})
+        s->onValueChange = [this]
+        { onKnobValueChanged(); };
     // One undo point per gesture.
-    for (auto* s : { &startSlider, &endSlider, &gainSlider, &panSlider, &delaySlider, &attackKnob, &holdSlider, &decaySlider,
-                     &sustainSlider, &releaseKnob, &pitchSlider, &fineSlider, &driveSlider, &punchSlider, &toneSlider,
-                     &widthSlider })
-        s->onDragStart = [this] { saveSnapshot(); };
+    for (auto* s : {&startSlider, &endSlider, &gainSlider, &panSlider, &delaySlider, &attackKnob, &holdSlider, &decaySlider,
+                    &sustainSlider, &releaseKnob, &pitchSlider, &fineSlider, &driveSlider, &punchSlider, &toneSlider,
+                    &widthSlider})
+        s->onDragStart = [this]
+        { saveSnapshot(); };
 
     resetButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0x33ff0000));
     resetButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x80ff0000));
     resetButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-    resetButton.onClick = [this] { onResetClicked(); };
+    resetButton.onClick = [this]
+    { onResetClicked(); };
     addAndMakeVisible (resetButton);
 
     // Hit browser: caption and filter.
@@ -247,23 +267,30 @@ SampleExtractorComponent::SampleExtractorComponent()
     browseFilterCombo.addItem ("Valid Hits", 2);
     browseFilterCombo.setSelectedId (1, juce::dontSendNotification);
     browseFilterCombo.setLookAndFeel (&lf.hitBrowserComboLF);
-    browseFilterCombo.onChange = [this] { onBrowseFilterChanged(); };
+    browseFilterCombo.onChange = [this]
+    { onBrowseFilterChanged(); };
     addAndMakeVisible (browseFilterCombo);
 
     // The panel's Undo and Redo.
-    for (auto* b : { &undoButton, &redoButton })
+    for (auto* b : {&undoButton, &redoButton})
         b->setLookAndFeel (&lf.vectorArrowLF);
-    undoButton.onClick = [this] { undo(); };
-    redoButton.onClick = [this] { redo(); };
+    undoButton.onClick = [this]
+    { undo(); };
+    redoButton.onClick = [this]
+    { redo(); };
     undoButton.setEnabled (false);
     redoButton.setEnabled (false);
 
     setWantsKeyboardFocus (true);
 
-    reverseButton.onClick = [this] { onReverseClicked(); };
-    normalizeButton.onClick = [this] { onNormalizeClicked(); };
-    startSlider.onDragEnd = [this] { triggerAudition (true); };
-    endSlider.onDragEnd = [this] { triggerAudition (true); };
+    reverseButton.onClick = [this]
+    { onReverseClicked(); };
+    normalizeButton.onClick = [this]
+    { onNormalizeClicked(); };
+    startSlider.onDragEnd = [this]
+    { triggerAudition (true); };
+    endSlider.onDragEnd = [this]
+    { triggerAudition (true); };
 
     setupRotaryKnob (pitchSlider, pitchLabel, "PITCH", -12.0, 12.0, 0.0, " st");
     pitchSlider.setRange (-12.0, 12.0, 1.0); // whole semitones
@@ -275,9 +302,12 @@ SampleExtractorComponent::SampleExtractorComponent()
     eqTitleLabel.setColour (juce::Label::textColourId, juce::Colours::grey);
     addAndMakeVisible (eqTitleLabel);
     addAndMakeVisible (eqComponent);
-    eqComponent.onDragStart = [this] { saveSnapshot(); };
-    eqComponent.onBandChanged = [this] { saveCurrentSettingsToPad(); };
-    eqComponent.onDragEnd = [this] { triggerAudition (true); };
+    eqComponent.onDragStart = [this]
+    { saveSnapshot(); };
+    eqComponent.onBandChanged = [this]
+    { saveCurrentSettingsToPad(); };
+    eqComponent.onDragEnd = [this]
+    { triggerAudition (true); };
 
     setupRotaryKnob (driveSlider, driveLabel, "DRIVE", 0.0, 100.0, 0.0, "%");
     setupRotaryKnob (punchSlider, punchLabel, "PUNCH", 0.0, 100.0, 0.0, "%");
@@ -294,9 +324,9 @@ SampleExtractorComponent::SampleExtractorComponent()
     addAndMakeVisible (normalizeButton);
 
     // Previous/next hit and the hit screen.
-    prevHitIcon = parseSvg (iconSvg ({ "M6 8L2 12L6 16", "M2 12H22" }, "#FFFFFF"));
-    nextHitIcon = parseSvg (iconSvg ({ "M18 8L22 12L18 16", "M2 12H22" }, "#FFFFFF"));
-    for (auto [b, icon] : { std::pair { &prevHitButton, prevHitIcon.get() }, std::pair { &nextHitButton, nextHitIcon.get() } })
+    prevHitIcon = parseSvg (iconSvg ({"M6 8L2 12L6 16", "M2 12H22"}, "#FFFFFF"));
+    nextHitIcon = parseSvg (iconSvg ({"M18 8L22 12L18 16", "M2 12H22"}, "#FFFFFF"));
+    for (auto [b, icon] : {std::pair{&prevHitButton, prevHitIcon.get()}, std::pair{&nextHitButton, nextHitIcon.get()}})
     {
         b->setButtonStyle (juce::DrawableButton::ImageOnButtonBackground);
         if (icon != nullptr)
@@ -306,8 +336,10 @@ SampleExtractorComponent::SampleExtractorComponent()
         b->setLookAndFeel (&lf.hitBrowserScreenBtnLF);
         addAndMakeVisible (b);
     }
-    prevHitButton.onClick = [this] { onPrevHitClicked(); };
-    nextHitButton.onClick = [this] { onNextHitClicked(); };
+    prevHitButton.onClick = [this]
+    { onPrevHitClicked(); };
+    nextHitButton.onClick = [this]
+    { onNextHitClicked(); };
 
     hitCounterLabel.setText ("Sample --/--", juce::dontSendNotification);
     hitCounterLabel.setLookAndFeel (&lf.hitBrowserScreenLF);
@@ -317,8 +349,8 @@ SampleExtractorComponent::SampleExtractorComponent()
     hitCounterLabel.setFont (juce::FontOptions ("Arial", 13.0f, juce::Font::bold));
     addAndMakeVisible (hitCounterLabel);
     // The readouts: captions plain, values on a small screen.
-    for (auto [label, text, screen] : { std::tuple { &validCaption, "VALID:", false }, std::tuple { &validValueLabel, "--", true },
-                                        std::tuple { &totalCaption, "TOTAL:", false }, std::tuple { &totalValueLabel, "--", true } })
+    for (auto [label, text, screen] : {std::tuple{&validCaption, "VALID:", false}, std::tuple{&validValueLabel, "--", true},
+                                       std::tuple{&totalCaption, "TOTAL:", false}, std::tuple{&totalValueLabel, "--", true}})
     {
         label->setText (text, juce::dontSendNotification);
         label->setJustificationType (screen ? juce::Justification::centred : juce::Justification::centredRight);
@@ -356,8 +388,8 @@ SampleExtractorComponent::~SampleExtractorComponent()
     for (auto* child : getChildren())
         detach (*child);
     // The window takes four of our controls into its own children.
-    for (auto* c : std::initializer_list<juce::Component*> { &instrumentCaptionLabel, &instrumentCombo, &aiBuilderButton,
-                                                             &editorExportButton })
+    for (auto* c : std::initializer_list<juce::Component*>{&instrumentCaptionLabel, &instrumentCombo, &aiBuilderButton,
+                                                           &editorExportButton})
         detach (*c);
 }
 
@@ -365,8 +397,8 @@ void SampleExtractorComponent::setupIconButtons()
 {
     parseIconPair (undoPaths, undoIcon, undoIconOver);
     parseIconPair (redoPaths, redoIcon, redoIconOver);
-    parseIconPair ({ "M12 17V3", "m6 11 6 6 6-6", "M19 21H5" }, downloadIcon, downloadIconOver);
-    parseIconPair ({ "M3 5v14", "M21 12H7", "m15 18 6-6-6-6" }, exportIcon, exportIconOver);
+    parseIconPair ({"M12 17V3", "m6 11 6 6 6-6", "M19 21H5"}, downloadIcon, downloadIconOver);
+    parseIconPair ({"M3 5v14", "M21 12H7", "m15 18 6-6-6-6"}, exportIcon, exportIconOver);
 
     struct IconButton
     {
@@ -376,12 +408,12 @@ void SampleExtractorComponent::setupIconButtons()
         const char* tooltip;
     };
     const IconButton buttons[] = {
-        { undoButton, undoIcon.get(), undoIconOver.get(), "Undo (Ctrl+Z)" },
-        { redoButton, redoIcon.get(), redoIconOver.get(), "Redo (Ctrl+Y)" },
-        { downloadAllButton, downloadIcon.get(), downloadIconOver.get(), "Download All Samples" },
-        { exportAllButton, exportIcon.get(), exportIconOver.get(), "Export All Samples (Drag & Drop)" },
-        { timelineUndoButton, undoIcon.get(), undoIconOver.get(), "Undo (Ctrl+Z)" },
-        { timelineRedoButton, redoIcon.get(), redoIconOver.get(), "Redo (Ctrl+Y)" },
+        {undoButton, undoIcon.get(), undoIconOver.get(), "Undo (Ctrl+Z)"},
+        {redoButton, redoIcon.get(), redoIconOver.get(), "Redo (Ctrl+Y)"},
+        {downloadAllButton, downloadIcon.get(), downloadIconOver.get(), "Download All Samples"},
+        {exportAllButton, exportIcon.get(), exportIconOver.get(), "Export All Samples (Drag & Drop)"},
+        {timelineUndoButton, undoIcon.get(), undoIconOver.get(), "Undo (Ctrl+Z)"},
+        {timelineRedoButton, redoIcon.get(), redoIconOver.get(), "Redo (Ctrl+Y)"},
     };
     for (auto& b : buttons)
     {
@@ -396,8 +428,8 @@ void SampleExtractorComponent::setupIconButtons()
     }
     // The small arrow-icon buttons that have no look of their own get the
     // extractor's small arrow-button face instead of the framework's.
-    for (auto* b : std::initializer_list<juce::Button*> { &downloadAllButton, &exportAllButton, &timelineUndoButton,
-                                                          &timelineRedoButton })
+    for (auto* b : std::initializer_list<juce::Button*>{&downloadAllButton, &exportAllButton, &timelineUndoButton,
+                                                        &timelineRedoButton})
         b->setLookAndFeel (&looks->arrowBtnLF);
     timelineUndoButton.onClick = [this]
     {
@@ -430,14 +462,16 @@ void SampleExtractorComponent::setupFader (juce::Slider& s, juce::Label& label, 
     s.setSliderStyle (juce::Slider::LinearVertical);
     s.setSliderSnapsToMousePosition (false);
     s.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 45, 12);
-    s.textFromValueFunction = [] (double v) { return juce::String (juce::roundToInt (v)); };
+    s.textFromValueFunction = [] (double v)
+    { return juce::String (juce::roundToInt (v)); };
     s.setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
     s.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
     s.setRange (min, max, 0.01);
     s.setValue (value, juce::dontSendNotification);
     s.setTextValueSuffix (suffix);
     s.setName (name);
-    s.onDragEnd = [this] { triggerAudition (true); };
+    s.onDragEnd = [this]
+    { triggerAudition (true); };
     addAndMakeVisible (s);
 
     styleControlLabel (label, name);
@@ -452,14 +486,16 @@ void SampleExtractorComponent::setupRotaryKnob (juce::Slider& s, juce::Label& la
     s.setSliderStyle (juce::Slider::RotaryVerticalDrag);
     s.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     s.setPopupDisplayEnabled (true, true, nullptr, 2000);
-    s.textFromValueFunction = [] (double v) { return juce::String (juce::roundToInt (v)); };
+    s.textFromValueFunction = [] (double v)
+    { return juce::String (juce::roundToInt (v)); };
     s.setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
     s.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
     s.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xff00bcd4));
     s.setRange (min, max, 0.1);
     s.setValue (value, juce::dontSendNotification);
     s.setTextValueSuffix (suffix);
-    s.onDragEnd = [this] { triggerAudition (true); };
+    s.onDragEnd = [this]
+    { triggerAudition (true); };
     addAndMakeVisible (s);
 
     styleControlLabel (label, name);
@@ -470,7 +506,7 @@ void SampleExtractorComponent::applyPresentationLooks (bool summary)
 {
     auto& lf = *looks;
     // GAIN and PAN are knobs in both presentations.
-    for (auto* s : { &gainSlider, &panSlider })
+    for (auto* s : {&gainSlider, &panSlider})
     {
         s->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         s->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -530,8 +566,14 @@ void SampleExtractorComponent::onBrowseFilterChanged()
     tamril::extractor::onHitFilterChanged (*this);
 }
 
-void SampleExtractorComponent::onPrevHitClicked() { stepHit (-1); }
-void SampleExtractorComponent::onNextHitClicked() { stepHit (1); }
+void SampleExtractorComponent::onPrevHitClicked()
+{
+    stepHit (-1);
+}
+void SampleExtractorComponent::onNextHitClicked()
+{
+    stepHit (1);
+}
 
 void SampleExtractorComponent::stepHit (int direction)
 {
@@ -588,7 +630,7 @@ void SampleExtractorComponent::setVersionButtons (int version)
 //==============================================================================
 void SampleExtractorComponent::saveCurrentSettingsToPad (int)
 {
-    if (updatingKnobRanges || ! juce::isPositiveAndBelow (selectedPad, numPads))
+    if (updatingKnobRanges || !juce::isPositiveAndBelow (selectedPad, numPads))
         return;
     const int version = juce::jlimit (0, numVersions - 1, activeVersion);
 
@@ -618,7 +660,7 @@ void SampleExtractorComponent::saveCurrentSettingsToPad (int)
     s.reverse = reverseButton.getToggleState();
     s.normalize = normalizeButton.getToggleState();
 
-    auto& stored = padSettings[(size_t) selectedPad][(size_t) version];
+    auto& stored = padSettings[(size_t)selectedPad][(size_t)version];
     const bool changed = tamril::extractor::settingsDiffer (stored, s);
     stored = s;
     if (onPadSettingsChanged)
@@ -629,7 +671,7 @@ void SampleExtractorComponent::saveCurrentSettingsToPad (int)
 
 void SampleExtractorComponent::loadSettingsFromPad (int pad, int version)
 {
-    if (! juce::isPositiveAndBelow (pad, numPads))
+    if (!juce::isPositiveAndBelow (pad, numPads))
     {
         selectedPad = -1;
         return;
@@ -641,10 +683,10 @@ void SampleExtractorComponent::loadSettingsFromPad (int pad, int version)
     if (version == -1)
         version = getActiveVersion();
     activeVersion = juce::jlimit (0, numVersions - 1, version);
-    if (version < 0 || ! tamril::extractor::isVersionAvailable (*this, name, version))
+    if (version < 0 || !tamril::extractor::isVersionAvailable (*this, name, version))
     {
         activeVersion = 0;
-        if (! versionButtons.isEmpty())
+        if (!versionButtons.isEmpty())
             versionButtons[0]->setToggleState (true, juce::dontSendNotification);
     }
     if (name.isNotEmpty())
@@ -660,7 +702,7 @@ void SampleExtractorComponent::loadSettingsFromPad (int pad, int version)
     releaseKnob.setRange (5.0, 10000.0, 0.1);
     updatingKnobRanges = false;
 
-    const auto& s = padSettings[(size_t) selectedPad][(size_t) activeVersion];
+    const auto& s = padSettings[(size_t)selectedPad][(size_t)activeVersion];
     const auto quiet = juce::dontSendNotification;
     startSlider.setValue (s.start, quiet);
     endSlider.setValue (s.length, quiet);
@@ -674,9 +716,9 @@ void SampleExtractorComponent::loadSettingsFromPad (int pad, int version)
     panSlider.setValue (s.pan, quiet);
     pitchSlider.setValue (s.pitch, quiet);
     fineSlider.setValue (s.fine, quiet);
-    eqComponent.bands[0] = { s.eqLowFreq, s.eqLowGain };
-    eqComponent.bands[1] = { s.eqMidFreq, s.eqMidGain };
-    eqComponent.bands[2] = { s.eqHighFreq, s.eqHighGain };
+    eqComponent.bands[0] = {s.eqLowFreq, s.eqLowGain};
+    eqComponent.bands[1] = {s.eqMidFreq, s.eqMidGain};
+    eqComponent.bands[2] = {s.eqHighFreq, s.eqHighGain};
     eqComponent.repaint();
     driveSlider.setValue (s.drive, quiet);
     punchSlider.setValue (s.punch, quiet);
@@ -695,7 +737,7 @@ void SampleExtractorComponent::loadSettingsFromPad (int pad, int version)
         for (int k = 0; k < versionButtons.size(); ++k)
         {
             auto* b = versionButtons[k];
-            b->setVisible (! summaryPresentation);
+            b->setVisible (!summaryPresentation);
             b->setEnabled (true);
             if (available > 0 && tamril::extractor::isVersionAvailable (*this, name, k, false))
             {
@@ -721,7 +763,7 @@ void SampleExtractorComponent::loadSettingsFromPad (int pad, int version)
 //==============================================================================
 SampleExtractorComponent::ExtractorHistoryState SampleExtractorComponent::currentHistoryState() const
 {
-    return { padSettings, selectedPad };
+    return {padSettings, selectedPad};
 }
 
 void SampleExtractorComponent::updateHistoryButtons()
@@ -755,7 +797,7 @@ void SampleExtractorComponent::restoreHistoryState (const ExtractorHistoryState&
 
 void SampleExtractorComponent::undo()
 {
-    if (! history.canUndo())
+    if (!history.canUndo())
         return;
     saveCurrentSettingsToPad();
     if (auto entry = history.undo (currentHistoryState()))
@@ -764,7 +806,7 @@ void SampleExtractorComponent::undo()
 
 void SampleExtractorComponent::redo()
 {
-    if (! history.canRedo())
+    if (!history.canRedo())
         return;
     saveCurrentSettingsToPad();
     if (auto entry = history.redo (currentHistoryState()))
@@ -802,7 +844,7 @@ void SampleExtractorComponent::updatePadAvailability()
     {
         auto* b = padButtons[p];
         const auto instrument = getCanonicalInstrumentName (b->getButtonText());
-        const bool available = p != shakerPad && (! hasSampleForInstrument || hasSampleForInstrument (instrument));
+        const bool available = p != shakerPad && (!hasSampleForInstrument || hasSampleForInstrument (instrument));
         if (available)
         {
             b->setClickingTogglesState (true);
@@ -891,7 +933,7 @@ bool SampleExtractorComponent::ExtractorTreeItem::mightContainSubItems()
 
 void SampleExtractorComponent::ExtractorTreeItem::paintItem (juce::Graphics& g, int width, int height)
 {
-    if (! isGroup)
+    if (!isGroup)
     {
         // A version row: bold cyan while selected.
         const bool selected = isSelected();
@@ -904,7 +946,7 @@ void SampleExtractorComponent::ExtractorTreeItem::paintItem (juce::Graphics& g, 
     float x = getParentItem() == nullptr ? 2.0f : 0.0f;
     if (getNumSubItems() > 0 && getParentItem() != nullptr)
     {
-        const float cy = (float) height / 2.0f;
+        const float cy = (float)height / 2.0f;
         juce::Path triangle;
         if (isOpen())
             triangle.addTriangle (3.0f, cy + 1.5f, 9.0f, cy + 1.5f, 6.0f, cy - 2.5f);
@@ -916,7 +958,7 @@ void SampleExtractorComponent::ExtractorTreeItem::paintItem (juce::Graphics& g, 
     }
     g.setColour (juce::Colour (0xe6ffffff));
     g.setFont (juce::FontOptions ("Arial", 12.0f, juce::Font::bold));
-    g.drawText (itemName, juce::Rectangle<float> (x, 0.0f, (float) width - x, (float) height), juce::Justification::centredLeft, true);
+    g.drawText (itemName, juce::Rectangle<float> (x, 0.0f, (float)width - x, (float)height), juce::Justification::centredLeft, true);
 }
 
 void SampleExtractorComponent::ExtractorTreeItem::choose()
@@ -928,7 +970,7 @@ void SampleExtractorComponent::ExtractorTreeItem::choose()
 
 void SampleExtractorComponent::ExtractorTreeItem::itemSelectionChanged (bool isNowSelected)
 {
-    if (! isNowSelected)
+    if (!isNowSelected)
         return;
     selectionJustChanged = true;
     choose();
@@ -939,8 +981,8 @@ void SampleExtractorComponent::ExtractorTreeItem::itemClicked (const juce::Mouse
     // The framework reports a new selection before the click: a click on a
     // new row chooses it once, a click on the selected row chooses it again.
     if (getNumSubItems() > 0 && getParentItem() != nullptr)
-        setOpen (! isOpen());
-    else if (! selectionJustChanged)
+        setOpen (!isOpen());
+    else if (!selectionJustChanged)
         choose();
     selectionJustChanged = false;
 }
@@ -951,18 +993,19 @@ void SampleExtractorComponent::rebuildBrowser (const juce::String& songName, con
     hitBrowser.setRootItem (nullptr);
     auto chosen = [this] (const juce::String& item, const juce::String& parent)
     {
-        if (! selectingTreeItem)
+        if (!selectingTreeItem)
             syncComboToTree (item, parent, true);
     };
     browserRoot = std::make_unique<ExtractorTreeItem> (songName, true, chosen);
 
-    auto versionAvailable = [this] (const juce::String& name, int v) { return tamril::extractor::isVersionAvailable (*this, name, v); };
+    auto versionAvailable = [this] (const juce::String& name, int v)
+    { return tamril::extractor::isVersionAvailable (*this, name, v); };
     for (const auto& row : tamril::extractor::browserRows (hasSampleForInstrument, getVersionCountForInstrument, versionAvailable))
     {
         auto* item = new ExtractorTreeItem (row.instrument, true, chosen);
         for (int v = 0; v < numVersions; ++v)
-            if (row.slots[(size_t) v])
-                item->addSubItem (new ExtractorTreeItem (tamril::extractor::versionLeafLabels()[(size_t) v], false, chosen));
+            if (row.slots[(size_t)v])
+                item->addSubItem (new ExtractorTreeItem (tamril::extractor::versionLeafLabels()[(size_t)v], false, chosen));
         browserRoot->addSubItem (item);
     }
 
@@ -992,7 +1035,7 @@ void SampleExtractorComponent::syncComboToTree (const juce::String& itemName, co
     juce::String instrument = itemName;
     if (version != 0 || (itemName.toUpperCase().startsWith ("V") && itemName.contains ("-")))
     {
-        if (parentName.isNotEmpty() && ! tamril::extractor::isRootName (parentName))
+        if (parentName.isNotEmpty() && !tamril::extractor::isRootName (parentName))
             instrument = parentName;
     }
     else
@@ -1011,7 +1054,7 @@ void SampleExtractorComponent::syncComboToTree (const juce::String& itemName, co
     }
 
     int index = version >= 1 && version <= numVersions ? version - 1 : getActiveVersion();
-    if (! tamril::extractor::isVersionAvailable (*this, currentInstrument, index))
+    if (!tamril::extractor::isVersionAvailable (*this, currentInstrument, index))
         index = 0;
     setVersionButtons (index);
     loadSettingsFromPad (selectedPad, index);
@@ -1021,7 +1064,7 @@ void SampleExtractorComponent::syncComboToTree (const juce::String& itemName, co
     if (onInstrumentSelected)
         onInstrumentSelected (id);
 
-    if (! hasSampleForInstrument || hasSampleForInstrument (currentInstrument))
+    if (!hasSampleForInstrument || hasSampleForInstrument (currentInstrument))
     {
         sampleMissing = false;
         triggerAudition (play);
@@ -1036,7 +1079,7 @@ void SampleExtractorComponent::syncComboToTree (const juce::String& itemName, co
 void SampleExtractorComponent::showMissingSample()
 {
     sampleMissing = true;
-    for (auto* b : { &summarySampleBuffer, &editSampleBuffer, &hitInspectorBuffer })
+    for (auto* b : {&summarySampleBuffer, &editSampleBuffer, &hitInspectorBuffer})
         b->setSize (1, 0);
     lastExtractedTime = -1.0;
     updateKnobRanges();
@@ -1051,14 +1094,13 @@ void SampleExtractorComponent::selectInstrumentInTree (const juce::String& name,
     for (int i = 0; i < browserRoot->getNumSubItems(); ++i)
     {
         auto* row = static_cast<ExtractorTreeItem*> (browserRoot->getSubItem (i));
-        if (! row->itemName.equalsIgnoreCase (wanted))
+        if (!row->itemName.equalsIgnoreCase (wanted))
             continue;
         row->setOpen (true);
         // Leaves are only the versions that exist: find the one of that version.
         juce::TreeViewItem* target = row->getNumSubItems() > 0 ? row->getSubItem (0) : row;
         for (int c = 0; c < row->getNumSubItems(); ++c)
-            if (tamril::extractor::versionOfLeaf (static_cast<ExtractorTreeItem*> (row->getSubItem (c))->itemName)
-                == versionIndex + 1)
+            if (tamril::extractor::versionOfLeaf (static_cast<ExtractorTreeItem*> (row->getSubItem (c))->itemName) == versionIndex + 1)
                 target = row->getSubItem (c);
         selectingTreeItem = true;
         target->setSelected (true, true);
@@ -1078,7 +1120,7 @@ void SampleExtractorComponent::setInstrumentData (juce::AudioThumbnail* thumbnai
     songLengthSeconds = songLength;
     currentThreshold = thresholdValue;
 
-    const bool hits = peaks != nullptr && ! peaks->isEmpty();
+    const bool hits = peaks != nullptr && !peaks->isEmpty();
     if (samePeaks && hits)
     {
         currentPeakIndex = juce::jlimit (0, peaks->size() - 1, currentPeakIndex);
@@ -1094,7 +1136,7 @@ void SampleExtractorComponent::setInstrumentData (juce::AudioThumbnail* thumbnai
                 onCentreOnTime (peaks->getFirst());
         }
     }
-    if (! hits)
+    if (!hits)
     {
         lastExtractedTime = -1.0;
         hitInspectorBuffer.setSize (1, 0);
@@ -1116,7 +1158,7 @@ void SampleExtractorComponent::updateHitInfoLabel()
     const int count = currentPeaks->size();
     currentPeakIndex = juce::jlimit (0, count - 1, currentPeakIndex);
     const auto flags = getPeakValidityFlags();
-    validValueLabel.setText (juce::String ((int) std::count (flags.begin(), flags.end(), true)), quiet);
+    validValueLabel.setText (juce::String ((int)std::count (flags.begin(), flags.end(), true)), quiet);
     totalValueLabel.setText (juce::String (count), quiet);
     hitCounterLabel.setText (tamril::extractor::hitCounterText (currentPeakIndex, count, (*currentPeaks)[currentPeakIndex]), quiet);
 }
@@ -1125,16 +1167,17 @@ std::vector<bool> SampleExtractorComponent::getPeakValidityFlags() const
 {
     if (currentPeaks == nullptr || currentPeaks->isEmpty())
         return {};
-    if (currentEnvelope == nullptr || currentEnvelope->isEmpty() || ! (songLengthSeconds > 0.0))
-        return std::vector<bool> ((size_t) currentPeaks->size(), true);
+    if (currentEnvelope == nullptr || currentEnvelope->isEmpty() || !(songLengthSeconds > 0.0))
+        return std::vector<bool> ((size_t)currentPeaks->size(), true);
 
-    const bool allLists = std::all_of (otherPeakLists.begin(), otherPeakLists.end(), [] (auto* l) { return l != nullptr; });
+    const bool allLists = std::all_of (otherPeakLists.begin(), otherPeakLists.end(), [] (auto* l)
+                                       { return l != nullptr; });
     if (allLists && currentInstrument.isNotEmpty())
     {
         const auto categories = HitFilter::categorizePeaks (currentInstrument.toUpperCase(), *currentPeaks, *otherPeakLists[0],
                                                             *otherPeakLists[1], *otherPeakLists[2], *otherPeakLists[3],
                                                             currentThreshold, *currentEnvelope, songLengthSeconds);
-        if ((int) categories.size() == currentPeaks->size())
+        if ((int)categories.size() == currentPeaks->size())
         {
             std::vector<bool> flags;
             for (auto& c : categories)
@@ -1171,7 +1214,7 @@ void SampleExtractorComponent::triggerAudition (bool play)
 {
     if (sampleMissing)
         return;
-    if (hasSampleForInstrument && ! hasSampleForInstrument (currentInstrument))
+    if (hasSampleForInstrument && !hasSampleForInstrument (currentInstrument))
         return;
     if (extractorMode == 1)
     {
@@ -1191,7 +1234,7 @@ void SampleExtractorComponent::playCurrentPeakSilently (double time)
     double hitTime = time;
     if (currentHit)
     {
-        if (! juce::isPositiveAndBelow (currentPeakIndex, currentPeaks->size()))
+        if (!juce::isPositiveAndBelow (currentPeakIndex, currentPeaks->size()))
             return;
         hitTime = (*currentPeaks)[currentPeakIndex];
     }
@@ -1204,12 +1247,12 @@ void SampleExtractorComponent::playCurrentPeakSilently (double time)
         playHitInspectorSlice();
         return;
     }
-    if (! onPlayRegion)
+    if (!onPlayRegion)
         return;
     eqComponent.clearSpectrum();
     const double window = (hitWindowPreMs + hitWindowPostMs) / 1000.0;
     const double windowStart = hitTime - hitWindowPreMs / 1000.0;
-    onPlayRegion ((float) hitStartPct * window + windowStart, (float) hitEndPct * window + windowStart);
+    onPlayRegion ((float)hitStartPct * window + windowStart, (float)hitEndPct * window + windowStart);
     if (currentHit && onLoadHitWindow)
         onLoadHitWindow (hitTime);
 }
@@ -1236,7 +1279,7 @@ void SampleExtractorComponent::timerCallback()
     if (auto* viewport = hitBrowser.getViewport(); viewport != nullptr && viewport->getViewedComponent() != nullptr)
     {
         const double viewHeight = viewport->getHeight();
-        browserScrollBar.setRangeLimits (0.0, juce::jmax (viewHeight, (double) viewport->getViewedComponent()->getHeight()),
+        browserScrollBar.setRangeLimits (0.0, juce::jmax (viewHeight, (double)viewport->getViewedComponent()->getHeight()),
                                          juce::dontSendNotification);
         browserScrollBar.setCurrentRange (viewport->getViewPositionY(), viewHeight, juce::dontSendNotification);
     }
@@ -1260,9 +1303,9 @@ void SampleExtractorComponent::updateMode()
     // The caption, the combo and the mode buttons live in the main window,
     // which shows and hides them itself; the layout shows the pads it places.
     // The window also decides whether the library header shows.
-    for (auto* c : std::initializer_list<juce::Component*> { &hitBrowser, &runAnalysisButton, &prevHitButton, &nextHitButton,
-                                                             &eqComponent, &eqTitleLabel, &normalizeButton, &reverseButton,
-                                                             &startSlider, &endSlider, &startLabel, &endLabel })
+    for (auto* c : std::initializer_list<juce::Component*>{&hitBrowser, &runAnalysisButton, &prevHitButton, &nextHitButton,
+                                                           &eqComponent, &eqTitleLabel, &normalizeButton, &reverseButton,
+                                                           &startSlider, &endSlider, &startLabel, &endLabel})
         c->setVisible (true);
     inspectWaveformLabel.setVisible (false);
     for (auto* b : padButtons)
@@ -1271,7 +1314,7 @@ void SampleExtractorComponent::updateMode()
         b->setVisible (true);
 
     // The sound knobs, and START and END as bare faders.
-    for (auto* s : { &gainSlider, &panSlider, &pitchSlider, &fineSlider, &widthSlider, &driveSlider, &punchSlider, &toneSlider })
+    for (auto* s : {&gainSlider, &panSlider, &pitchSlider, &fineSlider, &widthSlider, &driveSlider, &punchSlider, &toneSlider})
     {
         s->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         s->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -1280,7 +1323,7 @@ void SampleExtractorComponent::updateMode()
         s->setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xff00bcd4));
         s->setVisible (true);
     }
-    for (auto* s : { &startSlider, &endSlider })
+    for (auto* s : {&startSlider, &endSlider})
     {
         s->setSliderStyle (juce::Slider::LinearVertical);
         s->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -1300,7 +1343,6 @@ void SampleExtractorComponent::updateMode()
     repaint();
 }
 
-
 //==============================================================================
 // Layout.
 
@@ -1310,17 +1352,17 @@ void SampleExtractorComponent::resized()
 
     sampleWaveformArea = toRect (l.sampleWaveformArea);
     controlsArea = toRect (l.controlsArea);
-    for (auto [slider, box] : { std::pair { &gainSlider, l.gainSlider }, std::pair { &panSlider, l.panSlider },
-                                std::pair { &pitchSlider, l.pitchSlider }, std::pair { &fineSlider, l.fineSlider },
-                                std::pair { &widthSlider, l.widthSlider }, std::pair { &driveSlider, l.driveSlider },
-                                std::pair { &punchSlider, l.punchSlider }, std::pair { &toneSlider, l.toneSlider } })
+    for (auto [slider, box] : {std::pair{&gainSlider, l.gainSlider}, std::pair{&panSlider, l.panSlider},
+                               std::pair{&pitchSlider, l.pitchSlider}, std::pair{&fineSlider, l.fineSlider},
+                               std::pair{&widthSlider, l.widthSlider}, std::pair{&driveSlider, l.driveSlider},
+                               std::pair{&punchSlider, l.punchSlider}, std::pair{&toneSlider, l.toneSlider}})
         slider->setBounds (toRect (box));
     // The knob look draws the names; the envelope is edited on the waveform.
-    for (auto* c : std::initializer_list<juce::Component*> { &gainLabel, &panLabel, &pitchLabel, &fineLabel, &widthLabel,
-                                                             &driveLabel, &punchLabel, &toneLabel, &delaySlider, &delayLabel,
-                                                             &attackKnob, &attackLabel, &holdSlider, &holdLabel, &decaySlider,
-                                                             &decayLabel, &sustainSlider, &sustainLabel, &releaseKnob,
-                                                             &releaseLabel })
+    for (auto* c : std::initializer_list<juce::Component*>{&gainLabel, &panLabel, &pitchLabel, &fineLabel, &widthLabel,
+                                                           &driveLabel, &punchLabel, &toneLabel, &delaySlider, &delayLabel,
+                                                           &attackKnob, &attackLabel, &holdSlider, &holdLabel, &decaySlider,
+                                                           &decayLabel, &sustainSlider, &sustainLabel, &releaseKnob,
+                                                           &releaseLabel})
         c->setBounds ({});
     normalizeButton.setBounds (toRect (l.normalizeButton));
     reverseButton.setBounds (toRect (l.reverseButton));
@@ -1330,16 +1372,16 @@ void SampleExtractorComponent::resized()
     if (summaryPresentation)
     {
         for (int p = 0; p < padButtons.size(); ++p)
-            padButtons[p]->setBounds (toRect (l.pads[(size_t) p]));
+            padButtons[p]->setBounds (toRect (l.pads[(size_t)p]));
         inspectWaveformLabel.setVisible (false);
         // What only the full view places keeps no stale place here.
-        for (auto* c : std::initializer_list<juce::Component*> {
+        for (auto* c : std::initializer_list<juce::Component*>{
                  &libraryHeaderLabel, &browserScrollBar, &hitBrowser, &inspectWaveformLabel, &timelineUndoButton,
                  &timelineRedoButton, &browseCaption, &browseFilterCombo, &validValueLabel, &validCaption, &totalValueLabel,
                  &totalCaption, &prevHitButton, &hitCounterLabel, &nextHitButton, &setAsRawButton, &downloadSampleButton,
                  &exportDragButton, &startSlider, &startLabel, &endSlider, &endLabel, &undoButton, &redoButton,
                  &selectedInstrumentCaption, &instrumentDisplay, &versionCaption, &versionDisplay, &lengthCaption,
-                 &lengthDisplay, &downloadAllButton, &exportAllButton, &resetButton, &runAnalysisButton })
+                 &lengthDisplay, &downloadAllButton, &exportAllButton, &resetButton, &runAnalysisButton})
             c->setBounds ({});
         for (auto* b : versionButtons)
             b->setBounds ({});
@@ -1347,8 +1389,8 @@ void SampleExtractorComponent::resized()
     }
 
     // Placed by the window, or not shown in this view.
-    for (auto* c : std::initializer_list<juce::Component*> { &undoButton, &redoButton, &resetButton, &instrumentCaptionLabel,
-                                                             &instrumentCombo, &runAnalysisButton })
+    for (auto* c : std::initializer_list<juce::Component*>{&undoButton, &redoButton, &resetButton, &instrumentCaptionLabel,
+                                                           &instrumentCombo, &runAnalysisButton})
         c->setBounds ({});
 
     libraryPanelArea = toRect (l.libraryPanelArea);
@@ -1363,21 +1405,32 @@ void SampleExtractorComponent::resized()
     knobCardAreas[2] = toRect (l.knobCardAreas[2]);
 
     const std::pair<juce::Component*, ext::IntBox> placed[] = {
-        { &libraryHeaderLabel, l.libraryHeaderLabel },   { &browserScrollBar, l.browserScrollBar },
-        { &hitBrowser, l.hitBrowser },                   { &inspectWaveformLabel, l.inspectWaveformLabel },
-        { &timelineUndoButton, l.timelineUndoButton },   { &timelineRedoButton, l.timelineRedoButton },
-        { &browseCaption, l.browseCaption },             { &browseFilterCombo, l.browseFilterCombo },
-        { &validValueLabel, l.validValueLabel },         { &validCaption, l.validCaption },
-        { &totalValueLabel, l.totalValueLabel },         { &totalCaption, l.totalCaption },
-        { &prevHitButton, l.prevHitButton },             { &hitCounterLabel, l.hitCounterLabel },
-        { &nextHitButton, l.nextHitButton },             { &setAsRawButton, l.setAsRawButton },
-        { &downloadSampleButton, l.downloadSampleButton }, { &exportDragButton, l.exportDragButton },
-        { &startSlider, l.startSlider },                 { &startLabel, l.startLabel },
-        { &endSlider, l.endSlider },                     { &endLabel, l.endLabel },
+        {&libraryHeaderLabel, l.libraryHeaderLabel},
+        {&browserScrollBar, l.browserScrollBar},
+        {&hitBrowser, l.hitBrowser},
+        {&inspectWaveformLabel, l.inspectWaveformLabel},
+        {&timelineUndoButton, l.timelineUndoButton},
+        {&timelineRedoButton, l.timelineRedoButton},
+        {&browseCaption, l.browseCaption},
+        {&browseFilterCombo, l.browseFilterCombo},
+        {&validValueLabel, l.validValueLabel},
+        {&validCaption, l.validCaption},
+        {&totalValueLabel, l.totalValueLabel},
+        {&totalCaption, l.totalCaption},
+        {&prevHitButton, l.prevHitButton},
+        {&hitCounterLabel, l.hitCounterLabel},
+        {&nextHitButton, l.nextHitButton},
+        {&setAsRawButton, l.setAsRawButton},
+        {&downloadSampleButton, l.downloadSampleButton},
+        {&exportDragButton, l.exportDragButton},
+        {&startSlider, l.startSlider},
+        {&startLabel, l.startLabel},
+        {&endSlider, l.endSlider},
+        {&endLabel, l.endLabel},
     };
     for (auto& [c, box] : placed)
         c->setBounds (toRect (box));
-    for (auto* label : { &startLabel, &endLabel })
+    for (auto* label : {&startLabel, &endLabel})
     {
         if (label->getFont().getHeight() != 10.0f || label->getFont().isBold())
             label->setFont (juce::FontOptions (10.0f));
@@ -1387,7 +1440,7 @@ void SampleExtractorComponent::resized()
     if (placeOverviewBar)
         placeOverviewBar (toRect (l.overviewStrip).translated (getX(), getY()));
 
-    if (! l.padColumn)
+    if (!l.padColumn)
     {
         // No room for the pad column: the pads go, the rest keeps its place.
         for (auto* b : padButtons)
@@ -1399,10 +1452,10 @@ void SampleExtractorComponent::resized()
     {
         auto* b = padButtons[p];
         b->setVisible (false);
-        if (! l.padShown[(size_t) p])
+        if (!l.padShown[(size_t)p])
             continue;
         b->setLookAndFeel (&looks->embeddedPadLF);
-        b->setBounds (toRect (l.pads[(size_t) p]));
+        b->setBounds (toRect (l.pads[(size_t)p]));
         b->setVisible (true);
     }
     knobCardAreas[0] = toRect (pc.padCard);
@@ -1410,21 +1463,21 @@ void SampleExtractorComponent::resized()
     versionCardsArea = toRect (pc.versionCardsArea);
     inspectWaveformLabel.setJustificationType (juce::Justification::centred);
     const std::pair<juce::Component*, ext::IntBox> column[] = {
-        { &undoButton, pc.undoButton },
-        { &redoButton, pc.redoButton },
-        { &selectedInstrumentCaption, pc.selectedInstrumentCaption },
-        { &instrumentDisplay, pc.instrumentDisplay },
-        { &versionCaption, pc.versionCaption },
-        { &versionDisplay, pc.versionDisplay },
-        { &lengthCaption, pc.lengthCaption },
-        { &lengthDisplay, pc.lengthDisplay },
-        { &downloadAllButton, pc.downloadAllButton },
-        { &exportAllButton, pc.exportAllButton },
+        {&undoButton, pc.undoButton},
+        {&redoButton, pc.redoButton},
+        {&selectedInstrumentCaption, pc.selectedInstrumentCaption},
+        {&instrumentDisplay, pc.instrumentDisplay},
+        {&versionCaption, pc.versionCaption},
+        {&versionDisplay, pc.versionDisplay},
+        {&lengthCaption, pc.lengthCaption},
+        {&lengthDisplay, pc.lengthDisplay},
+        {&downloadAllButton, pc.downloadAllButton},
+        {&exportAllButton, pc.exportAllButton},
     };
     for (auto& [c, box] : column)
         c->setBounds (toRect (box));
     for (int v = 0; v < versionButtons.size() && v < 4; ++v)
-        versionButtons[v]->setBounds (toRect (pc.versionButtons[(size_t) v]));
+        versionButtons[v]->setBounds (toRect (pc.versionButtons[(size_t)v]));
 }
 
 //==============================================================================
@@ -1464,7 +1517,7 @@ float SampleExtractorComponent::currentThresholdLineY() const
 void SampleExtractorComponent::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = e.position;
-    const bool full = ! summaryPresentation;
+    const bool full = !summaryPresentation;
     auto cursor = juce::MouseCursor::NormalCursor;
     bool decided = false;
 
@@ -1476,29 +1529,27 @@ void SampleExtractorComponent::mouseMove (const juce::MouseEvent& e)
             cursor = juce::MouseCursor::LeftRightResizeCursor;
             decided = true;
         }
-        else if (insideInclusive (toRect (bands.hit), p) && std::abs ((int) p.y - (int) currentThresholdLineY()) <= 15)
+        else if (insideInclusive (toRect (bands.hit), p) && std::abs ((int)p.y - (int)currentThresholdLineY()) <= 15)
         {
             cursor = juce::MouseCursor::UpDownResizeCursor;
             decided = true;
         }
     }
-    if (! decided && hasArea (sampleWaveformArea))
+    if (!decided && hasArea (sampleWaveformArea))
     {
         const auto w = toBox (sampleWaveformArea);
-        if (ext::hitsMarker (w, ext::markerX (w, startSlider.getValue() / 100.0), p.x, p.y)
-            || ext::hitsMarker (w, ext::markerX (w, endSlider.getValue() / 100.0), p.x, p.y))
+        if (ext::hitsMarker (w, ext::markerX (w, startSlider.getValue() / 100.0), p.x, p.y) || ext::hitsMarker (w, ext::markerX (w, endSlider.getValue() / 100.0), p.x, p.y))
         {
             cursor = juce::MouseCursor::LeftRightResizeCursor;
             decided = true;
         }
         else if (ext::handleAt (ext::envelopeFrame (w), ext::envelopeShape (envelopeValuesOf (*this), shownLengthMs (*this)), p.x,
-                                p.y)
-                 != -1)
+                                p.y) != -1)
         {
             decided = true;
         }
     }
-    if (! decided && full && hasArea (inspectorWaveformArea))
+    if (!decided && full && hasArea (inspectorWaveformArea))
     {
         const auto v = toBox (inspectorWaveformArea);
         if (ext::hitsMarker (v, ext::markerX (v, hitStartPct), p.x, p.y) || ext::hitsMarker (v, ext::markerX (v, hitEndPct), p.x, p.y))
@@ -1507,7 +1558,7 @@ void SampleExtractorComponent::mouseMove (const juce::MouseEvent& e)
             decided = true;
         }
     }
-    if (! decided && (inside (sampleWaveformArea, p) || (full && inside (inspectorWaveformArea, p))))
+    if (!decided && (inside (sampleWaveformArea, p) || (full && inside (inspectorWaveformArea, p))))
         cursor = juce::MouseCursor::DraggingHandCursor;
     setMouseCursor (cursor);
 }
@@ -1515,7 +1566,7 @@ void SampleExtractorComponent::mouseMove (const juce::MouseEvent& e)
 void SampleExtractorComponent::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.position;
-    const bool full = ! summaryPresentation;
+    const bool full = !summaryPresentation;
 
     // Markers first: a handle over a marker leaves the marker to the mouse.
     if (hasArea (sampleWaveformArea))
@@ -1560,7 +1611,7 @@ void SampleExtractorComponent::mouseDown (const juce::MouseEvent& e)
         {
             const auto bands = ext::timelineBands (toBox (timelineArea));
             const auto hitBand = toRect (bands.hit);
-            if (! e.mods.isLeftButtonDown())
+            if (!e.mods.isLeftButtonDown())
             {
                 draggingThreshold = false;
                 if (insideInclusive (hitBand, p))
@@ -1616,15 +1667,15 @@ void SampleExtractorComponent::mouseDown (const juce::MouseEvent& e)
 void SampleExtractorComponent::mouseDrag (const juce::MouseEvent& e)
 {
     const auto p = e.position;
-    const bool full = ! summaryPresentation;
+    const bool full = !summaryPresentation;
 
     if (timelinePanActive)
     {
         if (onTimelinePan)
-            onTimelinePan (1, (double) (p.x - panStartX));
+            onTimelinePan (1, (double)(p.x - panStartX));
         return;
     }
-    if (timelineEditActive && ! editBand.isEmpty())
+    if (timelineEditActive && !editBand.isEmpty())
     {
         timelineMouseBand = editBand;
         if (onTimelineMouse)
@@ -1639,7 +1690,7 @@ void SampleExtractorComponent::mouseDrag (const juce::MouseEvent& e)
             currentThreshold = *t;
             const int id = instrumentCombo.getSelectedId();
             if (id >= 1 && id <= 9)
-                thresholds[(size_t) id - 1] = *t;
+                thresholds[(size_t)id - 1] = *t;
             if (onThresholdChanged)
                 onThresholdChanged (*t);
             updateHitInfoLabel();
@@ -1695,7 +1746,7 @@ void SampleExtractorComponent::mouseDrag (const juce::MouseEvent& e)
     const auto down = mouseDownPoint.toFloat();
     const bool fromInspector = full && inside (inspectorWaveformArea, down);
     const bool fromSample = inside (sampleWaveformArea, down);
-    if (! fromInspector && ! fromSample)
+    if (!fromInspector && !fromSample)
         return;
     dragOutStarted = true;
     juce::String path;
@@ -1717,7 +1768,7 @@ void SampleExtractorComponent::startFileDrag (const juce::String& path)
     for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
         if (dynamic_cast<juce::DragAndDropContainer*> (c) != nullptr)
         {
-            tamril::platform::PlatformServices::get().dragFilesOut ({ path }, false, this);
+            tamril::platform::PlatformServices::get().dragFilesOut ({path}, false, this);
             return;
         }
 }
@@ -1728,20 +1779,20 @@ void SampleExtractorComponent::mouseUp (const juce::MouseEvent& e)
     {
         timelinePanActive = false;
         if (onTimelinePan)
-            onTimelinePan (2, (double) (e.position.x - panStartX));
+            onTimelinePan (2, (double)(e.position.x - panStartX));
         return;
     }
     if (timelineEditActive)
     {
         timelineEditActive = false;
-        if (! editBand.isEmpty() && onTimelineMouse)
+        if (!editBand.isEmpty() && onTimelineMouse)
         {
             timelineMouseBand = editBand;
             onTimelineMouse (e, 2);
         }
         editBand = {};
     }
-    else if (! summaryPresentation && inside (timelineArea, e.position))
+    else if (!summaryPresentation && inside (timelineArea, e.position))
     {
         const auto hitBand = toRect (ext::timelineBands (toBox (timelineArea)).hit);
         if (insideInclusive (hitBand, e.position) && onTimelineMouse)
@@ -1773,7 +1824,7 @@ void SampleExtractorComponent::mouseUp (const juce::MouseEvent& e)
 void SampleExtractorComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     // The wheel zooms the timeline's body; the strips on top leave it alone.
-    if (summaryPresentation || ! inside (timelineArea, e.position) || ! onTimelineWheel)
+    if (summaryPresentation || !inside (timelineArea, e.position) || !onTimelineWheel)
         return;
     if (e.position.y < timelineArea.getY() + 28.0f)
         return;
@@ -1783,13 +1834,13 @@ void SampleExtractorComponent::mouseWheelMove (const juce::MouseEvent& e, const 
 bool SampleExtractorComponent::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    if (! mods.isCommandDown() && ! mods.isCtrlDown())
+    if (!mods.isCommandDown() && !mods.isCtrlDown())
         return false;
     const auto c = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
     const int code = key.getKeyCode();
     const bool z = c == 'z' || code == 'Z' || code == 'z';
     const bool y = c == 'y' || code == 'Y' || code == 'y';
-    if (z && ! mods.isShiftDown())
+    if (z && !mods.isShiftDown())
     {
         undo();
         return true;
@@ -1809,7 +1860,7 @@ void SampleExtractorComponent::scrollBarMoved (juce::ScrollBar* bar, double newR
     auto* viewport = hitBrowser.getViewport();
     if (viewport == nullptr || viewport->getViewedComponent() == nullptr)
         return;
-    const juce::Point<int> position (viewport->getViewPositionX(), (int) newRangeStart);
+    const juce::Point<int> position (viewport->getViewPositionX(), (int)newRangeStart);
     if (viewport->getViewPosition() != position)
         viewport->setViewPosition (position);
 }
@@ -1824,7 +1875,7 @@ const juce::Colour headerLine (0x26ffffff);
 
 int textWidth (const juce::Font& f, const juce::String& text)
 {
-    return (int) std::ceil (juce::GlyphArrangement::getStringWidth (f, text));
+    return (int)std::ceil (juce::GlyphArrangement::getStringWidth (f, text));
 }
 
 juce::Font arial (float size, bool bold = false)
@@ -1834,7 +1885,7 @@ juce::Font arial (float size, bool bold = false)
 
 void fillPanel (juce::Graphics& g, juce::Rectangle<float> r)
 {
-    if (! hasArea (r))
+    if (!hasArea (r))
         return;
     g.setColour (panelFill);
     g.fillRect (r);
@@ -1849,7 +1900,10 @@ void lineAcross (juce::Graphics& g, float x, float right, float y)
 }
 
 // Rounded halves away from zero.
-int roundHalfAway (double v) { return (int) std::lround (v); }
+int roundHalfAway (double v)
+{
+    return (int)std::lround (v);
+}
 } // namespace
 
 float SampleExtractorComponent::leftPartRight() const
@@ -1860,7 +1914,7 @@ float SampleExtractorComponent::leftPartRight() const
 
 void SampleExtractorComponent::paint (juce::Graphics& g)
 {
-    if (! summaryPresentation)
+    if (!summaryPresentation)
         paintPanels (g);
 
     if (summaryPresentation)
@@ -1872,13 +1926,13 @@ void SampleExtractorComponent::paint (juce::Graphics& g)
         paintWaveformPanel (g, inspectorWaveformArea, false, hitInspectorBuffer, true);
     }
 
-    if (! summaryPresentation)
+    if (!summaryPresentation)
         paintTitles (g);
 
     if (hasArea (sampleWaveformArea))
-        drawRangeMarkers (g, sampleWaveformArea, (float) startSlider.getValue() / 100.0f, (float) endSlider.getValue() / 100.0f);
-    if (! summaryPresentation && hasArea (inspectorWaveformArea))
-        drawRangeMarkers (g, inspectorWaveformArea, (float) hitStartPct, (float) hitEndPct);
+        drawRangeMarkers (g, sampleWaveformArea, (float)startSlider.getValue() / 100.0f, (float)endSlider.getValue() / 100.0f);
+    if (!summaryPresentation && hasArea (inspectorWaveformArea))
+        drawRangeMarkers (g, inspectorWaveformArea, (float)hitStartPct, (float)hitEndPct);
     paintLevelGuides (g);
     if (summaryPresentation)
         paintSummaryRuler (g);
@@ -1916,8 +1970,8 @@ void SampleExtractorComponent::paintTitles (juce::Graphics& g)
     const auto word = currentInstrument.isNotEmpty() ? currentInstrument.toUpperCase() : juce::String ("DRUM");
     drawPanelTitle (g, timelineTitleArea, "FULL TRACK TIMELINE OF", word, "SAMPLES");
     drawPanelTitle (g, inspectorTitleArea, "ISOLATED", word, "HIT INSPECTOR");
-    for (auto [area, below] : { std::pair { timelineTitleArea, 4.0f }, std::pair { inspectorTitleArea, 4.0f },
-                                std::pair { hitNavigatorArea, 2.5f } })
+    for (auto [area, below] : {std::pair{timelineTitleArea, 4.0f}, std::pair{inspectorTitleArea, 4.0f},
+                               std::pair{hitNavigatorArea, 2.5f}})
         if (hasArea (area))
             lineAcross (g, area.getX(), area.getRight(), area.getBottom() + below);
 
@@ -1930,21 +1984,21 @@ void SampleExtractorComponent::paintTitles (juce::Graphics& g)
         g.setFont (arial (13.0f, true));
         g.setColour (juce::Colour (0xd9ffffff));
         g.drawText ("DETECTED VERSIONS",
-                    juce::Rectangle<int> ((int) left, (int) (versionCardsArea.getY() - 5.0f), (int) (right - left), 25),
+                    juce::Rectangle<int> ((int)left, (int)(versionCardsArea.getY() - 5.0f), (int)(right - left), 25),
                     juce::Justification::centred, false);
         lineAcross (g, left, right, versionCardsArea.getY() - 5.0f);
         lineAcross (g, left, right, versionCardsArea.getY() + 20.0f);
 
         const auto label = inspectWaveformLabel.getBounds();
         g.setColour (juce::Colour (0xd9ffffff));
-        g.drawText ("AUDITION SAMPLE", juce::Rectangle<int> ((int) left, label.getY(), (int) (right - left), label.getHeight()),
+        g.drawText ("AUDITION SAMPLE", juce::Rectangle<int> ((int)left, label.getY(), (int)(right - left), label.getHeight()),
                     juce::Justification::centred, false);
-        lineAcross (g, left, right, (float) label.getBottom());
+        lineAcross (g, left, right, (float)label.getBottom());
     }
 
     for (auto& area : knobCardAreas)
     {
-        if (! (area.getWidth() > 0.0f))
+        if (!(area.getWidth() > 0.0f))
             continue;
         auto card = area.expanded (6.0f);
         card.setSize (juce::jmax (0.0f, card.getWidth()), juce::jmax (0.0f, card.getHeight()));
@@ -1959,25 +2013,25 @@ void SampleExtractorComponent::paintTitles (juce::Graphics& g)
     const auto label = inspectWaveformLabel.getBounds();
     const float from = (versionCardsArea.getWidth() > 0.0f ? leftPartRight() : samplePanelArea.getX()) + 8.0f;
     if (samplePanelArea.getRight() > from)
-        lineAcross (g, from, samplePanelArea.getRight(), (float) label.getBottom());
+        lineAcross (g, from, samplePanelArea.getRight(), (float)label.getBottom());
 }
 
 void SampleExtractorComponent::drawPanelTitle (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& caption,
                                                const juce::String& badge, const juce::String& tail)
 {
-    if (! hasArea (area))
+    if (!hasArea (area))
         return;
     const auto font = arial (13.0f, true);
     g.setFont (font);
     const int w1 = textWidth (font, caption), w3 = textWidth (font, tail);
-    const int x1 = (int) (area.getX() + (area.getWidth() - (float) (w1 + w3 + 104)) / 2.0f);
-    const int top = (int) area.getY(), height = (int) area.getHeight();
+    const int x1 = (int)(area.getX() + (area.getWidth() - (float)(w1 + w3 + 104)) / 2.0f);
+    const int top = (int)area.getY(), height = (int)area.getHeight();
 
     g.setColour (juce::Colour (0xd9ffffff));
     g.drawText (caption, x1, top, w1, height, juce::Justification::centredRight, false);
 
     // The instrument's badge: a small sunken screen.
-    const float bx = (float) (x1 + w1 + 12), by = area.getY() + (area.getHeight() - 20.0f) / 2.0f - 2.0f;
+    const float bx = (float)(x1 + w1 + 12), by = area.getY() + (area.getHeight() - 20.0f) / 2.0f - 2.0f;
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff050608), 0.0f, by, juce::Colour (0xff10121a), 0.0f, by + 22.0f, false));
     g.fillRect (bx, by, 80.0f, 22.0f);
     g.setColour (juce::Colour (0xff020203));
@@ -1986,31 +2040,31 @@ void SampleExtractorComponent::drawPanelTitle (juce::Graphics& g, juce::Rectangl
     g.setColour (juce::Colour (0xff2a2d35));
     g.fillRect (bx, by + 21.0f, 80.0f, 1.0f);
     g.fillRect (bx + 79.0f, by, 1.0f, 22.0f);
-    g.setColour (teal.withAlpha ((juce::uint8) 0x26));
+    g.setColour (teal.withAlpha ((juce::uint8)0x26));
     g.drawRect (juce::Rectangle<float> (bx + 1.0f, by + 1.0f, 78.0f, 20.0f), 1.0f);
     g.setColour (juce::Colours::white);
     g.drawText (badge, juce::Rectangle<float> (bx, area.getY() + (area.getHeight() - 20.0f) / 2.0f, 80.0f, 18.0f),
                 juce::Justification::centred, false);
 
     g.setColour (juce::Colour (0xd9ffffff));
-    g.drawText (tail, (int) bx + 92, top, w3, height, juce::Justification::centredLeft, false);
+    g.drawText (tail, (int)bx + 92, top, w3, height, juce::Justification::centredLeft, false);
 }
 
 void SampleExtractorComponent::drawRangeMarkers (juce::Graphics& g, juce::Rectangle<float> area, float start, float end)
 {
-    if (! hasArea (area))
+    if (!hasArea (area))
         return;
     const float left = area.getX(), right = area.getRight();
-    const float xs = juce::jmax (left, left + (float) (int) (start * area.getWidth()));
-    const float xe = juce::jmin (right, left + (float) (int) (end * area.getWidth()));
+    const float xs = juce::jmax (left, left + (float)(int)(start * area.getWidth()));
+    const float xe = juce::jmin (right, left + (float)(int)(end * area.getWidth()));
     g.setColour (juce::Colour (0xbf000000));
     if (xs > left)
         g.fillRect (juce::Rectangle<float> (left, area.getY(), xs - left, area.getHeight()));
     if (right > xe)
         g.fillRect (juce::Rectangle<float> (xe, area.getY(), right - xe, area.getHeight()));
-    for (float x : { xs, xe })
+    for (float x : {xs, xe})
     {
-        g.setColour (cyan.withAlpha ((juce::uint8) 0x33));
+        g.setColour (cyan.withAlpha ((juce::uint8)0x33));
         g.fillRect (juce::Rectangle<float> (x - 3.0f, area.getY(), 6.0f, area.getHeight()));
         g.setColour (cyan);
         g.drawLine (x, area.getY(), x, area.getBottom(), 1.5f);
@@ -2022,30 +2076,30 @@ void SampleExtractorComponent::drawRangeMarkers (juce::Graphics& g, juce::Rectan
 void SampleExtractorComponent::paintLevelGuides (juce::Graphics& g)
 {
     const auto& a = sampleWaveformArea;
-    if (! hasArea (a) || ! (a.getRight() > a.getX()))
+    if (!hasArea (a) || !(a.getRight() > a.getX()))
         return;
     g.setFont (arial (9.0f));
     const float centre = a.getY() + a.getHeight() / 2.0f, half = a.getHeight() / 2.0f;
-    const std::pair<float, const char*> guides[] = { { 1.0f, "0 dB" }, { 0.501f, "-6 dB" }, { 0.251f, "-12 dB" } };
+    const std::pair<float, const char*> guides[] = {{1.0f, "0 dB"}, {0.501f, "-6 dB"}, {0.251f, "-12 dB"}};
     for (auto [k, label] : guides)
     {
-        const int upper = (int) (centre - k * half), lower = (int) (centre + k * half);
+        const int upper = (int)(centre - k * half), lower = (int)(centre + k * half);
         g.setColour (juce::Colour (0x1fffffff));
-        g.fillRect ((int) a.getX(), upper, (int) a.getWidth(), 1);
-        g.fillRect ((int) a.getX(), lower, (int) a.getWidth(), 1);
+        g.fillRect ((int)a.getX(), upper, (int)a.getWidth(), 1);
+        g.fillRect ((int)a.getX(), lower, (int)a.getWidth(), 1);
         g.setColour (juce::Colour (0xccffffff));
-        g.drawText (label, (int) (a.getRight() - 35.0f), upper - 5, 30, 10, juce::Justification::centredRight, false);
+        g.drawText (label, (int)(a.getRight() - 35.0f), upper - 5, 30, 10, juce::Justification::centredRight, false);
     }
 }
 
 void SampleExtractorComponent::paintSummaryRuler (juce::Graphics& g)
 {
     const auto& a = sampleWaveformArea;
-    if (! hasArea (a) || summarySampleBuffer.getNumSamples() < 1)
+    if (!hasArea (a) || summarySampleBuffer.getNumSamples() < 1)
         return;
     const double rate = hitWindowSampleRate > 0.0 ? hitWindowSampleRate : 44100.0;
     const double window = summarySampleBuffer.getNumSamples() / rate * 1000.0;
-    if (! (window > 0.0))
+    if (!(window > 0.0))
         return;
     const double pre = hitWindowPreMs, post = window - pre;
     const double hitX = a.getX() + pre / window * a.getWidth(), pxPerMs = a.getWidth() / window;
@@ -2054,7 +2108,7 @@ void SampleExtractorComponent::paintSummaryRuler (juce::Graphics& g)
     const juce::String leftLabel = "-" + juce::String (roundHalfAway (pre)) + " ms";
     const juce::String rightLabel = "+" + juce::String (roundHalfAway (post)) + " ms";
     const int lw = textWidth (font, leftLabel), rw = textWidth (font, rightLabel);
-    const int left = (int) a.getX(), right = (int) a.getRight(), bottom = (int) a.getBottom();
+    const int left = (int)a.getX(), right = (int)a.getRight(), bottom = (int)a.getBottom();
     const int step = window >= 400.0 || isLongDecayInstrument() ? 150 : 50;
 
     auto tick = [&] (int ms, bool hit)
@@ -2063,13 +2117,13 @@ void SampleExtractorComponent::paintSummaryRuler (juce::Graphics& g)
         if (x < a.getX() || x > a.getRight())
             return;
         g.setColour (juce::Colour (hit ? 0x99ffffffu : 0x4cffffffu));
-        g.fillRect (juce::Rectangle<float> ((float) x, (float) bottom - 5.0f, 1.0f, 5.0f));
+        g.fillRect (juce::Rectangle<float> ((float)x, (float)bottom - 5.0f, 1.0f, 5.0f));
         const juce::String text = hit ? juce::String ("0") : (ms > 0 ? "+" : "") + juce::String (ms) + " ms";
         const double tw = textWidth (font, text);
         if (x - tw / 2.0 < left + lw + 8 || x + tw / 2.0 > right - rw - 10)
             return;
         g.setColour (juce::Colour (hit ? 0xb2ffffffu : 0x99ffffffu));
-        g.drawText (text, (int) x - 25, bottom - 15, 50, 10, juce::Justification::centredBottom, false);
+        g.drawText (text, (int)x - 25, bottom - 15, 50, 10, juce::Justification::centredBottom, false);
     };
     tick (0, true);
     for (int ms = -step; ms >= -pre; ms -= step)
@@ -2084,7 +2138,8 @@ void SampleExtractorComponent::paintSummaryRuler (juce::Graphics& g)
 
 int SampleExtractorComponent::activeEnvelopeStage() const
 {
-    auto down = [] (const juce::Slider& s) { return s.isMouseButtonDown(); };
+    auto down = [] (const juce::Slider& s)
+    { return s.isMouseButtonDown(); };
     if (down (attackKnob) || draggedEnvelopeHandle == 1)
         return 1;
     if (down (holdSlider) || draggedEnvelopeHandle == 2)
@@ -2099,7 +2154,7 @@ int SampleExtractorComponent::activeEnvelopeStage() const
 void SampleExtractorComponent::paintWaveformPanel (juce::Graphics& g, juce::Rectangle<float> area, bool editPanel,
                                                    const tamril::extractor::TrackedAudioBuffer& buffer, bool normalisedPanel)
 {
-    if (! hasArea (area))
+    if (!hasArea (area))
         return;
     const int samples = buffer.getNumSamples();
     const int stage = editPanel && samples > 0 ? activeEnvelopeStage() : 0;
@@ -2122,11 +2177,11 @@ void SampleExtractorComponent::paintWaveformPanel (juce::Graphics& g, juce::Rect
     key.editPanel = editPanel;
     key.normalisedPanel = normalisedPanel;
     key.reversed = editPanel && reverseButton.getToggleState();
-    key.controls = { startSlider.getValue(), endSlider.getValue(), attackKnob.getValue(),   holdSlider.getValue(),
-                     decaySlider.getValue(), sustainSlider.getValue(), releaseKnob.getValue(), gainSlider.getValue() };
+    key.controls = {startSlider.getValue(), endSlider.getValue(), attackKnob.getValue(), holdSlider.getValue(),
+                    decaySlider.getValue(), sustainSlider.getValue(), releaseKnob.getValue(), gainSlider.getValue()};
 
     auto& cache = waveformCaches[editPanel ? 0 : 1];
-    if (cache.image.isNull() || ! cache.key.sameAs (key))
+    if (cache.image.isNull() || !cache.key.sameAs (key))
     {
         const int iw = juce::jmax (1, juce::roundToInt (area.getWidth() * scale));
         const int ih = juce::jmax (1, juce::roundToInt (area.getHeight() * scale));
@@ -2141,8 +2196,8 @@ void SampleExtractorComponent::paintWaveformPanel (juce::Graphics& g, juce::Rect
         return;
     g.setOpacity (1.0f);
     g.drawImageTransformed (cache.image,
-                            juce::AffineTransform::scale (area.getWidth() / (float) cache.image.getWidth(),
-                                                          area.getHeight() / (float) cache.image.getHeight())
+                            juce::AffineTransform::scale (area.getWidth() / (float)cache.image.getWidth(),
+                                                          area.getHeight() / (float)cache.image.getHeight())
                                 .translated (area.getX(), area.getY()));
 }
 
@@ -2166,28 +2221,28 @@ void SampleExtractorComponent::drawWaveformContent (juce::Graphics& g, juce::Rec
                                              R.getBottom(), false));
     g.fillRect (R);
     g.setColour (juce::Colour (0x33000000));
-    for (int off = 0; off < (int) R.getHeight(); off += 4)
-        g.fillRect (juce::Rectangle<float> (R.getX(), (float) ((int) R.getY() + off), R.getWidth(), 1.0f));
+    for (int off = 0; off < (int)R.getHeight(); off += 4)
+        g.fillRect (juce::Rectangle<float> (R.getX(), (float)((int)R.getY() + off), R.getWidth(), 1.0f));
     g.setColour (juce::Colour (0xff020203));
     g.fillRect (juce::Rectangle<float> (R.getX(), R.getY(), R.getWidth(), 1.0f));
     g.fillRect (juce::Rectangle<float> (R.getX(), R.getY(), 1.0f, R.getHeight()));
     g.setColour (juce::Colour (0xff2a2d35));
     g.fillRect (juce::Rectangle<float> (R.getX(), R.getBottom() - 1.0f, R.getWidth(), 1.0f));
     g.fillRect (juce::Rectangle<float> (R.getRight() - 1.0f, R.getY(), 1.0f, R.getHeight()));
-    g.setColour (cyan.withAlpha ((juce::uint8) 0x47));
+    g.setColour (cyan.withAlpha ((juce::uint8)0x47));
     g.drawRect (R.reduced (1.0f), 1.0f);
-    g.setColour (teal.withAlpha ((juce::uint8) 0x24));
+    g.setColour (teal.withAlpha ((juce::uint8)0x24));
     g.drawRect (R.reduced (2.0f), 1.0f);
     {
-        const int from = (int) R.getX() + 10, to = (int) R.getRight() - 10;
+        const int from = (int)R.getX() + 10, to = (int)R.getRight() - 10;
         if (to > from)
         {
-            g.setColour (cyan.withAlpha ((juce::uint8) 0x59));
-            g.fillRect (from, (int) R.getCentreY(), to - from, 1);
+            g.setColour (cyan.withAlpha ((juce::uint8)0x59));
+            g.fillRect (from, (int)R.getCentreY(), to - from, 1);
         }
     }
 
-    if (! hasAudio)
+    if (!hasAudio)
     {
         std::optional<bool> hasSample;
         if (hasSampleForInstrument && currentInstrument.isNotEmpty())
@@ -2202,12 +2257,12 @@ void SampleExtractorComponent::drawWaveformContent (juce::Graphics& g, juce::Rec
     // Geometry and the envelope.
     const auto I = R.reduced (2.0f);
     const float half = I.getHeight() / 2.0f, centre = I.getY() + half;
-    const int columns = (int) I.getWidth();
+    const int columns = (int)I.getWidth();
     const double lengthMs = ext::envelopeLengthMs (samples, hitWindowSampleRate);
     const auto shape = ext::envelopeShape (envelopeValuesOf (*this), lengthMs);
     const bool reversed = editPanel && reverseButton.getToggleState();
     const double gainDb = gainSlider.getValue();
-    const float gain = (editPanel ? (gainDb > -100.0 ? (float) std::pow (10.0, gainDb / 20.0) : 0.0f) : 1.0f) * displayGain;
+    const float gain = (editPanel ? (gainDb > -100.0 ? (float)std::pow (10.0, gainDb / 20.0) : 0.0f) : 1.0f) * displayGain;
 
     juce::Path wave, envelopeLine, segments[5];
     wave.startNewSubPath (I.getX(), centre);
@@ -2216,21 +2271,21 @@ void SampleExtractorComponent::drawWaveformContent (juce::Graphics& g, juce::Rec
     const float* data = buffer.getReadPointer (0);
     for (int c = 0; c < columns; ++c)
     {
-        const double f = (double) c / columns;
+        const double f = (double)c / columns;
         const auto env = ext::envelopeAt (shape, f);
         const int source = reversed ? columns - 1 - c : c;
-        const int from = (int) ((juce::int64) source * samples / columns);
+        const int from = (int)((juce::int64)source * samples / columns);
         const int count = juce::jmax (1, samples / columns);
         float peak = 0.0f;
         for (int i = from; i < juce::jmin (samples, from + count); ++i)
             peak = juce::jmax (peak, std::abs (data[i]));
         const float h = juce::jlimit (0.0f, half, peak * half * gain);
-        wave.lineTo (I.getX() + (float) c, centre - h);
-        wave.lineTo (I.getX() + (float) c, centre + h);
+        wave.lineTo (I.getX() + (float)c, centre - h);
+        wave.lineTo (I.getX() + (float)c, centre + h);
 
         if (editPanel)
         {
-            const juce::Point<float> point (I.getX() + (float) c, centre - (float) env.level * half);
+            const juce::Point<float> point (I.getX() + (float)c, centre - (float)env.level * half);
             if (c == 0)
                 envelopeLine.startNewSubPath (point);
             else
@@ -2249,34 +2304,34 @@ void SampleExtractorComponent::drawWaveformContent (juce::Graphics& g, juce::Rec
     {
         juce::Graphics::ScopedSaveState clip (g);
         g.reduceClipRegion (R.toNearestInt());
-        g.setColour (juce::Colour (0xff00e5ff).withAlpha ((juce::uint8) 0xcc));
+        g.setColour (juce::Colour (0xff00e5ff).withAlpha ((juce::uint8)0xcc));
         g.strokePath (wave, juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
     g.setColour (juce::Colour (0x33ffffff));
-    g.fillRect (juce::Rectangle<float> (I.getX(), (float) (int) centre, I.getWidth(), 1.0f));
+    g.fillRect (juce::Rectangle<float> (I.getX(), (float)(int)centre, I.getWidth(), 1.0f));
 
     if (normalisedPanel)
     {
         const auto labels = ext::normalisedGuideLabels (displayGain > 0.0f ? 1.0f / displayGain : 1.0f);
-        const float heights[] = { 0.75f, 0.5f, 0.25f };
+        const float heights[] = {0.75f, 0.5f, 0.25f};
         g.setFont (arial (9.0f));
         for (size_t i = 0; i < 3; ++i)
         {
-            const int row = (int) (centre - heights[i] * half);
+            const int row = (int)(centre - heights[i] * half);
             g.setColour (juce::Colour (0x1fffffff));
-            g.fillRect (juce::Rectangle<float> (I.getX(), (float) row, I.getWidth(), 1.0f));
+            g.fillRect (juce::Rectangle<float> (I.getX(), (float)row, I.getWidth(), 1.0f));
             g.setColour (juce::Colours::white);
-            g.drawText (labels[i], (int) I.getRight() - 44, row - 10, 40, 10, juce::Justification::bottomRight, false);
+            g.drawText (labels[i], (int)I.getRight() - 44, row - 10, 40, 10, juce::Justification::bottomRight, false);
         }
     }
 
     if (editPanel)
     {
         auto fill = envelopeLine;
-        fill.lineTo (I.getX() + (float) juce::jmin (1.0, shape.e) * I.getWidth(), centre);
-        fill.lineTo (I.getX() + (float) juce::jlimit (0.0, 1.0, shape.s) * I.getWidth(), centre);
+        fill.lineTo (I.getX() + (float)juce::jmin (1.0, shape.e) * I.getWidth(), centre);
+        fill.lineTo (I.getX() + (float)juce::jlimit (0.0, 1.0, shape.s) * I.getWidth(), centre);
         fill.closeSubPath();
-        g.setColour (teal.withAlpha ((juce::uint8) 0x59));
+        g.setColour (teal.withAlpha ((juce::uint8)0x59));
         g.fillPath (fill);
         g.strokePath (envelopeLine, juce::PathStrokeType (2.6f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
@@ -2290,13 +2345,12 @@ void SampleExtractorComponent::drawWaveformContent (juce::Graphics& g, juce::Rec
         else if (stage > 0)
             g.strokePath (segments[stage], active);
 
-        const std::pair<double, double> dots[] = { { shape.s, 0.0 }, { shape.attackEnd, 1.0 }, { shape.holdEnd, 1.0 },
-                                                   { shape.decayEnd, shape.sustain }, { shape.e, 0.0 } };
+        const std::pair<double, double> dots[] = {{shape.s, 0.0}, {shape.attackEnd, 1.0}, {shape.holdEnd, 1.0}, {shape.decayEnd, shape.sustain}, {shape.e, 0.0}};
         const int activeDot = stage >= 3 ? 3 : stage;
         for (int i = 0; i < 5; ++i)
         {
             const auto [f, level] = dots[i];
-            const juce::Point<float> p (I.getX() + (float) juce::jmin (1.0, f) * I.getWidth(), centre - (float) level * half);
+            const juce::Point<float> p (I.getX() + (float)juce::jmin (1.0, f) * I.getWidth(), centre - (float)level * half);
             g.setColour (i == activeDot && activeDot > 0 ? cyan : teal);
             g.fillRect (juce::Rectangle<float> (5.0f, 5.0f).withCentre (p));
         }
@@ -2306,7 +2360,7 @@ void SampleExtractorComponent::drawWaveformContent (juce::Graphics& g, juce::Rec
         return;
 
     // The ruler along the panel's bottom.
-    const juce::Rectangle<int> strip ((int) R.getX(), (int) (R.getBottom() - 15.0f), (int) R.getWidth(), 15);
+    const juce::Rectangle<int> strip ((int)R.getX(), (int)(R.getBottom() - 15.0f), (int)R.getWidth(), 15);
     const double pre = hitWindowPreMs;
     const double hitX = I.getX() + pre / lengthMs * I.getWidth(), pxPerMs = I.getWidth() / lengthMs;
     const auto font = arial (10.0f, true);
@@ -2321,13 +2375,13 @@ void SampleExtractorComponent::drawWaveformContent (juce::Graphics& g, juce::Rec
         if (x < I.getX() || x > I.getRight())
             return;
         g.setColour (juce::Colour (hit ? 0x99ffffffu : 0x1affffffu));
-        g.fillRect ((int) x, strip.getY(), 1, strip.getHeight());
+        g.fillRect ((int)x, strip.getY(), 1, strip.getHeight());
         const juce::String text = hit ? juce::String ("0") : (ms > 0 ? "+" : "") + juce::String (ms) + "ms";
         const double tw = textWidth (font, text);
         if (x - tw / 2.0 < strip.getX() + lw + 10 || x + tw / 2.0 > strip.getRight() - rw - 10)
             return;
         g.setColour (hit ? juce::Colours::white : juce::Colour (0xcc808080));
-        g.drawText (text, (int) x - 25, strip.getY(), 50, 15, juce::Justification::centredTop, false);
+        g.drawText (text, (int)x - 25, strip.getY(), 50, 15, juce::Justification::centredTop, false);
     };
     tick (0, true);
     for (int ms = -step; ms >= -pre; ms -= step)
@@ -2338,4 +2392,3 @@ void SampleExtractorComponent::drawWaveformContent (juce::Graphics& g, juce::Rec
     g.drawText (leftLabel, strip.getX() + 4, strip.getY(), lw + 4, 15, juce::Justification::topLeft, false);
     g.drawText (rightLabel, strip.getRight() - rw - 4, strip.getY(), rw + 4, 15, juce::Justification::topRight, false);
 }
-

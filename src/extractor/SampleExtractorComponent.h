@@ -149,16 +149,16 @@ public:
     InteractiveEQComponent eqComponent;
 
     // AnalysisInstrument order.
-    std::array<float, 9> thresholds { 0.4f, 0.4f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f, 0.4f };
-    std::array<float, 9> lastAnalyzedThresholds { 0.4f, 0.4f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f, 0.4f };
-    std::array<int, 9> lastAnalyzedUserNotesCount {};
+    std::array<float, 9> thresholds{0.4f, 0.4f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f, 0.4f};
+    std::array<float, 9> lastAnalyzedThresholds{0.4f, 0.4f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.2f, 0.4f};
+    std::array<int, 9> lastAnalyzedUserNotesCount{};
     float currentThreshold = 0.4f;
 
     tamril::extractor::PadTable padSettings;
     tamril::extractor::PadHistory history; // whole-table edits; the Undo/Redo buttons follow it
-    int selectedPad = 0;   // -1 after a load with an invalid pad
-    int activeVersion = 0; // 0 = V1 .. 3 = V4
-    bool updatingKnobRanges = false; // set while code changes ranges and values
+    int selectedPad = 0;                   // -1 after a load with an invalid pad
+    int activeVersion = 0;                 // 0 = V1 .. 3 = V4
+    bool updatingKnobRanges = false;       // set while code changes ranges and values
     juce::OwnedArray<juce::TextButton> padButtons;
     juce::OwnedArray<juce::TextButton> versionButtons;
 
@@ -169,8 +169,8 @@ public:
     juce::Label instrumentCaptionLabel;
     juce::ComboBox instrumentCombo;
     // The two view modes (the main window shows these in its transport strip).
-    juce::TextButton aiBuilderButton { "AI BUILDER" };
-    juce::TextButton editorExportButton { "EDITOR & EXPORT" };
+    juce::TextButton aiBuilderButton{"AI BUILDER"};
+    juce::TextButton editorExportButton{"EDITOR & EXPORT"};
     juce::TextButton runAnalysisButton;
     juce::Label libraryHeaderLabel, inspectWaveformLabel;
     juce::Label selectedInstrumentCaption, versionCaption, lengthCaption;
@@ -181,15 +181,15 @@ public:
     bool selectingTreeItem = false; // the code selects a row; the choice is not handled again
     std::unique_ptr<juce::Drawable> undoIcon, redoIcon, undoIconOver, redoIconOver, downloadIcon, exportIcon,
         downloadIconOver, exportIconOver, prevHitIcon, nextHitIcon;
-    juce::TextButton setAsRawButton { "SET AS VERSION 1 (RAW) TO EDIT SAMPLE" };
-    juce::TextButton downloadSampleButton { "DOWNLOAD SAMPLE" };
-    DragExportButton exportDragButton { "EXPORT (DRAG & DROP)" };
-    juce::DrawableButton undoButton { "Undo", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton redoButton { "Redo", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton downloadAllButton { "Download", juce::DrawableButton::ImageFitted };
-    DragDrawableButton exportAllButton { "Export" };
-    juce::DrawableButton timelineUndoButton { "TimelineUndo", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton timelineRedoButton { "TimelineRedo", juce::DrawableButton::ImageFitted };
+    juce::TextButton setAsRawButton{"SET AS VERSION 1 (RAW) TO EDIT SAMPLE"};
+    juce::TextButton downloadSampleButton{"DOWNLOAD SAMPLE"};
+    DragExportButton exportDragButton{"EXPORT (DRAG & DROP)"};
+    juce::DrawableButton undoButton{"Undo", juce::DrawableButton::ImageFitted};
+    juce::DrawableButton redoButton{"Redo", juce::DrawableButton::ImageFitted};
+    juce::DrawableButton downloadAllButton{"Download", juce::DrawableButton::ImageFitted};
+    DragDrawableButton exportAllButton{"Export"};
+    juce::DrawableButton timelineUndoButton{"TimelineUndo", juce::DrawableButton::ImageFitted};
+    juce::DrawableButton timelineRedoButton{"TimelineRedo", juce::DrawableButton::ImageFitted};
 
     // Sound controls: START and END crop, GAIN and PAN, the envelope knobs
     // (DELAY, ATT, HOLD, DEC, SUS, REL) and the character knobs, each with
@@ -199,14 +199,14 @@ public:
     juce::Label startLabel, endLabel, gainLabel, panLabel, delayLabel, attackLabel, holdLabel, decayLabel,
         sustainLabel, releaseLabel, pitchLabel, fineLabel, driveLabel, punchLabel, toneLabel, widthLabel;
     juce::Label eqTitleLabel;
-    juce::TextButton reverseButton { "REVERSE" }, normalizeButton { "NORMALIZE" }, resetButton { "RESET" };
+    juce::TextButton reverseButton{"REVERSE"}, normalizeButton{"NORMALIZE"}, resetButton{"RESET"};
 
     // Hit browser: previous/next hit, the hit counter and its counts, the filter.
-    juce::DrawableButton prevHitButton { "PrevHit", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton nextHitButton { "NextHit", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton prevHitButton{"PrevHit", juce::DrawableButton::ImageFitted};
+    juce::DrawableButton nextHitButton{"NextHit", juce::DrawableButton::ImageFitted};
     juce::Label hitCounterLabel, validCaption, validValueLabel, totalCaption, totalValueLabel, browseCaption;
     juce::ComboBox browseFilterCombo;
-    juce::ScrollBar browserScrollBar { true };
+    juce::ScrollBar browserScrollBar{true};
 
     bool sampleMissing = false; // the current instrument has no sample: no auditions
     bool summaryPresentation = false;
@@ -251,7 +251,7 @@ public:
     int waveformRenders = 0; // pictures drawn so far
 
     const juce::Array<double>* currentPeaks = nullptr;
-    std::array<const juce::Array<double>*, 4> otherPeakLists {}; // kick, snare, hi-hats, toms
+    std::array<const juce::Array<double>*, 4> otherPeakLists{}; // kick, snare, hi-hats, toms
     const juce::Array<double>* currentEnvelope = nullptr;
     juce::AudioThumbnail* currentThumbnail = nullptr;
     double songLengthSeconds = 0.0;

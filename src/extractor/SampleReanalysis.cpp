@@ -14,19 +14,19 @@ CutWindow reanalysisWindow (const juce::String& instrument)
 {
     // A re-analysis cuts its hits exactly as the first analysis did.
     const auto w = tamril::analysis::analysisWindowFor (instrument);
-    return { w.beforeMs, w.afterMs };
+    return {w.beforeMs, w.afterMs};
 }
 
 int roundedPercent (float fraction)
 {
-    return (int) std::lround ((double) fraction * 100.0);
+    return (int)std::lround ((double)fraction * 100.0);
 }
 
 juce::Array<double> combinedHitTimes (const juce::Array<double>& analysed, const juce::Array<double>& user)
 {
     auto all = analysed;
     for (double t : user)
-        if (! all.contains (t))
+        if (!all.contains (t))
             all.add (t);
     std::sort (all.begin(), all.end());
     return all;
@@ -37,7 +37,7 @@ Classification classifyHits (const ClassificationInput& in)
     Classification out;
     out.combined = combinedHitTimes (in.analysedHits, in.userTimes);
     out.categories = HitFilter::categorizePeaks (in.instrument, out.combined, in.kickHits, in.snareHits, {},
-                                                                  in.tomHits, in.threshold, in.onset, in.stemSeconds);
+                                                 in.tomHits, in.threshold, in.onset, in.stemSeconds);
     for (double t : in.userTimes)
         for (const auto& c : out.categories)
             if (c.time == t && (c.category == 0 || c.category == 2))
@@ -60,7 +60,7 @@ bool InstrumentChange::userNotesChanged() const
 
 juce::String changeLine (const InstrumentChange& c)
 {
-    if (! c.changed())
+    if (!c.changed())
         return {};
     juce::String line = c.instrument + ":";
     if (c.thresholdChanged())
@@ -79,7 +79,7 @@ juce::String reanalysisQuestion (const juce::String& lines)
 
 void removeInstrumentSamples (SampleCacheRefs caches, const juce::String& instrument)
 {
-    juce::StringArray keys { instrument };
+    juce::StringArray keys{instrument};
     if (instrument == "Hi-Hats")
         keys.add ("Hats");
     for (const auto& k : keys)
@@ -94,13 +94,13 @@ namespace
 {
 float windowPeak (const juce::AudioBuffer<float>& stem, double time, double sampleRate, const CutWindow& w)
 {
-    const auto n = (juce::int64) stem.getNumSamples();
+    const auto n = (juce::int64)stem.getNumSamples();
     const auto centre = (juce::int64) (time * sampleRate);
-    const auto start = juce::jlimit ((juce::int64) 0, n, centre - (juce::int64) (w.beforeMs / 1000.0 * sampleRate));
+    const auto start = juce::jlimit ((juce::int64)0, n, centre - (juce::int64) (w.beforeMs / 1000.0 * sampleRate));
     const auto end = juce::jlimit (start, n, centre + (juce::int64) (w.afterMs / 1000.0 * sampleRate));
     float peak = 0.0f;
     for (int ch = 0; ch < stem.getNumChannels() && end > start; ++ch)
-        peak = juce::jmax (peak, stem.getMagnitude (ch, (int) start, (int) (end - start)));
+        peak = juce::jmax (peak, stem.getMagnitude (ch, (int)start, (int)(end - start)));
     return peak;
 }
 } // namespace
@@ -116,7 +116,7 @@ void rebuildInstrumentSamples (SampleCacheRefs caches, const juce::String& instr
 
     // V1 stays while it is still loud enough; V2 to V4 are made anew.
     auto& list = caches.versions[instrument];
-    const bool hadList = ! list.isEmpty();
+    const bool hadList = !list.isEmpty();
     juce::AudioBuffer<float> v1;
     if (hadList)
         v1 = list.getReference (0);
@@ -151,24 +151,25 @@ void rebuildInstrumentSamples (SampleCacheRefs caches, const juce::String& instr
     for (const auto& f : features)
         ++counts[f.group];
     std::vector<std::pair<int, int>> ranked (counts.begin(), counts.end());
-    std::stable_sort (ranked.begin(), ranked.end(), [] (const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort (ranked.begin(), ranked.end(), [] (const auto& a, const auto& b)
+                      { return a.second > b.second; });
 
     for (size_t m = 0; m < ranked.size() && m < 3; ++m)
     {
         std::vector<int> members;
         bool loud = false;
-        for (int i = 0; i < (int) features.size(); ++i)
-            if (features[(size_t) i].group == ranked[m].first)
+        for (int i = 0; i < (int)features.size(); ++i)
+            if (features[(size_t)i].group == ranked[m].first)
             {
                 members.push_back (i);
-                loud = loud || windowPeak (stem, features[(size_t) i].time, sampleRate, window) >= minPeak;
+                loud = loud || windowPeak (stem, features[(size_t)i].time, sampleRate, window) >= minPeak;
             }
-        if (! loud || members.empty())
+        if (!loud || members.empty())
             continue;
         auto averaged = AnalysisEngine::buildAveragedSample (stem, members, features, sampleRate, window.beforeMs,
                                                              window.afterMs);
         if (averaged.getNumSamples() > 0)
-            list.getReference ((int) m + 1) = std::move (averaged);
+            list.getReference ((int)m + 1) = std::move (averaged);
     }
 
     if (instrument == "Hi-Hats")

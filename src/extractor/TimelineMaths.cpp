@@ -6,7 +6,7 @@ namespace tamril::extractor
 {
 double mouseTimeOnStrip (int mouseX, int areaX, int areaWidth, double visibleStart, double visibleEnd, bool withFallback)
 {
-    const double f = areaWidth > 0 ? juce::jlimit (0.0, 1.0, (double) (mouseX - areaX) / areaWidth) : 0.0;
+    const double f = areaWidth > 0 ? juce::jlimit (0.0, 1.0, (double)(mouseX - areaX) / areaWidth) : 0.0;
     double span = visibleEnd - visibleStart;
     if (withFallback && span <= 0.0)
         span = 0.1;
@@ -20,7 +20,7 @@ double snapToHit (double t, const juce::Array<double>& hits)
     for (double h : hits)
     {
         const double d = std::abs (h - t);
-        if (d <= hitSnapSeconds && (! found || d < bestDistance))
+        if (d <= hitSnapSeconds && (!found || d < bestDistance))
         {
             best = h;
             bestDistance = d;
@@ -34,22 +34,31 @@ int firstHitWithin (const std::vector<double>& hits, double t, double tolerance)
 {
     for (size_t i = 0; i < hits.size(); ++i)
         if (std::abs (hits[i] - t) <= tolerance)
-            return (int) i;
+            return (int)i;
     return -1;
 }
 
 juce::String timelineLaneName (const juce::String& currentInstrument)
 {
     const auto n = currentInstrument.upToFirstOccurrenceOf ("_", false, false).toUpperCase();
-    if (n == "KICK") return "KICK";
-    if (n == "SNARE") return "SNARE";
-    if (n == "HATS" || n == "HI-HATS" || n == "HI-HAT") return "HI-HATS";
-    if (n == "OPEN HAT" || n == "O HAT" || n == "O. HAT") return "OPEN HAT";
-    if (n == "RIDE") return "RIDE";
-    if (n == "TOMS") return "TOMS";
-    if (n == "CLAP" || n == "CLAPS") return "CLAP";
-    if (n == "CRASH") return "CRASH";
-    if (n == "SHAKER" || n == "SHAKERS") return "SHAKER";
+    if (n == "KICK")
+        return "KICK";
+    if (n == "SNARE")
+        return "SNARE";
+    if (n == "HATS" || n == "HI-HATS" || n == "HI-HAT")
+        return "HI-HATS";
+    if (n == "OPEN HAT" || n == "O HAT" || n == "O. HAT")
+        return "OPEN HAT";
+    if (n == "RIDE")
+        return "RIDE";
+    if (n == "TOMS")
+        return "TOMS";
+    if (n == "CLAP" || n == "CLAPS")
+        return "CLAP";
+    if (n == "CRASH")
+        return "CRASH";
+    if (n == "SHAKER" || n == "SHAKERS")
+        return "SHAKER";
     return {};
 }
 
@@ -57,17 +66,28 @@ double gridForSnapId (int id)
 {
     switch (id)
     {
-        case 1: return 0.0;
-        case 2: return 1.0 / 24.0;
-        case 3: return 1.0 / 16.0;
-        case 4: return 1.0 / 12.0;
-        case 5: return 1.0 / 8.0;
-        case 7: return 1.0 / 6.0;
-        case 9: return 1.0 / 3.0;
-        case 10: return 0.5;
-        case 11: return 1.0;
-        case 12: return 4.0;
-        default: return 0.25; // 6, 8 and anything else
+        case 1:
+            return 0.0;
+        case 2:
+            return 1.0 / 24.0;
+        case 3:
+            return 1.0 / 16.0;
+        case 4:
+            return 1.0 / 12.0;
+        case 5:
+            return 1.0 / 8.0;
+        case 7:
+            return 1.0 / 6.0;
+        case 9:
+            return 1.0 / 3.0;
+        case 10:
+            return 0.5;
+        case 11:
+            return 1.0;
+        case 12:
+            return 4.0;
+        default:
+            return 0.25; // 6, 8 and anything else
     }
 }
 
@@ -86,13 +106,13 @@ juce::Range<double> zoomedView (double visibleStart, double visibleEnd, double a
     if (start < 0.0)
         start = 0.0;
     if (start + span > songSeconds)
-        return { juce::jmax (0.0, songSeconds - span), songSeconds };
-    return { start, start + span };
+        return {juce::jmax (0.0, songSeconds - span), songSeconds};
+    return {start, start + span};
 }
 
 double pannedStart (double savedStart, double span, float deltaX, int areaWidth, double songSeconds)
 {
-    double start = juce::jmax (0.0, savedStart - deltaX / (double) areaWidth * span);
+    double start = juce::jmax (0.0, savedStart - deltaX / (double)areaWidth * span);
     if (start + span > songSeconds)
         start = juce::jmax (0.0, songSeconds - span);
     return start;
@@ -121,20 +141,24 @@ int chooseCurrentHit (const juce::Array<double>& hits, const std::vector<bool>& 
 {
     if (hits.isEmpty())
         return -1;
-    auto isValid = [&] (int i) { return i < (int) valid.size() && valid[(size_t) i]; };
-    auto inView = [&] (int i) { return hits[i] >= a && hits[i] <= b; };
+    auto isValid = [&] (int i)
+    { return i < (int)valid.size() && valid[(size_t)i]; };
+    auto inView = [&] (int i)
+    { return hits[i] >= a && hits[i] <= b; };
     int choice = -1;
     if (a < b)
     {
         if (validOnly)
-            choice = nearest (hits, t, [&] (int i) { return inView (i) && isValid (i); });
+            choice = nearest (hits, t, [&] (int i)
+                              { return inView (i) && isValid (i); });
         if (choice < 0)
             choice = nearest (hits, t, inView);
     }
     if (choice < 0 && validOnly)
         choice = nearest (hits, t, isValid);
     if (choice < 0)
-        choice = nearest (hits, t, [] (int) { return true; });
+        choice = nearest (hits, t, [] (int)
+                          { return true; });
     return choice;
 }
 } // namespace tamril::extractor

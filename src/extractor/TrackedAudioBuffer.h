@@ -18,9 +18,12 @@ public:
     using Base = juce::AudioBuffer<float>;
 
     TrackedAudioBuffer() = default;
-    TrackedAudioBuffer (int channels, int samples) : Base (channels, samples) {}
-    TrackedAudioBuffer (const Base& other) : Base (other) {}
-    TrackedAudioBuffer (const TrackedAudioBuffer& other) : Base (other) {}
+    TrackedAudioBuffer (int channels, int samples)
+        : Base (channels, samples) {}
+    TrackedAudioBuffer (const Base& other)
+        : Base (other) {}
+    TrackedAudioBuffer (const TrackedAudioBuffer& other)
+        : Base (other) {}
 
     TrackedAudioBuffer& operator= (const Base& other)
     {
@@ -36,47 +39,56 @@ public:
     }
     TrackedAudioBuffer& operator= (const TrackedAudioBuffer& other) { return *this = static_cast<const Base&> (other); }
 
-    template <typename... Args> void setSize (Args&&... args)
+    template <typename... Args>
+    void setSize (Args&&... args)
     {
         touch();
         Base::setSize (std::forward<Args> (args)...);
     }
-    template <typename... Args> void makeCopyOf (Args&&... args)
+    template <typename... Args>
+    void makeCopyOf (Args&&... args)
     {
         touch();
         Base::makeCopyOf (std::forward<Args> (args)...);
     }
-    template <typename... Args> void clear (Args&&... args)
+    template <typename... Args>
+    void clear (Args&&... args)
     {
         touch();
         Base::clear (std::forward<Args> (args)...);
     }
-    template <typename... Args> void copyFrom (Args&&... args)
+    template <typename... Args>
+    void copyFrom (Args&&... args)
     {
         touch();
         Base::copyFrom (std::forward<Args> (args)...);
     }
-    template <typename... Args> void addFrom (Args&&... args)
+    template <typename... Args>
+    void addFrom (Args&&... args)
     {
         touch();
         Base::addFrom (std::forward<Args> (args)...);
     }
-    template <typename... Args> void applyGain (Args&&... args)
+    template <typename... Args>
+    void applyGain (Args&&... args)
     {
         touch();
         Base::applyGain (std::forward<Args> (args)...);
     }
-    template <typename... Args> void reverse (Args&&... args)
+    template <typename... Args>
+    void reverse (Args&&... args)
     {
         touch();
         Base::reverse (std::forward<Args> (args)...);
     }
-    template <typename... Args> void setSample (Args&&... args)
+    template <typename... Args>
+    void setSample (Args&&... args)
     {
         touch();
         Base::setSample (std::forward<Args> (args)...);
     }
-    template <typename... Args> float* getWritePointer (Args&&... args)
+    template <typename... Args>
+    float* getWritePointer (Args&&... args)
     {
         touch();
         return Base::getWritePointer (std::forward<Args> (args)...);

@@ -16,12 +16,12 @@ struct WaveformCacheKey
     int width = 0, height = 0; // the panel, rounded
     int scale100 = 0;          // the display scale times 100, rounded
     int samples = 0;
-    int stage = 0;                 // the envelope stage being edited
-    std::uint64_t generation = 0;  // the buffer's change count
+    int stage = 0;                // the envelope stage being edited
+    std::uint64_t generation = 0; // the buffer's change count
     float firstSample = 0.0f, middleSample = 0.0f;
     bool editPanel = false, normalisedPanel = false, reversed = false;
     // START, END, ATT, HOLD, DEC, SUS, REL and GAIN.
-    std::array<double, 8> controls {};
+    std::array<double, 8> controls{};
 
     // The same picture: every value equal, the control values within 0.0001.
     bool sameAs (const WaveformCacheKey&) const;

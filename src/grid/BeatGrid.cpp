@@ -40,7 +40,7 @@ double changePct (double value, const MeasureBpmDebugEntry* previous, double (*f
 void findClosestSnapPeakSorted (double t, double tol, const SortedGridHits& hits, double& out)
 {
     double h = 0.0;
-    if (findNearestHit (t, tol, { &hits.kick, &hits.snare }, h) || findNearestHit (t, tol, { &hits.raw }, h))
+    if (findNearestHit (t, tol, {&hits.kick, &hits.snare}, h) || findNearestHit (t, tol, {&hits.raw}, h))
         out = h;
 }
 
@@ -57,7 +57,7 @@ bool downbeatCorrectedStart (const SnapMeasuresResult& tracked, const SortedGrid
     for (int i = 0; i < bars.size(); ++i)
     {
         const double t = bars.getUnchecked (i);
-        if (! (t >= -0.001 && t < len))
+        if (!(t >= -0.001 && t < len))
             continue;
         const double next = i + 1 < bars.size() ? bars.getUnchecked (i + 1) : t + R;
         const double I = next - t;
@@ -71,7 +71,7 @@ bool downbeatCorrectedStart (const SnapMeasuresResult& tracked, const SortedGrid
             s[q] = hits.snare.anyWithin (pos, tol) || hits.clap.anyWithin (pos, tol);
             any = any || k[q] || s[q];
         }
-        if (! any)
+        if (!any)
             continue;
         ++counted;
         for (int q = 0; q < 4; ++q)
@@ -95,11 +95,8 @@ bool downbeatCorrectedStart (const SnapMeasuresResult& tracked, const SortedGrid
     const double current = kf[0] + kf[2] - (sf[0] + sf[2]) + (sf[1] + sf[3]);
     const double shifted = kf[1] + kf[3] - (sf[1] + sf[3]) + (sf[0] + sf[2]);
 
-    const bool correct = shifted > current
-                         && S[0] >= 4 && sf[0] >= 0.4
-                         && (sf[0] + sf[2]) - (sf[1] + sf[3]) >= 0.4
-                         && shifted - current >= 0.5;
-    if (! correct)
+    const bool correct = shifted > current && S[0] >= 4 && sf[0] >= 0.4 && (sf[0] + sf[2]) - (sf[1] + sf[3]) >= 0.4 && shifted - current >= 0.5;
+    if (!correct)
         return false;
 
     const double A = tracked.primaryAnchor;
@@ -125,7 +122,7 @@ void addStaticRows (BeatGridResult& r, double T, double R, double len)
     for (int i = 0, k = 0; i < beats.size(); i += 4, ++k)
     {
         const double t = beats.getUnchecked (i);
-        if (! (t >= -0.001 && t < len))
+        if (!(t >= -0.001 && t < len))
             continue;
         MeasureBpmDebugEntry e;
         e.measure = 1 - leadingBelowZero + k;
@@ -208,7 +205,7 @@ void addDynamicBeatsAndRows (BeatGridResult& r, const SnapMeasuresResult& tracke
         r.dynamicBeats.add (t + 0.5 * Ip);
         r.dynamicBeats.add (t + 0.75 * Ip);
 
-        if (! (t >= -0.001 && t < len))
+        if (!(t >= -0.001 && t < len))
             continue;
 
         const auto& m = tracked.metas.getReference (i);
@@ -220,8 +217,10 @@ void addDynamicBeatsAndRows (BeatGridResult& r, const SnapMeasuresResult& tracke
         e.endSec = t + Ip;
         e.actualBpm = Ip > 0.01 ? 240.0 / Ip : T;
         e.rollingBpm = 240.0 / (m.smoothedBarLength > 0.01 ? m.smoothedBarLength : R);
-        e.actualChangePct = changePct (e.actualBpm, previous, [] (const MeasureBpmDebugEntry& x) { return x.actualBpm; });
-        e.rollingChangePct = changePct (e.rollingBpm, previous, [] (const MeasureBpmDebugEntry& x) { return x.rollingBpm; });
+        e.actualChangePct = changePct (e.actualBpm, previous, [] (const MeasureBpmDebugEntry& x)
+                                       { return x.actualBpm; });
+        e.rollingChangePct = changePct (e.rollingBpm, previous, [] (const MeasureBpmDebugEntry& x)
+                                        { return x.rollingBpm; });
         e.history = m.bpmHistory;
         e.status = m.tag;
         r.rows.add (std::move (e));
@@ -251,7 +250,7 @@ BeatGridResult computeBeatGrid (const BeatGridInput& in)
 {
     BeatGridResult r;
     const double len = in.songLength;
-    if (! (len > 0.0) || ! std::isfinite (len))
+    if (!(len > 0.0) || !std::isfinite (len))
         return r;
 
     const double T = gridTempoFor (in.baseGridBpm, in.boxBpm);
@@ -264,7 +263,7 @@ BeatGridResult computeBeatGrid (const BeatGridInput& in)
 
     // A drag in progress only moves the grab snapshot; the full recalculation
     // follows at mouse-up.
-    if (in.gridDragged && ! in.drag.dynamicBeats.isEmpty() && ! in.drag.staticBeats.isEmpty())
+    if (in.gridDragged && !in.drag.dynamicBeats.isEmpty() && !in.drag.staticBeats.isEmpty())
     {
         r.kind = BeatGridResult::Kind::dragShift;
         for (auto t : in.drag.staticBeats)
@@ -275,7 +274,7 @@ BeatGridResult computeBeatGrid (const BeatGridInput& in)
             r.primaryAnchor = in.drag.primaryAnchor + shift;
         for (auto t : in.drag.secondaryAnchors)
             r.secondaryAnchors.add (t + shift);
-        if (! in.drag.rows.isEmpty())
+        if (!in.drag.rows.isEmpty())
         {
             r.rowsUpdated = true;
             r.rows = in.drag.rows;
@@ -296,12 +295,12 @@ BeatGridResult computeBeatGrid (const BeatGridInput& in)
     double anchor = 0.0;
     if (in.anchorTime >= 0.0 && std::isfinite (in.anchorTime))
         anchor = in.anchorTime;
-    else if (! in.analysedGrid.isEmpty() && std::isfinite (in.analysedGrid.getFirst()))
+    else if (!in.analysedGrid.isEmpty() && std::isfinite (in.analysedGrid.getFirst()))
         anchor = in.analysedGrid.getFirst();
-    else if (! in.hits.raw.isEmpty() && std::isfinite (in.hits.raw.getFirst()))
+    else if (!in.hits.raw.isEmpty() && std::isfinite (in.hits.raw.getFirst()))
         anchor = in.hits.raw.getFirst();
     double a = anchor + finiteOr (in.gridOffset, 0.0) + shift;
-    if (! std::isfinite (a))
+    if (!std::isfinite (a))
         a = anchor;
 
     // Static grid: from the last bar start below 0 (a negative anchor stays
@@ -312,7 +311,7 @@ BeatGridResult computeBeatGrid (const BeatGridInput& in)
     for (double v = start; v <= len + R && r.staticBeats.size() < kMaxGridBeats; v += B)
         r.staticBeats.add (v);
 
-    if (! in.dynamicGridMode)
+    if (!in.dynamicGridMode)
     {
         r.dynamicBeats = r.staticBeats;
         r.primaryAnchor = -1.0;
@@ -321,7 +320,7 @@ BeatGridResult computeBeatGrid (const BeatGridInput& in)
     else
     {
         double s = in.gridPivotTime >= 0.0 ? in.gridPivotTime : a;
-        if (! std::isfinite (s))
+        if (!std::isfinite (s))
             s = a;
         if (s < -kMaxBarsOutside * R || s > len + kMaxBarsOutside * R)
             s = lastBarStartBelowZero (s, R) + R;
@@ -338,8 +337,8 @@ BeatGridResult computeBeatGrid (const BeatGridInput& in)
 
         auto tracked = snapMeasures (params, hits);
 
-        const bool anyHits = ! (in.hits.kick.isEmpty() && in.hits.snare.isEmpty() && in.hits.clap.isEmpty());
-        if (in.gridPivotTime < 0.0 && anyHits && ! tracked.bars.isEmpty())
+        const bool anyHits = !(in.hits.kick.isEmpty() && in.hits.snare.isEmpty() && in.hits.clap.isEmpty());
+        if (in.gridPivotTime < 0.0 && anyHits && !tracked.bars.isEmpty())
         {
             double corrected = 0.0;
             if (downbeatCorrectedStart (tracked, hits, B, R, len, corrected))
@@ -363,7 +362,7 @@ BeatGridResult computeBeatGrid (const BeatGridInput& in)
     {
         r.dynamicAverageBpm = avg;
         r.averageBpmText = juce::String (avg, 2);
-        if (! in.bpmMatchedToDynamic)
+        if (!in.bpmMatchedToDynamic)
         {
             r.setBoxValue = true;
             r.boxValue = clampBoxBpm (avg);

@@ -16,13 +16,13 @@ struct GridDragSnapshot
     juce::Array<double> secondaryAnchors;
     juce::Array<double> dynamicBeats;
     juce::Array<double> staticBeats;
-    double primaryAnchor = -1.0;                  // the primary anchor at the grab
-    juce::Array<MeasureBpmDebugEntry> rows;       // the measure rows at the grab
+    double primaryAnchor = -1.0;            // the primary anchor at the grab
+    juce::Array<MeasureBpmDebugEntry> rows; // the measure rows at the grab
 };
 
 struct BeatGridInput
 {
-    double songLength = 0.0;          // seconds; 0 or less: nothing is computed
+    double songLength = 0.0; // seconds; 0 or less: nothing is computed
 
     double baseGridBpm = 0.0;         // the grid tempo when usable (> 0)
     double boxBpm = 120.0;            // the BPM box value, used otherwise
@@ -35,46 +35,46 @@ struct BeatGridInput
     double gridPivotTime = -1.0;      // negative = none
     bool dynamicGridMode = false;
 
-    double primaryAnchor = -1.0;      // the editor's current primary anchor (kept by a drag without one)
+    double primaryAnchor = -1.0; // the editor's current primary anchor (kept by a drag without one)
     bool gridDragged = false;
     GridDragSnapshot drag;
 
-    GridHits hits;                    // kick, snare, clap and raw hits
+    GridHits hits; // kick, snare, clap and raw hits
 
-    int timeSignatureId = 1;          // 1 "4/4", 2 "8/4"
+    int timeSignatureId = 1; // 1 "4/4", 2 "8/4"
 };
 
 struct BeatGridResult
 {
     enum class Kind
     {
-        none,       // song length <= 0: the grid is left as it was
-        dragShift,  // a drag in progress: the grab snapshot moved by the shift
-        full        // a full recalculation
+        none,      // song length <= 0: the grid is left as it was
+        dragShift, // a drag in progress: the grab snapshot moved by the shift
+        full       // a full recalculation
     };
     Kind kind = Kind::none;
 
-    double gridBpm = 120.0;                  // T, the tempo the grid is built from
-    juce::Array<double> staticBeats;         // gridBeatTimes[0]
-    juce::Array<double> dynamicBeats;        // gridBeatTimes[1]
-    bool dynamicMode = false;                // which of the two is active
+    double gridBpm = 120.0;           // T, the tempo the grid is built from
+    juce::Array<double> staticBeats;  // gridBeatTimes[0]
+    juce::Array<double> dynamicBeats; // gridBeatTimes[1]
+    bool dynamicMode = false;         // which of the two is active
 
     double primaryAnchor = -1.0;
     juce::Array<double> secondaryAnchors;
 
-    bool rowsUpdated = false;                // false: keep the current measure rows
+    bool rowsUpdated = false; // false: keep the current measure rows
     juce::Array<MeasureBpmDebugEntry> rows;
 
     // Full recalculations only.
     double dynamicAverageBpm = 0.0;
-    juce::String averageBpmText;             // "123.46", or "---" without an average
-    bool setBoxValue = false;                // set the box (without its callback) to boxValue
+    juce::String averageBpmText; // "123.46", or "---" without an average
+    bool setBoxValue = false;    // set the box (without its callback) to boxValue
     double boxValue = 0.0;
-    bool setProcessorBpm = false;            // store processorBpm in the processor's tempo
+    bool setProcessorBpm = false; // store processorBpm in the processor's tempo
     double processorBpm = 0.0;
-    double drumEditorBpm = 120.0;            // tempo for the drum editor's grid
-    double firstBarTime = 0.0;               // first bar start at or after 0 s of the active grid
-    int patternBars = 1;                     // 2 for 8/4, else 1
+    double drumEditorBpm = 120.0; // tempo for the drum editor's grid
+    double firstBarTime = 0.0;    // first bar start at or after 0 s of the active grid
+    int patternBars = 1;          // 2 for 8/4, else 1
 
     const juce::Array<double>& activeBeats() const noexcept { return dynamicMode ? dynamicBeats : staticBeats; }
 };

@@ -9,7 +9,7 @@ int boundingWidth (const juce::Font& font, const juce::String& text)
 {
     juce::GlyphArrangement glyphs;
     glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return (int) glyphs.getBoundingBox (0, -1, true).getWidth();
+    return (int)glyphs.getBoundingBox (0, -1, true).getWidth();
 }
 } // namespace
 
@@ -42,10 +42,10 @@ juce::Range<int> BpmValueBox::getCharacterSpan (int index) const
     {
         const int w = boundingWidth (font, text.substring (i, i + 1));
         if (i == index)
-            return { left, left + w };
+            return {left, left + w};
         left += w;
     }
-    return { left, left };
+    return {left, left};
 }
 
 int BpmValueBox::getCharacterIndexAt (int x) const
@@ -76,7 +76,7 @@ void BpmValueBox::mouseExit (const juce::MouseEvent&)
 
 void BpmValueBox::mouseDown (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return;
 
     // A popup-menu click: the right button, or any press with Control held
@@ -87,7 +87,7 @@ void BpmValueBox::mouseDown (const juce::MouseEvent& e)
             onRightClick();
         return;
     }
-    if (! e.mods.isLeftButtonDown())
+    if (!e.mods.isLeftButtonDown())
         return;
 
     const auto text = getText();
@@ -106,7 +106,7 @@ void BpmValueBox::mouseDown (const juce::MouseEvent& e)
 
 void BpmValueBox::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! isEnabled() || ! e.mods.isLeftButtonDown())
+    if (!isEnabled() || !e.mods.isLeftButtonDown())
         return;
 
     const int diff = dragStartY - e.y;
@@ -126,7 +126,7 @@ void BpmValueBox::mouseDrag (const juce::MouseEvent& e)
 
 void BpmValueBox::mouseDoubleClick (const juce::MouseEvent&)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return;
 
     closedTextField.reset();
@@ -142,9 +142,12 @@ void BpmValueBox::mouseDoubleClick (const juce::MouseEvent&)
     f.setMultiLine (false, false);
     f.setText (getText(), true);
     f.selectAll();
-    f.onReturnKey = [this] { commitTextField(); };
-    f.onEscapeKey = [this] { closeTextField(); };
-    f.onFocusLost = [this] { closeTextField(); };
+    f.onReturnKey = [this]
+    { commitTextField(); };
+    f.onEscapeKey = [this]
+    { closeTextField(); };
+    f.onFocusLost = [this]
+    { closeTextField(); };
     addAndMakeVisible (f);
     f.grabKeyboardFocus();
 }
@@ -179,8 +182,7 @@ void BpmValueBox::closeTextField()
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<BpmValueBox> (this)]
                                      {
                                          if (safe != nullptr)
-                                             safe->closedTextField.reset();
-                                     });
+                                             safe->closedTextField.reset(); });
 }
 
 void BpmValueBox::paint (juce::Graphics& g)
@@ -189,28 +191,28 @@ void BpmValueBox::paint (juce::Graphics& g)
     const int h = getHeight();
     const auto text = getText();
 
-    if (! isEnabled())
+    if (!isEnabled())
     {
         g.fillAll (juce::Colour (0xff050608));
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x05));
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x05));
         g.drawRect (getLocalBounds(), 1);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x33));
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x33));
         g.setFont (getTextFont());
         g.drawText (text, getLocalBounds(), juce::Justification::centred, false);
         return;
     }
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff050608), 0.0f, 0.0f,
-                                             juce::Colour (0xff10121a), 0.0f, (float) h, false));
+                                             juce::Colour (0xff10121a), 0.0f, (float)h, false));
     g.fillAll();
 
     g.setColour (juce::Colour (0xff020203));
-    g.drawLine (0.0f, 0.0f, (float) w, 0.0f, 1.0f);
-    g.drawLine (0.0f, 0.0f, 0.0f, (float) h, 1.0f);
+    g.drawLine (0.0f, 0.0f, (float)w, 0.0f, 1.0f);
+    g.drawLine (0.0f, 0.0f, 0.0f, (float)h, 1.0f);
 
     g.setColour (juce::Colour (0xff2a2d35));
-    g.drawLine (0.0f, (float) (h - 1), (float) w, (float) (h - 1), 1.0f);
-    g.drawLine ((float) (w - 1), 0.0f, (float) (w - 1), (float) h, 1.0f);
+    g.drawLine (0.0f, (float)(h - 1), (float)w, (float)(h - 1), 1.0f);
+    g.drawLine ((float)(w - 1), 0.0f, (float)(w - 1), (float)h, 1.0f);
 
     g.setColour (juce::Colour (0xff45a29e).withAlpha ((juce::uint8) (isMouseOver (false) ? 0x40 : 0x1a)));
     g.drawRect (1, 1, w - 2, h - 2, 1);

@@ -22,8 +22,8 @@ public:
     // Sets the value and repaints; calls onValueChange when asked to.
     void setValue (double newValue, juce::NotificationType notification = juce::dontSendNotification);
 
-    std::function<void()> onValueChange;   // after a drag changed the value, after a typed value
-    std::function<void()> onRightClick;    // popup-menu click
+    std::function<void()> onValueChange; // after a drag changed the value, after a typed value
+    std::function<void()> onRightClick;  // popup-menu click
 
     // The value as shown (two decimals) and the font it is shown in.
     juce::String getText() const { return juce::String (value, 2); }

@@ -138,23 +138,22 @@ void DynamicBpmDebugWindow::ContentComponent::setPlayheadTime (double seconds)
 
 juce::String DynamicBpmDebugWindow::ContentComponent::formatTime (double t)
 {
-    if (! (t > 0.0))
+    if (!(t > 0.0))
         t = 0.0;
     t = std::min (t, 1.0e10);
     // Round to hundredths first, so 59.996 s carries into the minutes
     // ("1:00.00") instead of showing 60 seconds.
-    const auto hundredths = (juce::int64) std::llround (t * 100.0);
+    const auto hundredths = (juce::int64)std::llround (t * 100.0);
     const auto minutes = hundredths / 6000;
     const auto rest = hundredths % 6000;
     const auto secs = rest / 100;
     const auto cents = rest % 100;
-    return juce::String (minutes) + ":" + (secs < 10 ? "0" : "") + juce::String (secs) + "."
-           + juce::String (cents).paddedLeft ('0', 2);
+    return juce::String (minutes) + ":" + (secs < 10 ? "0" : "") + juce::String (secs) + "." + juce::String (cents).paddedLeft ('0', 2);
 }
 
 juce::String DynamicBpmDebugWindow::ContentComponent::formatDelta (double x)
 {
-    if (! (std::abs (x) > 0.02))
+    if (!(std::abs (x) > 0.02))
         return "0.00%";
     return (x > 0.0 ? "+" : "") + juce::String (x, 2) + "%";
 }
@@ -178,12 +177,12 @@ void DynamicBpmDebugWindow::ContentComponent::paint (juce::Graphics& g)
     const MeasureBpmDebugEntry* current = nullptr;
     if (juce::isPositiveAndBelow (currentRow, entries.size()))
         current = &entries.getReference (currentRow);
-    else if (! entries.isEmpty())
+    else if (!entries.isEmpty())
         current = &entries.getReference (0);
 
     g.fillAll (kBackground);
 
-    const juce::Rectangle<float> panel (10.0f, 10.0f, (float) (w - 20), 130.0f);
+    const juce::Rectangle<float> panel (10.0f, 10.0f, (float)(w - 20), 130.0f);
     g.setColour (Colour (0xff131720));
     g.fillRoundedRectangle (panel, 6.0f);
     g.setColour (Colour (0xff222a38));
@@ -193,8 +192,7 @@ void DynamicBpmDebugWindow::ContentComponent::paint (juce::Graphics& g)
     g.setColour (juce::Colours::white);
     g.setFont (font (13.0f, true));
     if (current != nullptr)
-        text (g, "MEASURE " + juce::String (current->measure) + "   [" + formatTime (current->startSec) + "]   ("
-                     + current->status + ")",
+        text (g, "MEASURE " + juce::String (current->measure) + "   [" + formatTime (current->startSec) + "]   (" + current->status + ")",
               24, 20, 340, 20);
     else
         text (g, "NO GRID LOADED", 24, 20, 300, 20);
@@ -256,7 +254,7 @@ void DynamicBpmDebugWindow::ContentComponent::paint (juce::Graphics& g)
         for (int i = 0; i < history.size(); ++i)
         {
             const bool last = i == history.size() - 1;
-            const juce::Rectangle<float> chip ((float) (144 + 126 * i), 109.0f, 118.0f, 20.0f);
+            const juce::Rectangle<float> chip ((float)(144 + 126 * i), 109.0f, 118.0f, 20.0f);
             g.setColour (last ? Colour (0xff193026) : Colour (0xff1b202b));
             g.fillRoundedRectangle (chip, 4.0f);
             g.setColour (last ? kGreen : Colour (0xff2c3545));
@@ -292,7 +290,7 @@ int DynamicBpmDebugWindow::ContentComponent::getNumRows()
 
 void DynamicBpmDebugWindow::ContentComponent::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool)
 {
-    if (! juce::isPositiveAndBelow (row, entries.size()))
+    if (!juce::isPositiveAndBelow (row, entries.size()))
         return;
 
     const auto& e = entries.getReference (row);
@@ -306,8 +304,8 @@ void DynamicBpmDebugWindow::ContentComponent::paintListBoxItem (int row, juce::G
         g.fillRect (0, 0, 3, height);
     }
 
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0d));
-    g.drawLine (0.0f, (float) (height - 1), (float) width, (float) (height - 1), 1.0f);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0d));
+    g.drawLine (0.0f, (float)(height - 1), (float)width, (float)(height - 1), 1.0f);
 
     const auto ownColour = changeColour (e.actualChangePct, kOwnNeutral);
     const auto rollingColour = changeColour (e.rollingChangePct, kCyan);
@@ -323,8 +321,8 @@ void DynamicBpmDebugWindow::ContentComponent::paintListBoxItem (int row, juce::G
     g.setFont (font (11.0f, false));
     text (g, formatTime (e.startSec), 62, 0, 62, height, left);
 
-    g.setColour (tag.withAlpha ((juce::uint8) 0x29));
-    g.fillRoundedRectangle (126.0f, 4.0f, 54.0f, (float) (height - 8), 3.0f);
+    g.setColour (tag.withAlpha ((juce::uint8)0x29));
+    g.fillRoundedRectangle (126.0f, 4.0f, 54.0f, (float)(height - 8), 3.0f);
     g.setColour (tag);
     g.setFont (font (9.5f, true));
     text (g, e.status, 126, 0, 54, height, juce::Justification::centred);
@@ -333,7 +331,7 @@ void DynamicBpmDebugWindow::ContentComponent::paintListBoxItem (int row, juce::G
     g.setFont (font (11.5f, true));
     text (g, twoDecimals (e.actualBpm), 188, 0, 68, height, right);
 
-    g.setColour (ownColour.withAlpha ((juce::uint8) 0xe6));
+    g.setColour (ownColour.withAlpha ((juce::uint8)0xe6));
     g.setFont (font (10.5f, false));
     text (g, formatDelta (e.actualChangePct), 262, 0, 66, height, right);
 
@@ -341,14 +339,14 @@ void DynamicBpmDebugWindow::ContentComponent::paintListBoxItem (int row, juce::G
     g.setFont (font (12.0f, true));
     text (g, twoDecimals (e.rollingBpm), 336, 0, 74, height, right);
 
-    g.setColour (rollingColour.withAlpha ((juce::uint8) 0xf2));
+    g.setColour (rollingColour.withAlpha ((juce::uint8)0xf2));
     g.setFont (font (10.5f, true));
     text (g, formatDelta (e.rollingChangePct), 416, 0, 66, height, right);
 
     juce::StringArray values;
     for (auto v : e.history)
         values.add (twoDecimals (v));
-    g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0xd9));
+    g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8)0xd9));
     g.setFont (font (11.0f, false));
     text (g, values.isEmpty() ? juce::String ("---") : values.joinIntoString ("  |  "), 494, 0,
           std::max (40, width - 502), height, left);
@@ -363,8 +361,7 @@ void DynamicBpmDebugWindow::ContentComponent::listBoxItemClicked (int row, const
 //==============================================================================
 DynamicBpmDebugWindow::DynamicBpmDebugWindow (std::function<void (double)> onSeek)
     : juce::DocumentWindow ("TAMRIL - Dynamic BPM Debugger", kBackground,
-                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::maximiseButton
-                                | juce::DocumentWindow::closeButton)
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::maximiseButton | juce::DocumentWindow::closeButton)
 {
     setUsingNativeTitleBar (true);
     setResizable (true, true);

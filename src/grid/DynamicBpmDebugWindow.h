@@ -19,17 +19,17 @@ public:
         explicit ContentComponent (std::function<void (double seconds)> seekCallback = {});
         ~ContentComponent() override;
 
-        juce::Array<MeasureBpmDebugEntry> entries;   // one row per measure, in time order
-        double baseBpm = 0.0;                         // tempo the grid is built from
-        double anchorTime = -1.0;                     // the grid's primary anchor; below 0 = none
+        juce::Array<MeasureBpmDebugEntry> entries; // one row per measure, in time order
+        double baseBpm = 0.0;                      // tempo the grid is built from
+        double anchorTime = -1.0;                  // the grid's primary anchor; below 0 = none
         bool dynamicMode = true;
-        int currentRow = -1;                          // row holding the playhead; -1 = none
+        int currentRow = -1; // row holding the playhead; -1 = none
 
         juce::ListBox listBox;
-        juce::ToggleButton followToggle;              // keeps the current row scrolled into view
-        juce::ToggleButton alwaysOnTopToggle;         // the window's always-on-top state
+        juce::ToggleButton followToggle;      // keeps the current row scrolled into view
+        juce::ToggleButton alwaysOnTopToggle; // the window's always-on-top state
 
-        std::function<void (double seconds)> onSeek;  // a clicked row's start time
+        std::function<void (double seconds)> onSeek; // a clicked row's start time
 
         // Replaces the rows and the header values and finds the playhead's row.
         void updateData (const juce::Array<MeasureBpmDebugEntry>& newEntries, double newBaseBpm,
@@ -65,7 +65,7 @@ public:
     // Hides the window, then calls onClosed.
     void closeButtonPressed() override;
 
-    ContentComponent* content = nullptr;   // owned by the window as its content
+    ContentComponent* content = nullptr; // owned by the window as its content
 
     // The content while the user can see the window, else nullptr.
     ContentComponent* visibleContent() const { return isVisible() ? content : nullptr; }

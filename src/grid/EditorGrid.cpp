@@ -97,19 +97,24 @@ void updateDebugWindow (Editor& e, double gridBpm)
 
 GridControlState bindGridState (Editor& e)
 {
-    return { e.bpmBox.value, e.baseGridBpm, e.dynamicAverageBpm, e.analysedBpm, e.gridOffset, e.gridShift,
-             e.gridPivotTime, e.primaryAnchor, e.secondaryAnchors, e.dynamicGridMode, e.bpmMatchedToDynamic,
-             e.suppressBpmBoxCallback, e.hasUnsavedEdits, e.suppressEditTracking, e.appState };
+    return {e.bpmBox.value, e.baseGridBpm, e.dynamicAverageBpm, e.analysedBpm, e.gridOffset, e.gridShift,
+            e.gridPivotTime, e.primaryAnchor, e.secondaryAnchors, e.dynamicGridMode, e.bpmMatchedToDynamic,
+            e.suppressBpmBoxCallback, e.hasUnsavedEdits, e.suppressEditTracking, e.appState};
 }
 
 GridControlActions bindGridActions (Editor& e)
 {
     GridControlActions a;
-    a.recalculateGrid = [&e] { e.recalculateGrid(); };
-    a.setDrumEditorGrid = [&e] (double tempo) { setDrumEditorGrid (e, tempo); };
-    a.setProcessorBpm = [&e] (double bpm) { e.audioProcessor.bpm.store (bpm); };
-    a.updateUIState = [&e] { e.updateUIState(); };
-    a.repaintGridViews = [&e] { repaintGridViews (e); };
+    a.recalculateGrid = [&e]
+    { e.recalculateGrid(); };
+    a.setDrumEditorGrid = [&e] (double tempo)
+    { setDrumEditorGrid (e, tempo); };
+    a.setProcessorBpm = [&e] (double bpm)
+    { e.audioProcessor.bpm.store (bpm); };
+    a.updateUIState = [&e]
+    { e.updateUIState(); };
+    a.repaintGridViews = [&e]
+    { repaintGridViews (e); };
     a.setMatchButtonText = [&e] (const juce::String& text)
     {
         if (e.matchBpmButton.getButtonText() != text)
@@ -120,11 +125,13 @@ GridControlActions bindGridActions (Editor& e)
         e.dynamicGridButton.setToggleState (on, juce::dontSendNotification);
         e.dynamicGridButton.repaint();
     };
-    a.repaintBpmBox = [&e] { e.bpmBox.repaint(); };
+    a.repaintBpmBox = [&e]
+    { e.bpmBox.repaint(); };
     // The box's value-change callback is the BPM edit handler; calling the
     // handler itself keeps Match and the tapper working whatever the box's
     // wiring state.
-    a.invokeBpmBoxValueChange = [&e] { e.handleBpmBoxEdited(); };
+    a.invokeBpmBoxValueChange = [&e]
+    { e.handleBpmBoxEdited(); };
     a.refreshDebugWindowPlayhead = [&e]
     {
         if (auto* c = visibleDebugContent (e))
@@ -149,7 +156,7 @@ public:
     {
         g.setColour (juce::Colour (0xff08090c));
         g.fillPath (path);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x26));
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x26));
         g.strokePath (path, juce::PathStrokeType (1.0f));
     }
 
@@ -230,7 +237,7 @@ void VexlorAudioProcessorEditor::handleResetGridClicked()
 void VexlorAudioProcessorEditor::handleBpmDebugClicked()
 {
     // The button has already flipped its own state.
-    if (! bpmDebugButton.getToggleState())
+    if (!bpmDebugButton.getToggleState())
     {
         if (bpmDebugWindow != nullptr)
             bpmDebugWindow->setVisible (false);
@@ -242,7 +249,7 @@ void VexlorAudioProcessorEditor::handleBpmDebugClicked()
         juce::Component::SafePointer<VexlorAudioProcessorEditor> safeThis (this);
 
         bpmDebugWindow = std::make_unique<DynamicBpmDebugWindow> ([safeThis] (double seconds)
-        {
+                                                                  {
             if (safeThis == nullptr)
                 return;
             auto& e = *safeThis;
@@ -261,8 +268,7 @@ void VexlorAudioProcessorEditor::handleBpmDebugClicked()
 
             if (auto* c = visibleDebugContent (e))
                 c->setPlayheadTime (e.playheadSeconds);
-            repaintGridViews (e);
-        });
+            repaintGridViews (e); });
 
         // Closing only hides the window; the button follows without running
         // its handler.
@@ -298,8 +304,8 @@ void VexlorAudioProcessorEditor::showTempoTapper (juce::Component& anchor)
         if (safeThis == nullptr)
             return;
         auto& e = *safeThis;
-        e.metronomeEnabled = ! muted;
-        e.metronomeButton.activeState = ! muted;
+        e.metronomeEnabled = !muted;
+        e.metronomeButton.activeState = !muted;
         e.metronomeButton.repaint();
         publishMetronomeGrid (e, activeGrid (e));
     };

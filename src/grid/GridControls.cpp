@@ -14,7 +14,7 @@ void call (const Fn& fn, Args&&... args)
 // The base tempo back in the box and the processor (switching to static).
 void restoreBaseTempo (GridControlState& s, const GridControlActions& a)
 {
-    if (! isUsableTempo (s.baseGridBpm))
+    if (!isUsableTempo (s.baseGridBpm))
         return;
     s.boxValue = clampBoxBpm (s.baseGridBpm);
     call (a.repaintBpmBox);
@@ -26,7 +26,7 @@ namespace GridControls
 {
 void markEdited (GridControlState& s)
 {
-    if (! s.suppressEditTracking && s.appState == 4)
+    if (!s.suppressEditTracking && s.appState == 4)
         s.hasUnsavedEdits = true;
 }
 
@@ -41,7 +41,7 @@ void applyGridModeState (GridControlState& s, const GridControlActions& a, bool 
     s.dynamicGridMode = dynamic;
     call (a.setDynamicToggle, dynamic);
 
-    if (! dynamic)
+    if (!dynamic)
     {
         unmatch (s, a);
         restoreBaseTempo (s, a);
@@ -57,7 +57,7 @@ void applyGridModeState (GridControlState& s, const GridControlActions& a, bool 
 
 void bpmEdited (GridControlState& s, const GridControlActions& a)
 {
-    if (! s.suppressBpmBoxCallback)
+    if (!s.suppressBpmBoxCallback)
     {
         markEdited (s);
         unmatch (s, a);
@@ -81,7 +81,7 @@ void bpmEdited (GridControlState& s, const GridControlActions& a)
 
 bool matchClicked (GridControlState& s, const GridControlActions& a)
 {
-    if (! s.dynamicGridMode || ! (s.dynamicAverageBpm > 0.0) || s.bpmMatchedToDynamic)
+    if (!s.dynamicGridMode || !(s.dynamicAverageBpm > 0.0) || s.bpmMatchedToDynamic)
         return false;
 
     s.bpmMatchedToDynamic = true;
@@ -101,7 +101,7 @@ bool matchClicked (GridControlState& s, const GridControlActions& a)
 void dynamicToggled (GridControlState& s, const GridControlActions& a, bool nowOn)
 {
     s.dynamicGridMode = nowOn;
-    if (! nowOn)
+    if (!nowOn)
     {
         unmatch (s, a);
         restoreBaseTempo (s, a);
@@ -114,7 +114,7 @@ void dynamicToggled (GridControlState& s, const GridControlActions& a, bool nowO
 
 bool resetGridClicked (GridControlState& s, const GridControlActions& a)
 {
-    if (! isUsableTempo (s.analysedBpm))
+    if (!isUsableTempo (s.analysedBpm))
         return false;
 
     unmatch (s, a);

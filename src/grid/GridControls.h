@@ -13,7 +13,7 @@
 // The editor members the handlers read and write (all message thread).
 struct GridControlState
 {
-    double& boxValue;                 // the BPM box value
+    double& boxValue; // the BPM box value
     double& baseGridBpm;
     double& dynamicAverageBpm;
     double& analysedBpm;
@@ -24,10 +24,10 @@ struct GridControlState
     juce::Array<double>& secondaryAnchors;
     bool& dynamicGridMode;
     bool& bpmMatchedToDynamic;
-    bool& suppressBpmBoxCallback;     // set by Match around its call into the box callback
+    bool& suppressBpmBoxCallback; // set by Match around its call into the box callback
     bool& hasUnsavedEdits;
     bool& suppressEditTracking;
-    int& appState;                    // 4 = results shown
+    int& appState; // 4 = results shown
 };
 
 // What the handlers ask of the editor; an empty callback is skipped.
@@ -37,14 +37,14 @@ struct GridControlActions
     // DrumEditorComponent::setGridInfo with this tempo, the song length and the
     // active grid with its first bar start.
     std::function<void (double tempo)> setDrumEditorGrid;
-    std::function<void (double bpm)> setProcessorBpm;        // the processor's tempo (atomic)
+    std::function<void (double bpm)> setProcessorBpm; // the processor's tempo (atomic)
     std::function<void()> updateUIState;
-    std::function<void()> repaintGridViews;                  // the two timeline areas
+    std::function<void()> repaintGridViews;                       // the two timeline areas
     std::function<void (const juce::String&)> setMatchButtonText; // repaint only when it changed
-    std::function<void (bool on)> setDynamicToggle;          // without notification, then repaint
+    std::function<void (bool on)> setDynamicToggle;               // without notification, then repaint
     std::function<void()> repaintBpmBox;
-    std::function<void()> invokeBpmBoxValueChange;           // the box's onValueChange, when assigned
-    std::function<void()> refreshDebugWindowPlayhead;        // setPlayheadTime on a visible debug window
+    std::function<void()> invokeBpmBoxValueChange;    // the box's onValueChange, when assigned
+    std::function<void()> refreshDebugWindowPlayhead; // setPlayheadTime on a visible debug window
 };
 
 // Owns one of each member, for tests and for code that has no editor.
@@ -68,9 +68,9 @@ struct GridControlValues
 
     GridControlState bind()
     {
-        return { boxValue, baseGridBpm, dynamicAverageBpm, analysedBpm, gridOffset, gridShift,
-                 gridPivotTime, primaryAnchor, secondaryAnchors, dynamicGridMode, bpmMatchedToDynamic,
-                 suppressBpmBoxCallback, hasUnsavedEdits, suppressEditTracking, appState };
+        return {boxValue, baseGridBpm, dynamicAverageBpm, analysedBpm, gridOffset, gridShift,
+                gridPivotTime, primaryAnchor, secondaryAnchors, dynamicGridMode, bpmMatchedToDynamic,
+                suppressBpmBoxCallback, hasUnsavedEdits, suppressEditTracking, appState};
     }
 };
 

@@ -74,7 +74,7 @@ double GridTimeMapper::beatToTime (double b) const
     if (p >= n - 1)
         return T[n - 1] + (p - (n - 1)) * lastInterval (*this);
 
-    const int i = juce::jlimit (0, n - 2, (int) std::floor (p));
+    const int i = juce::jlimit (0, n - 2, (int)std::floor (p));
     return T[i] + (p - i) * (T[i + 1] - T[i]);
 }
 

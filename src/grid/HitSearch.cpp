@@ -5,7 +5,7 @@
 
 SortedHits::SortedHits (const juce::Array<double>& hits)
 {
-    entries.reserve ((size_t) hits.size());
+    entries.reserve ((size_t)hits.size());
     for (int i = 0; i < hits.size(); ++i)
         if (std::isfinite (hits.getUnchecked (i)))
             entries.emplace_back (hits.getUnchecked (i), i);
@@ -14,7 +14,7 @@ SortedHits::SortedHits (const juce::Array<double>& hits)
 
 bool SortedHits::nearest (double t, double tol, Candidate& out) const
 {
-    if (entries.empty() || ! (tol >= 0.0) || ! std::isfinite (t))
+    if (entries.empty() || !(tol >= 0.0) || !std::isfinite (t))
         return false;
 
     const auto first = entries.begin();
@@ -28,9 +28,9 @@ bool SortedHits::nearest (double t, double tol, Candidate& out) const
     auto consider = [&] (const std::pair<double, int>& e)
     {
         const double d = std::abs (e.first - t);
-        if (! found || d < best.distance || (d == best.distance && e.second < best.index))
+        if (!found || d < best.distance || (d == best.distance && e.second < best.index))
         {
-            best = { e.first, d, e.second };
+            best = {e.first, d, e.second};
             found = true;
         }
     };
@@ -57,7 +57,7 @@ bool SortedHits::nearest (double t, double tol, Candidate& out) const
         consider (*it);
     }
 
-    if (! found || ! (best.distance <= tol))
+    if (!found || !(best.distance <= tol))
         return false;
 
     out = best;

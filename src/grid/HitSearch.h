@@ -29,7 +29,7 @@ public:
     {
         double time = 0.0;
         double distance = 0.0;
-        int index = -1;   // position in the original list
+        int index = -1; // position in the original list
     };
 
     // The closest hit to t with a distance of at most tol, if any.

@@ -9,7 +9,7 @@ const juce::Colour kCaption (0xff8a9bb5);
 
 juce::Colour outline()
 {
-    return juce::Colours::white.withAlpha ((juce::uint8) 0x0a);
+    return juce::Colours::white.withAlpha ((juce::uint8)0x0a);
 }
 } // namespace
 

@@ -24,14 +24,14 @@ inline double xForTime (double t, double vs, double ve, int width)
 inline double timeForX (double x, double vs, double ve, int width)
 {
     const int g = gutterWidth (width);
-    return vs + juce::jlimit (0.0, 1.0, (x - g) / (double) (width - g)) * (ve - vs);
+    return vs + juce::jlimit (0.0, 1.0, (x - g) / (double)(width - g)) * (ve - vs);
 }
 
 // Whether a pointer, truncated to whole pixels, lies in the content area.
 inline bool inContentArea (juce::Point<float> pos, int width, int height)
 {
-    const int x = (int) pos.x;
-    const int y = (int) pos.y;
+    const int x = (int)pos.x;
+    const int y = (int)pos.y;
     return x >= gutterWidth (width) && x < width && y >= 0 && y < height;
 }
 
@@ -41,11 +41,11 @@ template <typename WheelCallback>
 void forwardWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel, int width, int height,
                    double vs, double ve, const WheelCallback& onMouseWheel)
 {
-    if (! inContentArea (e.position, width, height))
+    if (!inContentArea (e.position, width, height))
         return;
-    if (! (ve - vs > 0.0) || ! onMouseWheel)
+    if (!(ve - vs > 0.0) || !onMouseWheel)
         return;
-    onMouseWheel (timeForX ((int) e.position.x, vs, ve, width), wheel.deltaX, wheel.deltaY);
+    onMouseWheel (timeForX ((int)e.position.x, vs, ve, width), wheel.deltaX, wheel.deltaY);
 }
 
 // Fills and outlines the gutter with its caption.

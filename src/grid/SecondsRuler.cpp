@@ -21,7 +21,7 @@ juce::Array<double> SecondsRuler::innerTickTimes (double vs, double ve)
 {
     juce::Array<double> ticks;
     const double span = ve - vs;
-    if (! (span > 0.0))
+    if (!(span > 0.0))
         return ticks;
     const double step = tickStepFor (span);
     const double first = std::ceil (vs / step);
@@ -53,22 +53,27 @@ void SecondsRuler::paint (juce::Graphics& g)
     const double vs = visibleStart;
     const double ve = visibleEnd;
     const double span = ve - vs;
-    if (! (span > 0.0))
+    if (!(span > 0.0))
         return;
 
     const double step = tickStepFor (span);
     g.setColour (juce::Colours::lightgrey);
     g.setFont (juce::Font (juce::FontOptions (10.0f)));
 
-    enum class Kind { start, end, inner };
+    enum class Kind
+    {
+        start,
+        end,
+        inner
+    };
     auto tick = [&] (double t, Kind kind)
     {
         if (t < vs - 0.01 || t > ve + 0.01)
             return;
-        const auto x = (float) RulerGeometry::xForTime (t, vs, ve, w);
-        g.drawLine (x, (float) (h - 4), x, (float) h, 1.5f);
+        const auto x = (float)RulerGeometry::xForTime (t, vs, ve, w);
+        g.drawLine (x, (float)(h - 4), x, (float)h, 1.5f);
         const auto label = tickLabel (t, kind != Kind::inner, step);
-        const int xi = (int) x;
+        const int xi = (int)x;
         if (kind == Kind::start)
             g.drawText (label, xi + 2, 0, 60, h - 4, juce::Justification::bottomLeft, true);
         else if (kind == Kind::end)

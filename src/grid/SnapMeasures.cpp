@@ -56,7 +56,7 @@ public:
     }
 
 private:
-    double v[3] {};
+    double v[3]{};
     int n = 0;
 };
 
@@ -71,15 +71,15 @@ double toleranceFor (int misses, double L)
 // join the same competition.
 bool searchBarStart (double expected, double tol, int misses, const SortedGridHits& hits, double& h)
 {
-    const bool found = findNearestHit (expected, tol, { &hits.kick, &hits.snare }, h);
-    if (misses > 0 || ! found)
-        return findNearestHit (expected, tol, { &hits.kick, &hits.snare, &hits.raw }, h);
+    const bool found = findNearestHit (expected, tol, {&hits.kick, &hits.snare}, h);
+    if (misses > 0 || !found)
+        return findNearestHit (expected, tol, {&hits.kick, &hits.snare, &hits.raw}, h);
     return found;
 }
 
 MeasureSnapMeta meta (const char* tag, double length, juce::Array<double> history)
 {
-    return { tag, length, std::move (history) };
+    return {tag, length, std::move (history)};
 }
 } // namespace
 
@@ -97,15 +97,16 @@ SnapMeasuresResult snapMeasures (const BarTrackerParams& p, const SortedGridHits
     SnapMeasuresResult r;
     const double R = p.bar;
     const double len = p.songLength;
-    auto clampBar = [&p] (double x) { return juce::jlimit (p.minBar, p.maxBar, x); };
+    auto clampBar = [&p] (double x)
+    { return juce::jlimit (p.minBar, p.maxBar, x); };
 
     // Anchor.
     double hit = 0.0;
-    bool found = findNearestHit (p.start, kLockedTolerance, { &hits.kick, &hits.snare }, hit);
-    if (! found)
-        found = findNearestHit (p.start, kLockedTolerance, { &hits.raw }, hit);
-    if (! found && p.pivotTime < 0.0)
-        found = findNearestHit (p.start, 0.3 * p.beat, { &hits.kick, &hits.snare, &hits.raw }, hit);
+    bool found = findNearestHit (p.start, kLockedTolerance, {&hits.kick, &hits.snare}, hit);
+    if (!found)
+        found = findNearestHit (p.start, kLockedTolerance, {&hits.raw}, hit);
+    if (!found && p.pivotTime < 0.0)
+        found = findNearestHit (p.start, 0.3 * p.beat, {&hits.kick, &hits.snare, &hits.raw}, hit);
 
     const double A = found ? hit : p.start;
     r.primaryAnchor = A;
@@ -114,7 +115,7 @@ SnapMeasuresResult snapMeasures (const BarTrackerParams& p, const SortedGridHits
 
     auto addSecondary = [&r] (double h)
     {
-        if (! r.secondaryAnchors.contains (h))
+        if (!r.secondaryAnchors.contains (h))
             r.secondaryAnchors.add (h);
     };
 
@@ -136,11 +137,11 @@ SnapMeasuresResult snapMeasures (const BarTrackerParams& p, const SortedGridHits
             L = window.length();
             const double tol = toleranceFor (misses, L);
             const double expected = prev + L;
-            if (! (expected > prev))
+            if (!(expected > prev))
                 break; // no progress possible at this magnitude
 
             double h = 0.0;
-            if (! searchBarStart (expected, tol, misses, hits, h) || ! (h > prev))
+            if (!searchBarStart (expected, tol, misses, hits, h) || !(h > prev))
             {
                 bars.add (expected);
                 metas.add (meta ("MISS", L, window.bpm()));
@@ -203,11 +204,11 @@ SnapMeasuresResult snapMeasures (const BarTrackerParams& p, const SortedGridHits
             const double L = window.length();
             const double tol = toleranceFor (misses, L);
             const double expected = prev - L;
-            if (! (expected < prev))
+            if (!(expected < prev))
                 break;
 
             double h = 0.0;
-            if (! searchBarStart (expected, tol, misses, hits, h) || ! (h < prev))
+            if (!searchBarStart (expected, tol, misses, hits, h) || !(h < prev))
             {
                 backBars.add (expected);
                 backMetas.add (meta ("MISS", L, window.bpm()));
@@ -254,7 +255,7 @@ SnapMeasuresResult snapMeasures (const BarTrackerParams& p, const SortedGridHits
         }
 
         // Backward bars, reversed, before the forward ones.
-        if (! backBars.isEmpty())
+        if (!backBars.isEmpty())
         {
             juce::Array<double> allBars;
             juce::Array<MeasureSnapMeta> allMetas;

@@ -18,11 +18,11 @@ TempoTapperPopup::TempoTapperPopup (bool metronomeOn,
 {
     tapButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff0f1116));
     tapButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-    tapButton.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight
-                                 | juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
-    tapButton.onClick = [this] { tap(); };
+    tapButton.setConnectedEdges (juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight | juce::Button::ConnectedOnTop | juce::Button::ConnectedOnBottom);
+    tapButton.onClick = [this]
+    { tap(); };
 
-    muteToggle.setToggleState (! metronomeOn, juce::dontSendNotification);
+    muteToggle.setToggleState (!metronomeOn, juce::dontSendNotification);
     muteToggle.setColour (juce::ToggleButton::textColourId, juce::Colours::white);
     muteToggle.setColour (juce::ToggleButton::tickColourId, juce::Colour (0xffff4c4c));
     muteToggle.onClick = [this]
@@ -43,9 +43,9 @@ void TempoTapperPopup::tap()
 
     // The millisecond counter is 32 bits and wraps; intervals are taken in
     // unsigned arithmetic, so a wrap between two taps does no harm.
-    const auto now = (juce::uint32) tamril::platform::Clock::get().nowMs();
+    const auto now = (juce::uint32)tamril::platform::Clock::get().nowMs();
 
-    if (! tapTimes.isEmpty())
+    if (!tapTimes.isEmpty())
     {
         const juce::uint32 sinceLast = now - tapTimes.getLast();
         if (sinceLast >= kRestartAfterMs)
@@ -63,7 +63,7 @@ void TempoTapperPopup::tap()
 
     double sum = 0.0;
     for (int i = 1; i < tapTimes.size(); ++i)
-        sum += (double) (juce::uint32) (tapTimes.getUnchecked (i) - tapTimes.getUnchecked (i - 1));
+        sum += (double)(juce::uint32) (tapTimes.getUnchecked (i) - tapTimes.getUnchecked (i - 1));
     const double mean = sum / (tapTimes.size() - 1);
 
     tappedBpm = 60000.0 / mean;

@@ -15,11 +15,11 @@ public:
                       std::function<void (bool muted)> onMuteChanged,
                       std::function<void()> onTap);
 
-    juce::TextButton tapButton { "TAP" };
-    juce::ToggleButton muteToggle { "Mute" };
+    juce::TextButton tapButton{"TAP"};
+    juce::ToggleButton muteToggle{"Mute"};
 
-    juce::Array<juce::uint32> tapTimes;   // milliseconds, oldest first, at most 5
-    double tappedBpm = 0.0;               // the last tap tempo; 0 until one was computed
+    juce::Array<juce::uint32> tapTimes; // milliseconds, oldest first, at most 5
+    double tappedBpm = 0.0;             // the last tap tempo; 0 until one was computed
 
     std::function<void (double bpm)> onTempo;
     std::function<void (bool muted)> onMuteChanged;

@@ -19,14 +19,14 @@ void TimelineRuler::seekTo (const juce::MouseEvent& e)
 {
     // Clicks in the caption gutter do nothing; a drag that wanders there seeks
     // to the range start.
-    if (e.position.x < (float) RulerGeometry::kMaxGutter && ! e.mouseWasDraggedSinceMouseDown())
+    if (e.position.x < (float)RulerGeometry::kMaxGutter && !e.mouseWasDraggedSinceMouseDown())
         return;
 
     const int w = getWidth();
     // A ruler no wider than its gutter has no content area to map from.
     if (w <= RulerGeometry::gutterWidth (w))
         return;
-    if (! (visibleEnd - visibleStart > 0.0) || ! onSeek)
+    if (!(visibleEnd - visibleStart > 0.0) || !onSeek)
         return;
 
     onSeek (RulerGeometry::timeForX (e.position.x, visibleStart, visibleEnd, w));
@@ -59,12 +59,12 @@ void TimelineRuler::paint (juce::Graphics& g)
     RulerGeometry::paintContentBackground (g, w, h);
 
     g.setColour (juce::Colour (0xff45a29e));
-    g.drawLine ((float) gw, (float) (h - 1), (float) w, (float) (h - 1), 1.0f);
+    g.drawLine ((float)gw, (float)(h - 1), (float)w, (float)(h - 1), 1.0f);
 
     const double vs = visibleStart;
     const double ve = visibleEnd;
     const double span = ve - vs;
-    if (! (span > 0.0))
+    if (!(span > 0.0))
         return;
 
     const double contentWidth = w - gw;
@@ -96,7 +96,7 @@ void TimelineRuler::paint (juce::Graphics& g)
             const double x = RulerGeometry::xForTime (gridMapper.beatToTime (b), vs, ve, w);
             if (x < gw || x > w)
                 continue;
-            const auto xf = (float) x;
+            const auto xf = (float)x;
             const auto v = computeAdaptiveGridVisibility (gridMapper, b, sub, pps, true);
 
             const double barPos = b / 4.0;
@@ -107,11 +107,11 @@ void TimelineRuler::paint (juce::Graphics& g)
                 if (v.showBars)
                 {
                     g.setColour (juce::Colours::white);
-                    g.drawLine (xf, 0.0f, xf, (float) h, 2.0f);
-                    auto label = juce::String ((juce::int64) k + 1);
+                    g.drawLine (xf, 0.0f, xf, (float)h, 2.0f);
+                    auto label = juce::String ((juce::int64)k + 1);
                     if (v.showBarBeatSuffix)
                         label << ".1";
-                    g.drawText (label, (int) x + 4, 2, 40, 12, juce::Justification::topLeft, true);
+                    g.drawText (label, (int)x + 4, 2, 40, 12, juce::Justification::topLeft, true);
                 }
             }
             else if (std::abs (b - j) < 0.01)
@@ -119,27 +119,27 @@ void TimelineRuler::paint (juce::Graphics& g)
                 if (v.showBeats)
                 {
                     g.setColour (juce::Colours::lightgrey);
-                    g.drawLine (xf, (float) (h - 10), xf, (float) h, 1.5f);
-                    const auto beatInBar = 1 + (int) ((juce::int64) j & 3);
-                    g.drawText (juce::String (beatInBar), (int) x + 3, h - 14, 20, 10, juce::Justification::topLeft, true);
+                    g.drawLine (xf, (float)(h - 10), xf, (float)h, 1.5f);
+                    const auto beatInBar = 1 + (int)((juce::int64)j & 3);
+                    g.drawText (juce::String (beatInBar), (int)x + 3, h - 14, 20, 10, juce::Justification::topLeft, true);
                 }
             }
             else if (v.showSubdivisions)
             {
                 g.setColour (juce::Colours::grey);
-                g.drawLine (xf, (float) (h - 6), xf, (float) h, 1.0f);
+                g.drawLine (xf, (float)(h - 6), xf, (float)h, 1.0f);
             }
         }
     }
 
     if (playheadTime >= vs && playheadTime <= ve)
     {
-        const auto x = (float) RulerGeometry::xForTime (playheadTime, vs, ve, w);
+        const auto x = (float)RulerGeometry::xForTime (playheadTime, vs, ve, w);
         const juce::Colour yellow (0xffffff00);
-        g.setColour (yellow.withAlpha ((juce::uint8) 0x33));
-        g.drawLine (x, 0.0f, x, (float) h, 3.0f);
+        g.setColour (yellow.withAlpha ((juce::uint8)0x33));
+        g.drawLine (x, 0.0f, x, (float)h, 3.0f);
         g.setColour (yellow);
-        g.drawLine (x, 0.0f, x, (float) h, 0.5f);
+        g.drawLine (x, 0.0f, x, (float)h, 0.5f);
         juce::Path triangle;
         triangle.addTriangle (x - 4.0f, 0.0f, x + 4.0f, 0.0f, x, 6.0f);
         g.fillPath (triangle);

@@ -16,8 +16,8 @@ public:
 
     double visibleStart = 0.0;
     double visibleEnd = 10.0;
-    int stepsPerBar = 16;        // the drum editor's snap resolution per 4-beat bar
-    double playheadTime = -1.0;  // seconds; outside the range is not drawn
+    int stepsPerBar = 16;       // the drum editor's snap resolution per 4-beat bar
+    double playheadTime = -1.0; // seconds; outside the range is not drawn
     GridTimeMapper gridMapper;
 
     std::function<void (double seconds)> onSeek;

@@ -12,9 +12,9 @@ using TrackMetadata = AudioTagExtractor::TrackMetadata;
 
 namespace
 {
-using juce::uint8;
 using juce::uint32;
 using juce::uint64;
+using juce::uint8;
 
 uint32 readBE32 (const uint8* p)
 {
@@ -79,7 +79,8 @@ std::vector<uint8> removeUnsynchronisation (const uint8* data, size_t size)
 class PicturePicker
 {
 public:
-    explicit PicturePicker (juce::MemoryBlock* target) : block (target) {}
+    explicit PicturePicker (juce::MemoryBlock* target)
+        : block (target) {}
 
     bool wantsPictures() const noexcept { return block != nullptr && !frontFound; }
 
@@ -121,12 +122,12 @@ juce::int64 endOfDescription (const uint8* d, size_t size, size_t start, int enc
     {
         for (size_t i = start; i + 1 < size; i += 2)
             if (d[i] == 0 && d[i + 1] == 0)
-                return (juce::int64)(i + 2);
+                return (juce::int64) (i + 2);
         return -1;
     }
     for (size_t i = start; i < size; ++i)
         if (d[i] == 0)
-            return (juce::int64)(i + 1);
+            return (juce::int64) (i + 1);
     return -1;
 }
 
@@ -261,13 +262,17 @@ void readMp4Item (const uint8* item, size_t size, const uint8* type, TrackMetada
     {
         if (m == nullptr)
             return;
-        if (typeIs (type, "\xA9" "ART"))
+        if (typeIs (type, "\xA9"
+                          "ART"))
             field = &m->artist;
-        else if (typeIs (type, "\xA9" "alb"))
+        else if (typeIs (type, "\xA9"
+                               "alb"))
             field = &m->album;
-        else if (typeIs (type, "\xA9" "nam"))
+        else if (typeIs (type, "\xA9"
+                               "nam"))
             field = &m->title;
-        else if (typeIs (type, "\xA9" "day"))
+        else if (typeIs (type, "\xA9"
+                               "day"))
             field = &m->year;
         else
             return;
@@ -449,7 +454,7 @@ juce::String Detail::decodeId3Text (const juce::uint8* d, size_t size)
     auto unitAt = [&] (size_t i) -> juce::uint16
     {
         const uint8 a = text[i * 2], b = text[i * 2 + 1];
-        return littleEndian ? (juce::uint16)(a | (b << 8)) : (juce::uint16)((a << 8) | b);
+        return littleEndian ? (juce::uint16) (a | (b << 8)) : (juce::uint16) ((a << 8) | b);
     };
     for (size_t i = 0; i < units; ++i)
     {
@@ -654,7 +659,7 @@ void Detail::parseMp4Stream (juce::InputStream& in, TrackMetadata* m, juce::Memo
         if (typeIs (header + 4, "moov") && size <= (uint64)kMaxTagBytes)
         {
             std::vector<uint8> content;
-            if (readExactly (in, content, (juce::int64)(size - headerSize)))
+            if (readExactly (in, content, (juce::int64) (size - headerSize)))
                 walkMp4Boxes (content.data(), content.size(), m, picture, 1);
             return;
         }
@@ -690,13 +695,13 @@ TrackMetadata AudioTagExtractor::extractMetadata (const juce::File& file)
     {
         juce::AudioFormatManager formats;
         tamril::platform::registerAudioFormats (formats);
-        if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) })
+        if (std::unique_ptr<juce::AudioFormatReader> reader{formats.createReaderFor (file)})
         {
             const auto& md = reader->metadataValues;
-            storeIfEmpty (m.artist, firstReaderMetadataValue (md, { "artist", "ARTIST", "IART", "Author" }));
-            storeIfEmpty (m.album, firstReaderMetadataValue (md, { "album", "ALBUM", "IPRD" }));
-            storeIfEmpty (m.title, firstReaderMetadataValue (md, { "title", "TITLE", "INAM", "Name" }));
-            storeIfEmpty (m.year, firstReaderMetadataValue (md, { "date", "DATE", "year", "YEAR", "ICRD" }));
+            storeIfEmpty (m.artist, firstReaderMetadataValue (md, {"artist", "ARTIST", "IART", "Author"}));
+            storeIfEmpty (m.album, firstReaderMetadataValue (md, {"album", "ALBUM", "IPRD"}));
+            storeIfEmpty (m.title, firstReaderMetadataValue (md, {"title", "TITLE", "INAM", "Name"}));
+            storeIfEmpty (m.year, firstReaderMetadataValue (md, {"date", "DATE", "year", "YEAR", "ICRD"}));
         }
     }
     return m;

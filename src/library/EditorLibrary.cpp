@@ -47,10 +47,8 @@ void applyLibraryScanResult (juce::Component::SafePointer<Editor> safe, std::sha
 void noticeLibraryBlockedByFile (const juce::File& file)
 {
     Services::get().showNotice (Services::Icon::warning, "Library Folder Unavailable",
-                                "TAMRIL cannot use its library folder because a file is in its place:\n"
-                                    + file.getFullPathName()
-                                    + "\n\nThe file has been left untouched. Until it is renamed or moved, or another "
-                                      "library folder is chosen, analysed tracks cannot be stored or listed.");
+                                "TAMRIL cannot use its library folder because a file is in its place:\n" + file.getFullPathName() + "\n\nThe file has been left untouched. Until it is renamed or moved, or another "
+                                                                                                                                    "library folder is chosen, analysed tracks cannot be stored or listed.");
 }
 } // namespace
 
@@ -61,8 +59,7 @@ void VexlorAudioProcessorEditor::setupLibraryFolder()
     // Other creation failures stay silent (the tables are then empty); a file
     // in the folder's place is told once per editor, since every later call
     // would find it again.
-    if (tamril::library::prepareLibraryFolder (libraryFolder) == tamril::library::LibraryFolderState::blockedByFile
-        && libraryBlockedNoticeShownFor != libraryFolder)
+    if (tamril::library::prepareLibraryFolder (libraryFolder) == tamril::library::LibraryFolderState::blockedByFile && libraryBlockedNoticeShownFor != libraryFolder)
     {
         libraryBlockedNoticeShownFor = libraryFolder;
         noticeLibraryBlockedByFile (libraryFolder);
@@ -79,7 +76,7 @@ void VexlorAudioProcessorEditor::changeLibraryFolder()
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
     fileChooser.reset();
     fileChooser = Services::get().chooseFiles (request, [safe] (const juce::Array<juce::File>& results)
-    {
+                                               {
         if (safe == nullptr || results.isEmpty())
             return;
         const auto chosen = results.getFirst();
@@ -100,8 +97,7 @@ void VexlorAudioProcessorEditor::changeLibraryFolder()
         e.scanLibrary (false);
         e.audioProcessor.loadMetronomeFiles (0.0);
         Services::get().showNotice (Services::Icon::info, "Library Folder Updated",
-                                    "TAMRIL Library location has been set to:\n" + root.getFullPathName());
-    });
+                                    "TAMRIL Library location has been set to:\n" + root.getFullPathName()); });
 }
 
 juce::File VexlorAudioProcessorEditor::getSongExportFolder() const
@@ -147,7 +143,7 @@ void VexlorAudioProcessorEditor::scanLibrary (bool force)
     libraryPreviewBusy = false;
     if (audioProcessor.previewTransport.isPlaying())
         audioProcessor.stopPreview();
-    for (auto* model : { fullMixesModel.get(), isolatedDrumsModel.get() })
+    for (auto* model : {fullMixesModel.get(), isolatedDrumsModel.get()})
     {
         model->previewPlaying = false;
         model->previewRow = -1;
@@ -173,14 +169,13 @@ void VexlorAudioProcessorEditor::scanLibrary (bool force)
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
     auto cell = libraryScanGeneration;
     tamril::platform::launchWorker ([safe, cell, generation, rootPath, force, fullMixes, isolatedDrums]
-    {
+                                    {
         auto rows = runLibraryScan (juce::File (rootPath), force, fullMixes, isolatedDrums,
                                     [cell, generation] { return cell->load() == generation; });
         if (!rows.has_value())
             return;
         juce::MessageManager::callAsync ([safe, cell, generation, rows = std::move (*rows)]
-                                         { applyLibraryScanResult (safe, cell, generation, rows); });
-    });
+                                         { applyLibraryScanResult (safe, cell, generation, rows); }); });
 }
 
 juce::String VexlorAudioProcessorEditor::cleanSongTitle (const juce::String& name)

@@ -43,7 +43,7 @@ void revealSubfolder (Editor& e, const char* name)
 void restoreDefaultLibraryFolder (Editor& e)
 {
     const auto dataFolder = VexlorAudioProcessor::getCustomLibraryConfigFile().getParentDirectory();
-    for (auto* name : { "TAMRIL_LibraryPath.txt", "Vexlor_LibraryPath.txt" })
+    for (auto* name : {"TAMRIL_LibraryPath.txt", "Vexlor_LibraryPath.txt"})
     {
         const auto f = dataFolder.getChildFile (name);
         if (f.existsAsFile())
@@ -59,7 +59,7 @@ void restoreDefaultLibraryFolder (Editor& e)
 void installMetronomeClick (Editor& e, const juce::File& chosen, bool high)
 {
     using tamril::library::ClickImportResult;
-    if (! tamril::library::isSupportedClickFile (chosen))
+    if (!tamril::library::isSupportedClickFile (chosen))
     {
         Services::get().showNotice (Services::Icon::warning, "Unsupported Audio File",
                                     "Please choose a WAV, AIFF, MP3, or FLAC file for the metronome click.");
@@ -76,8 +76,7 @@ void installMetronomeClick (Editor& e, const juce::File& chosen, bool high)
         case ClickImportResult::updated:
             e.audioProcessor.loadMetronomeFiles (0.0);
             Services::get().showNotice (Services::Icon::info, "Metronome Updated",
-                                        juce::String (high ? "High Click (Beat 1)" : "Low Click (Beats 2-4)")
-                                            + " updated successfully from:\n" + chosen.getFileName());
+                                        juce::String (high ? "High Click (Beat 1)" : "Low Click (Beats 2-4)") + " updated successfully from:\n" + chosen.getFileName());
             break;
         case ClickImportResult::unsupportedType:
             Services::get().showNotice (Services::Icon::warning, "Unsupported Audio File",
@@ -147,20 +146,39 @@ void VexlorAudioProcessorEditor::handleLibraryMenuResult (int itemId)
 
     switch (itemId)
     {
-        case rescanLibraryId:       scanLibrary (true); break;
-        case openLibraryId:         Services::get().revealToUser (libraryFolder); break;
-        case openFullMixesId:       revealSubfolder (*this, tamril::library::kFullMixesFolder); break;
-        case openIsolatedDrumsId:   revealSubfolder (*this, tamril::library::kIsolatedDrumsFolder); break;
-        case openMetronomeId:       revealSubfolder (*this, tamril::library::kMetronomeFolder); break;
-        case changeLibraryFolderId: changeLibraryFolder(); break;
-        case resetLibraryFolderId:  restoreDefaultLibraryFolder (*this); break;
-        case highClickId:           loadCustomMetronomeClick (true); break;
-        case lowClickId:            loadCustomMetronomeClick (false); break;
+        case rescanLibraryId:
+            scanLibrary (true);
+            break;
+        case openLibraryId:
+            Services::get().revealToUser (libraryFolder);
+            break;
+        case openFullMixesId:
+            revealSubfolder (*this, tamril::library::kFullMixesFolder);
+            break;
+        case openIsolatedDrumsId:
+            revealSubfolder (*this, tamril::library::kIsolatedDrumsFolder);
+            break;
+        case openMetronomeId:
+            revealSubfolder (*this, tamril::library::kMetronomeFolder);
+            break;
+        case changeLibraryFolderId:
+            changeLibraryFolder();
+            break;
+        case resetLibraryFolderId:
+            restoreDefaultLibraryFolder (*this);
+            break;
+        case highClickId:
+            loadCustomMetronomeClick (true);
+            break;
+        case lowClickId:
+            loadCustomMetronomeClick (false);
+            break;
         case storageSizeId:
             setupLibraryFolder();
             showLibraryStorageSize();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -174,14 +192,13 @@ void VexlorAudioProcessorEditor::loadCustomMetronomeClick (bool high)
     SafeEditor safe (this);
     fileChooser.reset();
     fileChooser = Services::get().chooseFiles (request, [safe, high] (const juce::Array<juce::File>& results)
-    {
+                                               {
         if (safe == nullptr || results.isEmpty())
             return;
         const auto chosen = results.getFirst();
         if (chosen.getFullPathName().isEmpty() || ! chosen.existsAsFile())
             return;
-        installMetronomeClick (*safe, chosen, high);
-    });
+        installMetronomeClick (*safe, chosen, high); });
 }
 
 void VexlorAudioProcessorEditor::showLibraryStorageSize()
@@ -189,7 +206,7 @@ void VexlorAudioProcessorEditor::showLibraryStorageSize()
     const auto folder = libraryFolder;
     SafeEditor safe (this);
     tamril::platform::launchWorker ([safe, folder]
-    {
+                                    {
         const auto text = tamril::library::describeLibraryStorage (folder, tamril::library::measureLibraryStorage (folder));
         // A count that finishes after the window has closed has no one to
         // tell.
@@ -197,7 +214,5 @@ void VexlorAudioProcessorEditor::showLibraryStorageSize()
                                          {
                                              if (safe != nullptr)
                                                  Services::get().showNotice (Services::Icon::info, "TAMRIL Library Storage", text);
-                                         });
-    });
+                                         }); });
 }
-

@@ -22,7 +22,7 @@ using SafeEditor = juce::Component::SafePointer<Editor>;
 
 std::array<LibraryTableModel*, 2> models (Editor& e)
 {
-    return { e.fullMixesModel.get(), e.isolatedDrumsModel.get() };
+    return {e.fullMixesModel.get(), e.isolatedDrumsModel.get()};
 }
 
 void clearPreviewMarks (Editor& e)
@@ -56,15 +56,14 @@ void stopPreviewLater (SafeEditor safe)
     juce::MessageManager::callAsync ([safe]
                                      {
                                          if (safe != nullptr)
-                                             safe->audioProcessor.stopPreview();
-                                     });
+                                             safe->audioProcessor.stopPreview(); });
 }
 
 bool isAnyOverlayOrFlyoutVisible (Editor& e)
 {
-    for (const juce::Component* c : std::initializer_list<const juce::Component*> {
+    for (const juce::Component* c : std::initializer_list<const juce::Component*>{
              &e.settingsOverlay, &e.aboutOverlay, &e.sampleRateChangeOverlay, &e.quickStartOverlay, &e.whatsNewOverlay,
-             &e.analysisErrorOverlay, &e.updateAvailableOverlay, &e.notificationsFlyout })
+             &e.analysisErrorOverlay, &e.updateAvailableOverlay, &e.notificationsFlyout})
         if (c->isVisible())
             return true;
     return false;
@@ -80,7 +79,7 @@ void playFoundPreview (SafeEditor safe, const juce::String& path)
     e.libraryPreviewBusy = false;
 
     // Stopped while the worker searched.
-    if (! anyPreviewMarked (e))
+    if (!anyPreviewMarked (e))
         return;
 
     const juce::File file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
@@ -101,7 +100,8 @@ void findLibraryPreviewAudio (SafeEditor safe, const juce::File& folder, const j
 {
     const auto file = tamril::library::findMainAudioFile (tamril::library::listProjectAudioFiles (folder), title);
     const auto path = file.getFullPathName();
-    juce::MessageManager::callAsync ([safe, path] { playFoundPreview (safe, path); });
+    juce::MessageManager::callAsync ([safe, path]
+                                     { playFoundPreview (safe, path); });
 }
 } // namespace
 
@@ -109,8 +109,7 @@ bool VexlorAudioProcessorEditor::handleLibraryMouseDown (const juce::MouseEvent&
 {
     // Removal: the trash icon beside a table's heading takes that table's
     // selected row.
-    if (appState != AppState::results && libraryPanelArea.getWidth() > 0 && libraryPanelArea.getHeight() > 0
-        && ! isAnyOverlayOrFlyoutVisible (*this))
+    if (appState != AppState::results && libraryPanelArea.getWidth() > 0 && libraryPanelArea.getHeight() > 0 && !isAnyOverlayOrFlyoutVisible (*this))
     {
         const auto pos = event.getEventRelativeTo (this).position;
         const int side = libraryTrashAreas[0].contains (pos) ? 0 : (libraryTrashAreas[1].contains (pos) ? 1 : -1);
@@ -119,15 +118,14 @@ bool VexlorAudioProcessorEditor::handleLibraryMouseDown (const juce::MouseEvent&
             auto& table = side == 0 ? fullMixesTable : isolatedDrumsTable;
             auto* model = side == 0 ? fullMixesModel.get() : isolatedDrumsModel.get();
             const int row = table.getSelectedRow();
-            if (model != nullptr && juce::isPositiveAndBelow (row, (int) model->entries.size()))
-                confirmLibraryRemoval (model->entries[(size_t) row]);
+            if (model != nullptr && juce::isPositiveAndBelow (row, (int)model->entries.size()))
+                confirmLibraryRemoval (model->entries[(size_t)row]);
             return true;
         }
     }
 
     // A row's preview icon.
-    if ((fullMixesModel != nullptr && handleLibraryPreviewClick (event, fullMixesTable, *fullMixesModel))
-        || (isolatedDrumsModel != nullptr && handleLibraryPreviewClick (event, isolatedDrumsTable, *isolatedDrumsModel)))
+    if ((fullMixesModel != nullptr && handleLibraryPreviewClick (event, fullMixesTable, *fullMixesModel)) || (isolatedDrumsModel != nullptr && handleLibraryPreviewClick (event, isolatedDrumsTable, *isolatedDrumsModel)))
         return true;
 
     // Any other click ends a running preview; the click itself goes on.
@@ -146,14 +144,14 @@ bool VexlorAudioProcessorEditor::handleLibraryMouseDown (const juce::MouseEvent&
 bool VexlorAudioProcessorEditor::handleLibraryPreviewClick (const juce::MouseEvent& event, juce::TableListBox& table,
                                                             LibraryTableModel& model)
 {
-    if (event.eventComponent == nullptr || ! (event.eventComponent == &table || table.isParentOf (event.eventComponent)))
+    if (event.eventComponent == nullptr || !(event.eventComponent == &table || table.isParentOf (event.eventComponent)))
         return false;
 
     const auto pos = event.getEventRelativeTo (&table).getPosition();
     if (pos.x >= table.getWidth())
         return false;
     const int row = table.getRowContainingPosition (pos.x, pos.y);
-    if (row < 0 || row >= table.getNumRows() || row >= (int) model.entries.size())
+    if (row < 0 || row >= table.getNumRows() || row >= (int)model.entries.size())
         return false;
 
     // Only the rightmost pixels of the "Song Name" column react.
@@ -179,7 +177,7 @@ bool VexlorAudioProcessorEditor::handleLibraryPreviewClick (const juce::MouseEve
     // selection move), before this row's preview starts.
     table.selectRow (row, true, true);
     model.previewRow = row;
-    const auto& entry = model.entries[(size_t) row];
+    const auto& entry = model.entries[(size_t)row];
     if (model.onPreview)
         model.onPreview (juce::File::isAbsolutePath (entry.folderPath) ? juce::File (entry.folderPath) : juce::File(),
                          entry.title, true);
@@ -202,7 +200,8 @@ void VexlorAudioProcessorEditor::previewLibraryEntry (const juce::File& folder, 
         repaintTables (*this);
 
         SafeEditor safe (this);
-        if (! tamril::platform::launchWorker ([safe, folder, title] { findLibraryPreviewAudio (safe, folder, title); }))
+        if (!tamril::platform::launchWorker ([safe, folder, title]
+                                             { findLibraryPreviewAudio (safe, folder, title); }))
         {
             libraryPreviewBusy = false;
             clearPreviewMarks (*this);
@@ -224,9 +223,8 @@ void VexlorAudioProcessorEditor::confirmLibraryRemoval (const LibraryEntry& entr
     const auto title = entry.title;
     SafeEditor safe (this);
     Services::get().askQuestion (Services::Icon::warning, "Delete " + title + "?",
-                                 "Are you sure you want to completely delete '" + title
-                                     + "' and its stems from your computer? This cannot be undone.",
-                                 { "Yes, Delete", "Cancel" },
+                                 "Are you sure you want to completely delete '" + title + "' and its stems from your computer? This cannot be undone.",
+                                 {"Yes, Delete", "Cancel"},
                                  [safe, entry] (int button)
                                  {
                                      if (button == 0 && safe != nullptr)
@@ -245,11 +243,10 @@ void VexlorAudioProcessorEditor::removeLibraryEntry (const LibraryEntry& entry)
     if (juce::File::isAbsolutePath (entry.folderPath))
     {
         const juce::File folder (entry.folderPath);
-        if (folder.exists() && ! Services::get().moveToTrash (folder))
+        if (folder.exists() && !Services::get().moveToTrash (folder))
         {
             Services::get().showNotice (Services::Icon::warning, "Delete Failed",
-                                        "Could not move '" + entry.title
-                                            + "' to Trash. Please close any files open inside the folder and try again.");
+                                        "Could not move '" + entry.title + "' to Trash. Please close any files open inside the folder and try again.");
             return;
         }
     }
@@ -260,6 +257,5 @@ void VexlorAudioProcessorEditor::removeLibraryEntry (const LibraryEntry& entry)
     juce::MessageManager::callAsync ([safe]
                                      {
                                          if (safe != nullptr)
-                                             safe->scanLibrary (false);
-                                     });
+                                             safe->scanLibrary (false); });
 }

@@ -29,7 +29,7 @@ void VexlorAudioProcessorEditor::exportStemsToFolder (bool drums)
     juce::Component::SafePointer<VexlorAudioProcessorEditor> safe (this);
     fileChooser.reset();
     fileChooser = Services::get().chooseFiles (request, [safe, sources, names, folderName] (const juce::Array<juce::File>& results)
-    {
+                                               {
         if (safe == nullptr || results.isEmpty())
             return;
         const auto chosen = results.getFirst();
@@ -40,6 +40,5 @@ void VexlorAudioProcessorEditor::exportStemsToFolder (bool drums)
         folder.createDirectory();
         const int written = tamril::library::exportStemFiles (safe->formatManager, sources, names, folder, safe->exportBitDepthId);
         Services::get().showNotice (Services::Icon::info, "Export Complete",
-                                    juce::String (written) + " stem WAV files exported to:\n" + folder.getFullPathName());
-    });
+                                    juce::String (written) + " stem WAV files exported to:\n" + folder.getFullPathName()); });
 }

@@ -12,7 +12,7 @@ LibraryFolderState prepareLibraryFolder (const juce::File& root)
         return LibraryFolderState::blockedByFile;
     if (!root.createDirectory() || !root.isDirectory())
         return LibraryFolderState::notCreated;
-    for (auto* sub : { kFullMixesFolder, kIsolatedDrumsFolder, kMetronomeFolder })
+    for (auto* sub : {kFullMixesFolder, kIsolatedDrumsFolder, kMetronomeFolder})
         root.getChildFile (sub).createDirectory(); // failures leave that part of the library empty
     return LibraryFolderState::ready;
 }

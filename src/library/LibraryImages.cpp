@@ -13,7 +13,7 @@ juce::Image decodePicture (const void* data, size_t size)
 
 juce::Image loadPictureFile (const juce::File& file)
 {
-    if (!file.existsAsFile() || file.getSize() > (juce::int64) kMaxPictureBytes)
+    if (!file.existsAsFile() || file.getSize() > (juce::int64)kMaxPictureBytes)
         return {};
     juce::MemoryBlock bytes;
     if (!file.loadFileAsData (bytes))

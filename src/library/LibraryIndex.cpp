@@ -3,7 +3,7 @@
 #include "session/AnalysisFileWrite.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <sys/stat.h>
+#include <sys/stat.h>
 #endif
 
 namespace tamril::library
@@ -11,7 +11,7 @@ namespace tamril::library
 namespace
 {
 // Far beyond an index of many thousand songs; anything larger is not ours.
-constexpr juce::int64 kMaxIndexBytes = (juce::int64) 64 * 1024 * 1024;
+constexpr juce::int64 kMaxIndexBytes = (juce::int64)64 * 1024 * 1024;
 
 const juce::Identifier kVersion ("version"), kSongs ("songs"), kSize ("size"), kMtime ("mtime"), kBpm ("bpm"),
     kKey ("key"), kTime ("time"), kArtist ("artist"), kAlbum ("album");
@@ -26,7 +26,7 @@ LibraryIndexMap readLibraryIndex (const juce::File& libraryRoot)
 
     const auto root = juce::JSON::parse (file.loadFileAsString());
     auto* object = root.getDynamicObject();
-    if (object == nullptr || !object->hasProperty (kVersion) || (int) object->getProperty (kVersion) != 1)
+    if (object == nullptr || !object->hasProperty (kVersion) || (int)object->getProperty (kVersion) != 1)
         return index;
     auto* songs = object->getProperty (kSongs).getDynamicObject();
     if (songs == nullptr)
@@ -36,8 +36,8 @@ LibraryIndexMap readLibraryIndex (const juce::File& libraryRoot)
     {
         const auto& v = song.value;
         LibraryIndexRecord r;
-        r.size = (juce::int64) v[kSize];
-        r.mtime = (juce::int64) v[kMtime];
+        r.size = (juce::int64)v[kSize];
+        r.mtime = (juce::int64)v[kMtime];
         r.bpm = v[kBpm].toString();
         r.key = v[kKey].toString();
         r.time = v[kTime].toString();
@@ -80,15 +80,15 @@ bool readFileStamp (const juce::File& file, FileStamp& stamp)
     struct stat info;
     if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG (info.st_mode))
         return false;
-    stamp.size = (juce::int64) info.st_size;
-    stamp.mtime = (juce::int64) info.st_mtim.tv_sec * 1000 + (juce::int64) info.st_mtim.tv_nsec / 1000000;
+    stamp.size = (juce::int64)info.st_size;
+    stamp.mtime = (juce::int64)info.st_mtim.tv_sec * 1000 + (juce::int64)info.st_mtim.tv_nsec / 1000000;
     return true;
 #elif JUCE_MAC
     struct stat info;
     if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISREG (info.st_mode))
         return false;
-    stamp.size = (juce::int64) info.st_size;
-    stamp.mtime = (juce::int64) info.st_mtimespec.tv_sec * 1000 + (juce::int64) info.st_mtimespec.tv_nsec / 1000000;
+    stamp.size = (juce::int64)info.st_size;
+    stamp.mtime = (juce::int64)info.st_mtimespec.tv_sec * 1000 + (juce::int64)info.st_mtimespec.tv_nsec / 1000000;
     return true;
 #else
     if (!file.existsAsFile())

@@ -17,8 +17,7 @@ struct LibraryIndexRecord
 
     bool operator== (const LibraryIndexRecord& o) const
     {
-        return size == o.size && mtime == o.mtime && bpm == o.bpm && key == o.key && time == o.time && artist == o.artist
-               && album == o.album;
+        return size == o.size && mtime == o.mtime && bpm == o.bpm && key == o.key && time == o.time && artist == o.artist && album == o.album;
     }
     bool operator!= (const LibraryIndexRecord& o) const { return !(*this == o); }
 };

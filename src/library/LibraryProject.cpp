@@ -8,16 +8,16 @@
 #include <cmath>
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
- #include <dirent.h>
- #include <sys/stat.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #endif
 
 namespace tamril::library
 {
 bool isStemName (const juce::String& lowerName)
 {
-    static const juce::StringArray kStemNames { "drums", "bass", "vocals", "other", "kick", "snare", "hihat",
-                                                "open_hat", "crash", "tom", "clap", "snap", "perc", "maracas" };
+    static const juce::StringArray kStemNames{"drums", "bass", "vocals", "other", "kick", "snare", "hihat",
+                                              "open_hat", "crash", "tom", "clap", "snap", "perc", "maracas"};
     return kStemNames.contains (lowerName);
 }
 
@@ -28,7 +28,7 @@ juce::String reducedName (const juce::String& name)
 
 bool isProjectAudioFile (const juce::File& file)
 {
-    static const juce::StringArray kExtensions { ".wav", ".mp3", ".flac", ".m4a", ".aiff", ".aif", ".ogg", ".aac", ".wma" };
+    static const juce::StringArray kExtensions{".wav", ".mp3", ".flac", ".m4a", ".aiff", ".aif", ".ogg", ".aac", ".wma"};
     return kExtensions.contains (file.getFileExtension().toLowerCase());
 }
 
@@ -60,7 +60,7 @@ void forEachFolderEntry (const juce::File& folder, const std::function<void (con
     ::closedir (dir);
 #else
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        fn (entry.getFile().getFileName(), entry.isDirectory(), ! entry.isDirectory());
+        fn (entry.getFile().getFileName(), entry.isDirectory(), !entry.isDirectory());
 #endif
 }
 
@@ -68,10 +68,9 @@ juce::Array<juce::File> listFolder (const juce::File& folder, bool directories)
 {
     juce::Array<juce::File> found;
     forEachFolderEntry (folder, [&] (const juce::String& name, bool isDirectory, bool isFile)
-    {
+                        {
         if (directories ? isDirectory : isFile)
-            found.add (folder.getChildFile (name));
-    });
+            found.add (folder.getChildFile (name)); });
     return found;
 }
 
@@ -175,10 +174,10 @@ void completeProjectTexts (ProjectTexts& t, const juce::File& mainAudioFile)
     {
         juce::AudioFormatManager formats;
         tamril::platform::registerAudioFormats (formats);
-        if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (mainAudioFile) })
+        if (std::unique_ptr<juce::AudioFormatReader> reader{formats.createReaderFor (mainAudioFile)})
         {
             if (reader->sampleRate > 0.0)
-                t.time = formatDuration ((juce::int64) ((double) reader->lengthInSamples / reader->sampleRate));
+                t.time = formatDuration ((juce::int64) ((double)reader->lengthInSamples / reader->sampleRate));
 
             const auto& md = reader->metadataValues;
             for (int i = 0; i < md.size(); ++i)

@@ -56,8 +56,8 @@ juce::String formatDuration (juce::int64 wholeSeconds);
 // A row's texts, defaults first.
 struct ProjectTexts
 {
-    juce::String bpm { "-" }, key { "-" }, time { "-:--" };
-    juce::String artist { kUnknownArtist }, album { kUnknownAlbum };
+    juce::String bpm{"-"}, key{"-"}, time{"-:--"};
+    juce::String artist{kUnknownArtist}, album{kUnknownAlbum};
     bool analysisNamedArtistOrAlbum = false; // "artist" or "album" was in the analysis file
 };
 

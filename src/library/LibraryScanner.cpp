@@ -41,7 +41,7 @@ ProjectListing listProject (const juce::File& project)
 {
     ProjectListing l;
     forEachFolderEntry (project, [&] (const juce::String& name, bool, bool isFile)
-    {
+                        {
         if (!isFile)
             return;
         if (name == "cover.jpg")
@@ -57,8 +57,7 @@ ProjectListing listProject (const juce::File& project)
             const auto file = project.getChildFile (name);
             if (isProjectAudioFile (file))
                 l.audioFiles.add (file);
-        }
-    });
+        } });
     return l;
 }
 } // namespace
@@ -88,8 +87,7 @@ std::vector<LibraryEntry> scanCategoryFolder (LibraryScanContext& context, const
 
             const auto key = categoryFolder.getFileName() + "/" + song.getFileName() + "/" + project.getFileName();
             const auto previous = context.previousIndex.find (key);
-            const bool reused = previous != context.previousIndex.end() && previous->second.size == stamp.size
-                                && previous->second.mtime == stamp.mtime;
+            const bool reused = previous != context.previousIndex.end() && previous->second.size == stamp.size && previous->second.mtime == stamp.mtime;
 
             ProjectTexts texts;
             if (reused)
@@ -162,7 +160,7 @@ std::vector<LibraryEntry> scanCategoryFolder (LibraryScanContext& context, const
             row.artist = texts.artist;
             row.album = texts.album;
 
-            context.newIndex[key] = { stamp.size, stamp.mtime, row.bpm, row.key, row.time, row.artist, row.album };
+            context.newIndex[key] = {stamp.size, stamp.mtime, row.bpm, row.key, row.time, row.artist, row.album};
             rows.push_back (std::move (row));
         }
     }
@@ -179,7 +177,7 @@ std::optional<LibraryScanRows> runLibraryScan (const juce::File& root, bool forc
     context.isCurrent = isCurrent;
     if (!force)
         context.previousIndex = readLibraryIndex (root);
-    for (const auto* list : { &cachedFullMixes, &cachedIsolatedDrums })
+    for (const auto* list : {&cachedFullMixes, &cachedIsolatedDrums})
         for (const auto& row : *list)
             context.cachedEntries[row.folderPath] = row;
 

@@ -31,9 +31,9 @@ LibraryScanCache& libraryScanCache();
 struct LibraryScanContext
 {
     juce::File root;
-    LibraryIndexMap previousIndex;                                 // from "library_index.json"
+    LibraryIndexMap previousIndex;                                // from "library_index.json"
     std::unordered_map<juce::String, LibraryEntry> cachedEntries; // previous rows by folderPath
-    LibraryIndexMap newIndex;                                      // filled during the scan
+    LibraryIndexMap newIndex;                                     // filled during the scan
 
     // False once a newer scan has started: the walk then stops early, since
     // its rows would be dropped anyway.

@@ -44,7 +44,7 @@ juce::int64 durationSeconds (const juce::String& text)
     const auto minutes = text.substring (0, colon).trim();
     const auto seconds = text.substring (colon + 1).trim();
     static const char* digits = "0123456789";
-    if (! minutes.containsOnly (digits) || ! seconds.containsOnly (digits))
+    if (!minutes.containsOnly (digits) || !seconds.containsOnly (digits))
         return -1;
     // Ten digits of minutes already pass any real song; longer runs are cut
     // rather than overflowing.

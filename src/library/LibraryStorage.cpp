@@ -5,7 +5,7 @@ namespace tamril::library
 LibraryStorage measureLibraryStorage (const juce::File& folder)
 {
     LibraryStorage s;
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         return s;
     // Hidden files take space too; a folder linked into itself is walked once.
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles, juce::File::FollowSymlinks::noCycles))
@@ -18,7 +18,7 @@ LibraryStorage measureLibraryStorage (const juce::File& folder)
 
 juce::String formatStorageSize (juce::int64 bytes)
 {
-    const double megabytes = (double) bytes / 1048576.0;
+    const double megabytes = (double)bytes / 1048576.0;
     if (megabytes >= 1024.0)
         return juce::String (megabytes / 1024.0, 2) + " GB";
     return juce::String (megabytes, 1) + " MB";
@@ -26,7 +26,6 @@ juce::String formatStorageSize (juce::int64 bytes)
 
 juce::String describeLibraryStorage (const juce::File& folder, const LibraryStorage& storage)
 {
-    return "Location: " + folder.getFullPathName() + "\nTotal Files: " + juce::String (storage.files)
-           + "\nTotal Size on Disk: " + formatStorageSize (storage.bytes);
+    return "Location: " + folder.getFullPathName() + "\nTotal Files: " + juce::String (storage.files) + "\nTotal Size on Disk: " + formatStorageSize (storage.bytes);
 }
 } // namespace tamril::library

@@ -15,30 +15,36 @@ constexpr const char* kPauseIconSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="#FFFFFF" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)"
     R"(<circle cx="12" cy="12" r="10"/><line x1="10" y1="9" x2="10" y2="15"/><line x1="14" y1="9" x2="14" y2="15"/></svg>)";
 
-const juce::Colour kTextColour { 0xccffffff };
-const juce::Colour kSelectedTextColour { 0xffffffff };
-const juce::Colour kPlaceholderFill { 0x33808080 };
+const juce::Colour kTextColour{0xccffffff};
+const juce::Colour kSelectedTextColour{0xffffffff};
+const juce::Colour kPlaceholderFill{0x33808080};
 
 int compareByColumn (const LibraryEntry& a, const LibraryEntry& b, int columnId)
 {
     using namespace tamril::library;
     switch (columnId)
     {
-        case LibraryTableModel::numberColumn: return compareRowNumbers (a.number, b.number);
-        case LibraryTableModel::titleColumn:  return compareNaturalText (a.title, b.title);
-        case LibraryTableModel::bpmColumn:    return compareBpmTexts (a.bpm, b.bpm);
-        case LibraryTableModel::timeColumn:   return compareDurationTexts (a.time, b.time);
-        case LibraryTableModel::artistColumn: return compareNaturalText (a.artist, b.artist);
-        case LibraryTableModel::albumColumn:  return compareNaturalText (a.album, b.album);
-        default: break;
+        case LibraryTableModel::numberColumn:
+            return compareRowNumbers (a.number, b.number);
+        case LibraryTableModel::titleColumn:
+            return compareNaturalText (a.title, b.title);
+        case LibraryTableModel::bpmColumn:
+            return compareBpmTexts (a.bpm, b.bpm);
+        case LibraryTableModel::timeColumn:
+            return compareDurationTexts (a.time, b.time);
+        case LibraryTableModel::artistColumn:
+            return compareNaturalText (a.artist, b.artist);
+        case LibraryTableModel::albumColumn:
+            return compareNaturalText (a.album, b.album);
+        default:
+            break;
     }
     return 0;
 }
 
 bool isSortableColumn (int columnId)
 {
-    return columnId >= LibraryTableModel::numberColumn && columnId <= LibraryTableModel::albumColumn
-           && columnId != LibraryTableModel::previewColumn;
+    return columnId >= LibraryTableModel::numberColumn && columnId <= LibraryTableModel::albumColumn && columnId != LibraryTableModel::previewColumn;
 }
 
 // The shape a selected or previewed row shows when an icon drawable is
@@ -61,14 +67,14 @@ void paintFallbackIcon (juce::Graphics& g, juce::Rectangle<float> box, bool paus
 
 const std::vector<LibraryTableModel::Column>& LibraryTableModel::columns()
 {
-    static const std::vector<Column> kColumns {
-        { numberColumn, "#", 30, 30, 40, true },
-        { titleColumn, "Song Name", 150, 100, 300, true },
-        { previewColumn, "Preview", 120, 80, 200, false },
-        { bpmColumn, "BPM", 80, 60, 120, true },
-        { timeColumn, "Time", 60, 40, 100, true },
-        { artistColumn, "Artist", 100, 60, 200, true },
-        { albumColumn, "Album", 100, 60, 200, true },
+    static const std::vector<Column> kColumns{
+        {numberColumn, "#", 30, 30, 40, true},
+        {titleColumn, "Song Name", 150, 100, 300, true},
+        {previewColumn, "Preview", 120, 80, 200, false},
+        {bpmColumn, "BPM", 80, 60, 120, true},
+        {timeColumn, "Time", 60, 40, 100, true},
+        {artistColumn, "Artist", 100, 60, 200, true},
+        {albumColumn, "Album", 100, 60, 200, true},
     };
     return kColumns;
 }
@@ -86,7 +92,7 @@ LibraryTableModel::~LibraryTableModel() = default;
 
 int LibraryTableModel::getNumRows()
 {
-    return (int) entries.size();
+    return (int)entries.size();
 }
 
 void LibraryTableModel::paintRowBackground (juce::Graphics& g, int row, int, int, bool selected)
@@ -99,7 +105,7 @@ void LibraryTableModel::paintRowBackground (juce::Graphics& g, int row, int, int
 
 void LibraryTableModel::paintCell (juce::Graphics& g, int row, int columnId, int width, int height, bool selected)
 {
-    if (! juce::isPositiveAndBelow (row, (int) entries.size()))
+    if (!juce::isPositiveAndBelow (row, (int)entries.size()))
         return;
 
     if (columnId == titleColumn)
@@ -113,16 +119,27 @@ void LibraryTableModel::paintCell (juce::Graphics& g, int row, int columnId, int
         return;
     }
 
-    const auto& e = entries[(size_t) row];
+    const auto& e = entries[(size_t)row];
     juce::String text;
     switch (columnId)
     {
-        case numberColumn: text = e.number; break;
-        case bpmColumn:    text = e.bpm; break;
-        case timeColumn:   text = e.time; break;
-        case artistColumn: text = e.artist; break;
-        case albumColumn:  text = e.album; break;
-        default: return;
+        case numberColumn:
+            text = e.number;
+            break;
+        case bpmColumn:
+            text = e.bpm;
+            break;
+        case timeColumn:
+            text = e.time;
+            break;
+        case artistColumn:
+            text = e.artist;
+            break;
+        case albumColumn:
+            text = e.album;
+            break;
+        default:
+            return;
     }
     g.setColour (selected ? kSelectedTextColour : kTextColour);
     g.setFont (juce::FontOptions (13.0f));
@@ -131,7 +148,7 @@ void LibraryTableModel::paintCell (juce::Graphics& g, int row, int columnId, int
 
 void LibraryTableModel::paintSongNameCell (juce::Graphics& g, int row, int w, int h, bool selected)
 {
-    const auto& e = entries[(size_t) row];
+    const auto& e = entries[(size_t)row];
 
     // From the left: margin, square cover, gap, title, then the icon slot
     // ending 6 pixels before the right edge.
@@ -166,7 +183,7 @@ void LibraryTableModel::paintSongNameCell (juce::Graphics& g, int row, int w, in
     }
 
     const bool previewed = previewPlaying && row == previewRow;
-    if (! iconArea.isEmpty())
+    if (!iconArea.isEmpty())
     {
         if (selected || previewed)
         {
@@ -190,7 +207,7 @@ void LibraryTableModel::paintSongNameCell (juce::Graphics& g, int row, int w, in
 
 void LibraryTableModel::paintWaveformCell (juce::Graphics& g, int row, int w, int h)
 {
-    const auto& e = entries[(size_t) row];
+    const auto& e = entries[(size_t)row];
     const juce::Rectangle<int> box (2, 2, w - 4, h - 4);
     if (box.isEmpty())
         return;
@@ -217,48 +234,47 @@ void LibraryTableModel::cellClicked (int, int, const juce::MouseEvent&)
 
 void LibraryTableModel::cellDoubleClicked (int row, int, const juce::MouseEvent&)
 {
-    if (juce::isPositiveAndBelow (row, (int) entries.size()) && onOpenEntry)
-        onOpenEntry (juce::File (entries[(size_t) row].folderPath));
+    if (juce::isPositiveAndBelow (row, (int)entries.size()) && onOpenEntry)
+        onOpenEntry (juce::File (entries[(size_t)row].folderPath));
 }
 
 void LibraryTableModel::sortEntries (std::vector<LibraryEntry>& rows, int columnId, bool forwards)
 {
-    if (! isSortableColumn (columnId))
+    if (!isSortableColumn (columnId))
         return;
     std::stable_sort (rows.begin(), rows.end(), [columnId, forwards] (const LibraryEntry& a, const LibraryEntry& b)
                       {
                           const int c = compareByColumn (a, b, columnId);
-                          return forwards ? c < 0 : c > 0;
-                      });
+                          return forwards ? c < 0 : c > 0; });
 }
 
 int LibraryTableModel::findRowOfFolder (const juce::String& folderPath) const
 {
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].folderPath.equalsIgnoreCase (folderPath))
-            return (int) i;
+            return (int)i;
     return -1;
 }
 
 void LibraryTableModel::sortOrderChanged (int newSortColumnId, bool isForwards)
 {
-    if (! isSortableColumn (newSortColumnId) || entries.size() < 2)
+    if (!isSortableColumn (newSortColumnId) || entries.size() < 2)
         return;
 
     // The marks follow their songs, found again by folder after the sort. A
     // song whose folder has gone from disk is found the same way: keeping
     // its old index instead would put the mark on whichever song moved there.
     juce::String previewedFolder, selectedFolder;
-    const bool hadPreview = juce::isPositiveAndBelow (previewRow, (int) entries.size());
+    const bool hadPreview = juce::isPositiveAndBelow (previewRow, (int)entries.size());
     if (hadPreview)
-        previewedFolder = entries[(size_t) previewRow].folderPath;
+        previewedFolder = entries[(size_t)previewRow].folderPath;
     bool hadSelection = false;
     if (table != nullptr)
     {
         const int selected = table->getSelectedRow (0);
-        hadSelection = juce::isPositiveAndBelow (selected, (int) entries.size());
+        hadSelection = juce::isPositiveAndBelow (selected, (int)entries.size());
         if (hadSelection)
-            selectedFolder = entries[(size_t) selected].folderPath;
+            selectedFolder = entries[(size_t)selected].folderPath;
     }
 
     sortEntries (entries, newSortColumnId, isForwards);
@@ -288,7 +304,7 @@ void LibraryTableModel::sortOrderChanged (int newSortColumnId, bool isForwards)
 
 void LibraryTableModel::selectedRowsChanged (int lastRowSelected)
 {
-    if (restoringSelection || ! previewPlaying || lastRowSelected == previewRow)
+    if (restoringSelection || !previewPlaying || lastRowSelected == previewRow)
         return;
     previewRow = -1;
     if (onPreview)

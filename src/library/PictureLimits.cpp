@@ -8,25 +8,29 @@ namespace
 {
 using juce::uint8;
 
-int readBE16 (const uint8* p) { return (p[0] << 8) | p[1]; }
+int readBE16 (const uint8* p)
+{
+    return (p[0] << 8) | p[1];
+}
 
 std::optional<PictureSize> pngSize (const uint8* d, size_t size)
 {
-    static const uint8 signature[] = { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A };
+    static const uint8 signature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (size < 24 || std::memcmp (d, signature, 8) != 0 || std::memcmp (d + 12, "IHDR", 4) != 0)
         return std::nullopt;
-    const auto be32 = [] (const uint8* p) { return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3]; };
+    const auto be32 = [] (const uint8* p)
+    { return ((juce::uint32)p[0] << 24) | ((juce::uint32)p[1] << 16) | ((juce::uint32)p[2] << 8) | p[3]; };
     const auto w = be32 (d + 16), h = be32 (d + 20);
     if (w > 0x7fffffff || h > 0x7fffffff)
         return std::nullopt;
-    return PictureSize { (int) w, (int) h };
+    return PictureSize{(int)w, (int)h};
 }
 
 std::optional<PictureSize> gifSize (const uint8* d, size_t size)
 {
     if (size < 10 || (std::memcmp (d, "GIF87a", 6) != 0 && std::memcmp (d, "GIF89a", 6) != 0))
         return std::nullopt;
-    return PictureSize { d[6] | (d[7] << 8), d[8] | (d[9] << 8) };
+    return PictureSize{d[6] | (d[7] << 8), d[8] | (d[9] << 8)};
 }
 
 std::optional<PictureSize> jpegSize (const uint8* d, size_t size)
@@ -50,16 +54,16 @@ std::optional<PictureSize> jpegSize (const uint8* d, size_t size)
         if (p + 2 > size)
             return std::nullopt;
         const int length = readBE16 (d + p);
-        if (length < 2 || p + (size_t) length > size)
+        if (length < 2 || p + (size_t)length > size)
             return std::nullopt;
         const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frameHeader)
         {
             if (length < 7)
                 return std::nullopt;
-            return PictureSize { readBE16 (d + p + 5), readBE16 (d + p + 3) };
+            return PictureSize{readBE16 (d + p + 5), readBE16 (d + p + 3)};
         }
-        p += (size_t) length;
+        p += (size_t)length;
     }
     return std::nullopt;
 }

@@ -67,9 +67,10 @@ std::vector<RecentTrack> readRecentTracks()
         const juce::File folder (path);
         if (!isProject (folder))
             continue;
-        const bool listed = std::any_of (tracks.begin(), tracks.end(), [&] (const RecentTrack& t) { return t.projectFolder == folder; });
+        const bool listed = std::any_of (tracks.begin(), tracks.end(), [&] (const RecentTrack& t)
+                                         { return t.projectFolder == folder; });
         if (!listed)
-            tracks.push_back ({ folder, cleanSongTitle (folder.getParentDirectory().getFileName()) });
+            tracks.push_back ({folder, cleanSongTitle (folder.getParentDirectory().getFileName())});
     }
     return tracks;
 }

@@ -13,7 +13,8 @@ cloud::SongFolderPictures songFolderPictures()
         juce::Image image;
         AudioTagExtractor::extractArtwork (source, image, cover);
     };
-    pictures.renderWaveform = [] (const juce::File& projectFolder) { WaveformGenerator::generateWaveformPng (projectFolder); };
+    pictures.renderWaveform = [] (const juce::File& projectFolder)
+    { WaveformGenerator::generateWaveformPng (projectFolder); };
     return pictures;
 }
 } // namespace tamril::library

@@ -23,7 +23,7 @@ juce::String cleanSongTitle (juce::String s)
         return s;
 
     const auto lower = s.toLowerCase();
-    for (auto* ext : { ".wav", ".mp3", ".aiff", ".flac" })
+    for (auto* ext : {".wav", ".mp3", ".aiff", ".flac"})
         if (lower.endsWith (ext))
         {
             s = s.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false);
@@ -35,7 +35,7 @@ juce::String cleanSongTitle (juce::String s)
 
     if (s.containsIgnoreCase ("whole song"))
     {
-        for (auto* marker : { "(Whole Song)", "(Whole_Song)", "Whole Song", "Whole_Song" })
+        for (auto* marker : {"(Whole Song)", "(Whole_Song)", "Whole Song", "Whole_Song"})
             s = s.replace (marker, "", true);
         s = s.trim();
     }
@@ -73,7 +73,7 @@ TrackTitleAndArtist readTrackTitleAndArtist (const juce::File& audioFile)
     {
         juce::AudioFormatManager formats;
         tamril::platform::registerAudioFormats (formats);
-        if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (audioFile) })
+        if (std::unique_ptr<juce::AudioFormatReader> reader{formats.createReaderFor (audioFile)})
         {
             const auto& md = reader->metadataValues;
             for (int i = 0; i < md.size(); ++i)

@@ -17,7 +17,7 @@ juce::String cleanSongTitle (juce::String s);
 struct TrackTitleAndArtist
 {
     juce::String title;
-    juce::String artist { "Unknown Artist" };
+    juce::String artist{"Unknown Artist"};
 };
 
 // The header texts of a loaded audio file: the reader's metadata first, then

@@ -7,14 +7,14 @@ bool writeReaderToWav (juce::AudioFormatReader& reader, const juce::File& target
     juce::TemporaryFile temp (target);
     {
         auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile(), 16384);
-        if (! stream->openedOk())
+        if (!stream->openedOk())
             return false;
         std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
             stream.get(), reader.sampleRate, reader.numChannels, bitsPerSample, {}, 0));
         if (writer == nullptr)
             return false;
         stream.release(); // the writer owns it now
-        if (! writer->writeFromAudioReader (reader, 0, -1))
+        if (!writer->writeFromAudioReader (reader, 0, -1))
             return false;
         // Closing the writer finishes the header and flushes the stream; a
         // flush that fails shows in the stream's status.
@@ -22,7 +22,7 @@ bool writeReaderToWav (juce::AudioFormatReader& reader, const juce::File& target
     }
     // A short write (a full disk) leaves the file shorter than its header
     // says; only a complete file replaces the target.
-    const auto expectedBytes = (juce::int64) reader.lengthInSamples * reader.numChannels * (bitsPerSample / 8);
+    const auto expectedBytes = (juce::int64)reader.lengthInSamples * reader.numChannels * (bitsPerSample / 8);
     if (temp.getFile().getSize() < expectedBytes)
         return false;
     return temp.overwriteTargetFileWithTemporary();
@@ -31,8 +31,8 @@ bool writeReaderToWav (juce::AudioFormatReader& reader, const juce::File& target
 juce::StringArray stemExportNames (bool drums)
 {
     if (drums)
-        return { "01_Kick", "02_Snare", "03_HiHats", "04_Toms", "05_OpenHat", "06_Ride", "07_Clap", "08_Crash", "09_Shaker" };
-    return { "Drums", "Bass", "Instrumental", "Vocals" };
+        return {"01_Kick", "02_Snare", "03_HiHats", "04_Toms", "05_OpenHat", "06_Ride", "07_Clap", "08_Crash", "09_Shaker"};
+    return {"Drums", "Bass", "Instrumental", "Vocals"};
 }
 
 juce::String stemExportFolderName (const juce::String& songTitle, bool drums)
@@ -49,10 +49,10 @@ int exportStemFiles (juce::AudioFormatManager& formats, const juce::StringArray&
     int written = 0;
     for (int i = 0; i < juce::jmin (sources.size(), names.size()); ++i)
     {
-        if (! juce::File::isAbsolutePath (sources[i]))
+        if (!juce::File::isAbsolutePath (sources[i]))
             continue;
         const juce::File source (sources[i]);
-        if (! source.existsAsFile())
+        if (!source.existsAsFile())
             continue;
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
         if (reader == nullptr)

@@ -19,8 +19,8 @@ constexpr float kCentre = WaveformGenerator::height / 2.0f;
 constexpr float kScale = kCentre / 1.05f;
 
 // Layer order: bass, other, vocals, drums (a single file uses drums).
-const std::array<juce::uint32, 4> kLayerColours { 0xE61A5BFF, 0xE6FF8C00, 0xE6FF1493, 0xE600E5FF };
-const std::array<const char*, 4> kStemNames { "bass", "other", "vocals", "drums" };
+const std::array<juce::uint32, 4> kLayerColours{0xE61A5BFF, 0xE6FF8C00, 0xE6FF1493, 0xE600E5FF};
+const std::array<const char*, 4> kStemNames{"bass", "other", "vocals", "drums"};
 constexpr int kDrumsLayer = 3;
 
 // Reads at most this many frames at once, so a file that claims an absurd
@@ -38,10 +38,10 @@ bool readColumnPeaks (juce::AudioFormatManager& formats, const juce::File& file,
         return false;
 
     const juce::int64 block = (length + kColumns - 1) / kColumns;
-    const int channels = juce::jmax (1, (int) reader->numChannels);
-    juce::AudioBuffer<float> buffer (channels, (int) juce::jmin<juce::int64> (block, kChunkFrames));
+    const int channels = juce::jmax (1, (int)reader->numChannels);
+    juce::AudioBuffer<float> buffer (channels, (int)juce::jmin<juce::int64> (block, kChunkFrames));
 
-    envelope.assign ((size_t) kColumns, 0.0f);
+    envelope.assign ((size_t)kColumns, 0.0f);
     for (int i = 0; i < kColumns; ++i)
     {
         const juce::int64 start = length * i / kColumns;
@@ -51,7 +51,7 @@ bool readColumnPeaks (juce::AudioFormatManager& formats, const juce::File& file,
         float peak = 0.0f;
         for (juce::int64 done = 0; done < count;)
         {
-            const int n = (int) juce::jmin<juce::int64> (count - done, buffer.getNumSamples());
+            const int n = (int)juce::jmin<juce::int64> (count - done, buffer.getNumSamples());
             buffer.clear();
             reader->read (&buffer, 0, n, start + done, true, true);
             for (int s = 0; s < n; ++s)
@@ -64,7 +64,7 @@ bool readColumnPeaks (juce::AudioFormatManager& formats, const juce::File& file,
                     mono = 0.0f;
                     for (int c = 0; c < channels; ++c)
                         mono += buffer.getSample (c, s);
-                    mono /= (float) channels;
+                    mono /= (float)channels;
                 }
                 else
                     mono = buffer.getSample (0, s);
@@ -72,7 +72,7 @@ bool readColumnPeaks (juce::AudioFormatManager& formats, const juce::File& file,
             }
             done += n;
         }
-        envelope[(size_t) i] = peak;
+        envelope[(size_t)i] = peak;
     }
     return true;
 }
@@ -86,7 +86,7 @@ juce::Image renderLayers (std::array<Envelope, 4>& layers)
         float sum = 0.0f;
         for (auto& layer : layers)
             if (!layer.empty())
-                sum += layer[(size_t) x];
+                sum += layer[(size_t)x];
         largest = juce::jmax (largest, sum);
     }
     if (largest > 0.0f)
@@ -96,25 +96,25 @@ juce::Image renderLayers (std::array<Envelope, 4>& layers)
 
     juce::Image image (juce::Image::ARGB, WaveformGenerator::width, WaveformGenerator::height, true);
     juce::Graphics g (image);
-    std::vector<float> lower ((size_t) kColumns, 0.0f);
+    std::vector<float> lower ((size_t)kColumns, 0.0f);
     for (size_t l = 0; l < layers.size(); ++l)
     {
         const auto& layer = layers[l];
         if (layer.empty())
             continue;
-        std::vector<float> upper ((size_t) kColumns);
+        std::vector<float> upper ((size_t)kColumns);
         for (size_t x = 0; x < upper.size(); ++x)
             upper[x] = lower[x] + layer[x];
 
         g.setColour (juce::Colour (kLayerColours[l]));
-        for (const float side : { -1.0f, 1.0f }) // above, then mirrored below
+        for (const float side : {-1.0f, 1.0f}) // above, then mirrored below
         {
             juce::Path band;
             band.startNewSubPath (0.0f, kCentre + side * lower[0] * kScale);
             for (int x = 0; x < kColumns; ++x)
-                band.lineTo ((float) x, kCentre + side * upper[(size_t) x] * kScale);
+                band.lineTo ((float)x, kCentre + side * upper[(size_t)x] * kScale);
             for (int x = kColumns; --x >= 0;)
-                band.lineTo ((float) x, kCentre + side * lower[(size_t) x] * kScale);
+                band.lineTo ((float)x, kCentre + side * lower[(size_t)x] * kScale);
             band.closeSubPath();
             g.fillPath (band);
         }

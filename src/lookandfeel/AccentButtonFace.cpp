@@ -9,12 +9,12 @@ void draw (juce::Graphics& g, const juce::Button& button, juce::Colour accent, b
     const auto w = (float)button.getWidth(), h = (float)button.getHeight();
     if (!down)
     {
-        RecessedFace::draw (g, { 0.0f, 0.0f, w, h }, accent, highlighted, false, 0.4f);
+        RecessedFace::draw (g, {0.0f, 0.0f, w, h}, accent, highlighted, false, 0.4f);
         return;
     }
     g.setColour (accent.withAlpha ((juce::uint8)0x80));
     g.fillRect (juce::Rectangle<float> (0.0f, pressedOffset, w, h));
-    const auto inner = RecessedFace::inset ({ 0.0f, pressedOffset, w, h }, 1.5f);
+    const auto inner = RecessedFace::inset ({0.0f, pressedOffset, w, h}, 1.5f);
     g.setColour (accent);
     g.fillRect (inner);
     g.setColour (accent.brighter (0.4f));

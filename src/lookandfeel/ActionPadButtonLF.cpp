@@ -15,13 +15,13 @@ bool isLit (const juce::Button& button, bool down)
 
 ActionPadButtonLF::Layout ActionPadButtonLF::layout (float w, float h, float d)
 {
-    Layout l {};
+    Layout l{};
     l.strip = juce::jlimit (18.0f, 32.0f, 0.52f * h);
     l.lampDiameter = juce::jlimit (8.0f, 13.0f, 0.23f * h);
     l.fontHeight = juce::jlimit (9.5f, 13.5f, 0.28f * h);
-    l.face = { 0.0f, d, w - juce::jmin (w, l.strip), h };
+    l.face = {0.0f, d, w - juce::jmin (w, l.strip), h};
     const auto cx = w - 0.72f * l.strip, cy = d + h / 2.0f;
-    l.lamp = { cx - l.lampDiameter / 2.0f, cy - l.lampDiameter / 2.0f, l.lampDiameter, l.lampDiameter };
+    l.lamp = {cx - l.lampDiameter / 2.0f, cy - l.lampDiameter / 2.0f, l.lampDiameter, l.lampDiameter};
     return l;
 }
 
@@ -43,8 +43,8 @@ void ActionPadButtonLF::drawButtonBackground (juce::Graphics& g, juce::Button& b
         g.setColour (teal.withAlpha ((juce::uint8)0xD9));
         g.drawRect (inner, 1.2f);
 
-        IndicatorLamp::drawRedGlow (g, { q.getX() - 2.0f, q.getY() - 2.0f, D + 4.0f, D + 4.0f }, q.getCentre(),
-                                    { q.getCentreX(), q.getY() - 0.8f * D });
+        IndicatorLamp::drawRedGlow (g, {q.getX() - 2.0f, q.getY() - 2.0f, D + 4.0f, D + 4.0f}, q.getCentre(),
+                                    {q.getCentreX(), q.getY() - 0.8f * D});
         g.setColour (juce::Colours::red.brighter (0.2f));
         g.fillEllipse (q);
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x66));

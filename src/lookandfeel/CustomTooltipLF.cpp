@@ -19,7 +19,7 @@ juce::Rectangle<int> CustomTooltipLF::getTooltipBounds (const juce::String& tipT
     const auto width = juce::jmin (naturalWidth, pw);
     const auto left = juce::jlimit (px, px + juce::jmax (pw - naturalWidth, 0), screenPos.x - naturalWidth / 2);
     const auto top = juce::jlimit (py, py + juce::jmax (ph, 24) - 24, screenPos.y - 36);
-    return { left, top, width, height };
+    return {left, top, width, height};
 }
 
 void CustomTooltipLF::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)

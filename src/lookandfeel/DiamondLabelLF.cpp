@@ -93,13 +93,22 @@ void findSparkleSpots (const juce::Path& glyphs, juce::Rectangle<float> p, std::
 
 // Each sparkle twinkles on its own phase of the clock: its brightness a
 // (0..1) at the sparkle's place i in the row; at 0.05 or less it is not drawn.
-double sparklePhaseNow() { return (double)tamril::platform::Clock::get().nowMs() / 1000.0 * 3.2; }
+double sparklePhaseNow()
+{
+    return (double)tamril::platform::Clock::get().nowMs() / 1000.0 * 3.2;
+}
 
-float sparkleBrightness (int i, double t) { return juce::jlimit (0.0f, 1.0f, (float)((std::sin (1.73 * i + t) - 0.2) / 0.8)); }
+float sparkleBrightness (int i, double t)
+{
+    return juce::jlimit (0.0f, 1.0f, (float)((std::sin (1.73 * i + t) - 0.2) / 0.8));
+}
 
 // A sparkle's look in steps of 1/64 of its brightness (under four opacity
 // levels and a sixteenth of a pixel of size), -1 while it is out.
-int sparkleStep (float a) { return a <= 0.05f ? -1 : juce::roundToInt (a * 64.0f); }
+int sparkleStep (float a)
+{
+    return a <= 0.05f ? -1 : juce::roundToInt (a * 64.0f);
+}
 
 // Everything a sparkle of any brightness draws at spot (x, y): the star's
 // arms reach 11 pixels out.
@@ -140,7 +149,7 @@ void drawSparkles (juce::Graphics& g, const std::vector<juce::Point<float>>& spo
 
 DiamondLabelLF::Fitted DiamondLabelLF::fitTitle (const juce::String& text, const juce::Font& font, int width)
 {
-    Fitted fitted { text, font };
+    Fitted fitted{text, font};
     juce::GlyphArrangement glyphs;
     layOut (glyphs, fitted.font, text);
     const auto maxW = (float)juce::jmax (width - 12, 10);
@@ -173,7 +182,7 @@ std::vector<juce::Rectangle<int>> DiamondLabelLF::sparkleAreasToRepaint (const j
     if (text.isEmpty() || w <= 11 || h <= 0)
         return {};
     if (!plateShows (text, label.getFont(), w, h))
-        return { label.getLocalBounds() };
+        return {label.getLocalBounds()};
     if (!plate.image.isValid())
         return {};
 

@@ -46,11 +46,11 @@ private:
         juce::String text;
         juce::Font font{juce::FontOptions{}}; // the label's font the plate was drawn for
         int width = 0, height = 0, scaleKey = 0;
-        juce::Image image; // invalid: nothing to draw
-        juce::Rectangle<float> letters;                 // the letters' bounds in the label
-        std::vector<juce::Point<float>> sparkleSpots;   // on the top edge of a letter
-        std::vector<int> sparkleIndices;                // each spot's place in the row of sparkles
-        std::vector<int> shownSteps;                    // each sparkle's twinkle as last reported
+        juce::Image image;                            // invalid: nothing to draw
+        juce::Rectangle<float> letters;               // the letters' bounds in the label
+        std::vector<juce::Point<float>> sparkleSpots; // on the top edge of a letter
+        std::vector<int> sparkleIndices;              // each spot's place in the row of sparkles
+        std::vector<int> shownSteps;                  // each sparkle's twinkle as last reported
     };
     Plate plate;
 

@@ -45,16 +45,16 @@ std::vector<DigitalScreenLF::Token> DigitalScreenLF::tokenise (const juce::Strin
         if (beat)
         {
             if (run.isNotEmpty())
-                tokens.push_back ({ run, false });
+                tokens.push_back ({run, false});
             run.clear();
-            tokens.push_back ({ text.substring (i, i + 2), true });
+            tokens.push_back ({text.substring (i, i + 2), true});
             ++i;
             continue;
         }
         run += c;
     }
     if (run.isNotEmpty() || tokens.empty())
-        tokens.push_back ({ run, false });
+        tokens.push_back ({run, false});
     return tokens;
 }
 
@@ -94,8 +94,9 @@ void DigitalScreenLF::drawLabel (juce::Graphics& g, juce::Label& label)
     const auto availW = juce::jmax (w - 8.0f, 0.0f), availH = juce::jmax (h - 4.0f, 0.0f);
     const auto box = juce::Rectangle<float> (4.0f, 2.0f, availW, availH).toNearestInt().toFloat();
 
-    const auto tokens = text.containsIgnoreCase ("Bar ") ? tokenise (text) : std::vector<Token> {};
-    const bool hasBeat = std::any_of (tokens.begin(), tokens.end(), [] (const Token& t) { return t.isBeat; });
+    const auto tokens = text.containsIgnoreCase ("Bar ") ? tokenise (text) : std::vector<Token>{};
+    const bool hasBeat = std::any_of (tokens.begin(), tokens.end(), [] (const Token& t)
+                                      { return t.isBeat; });
     if (!hasBeat)
     {
         font = shrunkToFit (font, widthOf (font, text), availW);

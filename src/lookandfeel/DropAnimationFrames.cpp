@@ -178,11 +178,11 @@ juce::Rectangle<int> DropAnimationFrames::getContentUnion() const noexcept
     const int n = readyCount();
     for (int i = 0; i < n; ++i)
     {
-        const auto& f = frames[(size_t) i];
-        if (! f.valid || f.content.isEmpty())
+        const auto& f = frames[(size_t)i];
+        if (!f.valid || f.content.isEmpty())
             continue;
-        const auto box = f.content.toFloat().transformedBy (juce::AffineTransform::scale ((float) frameWidth / (float) f.image.getWidth(),
-                                                                                          (float) frameHeight / (float) f.image.getHeight()));
+        const auto box = f.content.toFloat().transformedBy (juce::AffineTransform::scale ((float)frameWidth / (float)f.image.getWidth(),
+                                                                                          (float)frameHeight / (float)f.image.getHeight()));
         all = all.isEmpty() ? box : all.getUnion (box);
     }
     return all.getSmallestIntegerContainer();

@@ -9,7 +9,7 @@ juce::Rectangle<int> EmbeddedPadLF::iconArea (float w, float h, float d)
 {
     const auto m = juce::jmin (w, h);
     const auto s = m < 48.0f ? m * 0.72f : m * 0.65f;
-    return { (int)(w / 2.0f - s / 2.0f), (int)(d + h / 2.0f - s / 2.0f), (int)s, (int)s };
+    return {(int)(w / 2.0f - s / 2.0f), (int)(d + h / 2.0f - s / 2.0f), (int)s, (int)s};
 }
 
 void EmbeddedPadLF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,

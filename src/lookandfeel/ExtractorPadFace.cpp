@@ -8,7 +8,7 @@ namespace ExtractorPadFace
 {
 State stateOf (const juce::Button& button, bool highlighted, bool down)
 {
-    State s {};
+    State s{};
     s.unavailable = !button.isEnabled() || RecessedFace::isUnavailable (button);
     s.active = !s.unavailable && (down || button.getToggleState());
     s.highlighted = !s.unavailable && highlighted;
@@ -41,10 +41,10 @@ void draw (juce::Graphics& g, float w, float h, const State& s)
     if (s.unavailable)
         top = top.withMultipliedBrightness (0.4f);
     const auto bottom = base.withMultipliedBrightness (0.18f).withAlpha ((juce::uint8)0xE6);
-    const auto i1 = RecessedFace::inset ({ 0.0f, 0.0f, w, h }, 1.0f);
+    const auto i1 = RecessedFace::inset ({0.0f, 0.0f, w, h}, 1.0f);
     g.setGradientFill (juce::ColourGradient (top, 1.0f, 1.0f, bottom, 1.0f, h - 1.0f, false));
     g.fillRect (i1);
-    const auto i2 = RecessedFace::inset ({ 0.0f, 0.0f, w, h }, 2.5f);
+    const auto i2 = RecessedFace::inset ({0.0f, 0.0f, w, h}, 2.5f);
     g.setColour (fromText ("#FF0C0E12").interpolatedWith (bottom, 0.4f));
     g.fillRect (i2);
     if (s.highlighted)

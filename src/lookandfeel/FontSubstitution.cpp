@@ -57,7 +57,7 @@ juce::String familyFor (const juce::String& requested)
         const char* designed;
         const char* standIn;
     };
-    static constexpr Substitute kSubstitutes[] { { "Arial", "Liberation Sans" }, { "Avenir Next", "Manrope" } };
+    static constexpr Substitute kSubstitutes[]{{"Arial", "Liberation Sans"}, {"Avenir Next", "Manrope"}};
 
     for (const auto& s : kSubstitutes)
         if (requested.equalsIgnoreCase (s.designed) && !isInstalled (requested) && isInstalled (s.standIn))

@@ -12,7 +12,7 @@ void HitBrowserScreenBtnLF::drawButtonBackground (juce::Graphics& g, juce::Butto
     const auto w = (float)button.getWidth(), h = (float)button.getHeight();
     if (!down)
     {
-        RecessedFace::draw (g, { 0.0f, 0.0f, w, h }, fromText ("#FF1A1C23"), highlighted, false);
+        RecessedFace::draw (g, {0.0f, 0.0f, w, h}, fromText ("#FF1A1C23"), highlighted, false);
         return;
     }
     g.setColour (fromText ("#FF0B2421"));

@@ -21,13 +21,13 @@ void HorizontalMeter::paint (juce::Graphics& g)
     InsetFrame::drawInnerOutline (g, w, h, fromText ("#FF45A29E").withAlpha ((juce::uint8)0x0D));
 
     const auto x0 = 2.0f, barW = w - 4.0f, barH = (h - 5.0f) / 2.0f;
-    const juce::Rectangle<float> tracks[] { { x0, 2.0f, barW, barH }, { x0, barH + 3.0f, barW, barH } };
+    const juce::Rectangle<float> tracks[]{{x0, 2.0f, barW, barH}, {x0, barH + 3.0f, barW, barH}};
     g.setColour (fromText ("#FF15171C"));
     for (const auto& t : tracks)
         g.fillRect (t);
 
-    const float levels[] { scaleOf (levelLeft), scaleOf (levelRight) };
-    const float peaks[] { scaleOf (peakLeft), scaleOf (peakRight) };
+    const float levels[]{scaleOf (levelLeft), scaleOf (levelRight)};
+    const float peaks[]{scaleOf (peakLeft), scaleOf (peakRight)};
     for (int i = 0; i < 2; ++i)
     {
         const auto& track = tracks[i];

@@ -9,12 +9,12 @@ namespace
 {
 juce::Rectangle<float> lampArea (float y0)
 {
-    return { 4.0f, y0, 8.0f, 8.0f };
+    return {4.0f, y0, 8.0f, 8.0f};
 }
 
 void drawStripGlow (juce::Graphics& g, float y0)
 {
-    drawRedGlow (g, { 2.0f, y0 - 2.0f, 12.0f, 12.0f }, { 8.0f, y0 + 4.0f }, { 8.0f, y0 - 6.4f });
+    drawRedGlow (g, {2.0f, y0 - 2.0f, 12.0f, 12.0f}, {8.0f, y0 + 4.0f}, {8.0f, y0 - 6.4f});
 }
 
 void outline (juce::Graphics& g, float y0, juce::uint8 alpha)

@@ -6,7 +6,8 @@
 
 using ColourText::fromText;
 
-MediaButton::MediaButton (Type t) : juce::Button ("Media"), type (t)
+MediaButton::MediaButton (Type t)
+    : juce::Button ("Media"), type (t)
 {
     setWantsKeyboardFocus (false);
     if (type == Type::Repeat)

@@ -25,7 +25,7 @@ void MixerFaderLookAndFeel::drawLinearSlider (juce::Graphics& g, int xi, int yi,
     }
 
     g.setFont (juce::Font (juce::FontOptions (10.0f, juce::Font::bold)));
-    for (const int mark : { 6, 0, -12, -24, -40, -60 })
+    for (const int mark : {6, 0, -12, -24, -40, -60})
     {
         const auto yb = maxSliderPos - (maxSliderPos - minSliderPos) * (float)(mark + 60) / 66.0f;
         const bool zero = mark == 0;

@@ -11,7 +11,7 @@ const int oldLondonDataSize = BinaryData::Blankenburg_UNZ1A_ttfSize;
 
 namespace
 {
-std::atomic<int> creationCount { 0 };
+std::atomic<int> creationCount{0};
 
 // Holds the one typeface. It is released with JUCE's other shut-down objects
 // rather than by the C++ runtime after JUCE has already gone, which is when
@@ -19,7 +19,8 @@ std::atomic<int> creationCount { 0 };
 class SharedTypeface : private juce::DeletedAtShutdown
 {
 public:
-    SharedTypeface() : typeface (createTypeface (oldLondonData, (size_t)oldLondonDataSize)) { ++creationCount; }
+    SharedTypeface()
+        : typeface (createTypeface (oldLondonData, (size_t)oldLondonDataSize)) { ++creationCount; }
 
     ~SharedTypeface() override { clearSingletonInstance(); }
 

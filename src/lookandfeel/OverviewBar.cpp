@@ -22,12 +22,13 @@ juce::Rectangle<int> OverviewBar::getWindowArea() const
     auto width = (int)((f1 - f0) * trackW);
     if (width < 5)
         width = 4;
-    return { labelW + (int)(f0 * trackW), 0, width, getHeight() };
+    return {labelW + (int)(f0 * trackW), 0, width, getHeight()};
 }
 
 void OverviewBar::showRange (double newLength, double start, double end)
 {
-    const auto moved = [] (double a, double b) { return std::abs (a - b) >= 1e-6; };
+    const auto moved = [] (double a, double b)
+    { return std::abs (a - b) >= 1e-6; };
     if (!(moved (totalStart, 0.0) || moved (totalEnd, newLength) || moved (viewStart, start) || moved (viewEnd, end)))
         return;
     totalStart = 0.0;

@@ -19,9 +19,9 @@ PadGridLF::Geometry PadGridLF::geometry (float w, float h, float t)
     const auto th = juce::jmin (fh, 16.0f);
     const auto s = juce::jmin (fw, fh - th) * 0.55f;
     Geometry geo;
-    geo.face = { 4.0f, t, fw, fh };
-    geo.nameStrip = { 4.0f, t + fh - th, juce::jmax (w - 8.0f, 0.0f), th };
-    geo.icon = { (int)(4.0f + fw / 2.0f - s / 2.0f), (int)(t + (fh - th) / 2.0f - s / 2.0f), (int)s, (int)s };
+    geo.face = {4.0f, t, fw, fh};
+    geo.nameStrip = {4.0f, t + fh - th, juce::jmax (w - 8.0f, 0.0f), th};
+    geo.icon = {(int)(4.0f + fw / 2.0f - s / 2.0f), (int)(t + (fh - th) / 2.0f - s / 2.0f), (int)s, (int)s};
     return geo;
 }
 

@@ -15,7 +15,7 @@ RangeComboLookAndFeel::RangeComboLookAndFeel()
 
 juce::String RangeComboLookAndFeel::shownText (const juce::String& comboText)
 {
-    for (const auto* word : { "4/4", "8/4", "16/4", "32/4", "Free" })
+    for (const auto* word : {"4/4", "8/4", "16/4", "32/4", "Free"})
         if (comboText.startsWith (word))
             return word;
     return comboText;

@@ -7,8 +7,8 @@ namespace RecessedFace
 {
 juce::Rectangle<float> inset (juce::Rectangle<float> r, float n)
 {
-    return { r.getX() + n, r.getY() + n, juce::jmax (0.0f, r.getWidth() - 2.0f * n),
-             juce::jmax (0.0f, r.getHeight() - 2.0f * n) };
+    return {r.getX() + n, r.getY() + n, juce::jmax (0.0f, r.getWidth() - 2.0f * n),
+            juce::jmax (0.0f, r.getHeight() - 2.0f * n)};
 }
 
 void draw (juce::Graphics& g, juce::Rectangle<float> outer, juce::Colour buttonColour, bool hovered, bool dimmed,
@@ -46,7 +46,7 @@ void drawLit (juce::Graphics& g, float w, float h, juce::Colour buttonColour, fl
 {
     g.setColour (buttonColour);
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
-    const auto face = inset ({ 0.0f, pressedOffset, w, h }, 1.5f);
+    const auto face = inset ({0.0f, pressedOffset, w, h}, 1.5f);
     g.setColour (fromText ("#FF0B2421"));
     g.fillRect (face);
     g.setColour (fromText ("#FF45A29E").withAlpha ((juce::uint8)0x66));

@@ -11,12 +11,12 @@ void ScreenButtonStyleLF::drawButtonBackground (juce::Graphics& g, juce::Button&
     const auto colour = fromText ("#FF1A1C23");
     if (!down)
     {
-        RecessedFace::draw (g, { 0.0f, 0.0f, w, h }, colour, highlighted, false);
+        RecessedFace::draw (g, {0.0f, 0.0f, w, h}, colour, highlighted, false);
         return;
     }
     g.setColour (colour);
     g.fillRect (juce::Rectangle<float> (w, h));
-    const auto lit = RecessedFace::inset ({ 0.0f, 1.0f, w, h }, 1.5f);
+    const auto lit = RecessedFace::inset ({0.0f, 1.0f, w, h}, 1.5f);
     g.setColour (fromText ("#FF0B2421"));
     g.fillRect (lit);
     g.setColour (fromText ("#FF45A29E").withAlpha ((juce::uint8)0x66));

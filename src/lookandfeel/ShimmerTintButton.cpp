@@ -22,12 +22,12 @@ double nowSeconds()
 
 ShimmerButtonPalette ShimmerButtonPalette::vividGreen()
 {
-    return { juce::Colour (0xff0a2b16), juce::Colour (0xff134d28),
-             juce::Colour (0xff05180c), juce::Colour (0xff18c952).withAlpha ((juce::uint8)0x8c),
-             juce::Colour (0xff39ff7a), juce::Colour (0xff5bff91),
-             juce::Colour (0xff9cffbe), juce::Colour (0xffe8fff0),
-             juce::Colour (0xff66ff99), juce::Colour (0xff12d958),
-             juce::Colour (0xff5bff91) };
+    return {juce::Colour (0xff0a2b16), juce::Colour (0xff134d28),
+            juce::Colour (0xff05180c), juce::Colour (0xff18c952).withAlpha ((juce::uint8)0x8c),
+            juce::Colour (0xff39ff7a), juce::Colour (0xff5bff91),
+            juce::Colour (0xff9cffbe), juce::Colour (0xffe8fff0),
+            juce::Colour (0xff66ff99), juce::Colour (0xff12d958),
+            juce::Colour (0xff5bff91)};
 }
 
 ShimmerTintButton::ShimmerTintButton (const juce::String& name, const ShimmerButtonPalette& p, float height)
@@ -118,7 +118,8 @@ void ShimmerTintButton::paintButton (juce::Graphics& g, bool, bool down)
     const float w = (float)getWidth(), h = (float)getHeight();
     const float dy = down ? 1.0f : 0.0f;
     const juce::Rectangle<float> face (0.0f, dy, w, h);
-    auto lerp = [this] (juce::Colour a, juce::Colour b) { return a.interpolatedWith (b, hoverAmount); };
+    auto lerp = [this] (juce::Colour a, juce::Colour b)
+    { return a.interpolatedWith (b, hoverAmount); };
 
     g.setColour (lerp (palette.face, down ? palette.facePressed : palette.faceHover));
     g.fillRect (face);

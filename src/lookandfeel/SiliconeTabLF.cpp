@@ -19,7 +19,7 @@ void SiliconeTabLF::drawButtonBackground (juce::Graphics& g, juce::Button& butto
     if (enabled && (button.getToggleState() || down))
         RecessedFace::drawLit (g, w, h, colour, down ? 1.0f : 0.0f);
     else
-        RecessedFace::draw (g, { 0.0f, 0.0f, w, h }, colour, enabled && highlighted, !enabled);
+        RecessedFace::draw (g, {0.0f, 0.0f, w, h}, colour, enabled && highlighted, !enabled);
 }
 
 juce::Font SiliconeTabLF::getTextButtonFont (juce::TextButton&, int)

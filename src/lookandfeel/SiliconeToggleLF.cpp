@@ -19,7 +19,7 @@ void SiliconeToggleLF::drawButtonBackground (juce::Graphics& g, juce::Button& bu
     if (live && (button.getToggleState() || down))
         RecessedFace::drawLit (g, w, h, colour, down ? 1.0f : 0.0f);
     else
-        RecessedFace::draw (g, { 0.0f, 0.0f, w, h }, colour, live && highlighted, !live);
+        RecessedFace::draw (g, {0.0f, 0.0f, w, h}, colour, live && highlighted, !live);
 }
 
 juce::Font SiliconeToggleLF::getTextButtonFont (juce::TextButton&, int)

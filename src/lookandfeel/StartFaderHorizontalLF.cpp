@@ -101,6 +101,6 @@ juce::Slider::SliderLayout StartFaderHorizontalLF::getSliderLayout (juce::Slider
     const auto w = slider.getWidth(), h = slider.getHeight();
     juce::Slider::SliderLayout layout;
     layout.sliderBounds = w >= 153 ? juce::Rectangle<int> (11, 0, w - 112, h) : juce::Rectangle<int> (11, 0, 40, h);
-    layout.textBoxBounds = { w - 78, (h - 26) / 2, 78, 26 };
+    layout.textBoxBounds = {w - 78, (h - 26) / 2, 78, 26};
     return layout;
 }

@@ -16,7 +16,7 @@ juce::Path ToggleSwitchLF::outlineFor (const juce::Button& button, juce::Rectang
 void ToggleSwitchLF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool, bool)
 {
     const auto w = (float)button.getWidth(), h = (float)button.getHeight();
-    const auto body = outlineFor (button, { 0.0f, 0.0f, w, h });
+    const auto body = outlineFor (button, {0.0f, 0.0f, w, h});
 
     if (!button.isEnabled())
     {
@@ -30,7 +30,7 @@ void ToggleSwitchLF::drawButtonBackground (juce::Graphics& g, juce::Button& butt
         g.setColour (fromText ("#FF0B2421"));
         g.fillPath (body);
         g.setColour (fromText ("#FF45A29E").withAlpha ((juce::uint8)0x66));
-        g.strokePath (outlineFor (button, { 0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f) }),
+        g.strokePath (outlineFor (button, {0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f)}),
                       juce::PathStrokeType (0.8f));
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0A));
         g.drawLine (1.0f, 1.0f, w - 1.0f, 1.0f);

@@ -18,7 +18,7 @@ VolumeMeter::VolumeMeter()
     for (int i = 0; i < 20; ++i)
     {
         const auto angle = juce::MathConstants<float>::twoPi * random.nextFloat();
-        Star s {};
+        Star s{};
         s.x = random.nextFloat();
         s.y = random.nextFloat();
         s.size = 0.5f + 1.5f * random.nextFloat();

@@ -21,7 +21,7 @@ public:
     float& sparklePhase = phase; // the name the editor's timer uses
     // The stem's colour, kept for the mixer that assigns it; the sparkles
     // themselves are white.
-    juce::Colour colour { 0xff45a29e };
+    juce::Colour colour{0xff45a29e};
 
     void paint (juce::Graphics&) override;
 

@@ -13,7 +13,7 @@ struct AboutColumn
 
 AboutColumn columnFor (juce::Rectangle<int> p)
 {
-    AboutColumn c {};
+    AboutColumn c{};
     c.x0 = p.getX() + 24;
     c.cw = juce::jmax (0, p.getWidth() - 48);
     const int v = juce::jmax (0, p.getHeight() - 36);
@@ -42,7 +42,8 @@ AboutOverlay::AboutOverlay()
 {
     wordmark = EmbeddedAssets::createDrawableFromSvgString (EmbeddedAssets::wordmarkSvg);
 
-    websiteButton.onClick = [] { tamril::overlays::openWebPage (tamril::pages::website); };
+    websiteButton.onClick = []
+    { tamril::overlays::openWebPage (tamril::pages::website); };
     checkUpdatesButton.onClick = [this]
     {
         if (onCheckForUpdates)
@@ -50,11 +51,11 @@ AboutOverlay::AboutOverlay()
     };
     licensesButton.onClick = [this]
     {
-        showLicenses = ! showLicenses;
+        showLicenses = !showLicenses;
         setLicensesButtonText (showLicenses ? "Back to Info" : "Licenses");
         repaint();
     };
-    for (auto* b : { &websiteButton, &checkUpdatesButton, &licensesButton })
+    for (auto* b : {&websiteButton, &checkUpdatesButton, &licensesButton})
     {
         b->setLookAndFeel (&buttonLookAndFeel);
         addAndMakeVisible (b);
@@ -63,7 +64,7 @@ AboutOverlay::AboutOverlay()
 
 AboutOverlay::~AboutOverlay()
 {
-    for (auto* b : { &websiteButton, &checkUpdatesButton, &licensesButton })
+    for (auto* b : {&websiteButton, &checkUpdatesButton, &licensesButton})
         b->setLookAndFeel (nullptr);
 }
 
@@ -78,41 +79,42 @@ void AboutOverlay::setLicensesButtonText (const juce::String& text)
 
 const std::vector<AboutOverlay::Row>& AboutOverlay::creditRows()
 {
-    static const std::vector<Row> rows {
-        { "TAMRIL EULA", juce::String ("Commercial Workstation License (") + tamril::pages::webDomain + ")" },
-        { "JUCE 8 Framework", "Cross-platform audio & GUI framework (juce.com)" },
-        { "VST3 & AU SDKs", "Steinberg VST3 (MIT) / Apple AudioUnitSDK (Apache 2.0)" },
-        { "Audio Codecs", "libFLAC & Ogg Vorbis (Xiph.Org Foundation, BSD-style)" },
-        { "Images & Archive", "zlib (zlib) / libpng (libpng) / libjpeg (IJG)" },
-        { "Text & Unicode", "HarfBuzz (Old MIT) / SheenBidi (Apache 2.0)" },
-        { "Icons & Graphics", "Lucide Icons (ISC) / Royalty-free UI symbols" },
-        { "Old London Font", "Blankenburg by Peter Wiegel (SIL Open Font License 1.1)" },
-        { "Windows Setup", "Inno Setup (Jordan Russell & Martijn Laan)" },
+    static const std::vector<Row> rows{
+        {"TAMRIL EULA", juce::String ("Commercial Workstation License (") + tamril::pages::webDomain + ")"},
+        {"JUCE 8 Framework", "Cross-platform audio & GUI framework (juce.com)"},
+        {"VST3 & AU SDKs", "Steinberg VST3 (MIT) / Apple AudioUnitSDK (Apache 2.0)"},
+        {"Audio Codecs", "libFLAC & Ogg Vorbis (Xiph.Org Foundation, BSD-style)"},
+        {"Images & Archive", "zlib (zlib) / libpng (libpng) / libjpeg (IJG)"},
+        {"Text & Unicode", "HarfBuzz (Old MIT) / SheenBidi (Apache 2.0)"},
+        {"Icons & Graphics", "Lucide Icons (ISC) / Royalty-free UI symbols"},
+        {"Old London Font", "Blankenburg by Peter Wiegel (SIL Open Font License 1.1)"},
+        {"Windows Setup", "Inno Setup (Jordan Russell & Martijn Laan)"},
     };
     return rows;
 }
 
 std::vector<AboutOverlay::Row> AboutOverlay::informationRows() const
 {
-    return { { "Version", "1.0.0 (Build 2026.11)" },
-             { "Environment", environmentLine },
-             { "Architecture", "Universal Binary (Apple Silicon & Intel)" },
-             { "Audio Support", "WAV, FLAC, MP3, AIFF, OGG, M4A" } };
+    return {{"Version", "1.0.0 (Build 2026.11)"},
+            {"Environment", environmentLine},
+            {"Architecture", "Universal Binary (Apple Silicon & Intel)"},
+            {"Audio Support", "WAV, FLAC, MP3, AIFF, OGG, M4A"}};
 }
 
 juce::Rectangle<int> AboutOverlay::boxBounds (juce::Rectangle<int> panel)
 {
     const auto c = columnFor (panel);
-    return { c.x0, c.y3, c.cw, c.bh };
+    return {c.x0, c.y3, c.cw, c.bh};
 }
 
 void AboutOverlay::paintContent (juce::Graphics& g, juce::Rectangle<int> p)
 {
     const auto c = columnFor (p);
-    const auto textArea = [] (int x, int y, int w, int h) { return juce::Rectangle<int> (x, y, juce::jmax (0, w), juce::jmax (0, h)); };
+    const auto textArea = [] (int x, int y, int w, int h)
+    { return juce::Rectangle<int> (x, y, juce::jmax (0, w), juce::jmax (0, h)); };
 
     if (wordmark != nullptr)
-        wordmark->drawWithin (g, juce::Rectangle<float> ((float) c.x0, (float) (c.y1 + c.lh / 2) - 9.5f, 126.0f, 19.0f),
+        wordmark->drawWithin (g, juce::Rectangle<float> ((float)c.x0, (float)(c.y1 + c.lh / 2) - 9.5f, 126.0f, 19.0f),
                               juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, 1.0f);
     else
     {
@@ -129,7 +131,7 @@ void AboutOverlay::paintContent (juce::Graphics& g, juce::Rectangle<int> p)
     const auto box = textArea (c.x0, c.y3, c.cw, c.bh);
     g.setColour (juce::Colour (0xff07090d));
     g.fillRect (box);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0d));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0d));
     g.drawRect (box, 1);
 
     const int rowHeight = showLicenses ? 16 : 27;

@@ -16,12 +16,12 @@ public:
 
     // The "Environment" row; the editor's About action rewrites it before
     // each showing.
-    juce::String environmentLine { "AU / VST3 / Standalone (64-bit)" };
+    juce::String environmentLine{"AU / VST3 / Standalone (64-bit)"};
     bool showLicenses = false; // the credits page instead of the information
     SiliconeTabLF buttonLookAndFeel;
-    juce::TextButton websiteButton { "Website" };
-    juce::TextButton checkUpdatesButton { "Check for Updates" };
-    juce::TextButton licensesButton { "Licenses" };
+    juce::TextButton websiteButton{"Website"};
+    juce::TextButton checkUpdatesButton{"Check for Updates"};
+    juce::TextButton licensesButton{"Licenses"};
     std::function<void()> onCheckForUpdates;
     std::unique_ptr<juce::Drawable> wordmark;
 

@@ -11,7 +11,8 @@ BlurredModalOverlayBase::BlurredModalOverlayBase (const juce::String& title, int
 
     setOpaque (false);
     addChildComponent (closeButton);
-    closeButton.onClick = [this] { dismiss(); };
+    closeButton.onClick = [this]
+    { dismiss(); };
     setWantsKeyboardFocus (true);
 }
 
@@ -27,7 +28,7 @@ void BlurredModalOverlayBase::dismiss()
 void BlurredModalOverlayBase::mouseDown (const juce::MouseEvent& e)
 {
     // Presses on the panel's right or bottom edge count as outside.
-    if (! panelBounds.contains (e.getPosition()))
+    if (!panelBounds.contains (e.getPosition()))
         dismiss();
 }
 
@@ -38,18 +39,18 @@ void BlurredModalOverlayBase::paint (juce::Graphics& g)
 
     const auto panel = panelBounds.toFloat();
     const float x = panel.getX(), y = panel.getY(), w = panel.getWidth(), h = panel.getHeight();
-    const float band = juce::jmin (h, (float) titleBandHeight);
+    const float band = juce::jmin (h, (float)titleBandHeight);
 
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xa6));
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8)0xa6));
     g.fillRect (x, y + 4.0f, w, h);
     g.setColour (juce::Colour (0xff030406));
     g.fillRect (panel);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0f));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0f));
     g.drawRect (panel, 1.0f);
 
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x06));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x06));
     g.fillRect (x, y, w, band);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0f));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0f));
     g.drawLine (x, y + band, x + w, y + band, 1.0f);
 
     // The 44 pixels kept free on the right hold the close button.
@@ -77,7 +78,7 @@ void BlurredModalOverlayBase::resized()
     const int W = getWidth(), H = getHeight();
     const int w = juce::jmax (0, juce::jmin (preferredWidth, W - 40));
     const int h = juce::jmax (0, juce::jmin (preferredHeight, H - 40));
-    panelBounds = { (W - w) / 2, (H - h) / 2, w, h };
+    panelBounds = {(W - w) / 2, (H - h) / 2, w, h};
 
     closeButton.setVisible (true);
     closeButton.setBounds (panelBounds.getRight() - 32, panelBounds.getY() + 7, 24, 24);

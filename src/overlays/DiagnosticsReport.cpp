@@ -8,7 +8,7 @@ DiagnosticsReport DiagnosticsReport::ofThisMachine()
     DiagnosticsReport r;
     r.operatingSystem = juce::SystemStats::getOperatingSystemName();
     r.cpuCores = juce::SystemStats::getNumCpus();
-    r.memoryBytes = (juce::int64) juce::SystemStats::getMemorySizeInMegabytes() * 1048576;
+    r.memoryBytes = (juce::int64)juce::SystemStats::getMemorySizeInMegabytes() * 1048576;
     return r;
 }
 

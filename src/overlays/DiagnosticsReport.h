@@ -11,7 +11,7 @@ struct DiagnosticsReport
     juce::String version = "1.0.0 (Build 2026.11)";
     bool standalone = false;
     juce::String operatingSystem;
-    int cpuCores = 0;        // logical processors
+    int cpuCores = 0; // logical processors
     juce::int64 memoryBytes = 0;
     double sampleRate = 0.0; // the processor's, as last prepared
     int blockSize = 0;

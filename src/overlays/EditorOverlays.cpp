@@ -49,7 +49,7 @@ void VexlorAudioProcessorEditor::checkForUpdates (bool automatic)
     const juce::String running (currentVersion);
 
     tamril::platform::launchWorker ([safe, alive, base, running, automatic]
-    {
+                                    {
         if (! alive->load())
             return;
         const auto outcome = UpdateCheckOutcome::fetch (base, running, automatic);
@@ -57,17 +57,16 @@ void VexlorAudioProcessorEditor::checkForUpdates (bool automatic)
         {
             if (safe != nullptr)
                 safe->applyUpdateCheckOutcome (outcome);
-        });
-    });
+        }); });
 }
 
 void VexlorAudioProcessorEditor::applyUpdateCheckOutcome (const UpdateCheckOutcome& o)
 {
-    if (! o.succeeded)
+    if (!o.succeeded)
     {
         // An automatic check that failed stays silent; nothing recorded
         // earlier changes either way.
-        if (! o.automatic)
+        if (!o.automatic)
             Services::get().showNotice (Services::Icon::info, "TAMRIL Updates",
                                         "Unable to check for updates. Please check your internet connection.");
         return;
@@ -90,7 +89,7 @@ void VexlorAudioProcessorEditor::applyUpdateCheckOutcome (const UpdateCheckOutco
     f.offerActive = o.offerActive && o.offerTitle.isNotEmpty();
     f.offerTitle = o.offerTitle;
     f.offerDescription = o.offerDescription;
-    f.updateAcknowledged = ! o.updateAvailable;
+    f.updateAcknowledged = !o.updateAvailable;
     f.hasUnread = o.updateAvailable || f.offerActive;
 
     f.syncButtons();
@@ -104,7 +103,7 @@ void VexlorAudioProcessorEditor::applyUpdateCheckOutcome (const UpdateCheckOutco
         updateAvailableOverlay.showUpdate (o.currentVersion, o.latestVersion, o.summary, o.releaseNotesUrl, o.downloadUrl);
         return;
     }
-    if (! o.automatic)
+    if (!o.automatic)
         Services::get().showNotice (Services::Icon::info, "TAMRIL Updates",
                                     "You are running TAMRIL v" + o.currentVersion + ".\nYour software is up to date!");
 }
@@ -113,8 +112,10 @@ void VexlorAudioProcessorEditor::applyUpdateCheckOutcome (const UpdateCheckOutco
 void VexlorAudioProcessorEditor::wireSettingsOverlay()
 {
     auto& s = settingsOverlay;
-    s.isStandaloneApplication = [this] { return isStandalone(); };
-    s.getServerUrl = [this] { return serverBaseUrl; };
+    s.isStandaloneApplication = [this]
+    { return isStandalone(); };
+    s.getServerUrl = [this]
+    { return serverBaseUrl; };
 
     s.onDiamondSparklesChanged = [this] (bool on)
     {
@@ -126,7 +127,8 @@ void VexlorAudioProcessorEditor::wireSettingsOverlay()
         starfieldEnabled = on;
         repaint();
     };
-    s.onShowTooltipsChanged = [this] (bool on) { tooltipWindow.setMillisecondsBeforeTipAppears (on ? 400 : 9999999); };
+    s.onShowTooltipsChanged = [this] (bool on)
+    { tooltipWindow.setMillisecondsBeforeTipAppears (on ? 400 : 9999999); };
     s.onMetronomeVolumeChanged = [this] (float volume)
     {
         audioProcessor.metronomeVolume = volume;
@@ -138,7 +140,8 @@ void VexlorAudioProcessorEditor::wireSettingsOverlay()
         applyGridModeState (dynamic, true);
         markSessionEdited();
     };
-    s.onExportBitDepthChanged = [this] (int bits) { exportBitDepthId = bits; };
+    s.onExportBitDepthChanged = [this] (int bits)
+    { exportBitDepthId = bits; };
     s.onUiScaleChanged = [this] (int width, int height)
     {
         // The standalone window never grows past the display that holds it;
@@ -204,8 +207,8 @@ void VexlorAudioProcessorEditor::showSettingsOverlay()
     if (notificationsFlyout.isVisible())
         notificationsFlyout.setVisible (false);
     refreshAudioEnvironmentLabel();
-    for (auto* status : { &settingsOverlay.connectionStatusLabel, &settingsOverlay.cacheStatusLabel,
-                          &settingsOverlay.resetStatusLabel })
+    for (auto* status : {&settingsOverlay.connectionStatusLabel, &settingsOverlay.cacheStatusLabel,
+                         &settingsOverlay.resetStatusLabel})
         status->setText ({}, juce::dontSendNotification);
     showInFront (settingsOverlay);
 }
@@ -261,17 +264,32 @@ void VexlorAudioProcessorEditor::handleHelpMenuResult (int result)
 {
     switch (result)
     {
-        case helpQuickStart: showInFront (quickStartOverlay); break;
-        case helpManual: tamril::overlays::openWebPage (tamril::pages::howToUse); break;
-        case helpTutorials: tamril::overlays::openWebPage (tamril::pages::tutorials); break;
-        case helpWhatsNew: showInFront (whatsNewOverlay); break;
-        case helpCheckUpdates: checkForUpdates (false); break;
-        case helpSupport: tamril::overlays::openWebPage (tamril::pages::support); break;
-        case helpCopyDiagnostics: copyDiagnosticsToClipboard(); break;
+        case helpQuickStart:
+            showInFront (quickStartOverlay);
+            break;
+        case helpManual:
+            tamril::overlays::openWebPage (tamril::pages::howToUse);
+            break;
+        case helpTutorials:
+            tamril::overlays::openWebPage (tamril::pages::tutorials);
+            break;
+        case helpWhatsNew:
+            showInFront (whatsNewOverlay);
+            break;
+        case helpCheckUpdates:
+            checkForUpdates (false);
+            break;
+        case helpSupport:
+            tamril::overlays::openWebPage (tamril::pages::support);
+            break;
+        case helpCopyDiagnostics:
+            copyDiagnosticsToClipboard();
+            break;
         case helpOpenAppData:
             Services::get().revealToUser (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
             break;
-        default: break; // dismissed without a choice
+        default:
+            break; // dismissed without a choice
     }
 }
 

@@ -10,7 +10,7 @@ void ModalCloseButton::paintButton (juce::Graphics& g, bool highlighted, bool)
     const auto bounds = getLocalBounds().toFloat();
     if (highlighted)
     {
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x14));
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x14));
         g.fillRect (bounds);
     }
     g.setColour (highlighted ? juce::Colours::white : juce::Colour (0xff7a8494));

@@ -50,10 +50,10 @@ NotificationsFlyout::NotificationsFlyout()
 
 ShimmerButtonPalette NotificationsFlyout::dismissPalette()
 {
-    return { juce::Colour (0xff300b0e), juce::Colour (0xff54141a), juce::Colour (0xff1b0608),
-             juce::Colour (0xffe52b3b).withAlpha ((juce::uint8) 0x99), juce::Colour (0xffff4d5e), juce::Colour (0xffff707d),
-             juce::Colour (0xffffb0b8), juce::Colour (0xffffecf0), juce::Colour (0xffff707d), juce::Colour (0xffe81e32),
-             juce::Colour (0xffff6675) };
+    return {juce::Colour (0xff300b0e), juce::Colour (0xff54141a), juce::Colour (0xff1b0608),
+            juce::Colour (0xffe52b3b).withAlpha ((juce::uint8)0x99), juce::Colour (0xffff4d5e), juce::Colour (0xffff707d),
+            juce::Colour (0xffffb0b8), juce::Colour (0xffffecf0), juce::Colour (0xffff707d), juce::Colour (0xffe81e32),
+            juce::Colour (0xffff6675)};
 }
 
 void NotificationsFlyout::setText (juce::Button& button, const juce::String& text)
@@ -86,10 +86,10 @@ NotificationsFlyout::Cards NotificationsFlyout::cardsFor (int W, int H)
     const int w = juce::jmax (W - 20, 0);
     const int h = juce::jmax (H - hb - 12, 0);
     Cards c;
-    c.version = { 10, hb + 6, w, juce::jmin (h, 56) };
+    c.version = {10, hb + 6, w, juce::jmin (h, 56)};
     const int afterVersion = h - c.version.getHeight();
     const int gap = juce::jmin (afterVersion, 6);
-    c.notice = { 10, c.version.getBottom() + gap, w, juce::jmin (afterVersion - gap, 52) };
+    c.notice = {10, c.version.getBottom() + gap, w, juce::jmin (afterVersion - gap, 52)};
     return c;
 }
 
@@ -99,10 +99,10 @@ void NotificationsFlyout::paint (juce::Graphics& g)
     const int hb = juce::jmin (H, 26);
 
     g.fillAll (juce::Colour (0xff030406));
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0f));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0f));
     g.drawRect (getLocalBounds(), 1);
 
-    g.drawLine (10.0f, (float) hb, (float) W - 10.0f, (float) hb, 1.0f);
+    g.drawLine (10.0f, (float)hb, (float)W - 10.0f, (float)hb, 1.0f);
     g.setColour (juce::Colour (0xffc0c8d0));
     g.setFont (juce::FontOptions (11.5f, juce::Font::bold));
     g.drawText ("NEWS & UPDATES", juce::Rectangle<int> (10, 0, juce::jmax (W - 10, 0), hb), juce::Justification::centredLeft, true);
@@ -114,11 +114,11 @@ void NotificationsFlyout::paint (juce::Graphics& g)
     // Version card.
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (updateAvailable ? 0x24 : 0x14)));
     g.drawRect (cards.version, 1);
-    const bool dot = updateAvailable && ! updateAcknowledged;
+    const bool dot = updateAvailable && !updateAcknowledged;
     if (dot)
     {
         g.setColour (juce::Colour (0xff18c952));
-        g.fillEllipse (18.0f, (float) hb + 10.5f, 5.0f, 5.0f);
+        g.fillEllipse (18.0f, (float)hb + 10.5f, 5.0f, 5.0f);
     }
     const int d = dot ? 18 : 8;
     g.setFont (juce::FontOptions (11.5f, juce::Font::bold));
@@ -132,7 +132,7 @@ void NotificationsFlyout::paint (juce::Graphics& g)
 
     // Notice card.
     const int y2 = cards.notice.getY();
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x14));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x14));
     g.drawRect (cards.notice, 1);
     g.setColour (juce::Colour (0xffd4af37));
     g.setFont (juce::FontOptions (11.5f, juce::Font::bold));

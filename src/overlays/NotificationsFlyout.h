@@ -23,18 +23,18 @@ public:
     std::function<void()> onClosed;     // after any change the buttons or the update check make
     std::function<void()> onShowUpdate; // the Update action
 
-    ShimmerTintButton primaryButton { "Notes", ShimmerButtonPalette::vividGreen(), 9.5f };
-    ShimmerTintButton secondaryButton { "Read", ShimmerButtonPalette::vividGreen(), 9.5f };
-    ShimmerTintButton dismissButton { "Dismiss", dismissPalette(), 9.5f };
+    ShimmerTintButton primaryButton{"Notes", ShimmerButtonPalette::vividGreen(), 9.5f};
+    ShimmerTintButton secondaryButton{"Read", ShimmerButtonPalette::vividGreen(), 9.5f};
+    ShimmerTintButton dismissButton{"Dismiss", dismissPalette(), 9.5f};
 
-    bool hasUnread = false;          // drives "Dismiss" and the red dot on the bell
-    bool& hasNotice = hasUnread;     // the name the editor's painting uses
-    bool updateAcknowledged = true;  // the user has acted on the update notice
-    bool updateAvailable = false;    // the last successful check found another version
-    bool offerActive = false;        // an offer with a title is to be shown
-    juce::String currentVersion { "1.0.0" };
-    juce::String latestVersion { "1.0.0" };
-    juce::String summary { "Running the latest TAMRIL engine." };
+    bool hasUnread = false;         // drives "Dismiss" and the red dot on the bell
+    bool& hasNotice = hasUnread;    // the name the editor's painting uses
+    bool updateAcknowledged = true; // the user has acted on the update notice
+    bool updateAvailable = false;   // the last successful check found another version
+    bool offerActive = false;       // an offer with a title is to be shown
+    juce::String currentVersion{"1.0.0"};
+    juce::String latestVersion{"1.0.0"};
+    juce::String summary{"Running the latest TAMRIL engine."};
     juce::String releaseNotesUrl;
     juce::String offerTitle, offerDescription;
     juce::String offerUrl;

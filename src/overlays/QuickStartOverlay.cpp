@@ -6,7 +6,8 @@ QuickStartOverlay::QuickStartOverlay()
     : BlurredModalOverlayBase ("QUICK START GUIDE", 540, 418)
 {
     manualButton.setLookAndFeel (&buttonLookAndFeel);
-    manualButton.onClick = [] { tamril::overlays::openWebPage (tamril::pages::howToUse); };
+    manualButton.onClick = []
+    { tamril::overlays::openWebPage (tamril::pages::howToUse); };
     addAndMakeVisible (manualButton);
 }
 
@@ -17,15 +18,15 @@ QuickStartOverlay::~QuickStartOverlay()
 
 const std::array<QuickStartOverlay::Step, 3>& QuickStartOverlay::steps()
 {
-    static const std::array<Step, 3> kSteps { {
-        { "1", "Drop or Import Any Song or Drum Loop",
-          "Drag an audio file (.wav, .mp3, .flac, .aiff) onto TAMRIL or click Browse Files. Choose Full Mix or Drums Only." },
-        { "2", "AI Separation & Interactive Beat Grid",
-          "TAMRIL separates your mix and drum channels and maps the beat grid. Use Dynamic BPM or drag the bars directly to "
-          "fine-tune timing." },
-        { "3", "Extract One-Shots & Drag MIDI to Your DAW",
-          "Audition V1-V4 hits in Sample Extractor and drag WAVs or MIDI straight into your DAW." },
-    } };
+    static const std::array<Step, 3> kSteps{{
+        {"1", "Drop or Import Any Song or Drum Loop",
+         "Drag an audio file (.wav, .mp3, .flac, .aiff) onto TAMRIL or click Browse Files. Choose Full Mix or Drums Only."},
+        {"2", "AI Separation & Interactive Beat Grid",
+         "TAMRIL separates your mix and drum channels and maps the beat grid. Use Dynamic BPM or drag the bars directly to "
+         "fine-tune timing."},
+        {"3", "Extract One-Shots & Drag MIDI to Your DAW",
+         "Audition V1-V4 hits in Sample Extractor and drag WAVs or MIDI straight into your DAW."},
+    }};
     return kSteps;
 }
 
@@ -57,7 +58,7 @@ void QuickStartOverlay::paintContent (juce::Graphics& g, juce::Rectangle<int> p)
 
         g.setColour (juce::Colour (0xff07090d));
         g.fillRect (card);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0d));
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0d));
         g.drawRect (card, 1);
 
         // Badge, title and body keep their offsets from the card's top even
@@ -65,7 +66,7 @@ void QuickStartOverlay::paintContent (juce::Graphics& g, juce::Rectangle<int> p)
         const juce::Rectangle<int> badge (x + 14, y + 14, 26, 26);
         g.setColour (juce::Colour (0xff0b2421));
         g.fillRect (badge);
-        g.setColour (juce::Colour (0xff45a29e).withAlpha ((juce::uint8) 0x73));
+        g.setColour (juce::Colour (0xff45a29e).withAlpha ((juce::uint8)0x73));
         g.drawRect (badge, 1);
         g.setColour (juce::Colours::white);
         g.setFont (juce::FontOptions (13.0f, juce::Font::bold));

@@ -13,7 +13,7 @@ public:
     ~QuickStartOverlay() override;
 
     SiliconeTabLF buttonLookAndFeel;
-    juce::TextButton manualButton { "Online User Manual" };
+    juce::TextButton manualButton{"Online User Manual"};
 
     struct Step
     {

@@ -17,7 +17,7 @@ struct RateColumn
 
 RateColumn columnFor (juce::Rectangle<int> p)
 {
-    RateColumn c {};
+    RateColumn c{};
     c.x0 = p.getX() + 18;
     c.cw = juce::jmax (0, p.getWidth() - 36);
     const int v = juce::jmax (0, p.getHeight() - 20);
@@ -54,7 +54,7 @@ SampleRateChangeOverlay::SampleRateChangeOverlay()
         if (onKeepOpen)
             onKeepOpen();
     };
-    for (auto* b : { &closeSessionButton, &keepOpenButton })
+    for (auto* b : {&closeSessionButton, &keepOpenButton})
     {
         b->setLookAndFeel (&buttonLookAndFeel);
         addAndMakeVisible (b);
@@ -63,19 +63,19 @@ SampleRateChangeOverlay::SampleRateChangeOverlay()
 
 SampleRateChangeOverlay::~SampleRateChangeOverlay()
 {
-    for (auto* b : { &closeSessionButton, &keepOpenButton })
+    for (auto* b : {&closeSessionButton, &keepOpenButton})
         b->setLookAndFeel (nullptr);
 }
 
 juce::String SampleRateChangeOverlay::rateText (double rate)
 {
-    return juce::String ((juce::int64) std::llround (rate)) + " Hz";
+    return juce::String ((juce::int64)std::llround (rate)) + " Hz";
 }
 
 juce::Rectangle<int> SampleRateChangeOverlay::rateBoxBounds (juce::Rectangle<int> p)
 {
     const auto c = columnFor (p);
-    return { c.x0, c.boxY, c.bw, c.bh };
+    return {c.x0, c.boxY, c.bw, c.bh};
 }
 
 void SampleRateChangeOverlay::paintContent (juce::Graphics& g, juce::Rectangle<int> p)
@@ -83,7 +83,7 @@ void SampleRateChangeOverlay::paintContent (juce::Graphics& g, juce::Rectangle<i
     const auto c = columnFor (p);
 
     if (wordmark != nullptr)
-        wordmark->drawWithin (g, juce::Rectangle<float> ((float) p.getX() + 18.0f, (float) p.getY() + 11.0f, 96.0f, 16.0f),
+        wordmark->drawWithin (g, juce::Rectangle<float> ((float)p.getX() + 18.0f, (float)p.getY() + 11.0f, 96.0f, 16.0f),
                               juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, 1.0f);
 
     g.setColour (juce::Colours::white);
@@ -100,21 +100,21 @@ void SampleRateChangeOverlay::paintContent (juce::Graphics& g, juce::Rectangle<i
                       juce::Rectangle<int> (c.x0 + t + g1, c.y1, c.cw - t - g1, c.r), juce::Justification::centredLeft, 1,
                       0.85f);
 
-    const juce::Rectangle<float> box ((float) c.x0, (float) c.boxY, (float) c.bw, (float) c.bh);
+    const juce::Rectangle<float> box ((float)c.x0, (float)c.boxY, (float)c.bw, (float)c.bh);
     g.setColour (juce::Colour (0xff07090d));
     g.fillRoundedRectangle (box, 6.0f);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x24));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x24));
     g.drawRoundedRectangle (box.getX() + 0.5f, box.getY() + 0.5f, juce::jmax (0.0f, box.getWidth() - 1.0f),
                             juce::jmax (0.0f, box.getHeight() - 1.0f), 6.0f, 1.0f);
 
     const int ih = juce::jmax (c.bh, 8) - 8;
     const int r1 = juce::jmin (ih, 30);
     const int r2 = juce::jmin (ih - r1, 30);
-    const int rowY[] = { c.boxY + 4, c.boxY + 4 + r1 };
-    const int rowH[] = { r1, r2 };
-    const char* labels[] = { "Current Rate:", "New Rate:" };
-    const double rates[] = { previousRate, newRate };
-    const juce::Colour colours[] = { juce::Colour (0xffff3b30), juce::Colour (0xff2ee66b) };
+    const int rowY[] = {c.boxY + 4, c.boxY + 4 + r1};
+    const int rowH[] = {r1, r2};
+    const char* labels[] = {"Current Rate:", "New Rate:"};
+    const double rates[] = {previousRate, newRate};
+    const juce::Colour colours[] = {juce::Colour (0xffff3b30), juce::Colour (0xff2ee66b)};
     for (int i = 0; i < 2; ++i)
     {
         g.setColour (juce::Colour (0xffb5bec8));

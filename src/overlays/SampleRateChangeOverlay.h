@@ -14,8 +14,8 @@ public:
     ~SampleRateChangeOverlay() override;
 
     SiliconeTabLF buttonLookAndFeel;
-    juce::TextButton closeSessionButton { "Close Session" };
-    juce::TextButton keepOpenButton { "Keep Open" };
+    juce::TextButton closeSessionButton{"Close Session"};
+    juce::TextButton keepOpenButton{"Keep Open"};
     std::function<void()> onCloseSession; // "Close Session": hides, then this (onClose is not called)
     std::function<void()> onKeepOpen;     // "Keep Open": hides, onClose, then this
     double previousRate = 44100.0;        // of the loaded material, in red

@@ -11,7 +11,7 @@ juce::File SettingsFile::locate (const juce::File& folder)
 {
     const auto current = folder.getChildFile ("TAMRIL_Settings.json");
     const auto legacy = folder.getChildFile ("Vexlor_Settings.json");
-    if (! current.existsAsFile() && legacy.existsAsFile())
+    if (!current.existsAsFile() && legacy.existsAsFile())
         legacy.moveFileTo (current);
     return current;
 }
@@ -38,7 +38,7 @@ bool SettingsFile::write (const juce::File& file, const Values& values)
 
 std::optional<SettingsFile::Stored> SettingsFile::read (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         return std::nullopt;
     const auto parsed = juce::JSON::parse (file.loadFileAsString());
     auto* obj = parsed.getDynamicObject();
@@ -55,19 +55,19 @@ std::optional<SettingsFile::Stored> SettingsFile::read (const juce::File& file)
 
     Stored s;
     if (auto v = value ("grid_mode"))
-        s.gridMode = (int) *v;
+        s.gridMode = (int)*v;
     if (auto v = value ("export_bit_depth_id"))
-        s.exportBitDepthId = (int) *v;
+        s.exportBitDepthId = (int)*v;
     if (auto v = value ("metronome_volume"))
-        s.metronomeVolume = juce::jlimit (0.0, 3.0, (double) *v);
+        s.metronomeVolume = juce::jlimit (0.0, 3.0, (double)*v);
     if (auto v = value ("diamond_sparkles"))
-        s.diamondSparkles = (bool) *v;
+        s.diamondSparkles = (bool)*v;
     if (auto v = value ("starfield_anim"))
-        s.starfieldAnim = (bool) *v;
+        s.starfieldAnim = (bool)*v;
     if (auto v = value ("show_tooltips"))
-        s.showTooltips = (bool) *v;
+        s.showTooltips = (bool)*v;
     if (auto v = value ("ui_scale_id"))
-        s.uiScaleId = (int) *v;
+        s.uiScaleId = (int)*v;
     return s;
 }
 
@@ -80,10 +80,14 @@ std::pair<int, int> SettingsFile::windowSizeForId (int id) noexcept
 {
     switch (id)
     {
-        case 2: return { 1050, 750 };
-        case 3: return { 1312, 938 };
-        case 4: return { 1575, 1125 };
-        default: return { 1000, 650 };
+        case 2:
+            return {1050, 750};
+        case 3:
+            return {1312, 938};
+        case 4:
+            return {1575, 1125};
+        default:
+            return {1000, 650};
     }
 }
 } // namespace tamril::overlays

@@ -16,10 +16,10 @@ void styleCaptionLabel (juce::Label& label)
 {
     label.setFont (juce::FontOptions (12.5f));
     label.setColour (juce::Label::backgroundColourId, juce::Colour (0xff07090d));
-    label.setColour (juce::Label::outlineColourId, juce::Colours::white.withAlpha ((juce::uint8) 0x14));
+    label.setColour (juce::Label::outlineColourId, juce::Colours::white.withAlpha ((juce::uint8)0x14));
     label.setColour (juce::Label::textColourId, juce::Colour (0xffe0e6ee));
     label.setJustificationType (juce::Justification::centredLeft);
-    label.setBorderSize ({ 0, 10, 0, 10 });
+    label.setBorderSize ({0, 10, 0, 10});
     label.setEditable (false);
 }
 } // namespace
@@ -27,20 +27,23 @@ void styleCaptionLabel (juce::Label& label)
 SettingsOverlay::SettingsOverlay()
     : BlurredModalOverlayBase ("SETTINGS", 560, 455)
 {
-    isStandaloneApplication = [] { return juce::JUCEApplicationBase::getInstance() != nullptr; };
+    isStandaloneApplication = []
+    { return juce::JUCEApplicationBase::getInstance() != nullptr; };
 
-    const std::pair<juce::TextButton*, Tab> tabs[] = { { &aiEngineTabButton, aiEngineTab },
-                                                       { &gridAudioTabButton, gridAudioTab },
-                                                       { &uiVisualsTabButton, uiVisualsTab } };
+    const std::pair<juce::TextButton*, Tab> tabs[] = {{&aiEngineTabButton, aiEngineTab},
+                                                      {&gridAudioTabButton, gridAudioTab},
+                                                      {&uiVisualsTabButton, uiVisualsTab}};
     for (auto [button, tab] : tabs)
     {
         button->setClickingTogglesState (true);
         button->setRadioGroupId (901, juce::dontSendNotification);
-        button->onClick = [this, tab = tab] { selectTab (tab); };
+        button->onClick = [this, tab = tab]
+        { selectTab (tab); };
     }
     aiEngineTabButton.setToggleState (true, juce::dontSendNotification);
 
-    resetButton.onClick = [this] { askToResetDefaults(); };
+    resetButton.onClick = [this]
+    { askToResetDefaults(); };
     resetStatusLabel.setFont (juce::FontOptions (12.0f));
     resetStatusLabel.setColour (juce::Label::textColourId, kStatusGreen);
 
@@ -48,11 +51,14 @@ SettingsOverlay::SettingsOverlay()
 
     qualityCombo.addItem ("High Fidelity (4 Stems + 9 Drum Stems)", 1);
     qualityCombo.setSelectedId (1, juce::dontSendNotification);
-    qualityCombo.onChange = [this] { saveSettingsToDisk(); };
+    qualityCombo.onChange = [this]
+    { saveSettingsToDisk(); };
 
-    testConnectionButton.onClick = [this] { testConnection(); };
+    testConnectionButton.onClick = [this]
+    { testConnection(); };
     connectionStatusLabel.setFont (juce::FontOptions (12.0f));
-    clearCacheButton.onClick = [this] { clearTempCache(); };
+    clearCacheButton.onClick = [this]
+    { clearTempCache(); };
     cacheStatusLabel.setFont (juce::FontOptions (12.0f));
 
     gridModeCombo.addItem ("Dynamic", 1);
@@ -95,9 +101,9 @@ SettingsOverlay::SettingsOverlay()
     };
 
     const std::pair<juce::ToggleButton*, std::function<void (bool)>*> toggles[] = {
-        { &diamondSparklesToggle, &onDiamondSparklesChanged },
-        { &starfieldToggle, &onStarfieldAnimChanged },
-        { &tooltipsToggle, &onShowTooltipsChanged },
+        {&diamondSparklesToggle, &onDiamondSparklesChanged},
+        {&starfieldToggle, &onStarfieldAnimChanged},
+        {&tooltipsToggle, &onShowTooltipsChanged},
     };
     for (auto [toggle, callback] : toggles)
     {
@@ -121,19 +127,19 @@ SettingsOverlay::SettingsOverlay()
         saveSettingsToDisk();
     };
 
-    for (auto* b : { &aiEngineTabButton, &gridAudioTabButton, &uiVisualsTabButton, &resetButton, &testConnectionButton,
-                     &clearCacheButton, &audioSettingsButton })
+    for (auto* b : {&aiEngineTabButton, &gridAudioTabButton, &uiVisualsTabButton, &resetButton, &testConnectionButton,
+                    &clearCacheButton, &audioSettingsButton})
         b->setLookAndFeel (&tabLookAndFeel);
     metronomeVolumeSlider.setLookAndFeel (&faderLookAndFeel);
-    for (auto* c : std::initializer_list<juce::Component*> { &qualityCombo, &gridModeCombo, &exportFormatCombo, &windowSizeCombo,
-                                                             &diamondSparklesToggle, &starfieldToggle, &tooltipsToggle })
+    for (auto* c : std::initializer_list<juce::Component*>{&qualityCombo, &gridModeCombo, &exportFormatCombo, &windowSizeCombo,
+                                                           &diamondSparklesToggle, &starfieldToggle, &tooltipsToggle})
         c->setLookAndFeel (&modalLookAndFeel);
 
-    for (auto* c : std::initializer_list<juce::Component*> {
+    for (auto* c : std::initializer_list<juce::Component*>{
              &aiEngineTabButton, &gridAudioTabButton, &uiVisualsTabButton, &resetButton, &resetStatusLabel, &executionModeLabel,
              &qualityCombo, &testConnectionButton, &connectionStatusLabel, &clearCacheButton, &cacheStatusLabel, &gridModeCombo,
              &exportFormatCombo, &metronomeVolumeSlider, &audioEnvironmentLabel, &audioSettingsButton, &diamondSparklesToggle,
-             &starfieldToggle, &tooltipsToggle, &windowSizeCombo })
+             &starfieldToggle, &tooltipsToggle, &windowSizeCombo})
         addChildComponent (c);
 
     updateTabVisibility();
@@ -147,9 +153,9 @@ SettingsOverlay::~SettingsOverlay()
 
 std::vector<juce::Component*> SettingsOverlay::styledControls()
 {
-    return { &aiEngineTabButton, &gridAudioTabButton, &uiVisualsTabButton, &resetButton,     &testConnectionButton,
-             &clearCacheButton,  &audioSettingsButton, &metronomeVolumeSlider, &qualityCombo, &gridModeCombo,
-             &exportFormatCombo, &windowSizeCombo,   &diamondSparklesToggle, &starfieldToggle, &tooltipsToggle };
+    return {&aiEngineTabButton, &gridAudioTabButton, &uiVisualsTabButton, &resetButton, &testConnectionButton,
+            &clearCacheButton, &audioSettingsButton, &metronomeVolumeSlider, &qualityCombo, &gridModeCombo,
+            &exportFormatCombo, &windowSizeCombo, &diamondSparklesToggle, &starfieldToggle, &tooltipsToggle};
 }
 
 juce::File SettingsOverlay::getSettingsFile()
@@ -194,7 +200,7 @@ void SettingsOverlay::notifyBitDepth()
 void SettingsOverlay::notifyVolume()
 {
     if (onMetronomeVolumeChanged)
-        onMetronomeVolumeChanged ((float) metronomeVolumeSlider.getValue());
+        onMetronomeVolumeChanged ((float)metronomeVolumeSlider.getValue());
 }
 
 void SettingsOverlay::notifyWindowSize()
@@ -224,16 +230,16 @@ void SettingsOverlay::applyStoredSettings (const SettingsFile::Stored& s)
     {
         metronomeVolumeSlider.setValue (*s.metronomeVolume, juce::dontSendNotification);
         if (onMetronomeVolumeChanged)
-            onMetronomeVolumeChanged ((float) *s.metronomeVolume);
+            onMetronomeVolumeChanged ((float)*s.metronomeVolume);
     }
     const std::tuple<const std::optional<bool>&, juce::ToggleButton&, std::function<void (bool)>&> toggles[] = {
-        { s.diamondSparkles, diamondSparklesToggle, onDiamondSparklesChanged },
-        { s.starfieldAnim, starfieldToggle, onStarfieldAnimChanged },
-        { s.showTooltips, tooltipsToggle, onShowTooltipsChanged },
+        {s.diamondSparkles, diamondSparklesToggle, onDiamondSparklesChanged},
+        {s.starfieldAnim, starfieldToggle, onStarfieldAnimChanged},
+        {s.showTooltips, tooltipsToggle, onShowTooltipsChanged},
     };
     for (auto& [stored, toggle, callback] : toggles)
     {
-        if (! stored)
+        if (!stored)
             continue;
         toggle.setToggleState (*stored, juce::dontSendNotification);
         if (callback)
@@ -254,7 +260,7 @@ juce::Point<int> SettingsOverlay::limitToUserArea (int width, int height, juce::
         width = juce::jmin (width, userArea.getWidth());
         height = juce::jmin (height, userArea.getHeight() - 28);
     }
-    return { width, height };
+    return {width, height};
 }
 
 //==============================================================================
@@ -286,7 +292,7 @@ void SettingsOverlay::testConnection()
     // click must not overwrite a newer success.
     juce::Component::SafePointer<SettingsOverlay> safe (this);
     const bool started = tamril::platform::launchWorker ([safe, address, generation]
-    {
+                                                         {
         const bool reachable = tamril::overlays::ConnectionProbe::isReachable (address);
         juce::MessageManager::callAsync ([safe, generation, reachable]
         {
@@ -294,9 +300,8 @@ void SettingsOverlay::testConnection()
                 return;
             safe->setStatus (safe->connectionStatusLabel, reachable ? "Online & Ready" : "Unreachable",
                              reachable ? kStatusGreen : kStatusRed);
-        });
-    });
-    if (! started)
+        }); });
+    if (!started)
         setStatus (connectionStatusLabel, "Unreachable", kStatusRed);
 }
 
@@ -305,7 +310,7 @@ void SettingsOverlay::askToResetDefaults()
     juce::Component::SafePointer<SettingsOverlay> safe (this);
     tamril::platform::PlatformServices::get().askQuestion (
         tamril::platform::PlatformServices::Icon::warning, "Reset Settings?",
-        "Are you sure you want to reset all settings to their default values?", { "Reset", "Cancel" },
+        "Are you sure you want to reset all settings to their default values?", {"Reset", "Cancel"},
         [safe] (int choice)
         {
             if (safe != nullptr && choice == 0)
@@ -324,11 +329,11 @@ void SettingsOverlay::resetDefaults()
     notifyBitDepth();
     metronomeVolumeSlider.setValue (defaults.metronomeVolume, juce::dontSendNotification);
     if (onMetronomeVolumeChanged)
-        onMetronomeVolumeChanged ((float) defaults.metronomeVolume);
+        onMetronomeVolumeChanged ((float)defaults.metronomeVolume);
     const std::pair<juce::ToggleButton*, std::function<void (bool)>*> toggles[] = {
-        { &diamondSparklesToggle, &onDiamondSparklesChanged },
-        { &starfieldToggle, &onStarfieldAnimChanged },
-        { &tooltipsToggle, &onShowTooltipsChanged },
+        {&diamondSparklesToggle, &onDiamondSparklesChanged},
+        {&starfieldToggle, &onStarfieldAnimChanged},
+        {&tooltipsToggle, &onShowTooltipsChanged},
     };
     for (auto [toggle, callback] : toggles)
     {
@@ -352,25 +357,25 @@ std::vector<juce::Component*> SettingsOverlay::tabControls (Tab tab) const
     switch (tab)
     {
         case aiEngineTab:
-            return { &self->executionModeLabel, &self->qualityCombo, &self->testConnectionButton, &self->connectionStatusLabel,
-                     &self->clearCacheButton, &self->cacheStatusLabel };
+            return {&self->executionModeLabel, &self->qualityCombo, &self->testConnectionButton, &self->connectionStatusLabel,
+                    &self->clearCacheButton, &self->cacheStatusLabel};
         case gridAudioTab:
-            return { &self->gridModeCombo, &self->exportFormatCombo, &self->metronomeVolumeSlider, &self->audioEnvironmentLabel,
-                     &self->audioSettingsButton };
+            return {&self->gridModeCombo, &self->exportFormatCombo, &self->metronomeVolumeSlider, &self->audioEnvironmentLabel,
+                    &self->audioSettingsButton};
         case uiVisualsTab:
         default:
-            return { &self->diamondSparklesToggle, &self->starfieldToggle, &self->tooltipsToggle, &self->windowSizeCombo };
+            return {&self->diamondSparklesToggle, &self->starfieldToggle, &self->tooltipsToggle, &self->windowSizeCombo};
     }
 }
 
 void SettingsOverlay::updateTabVisibility()
 {
     const bool standalone = isStandaloneApplication && isStandaloneApplication();
-    for (auto tab : { aiEngineTab, gridAudioTab, uiVisualsTab })
+    for (auto tab : {aiEngineTab, gridAudioTab, uiVisualsTab})
         for (auto* c : tabControls (tab))
             c->setVisible (tab == currentTab && (c != &audioSettingsButton || standalone));
-    for (auto* c : std::initializer_list<juce::Component*> { &aiEngineTabButton, &gridAudioTabButton, &uiVisualsTabButton,
-                                                             &resetButton, &resetStatusLabel })
+    for (auto* c : std::initializer_list<juce::Component*>{&aiEngineTabButton, &gridAudioTabButton, &uiVisualsTabButton,
+                                                           &resetButton, &resetStatusLabel})
         c->setVisible (true);
 }
 
@@ -434,19 +439,19 @@ void SettingsOverlay::paintContent (juce::Graphics& g, juce::Rectangle<int> P)
 {
     const int x = P.getX() + 22, y0 = pageTop (P);
     const std::vector<std::pair<const char*, int>> headings[] = {
-        { { "Execution Mode", 0 }, { "Server Connection", 66 }, { "Separation Quality", 132 }, { "Storage Maintenance", 198 } },
-        { { "Default Beat Grid Behavior", 0 },
-          { "Default Export Audio Format", 66 },
-          { "Metronome Output Level", 132 },
-          { "Active Audio Environment", 198 } },
-        { { "Interface & Visual Performance", 0 }, { "Window Scale", 142 } },
+        {{"Execution Mode", 0}, {"Server Connection", 66}, {"Separation Quality", 132}, {"Storage Maintenance", 198}},
+        {{"Default Beat Grid Behavior", 0},
+         {"Default Export Audio Format", 66},
+         {"Metronome Output Level", 132},
+         {"Active Audio Environment", 198}},
+        {{"Interface & Visual Performance", 0}, {"Window Scale", 142}},
     };
     g.setColour (juce::Colour (0xff8892a0));
     g.setFont (juce::FontOptions (12.0f));
-    for (const auto& [text, dy] : headings[(size_t) currentTab])
+    for (const auto& [text, dy] : headings[(size_t)currentTab])
         g.drawText (text, x, y0 + dy, 300, 18, juce::Justification::centredLeft, true);
 
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0d));
-    g.drawLine ((float) P.getX() + 22.0f, (float) P.getBottom() - 48.0f, (float) P.getRight() - 22.0f,
-                (float) P.getBottom() - 48.0f, 1.0f);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0d));
+    g.drawLine ((float)P.getX() + 22.0f, (float)P.getBottom() - 48.0f, (float)P.getRight() - 22.0f,
+                (float)P.getBottom() - 48.0f, 1.0f);
 }

@@ -54,24 +54,24 @@ public:
     Tab currentTab = aiEngineTab;
     SiliconeTabLF tabLookAndFeel;
     StartFaderHorizontalLF faderLookAndFeel;
-    juce::TextButton aiEngineTabButton { "AI ENGINE" }, gridAudioTabButton { "GRID & AUDIO" },
-        uiVisualsTabButton { "UI & VISUALS" };
-    juce::TextButton resetButton { "Reset Defaults" };
-    juce::Label resetStatusLabel { "ResetStatus" };
-    juce::Label executionModeLabel { "ExecutionMode", "Serverless GPU" };
+    juce::TextButton aiEngineTabButton{"AI ENGINE"}, gridAudioTabButton{"GRID & AUDIO"},
+        uiVisualsTabButton{"UI & VISUALS"};
+    juce::TextButton resetButton{"Reset Defaults"};
+    juce::Label resetStatusLabel{"ResetStatus"};
+    juce::Label executionModeLabel{"ExecutionMode", "Serverless GPU"};
     juce::ComboBox qualityCombo;
-    juce::TextButton testConnectionButton { "Test Connection" };
-    juce::Label connectionStatusLabel { "Status" };
-    juce::TextButton clearCacheButton { "Clear Temp Cache" };
-    juce::Label cacheStatusLabel { "CacheStatus" };
+    juce::TextButton testConnectionButton{"Test Connection"};
+    juce::Label connectionStatusLabel{"Status"};
+    juce::TextButton clearCacheButton{"Clear Temp Cache"};
+    juce::Label cacheStatusLabel{"CacheStatus"};
     juce::ComboBox gridModeCombo;     // 1 "Dynamic", 2 "Static"
     juce::ComboBox exportFormatCombo; // 1 16-bit, 2 24-bit, 3 32-bit float
     juce::Slider metronomeVolumeSlider;
-    juce::Label audioEnvironmentLabel { "AudioEnv", "Host Audio Engine" };
-    juce::TextButton audioSettingsButton { "Audio / MIDI Device Settings..." };
-    juce::ToggleButton diamondSparklesToggle { "Diamond Camo Title Sparkles" };
-    juce::ToggleButton starfieldToggle { "Cosmic Starfield Background Animation" };
-    juce::ToggleButton tooltipsToggle { "Show Interactive Tooltips" };
+    juce::Label audioEnvironmentLabel{"AudioEnv", "Host Audio Engine"};
+    juce::TextButton audioSettingsButton{"Audio / MIDI Device Settings..."};
+    juce::ToggleButton diamondSparklesToggle{"Diamond Camo Title Sparkles"};
+    juce::ToggleButton starfieldToggle{"Cosmic Starfield Background Animation"};
+    juce::ToggleButton tooltipsToggle{"Show Interactive Tooltips"};
     juce::ComboBox windowSizeCombo; // 1 Compact .. 4 150%
 
     std::function<juce::String()> getServerUrl;
@@ -108,5 +108,4 @@ private:
     void notifyBitDepth();
     void notifyVolume();
     void notifyWindowSize();
-
 };

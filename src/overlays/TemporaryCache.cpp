@@ -5,9 +5,9 @@ namespace tamril::overlays
 {
 const juce::StringArray& TemporaryCache::folderNames()
 {
-    static const juce::StringArray names { "AI_Best_Samples", "AI_Best_Samples_Drag", "AI_Frequent_Patterns",
-                                           "Hit_Inspector_Export", "TAMRIL_Cache",
-                                           platform::DragFolder::rootName() };
+    static const juce::StringArray names{"AI_Best_Samples", "AI_Best_Samples_Drag", "AI_Frequent_Patterns",
+                                         "Hit_Inspector_Export", "TAMRIL_Cache",
+                                         platform::DragFolder::rootName()};
     return names;
 }
 

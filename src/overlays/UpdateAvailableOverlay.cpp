@@ -18,26 +18,30 @@ UpdateAvailableOverlay::UpdateAvailableOverlay()
 {
     wordmark = EmbeddedAssets::createDrawableFromSvgString (EmbeddedAssets::wordmarkSvg);
 
-    downloadButton.onClick = [this] { tamril::overlays::openWebPage (downloadUrl); };
-    releaseNotesButton.onClick = [this] { tamril::overlays::openWebPage (releaseNotesUrl); };
-    dismissButton.onClick = [this] { dismiss(); };
+    downloadButton.onClick = [this]
+    { tamril::overlays::openWebPage (downloadUrl); };
+    releaseNotesButton.onClick = [this]
+    { tamril::overlays::openWebPage (releaseNotesUrl); };
+    dismissButton.onClick = [this]
+    { dismiss(); };
 
-    for (auto* b : { &releaseNotesButton, &dismissButton })
+    for (auto* b : {&releaseNotesButton, &dismissButton})
         b->setLookAndFeel (&buttonLookAndFeel);
-    for (auto* b : std::initializer_list<juce::Button*> { &downloadButton, &releaseNotesButton, &dismissButton })
+    for (auto* b : std::initializer_list<juce::Button*>{&downloadButton, &releaseNotesButton, &dismissButton})
         addAndMakeVisible (b);
 }
 
 UpdateAvailableOverlay::~UpdateAvailableOverlay()
 {
-    for (auto* b : { &releaseNotesButton, &dismissButton })
+    for (auto* b : {&releaseNotesButton, &dismissButton})
         b->setLookAndFeel (nullptr);
 }
 
 void UpdateAvailableOverlay::showUpdate (const juce::String& current, const juce::String& latest, const juce::String& text,
                                          const juce::String& notesUrl, const juce::String& dlUrl)
 {
-    auto orDefault = [] (const juce::String& value, const juce::String& fallback) { return value.isNotEmpty() ? value : fallback; };
+    auto orDefault = [] (const juce::String& value, const juce::String& fallback)
+    { return value.isNotEmpty() ? value : fallback; };
     currentVersion = orDefault (current, "1.0.0");
     latestVersion = orDefault (latest, "1.1.0");
     summary = orDefault (text, "New improvements, engine updates, and bug fixes.");
@@ -54,7 +58,7 @@ juce::Rectangle<int> UpdateAvailableOverlay::cardBounds (juce::Rectangle<int> P)
 {
     const int iw = P.getWidth() - 36;
     const int remaining = juce::jmax (0, P.getBottom() - 10 - (P.getY() + 90));
-    return { P.getX() + 18, P.getY() + 90, juce::jmax (0, juce::jmin (iw, 258)), juce::jmin (remaining, 74) };
+    return {P.getX() + 18, P.getY() + 90, juce::jmax (0, juce::jmin (iw, 258)), juce::jmin (remaining, 74)};
 }
 
 void UpdateAvailableOverlay::layoutContent (juce::Rectangle<int> P)
@@ -71,7 +75,7 @@ void UpdateAvailableOverlay::paintContent (juce::Graphics& g, juce::Rectangle<in
     const int iw = P.getWidth() - 36;
 
     if (wordmark != nullptr)
-        wordmark->drawWithin (g, juce::Rectangle<float> ((float) P.getX() + 18.0f, (float) P.getY() + 11.0f, 96.0f, 16.0f),
+        wordmark->drawWithin (g, juce::Rectangle<float> ((float)P.getX() + 18.0f, (float)P.getY() + 11.0f, 96.0f, 16.0f),
                               juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, 1.0f);
 
     g.setColour (juce::Colours::white);
@@ -91,14 +95,15 @@ void UpdateAvailableOverlay::paintContent (juce::Graphics& g, juce::Rectangle<in
     const auto cardF = card.toFloat();
     g.setColour (juce::Colour (0xff07090d));
     g.fillRoundedRectangle (cardF, 6.0f);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x24));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x24));
     g.drawRoundedRectangle (cardF.getX() + 0.5f, cardF.getY() + 0.5f, juce::jmax (0.0f, cardF.getWidth() - 1.0f),
                             juce::jmax (0.0f, cardF.getHeight() - 1.0f), 6.0f, 1.0f);
 
     const int cw = juce::jmax (0, card.getWidth() - 20);
     const int rowH = juce::jmax (0, juce::jmin (card.getHeight() - 10, 24));
     juce::Rectangle<int> row (P.getX() + 28, card.getY() + 5, cw, rowH);
-    auto cell = [&row] (int width) { return row.removeFromLeft (juce::jmax (0, juce::jmin (row.getWidth(), width))); };
+    auto cell = [&row] (int width)
+    { return row.removeFromLeft (juce::jmax (0, juce::jmin (row.getWidth(), width))); };
 
     g.setColour (juce::Colour (0xffb5bec8));
     g.setFont (avenir (13.5f, false));

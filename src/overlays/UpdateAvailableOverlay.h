@@ -19,12 +19,12 @@ public:
                      const juce::String& releaseNotesUrl, const juce::String& downloadUrl);
 
     SiliconeTabLF buttonLookAndFeel;
-    ShimmerTintButton downloadButton { "Download Update", ShimmerButtonPalette::vividGreen(), 13.5f };
-    juce::TextButton releaseNotesButton { "Release Notes" };
-    juce::TextButton dismissButton { "Dismiss" };
-    juce::String currentVersion { "1.0.0" };
-    juce::String latestVersion { "1.1.0" };
-    juce::String summary { "New AI drum separation improvements, bug fixes, and workflow updates." };
+    ShimmerTintButton downloadButton{"Download Update", ShimmerButtonPalette::vividGreen(), 13.5f};
+    juce::TextButton releaseNotesButton{"Release Notes"};
+    juce::TextButton dismissButton{"Dismiss"};
+    juce::String currentVersion{"1.0.0"};
+    juce::String latestVersion{"1.1.0"};
+    juce::String summary{"New AI drum separation improvements, bug fixes, and workflow updates."};
     juce::String downloadUrl, releaseNotesUrl;
     std::unique_ptr<juce::Drawable> wordmark;
 

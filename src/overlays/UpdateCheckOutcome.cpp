@@ -20,7 +20,7 @@ UpdateCheckOutcome UpdateCheckOutcome::fromReply (const juce::String& runningVer
                                                   int status, const juce::String& body)
 {
     auto o = defaults (runningVersion, isAutomatic);
-    if (! answered || status != 200)
+    if (!answered || status != 200)
         return o;
     o.succeeded = true;
 
@@ -29,11 +29,13 @@ UpdateCheckOutcome UpdateCheckOutcome::fromReply (const juce::String& runningVer
     if (obj == nullptr)
         return o;
 
-    auto present = [obj] (const char* key) { return ! obj->getProperty (key).isVoid(); };
-    auto text = [obj] (const char* key) { return obj->getProperty (key).toString().trim(); };
+    auto present = [obj] (const char* key)
+    { return !obj->getProperty (key).isVoid(); };
+    auto text = [obj] (const char* key)
+    { return obj->getProperty (key).toString().trim(); };
     auto address = [&] (const char* key, juce::String& field)
     {
-        if (! present (key))
+        if (!present (key))
             return;
         const auto value = text (key);
         if (value.isNotEmpty() && cloud::isHttpAddress (value))
@@ -47,7 +49,7 @@ UpdateCheckOutcome UpdateCheckOutcome::fromReply (const juce::String& runningVer
     address ("release_notes_url", o.releaseNotesUrl);
     address ("download_url", o.downloadUrl);
     if (present ("offer_active"))
-        o.offerActive = (bool) obj->getProperty ("offer_active");
+        o.offerActive = (bool)obj->getProperty ("offer_active");
     if (present ("offer_title"))
         o.offerTitle = text ("offer_title");
     if (present ("offer_desc"))
@@ -61,7 +63,7 @@ UpdateCheckOutcome UpdateCheckOutcome::fromReply (const juce::String& runningVer
 UpdateCheckOutcome UpdateCheckOutcome::fetch (const juce::String& baseUrl, const juce::String& runningVersion,
                                               bool isAutomatic, int timeoutMs)
 {
-    if (! cloud::isHttpAddress (baseUrl))
+    if (!cloud::isHttpAddress (baseUrl))
         return defaults (runningVersion, isAutomatic);
 
     int status = 0;
@@ -77,7 +79,7 @@ UpdateCheckOutcome UpdateCheckOutcome::fetch (const juce::String& baseUrl, const
     {
         juce::MemoryOutputStream out;
         out.writeFromInputStream (*stream, maxReplyBytes + 1);
-        if ((int) out.getDataSize() <= maxReplyBytes)
+        if ((int)out.getDataSize() <= maxReplyBytes)
             body = out.toUTF8();
     }
     return fromReply (runningVersion, isAutomatic, true, status, body);

@@ -10,10 +10,10 @@ namespace tamril::overlays
 // counts as well (the service decides what is current).
 struct UpdateCheckOutcome
 {
-    bool succeeded = false;       // a reply stream was opened with status 200
+    bool succeeded = false; // a reply stream was opened with status 200
     bool updateAvailable = false;
-    juce::String currentVersion;  // the running version the check was started with
-    juce::String latestVersion;   // trimmed; the running version when absent or failed
+    juce::String currentVersion; // the running version the check was started with
+    juce::String latestVersion;  // trimmed; the running version when absent or failed
     juce::String summary;
     juce::String releaseNotesUrl; // the maker's pages unless the reply names others
     juce::String downloadUrl;

@@ -7,7 +7,7 @@ namespace tamril::overlays
 bool openWebPage (const juce::String& address)
 {
     const auto trimmed = address.trim();
-    if (! cloud::isHttpAddress (trimmed))
+    if (!cloud::isHttpAddress (trimmed))
         return false;
     return platform::PlatformServices::get().openUrl (juce::URL (trimmed));
 }

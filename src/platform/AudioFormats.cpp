@@ -1,7 +1,7 @@
 #include "platform/AudioFormats.h"
 
 #if TAMRIL_HAS_FFMPEG
- #include "platform/FFmpegAudioFormat.h"
+#include "platform/FFmpegAudioFormat.h"
 #endif
 
 namespace tamril::platform

@@ -4,9 +4,9 @@ namespace tamril::platform
 {
 namespace
 {
-    SystemClock systemClock;
-    std::atomic<Clock*> installed { nullptr };
-}
+SystemClock systemClock;
+std::atomic<Clock*> installed{nullptr};
+} // namespace
 
 Clock& Clock::get() noexcept
 {
@@ -22,6 +22,6 @@ void Clock::install (Clock* clock) noexcept
 
 juce::int64 SystemClock::nowMs() const
 {
-    return (juce::int64) juce::Time::getMillisecondCounterHiRes();
+    return (juce::int64)juce::Time::getMillisecondCounterHiRes();
 }
 } // namespace tamril::platform

@@ -34,7 +34,8 @@ public:
 class ManualClock final : public Clock
 {
 public:
-    explicit ManualClock (juce::int64 startMs = 1000000) : now (startMs) {}
+    explicit ManualClock (juce::int64 startMs = 1000000)
+        : now (startMs) {}
     juce::int64 nowMs() const override { return now.load(); }
     void set (juce::int64 ms) noexcept { now = ms; }
     void advance (juce::int64 ms) noexcept { now += ms; }

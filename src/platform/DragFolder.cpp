@@ -1,9 +1,9 @@
 #include "platform/DragFolder.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
- #include <cerrno>
- #include <sys/stat.h>
- #include <unistd.h>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace tamril::platform
@@ -15,8 +15,10 @@ namespace
 bool isPrivateFolder (const juce::File& folder)
 {
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    struct stat info {};
-    if (lstat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode) || info.st_uid != getuid())
+    struct stat info
+    {
+    };
+    if (lstat (folder.getFullPathName().toRawUTF8(), &info) != 0 || !S_ISDIR (info.st_mode) || info.st_uid != getuid())
         return false;
     if ((info.st_mode & 077) != 0 && chmod (folder.getFullPathName().toRawUTF8(), 0700) != 0)
         return false;
@@ -32,7 +34,7 @@ bool makePrivateFolder (const juce::File& folder)
     if (mkdir (folder.getFullPathName().toRawUTF8(), 0700) != 0 && errno != EEXIST)
         return false;
 #else
-    if (! folder.createDirectory())
+    if (!folder.createDirectory())
         return false;
 #endif
     return isPrivateFolder (folder);
@@ -42,7 +44,7 @@ bool makePrivateFolder (const juce::File& folder)
 juce::String DragFolder::rootName()
 {
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    return "TAMRIL_Drag_" + juce::String ((juce::int64) getuid());
+    return "TAMRIL_Drag_" + juce::String ((juce::int64)getuid());
 #else
     return "TAMRIL_Drag_" + juce::File::createLegalFileName (juce::SystemStats::getLogonName());
 #endif
@@ -66,7 +68,7 @@ juce::File DragFolder::fresh()
 juce::File DragFolder::fresh (const juce::File& tempFolder)
 {
     const auto base = root (tempFolder);
-    if (! makePrivateFolder (base))
+    if (!makePrivateFolder (base))
         return {};
 
     const auto dayAgo = juce::Time::getCurrentTime() - juce::RelativeTime::days (1.0);
@@ -77,7 +79,7 @@ juce::File DragFolder::fresh (const juce::File& tempFolder)
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         const auto folder = base.getChildFile ("drag_" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-        if (! folder.exists() && folder.createDirectory())
+        if (!folder.exists() && folder.createDirectory())
             return folder;
     }
     return {};

@@ -78,7 +78,7 @@ int64_t seekStream (void* opaque, int64_t offset, int whence)
         target = in->getPosition() + offset;
     else if (whence == SEEK_END && in->getTotalLength() >= 0)
         target = in->getTotalLength() + offset;
-    if (target < 0 || ! in->setPosition (target))
+    if (target < 0 || !in->setPosition (target))
         return -1;
     return in->getPosition();
 }
@@ -112,7 +112,7 @@ struct Demuxer
     bool open (juce::InputStream& in, FFmpegAudioFormat::Kind kind)
     {
         close();
-        if (! in.setPosition (0))
+        if (!in.setPosition (0))
             return false;
 
         constexpr int ioBufferSize = 32768;
@@ -136,7 +136,7 @@ struct Demuxer
             format = nullptr; // freed by FFmpeg on failure
             return false;
         }
-        if (! isAcceptedContainer (format->iformat, kind))
+        if (!isAcceptedContainer (format->iformat, kind))
             return false;
         if (avformat_find_stream_info (format, nullptr) < 0)
             return false;
@@ -186,7 +186,7 @@ public:
     {
         packet = av_packet_alloc();
         frame = av_frame_alloc();
-        if (packet == nullptr || frame == nullptr || ! demuxer.open (*input, kind))
+        if (packet == nullptr || frame == nullptr || !demuxer.open (*input, kind))
             return false;
         indexed = isRawStream (demuxer.format->iformat);
 
@@ -197,7 +197,7 @@ public:
         if (channels <= 0 || channels > kMaxChannels || rate < kMinSampleRate || rate > kMaxSampleRate)
             return false;
 
-        numChannels = (unsigned int) channels;
+        numChannels = (unsigned int)channels;
         sampleRate = rate;
         bitsPerSample = 32;
         usesFloatingPointData = true;
@@ -206,7 +206,7 @@ public:
             return false;
 
         // Reading the first frame proves the stream decodes at all.
-        if (! restartFromBeginning() || ! decodeNextFrame())
+        if (!restartFromBeginning() || !decodeNextFrame())
             return false;
         return true;
     }
@@ -219,19 +219,19 @@ public:
             int chunk = numSamples;
             if (startSampleInFile < 0)
             {
-                chunk = (int) juce::jmin ((juce::int64) numSamples, -startSampleInFile);
+                chunk = (int)juce::jmin ((juce::int64)numSamples, -startSampleInFile);
                 clearDest (destChannels, numDestChannels, startOffsetInDestBuffer, chunk);
             }
-            else if (startSampleInFile >= lengthInSamples || ! bringIntoBuffer (startSampleInFile))
+            else if (startSampleInFile >= lengthInSamples || !bringIntoBuffer (startSampleInFile))
             {
                 clearDest (destChannels, numDestChannels, startOffsetInDestBuffer, numSamples);
                 return true;
             }
             else
             {
-                const int offset = (int) (startSampleInFile - bufferStart);
+                const int offset = (int)(startSampleInFile - bufferStart);
                 chunk = juce::jmin (numSamples, bufferCount - offset,
-                                    (int) juce::jmin ((juce::int64) numSamples, lengthInSamples - startSampleInFile));
+                                    (int)juce::jmin ((juce::int64)numSamples, lengthInSamples - startSampleInFile));
                 for (int ch = 0; ch < numDestChannels; ++ch)
                 {
                     if (destChannels[ch] == nullptr)
@@ -258,7 +258,7 @@ private:
                 juce::FloatVectorOperations::clear (reinterpret_cast<float*> (dest[ch]) + offset, count);
     }
 
-    AVRational sampleTimeBase() const { return AVRational { 1, (int) sampleRate }; }
+    AVRational sampleTimeBase() const { return AVRational{1, (int)sampleRate}; }
 
     juce::int64 streamStart() const
     {
@@ -274,7 +274,7 @@ private:
     {
         auto* st = demuxer.stream();
         const bool estimated = demuxer.format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
-        if (! indexed && ! estimated && st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        if (!indexed && !estimated && st->duration != AV_NOPTS_VALUE && st->duration > 0)
             return av_rescale_q (st->duration, st->time_base, sampleTimeBase());
 
         timestampsReliable = false;
@@ -305,11 +305,11 @@ private:
                 }
                 positionsKnown = positionsKnown && packet->pos >= 0;
                 if (indexed)
-                    packetIndex.push_back ({ packet->pos, start });
+                    packetIndex.push_back ({packet->pos, start});
             }
             av_packet_unref (packet);
         }
-        if (! positionsKnown)
+        if (!positionsKnown)
             packetIndex.clear(); // seeks then go the slow, safe way round
         if (packets == 0)
             return 0;
@@ -321,7 +321,7 @@ private:
         // Rebuilding the demuxer is the one way back to the first sample that
         // works for every container, raw ADTS included.
         expectedPacketPos = -1;
-        if (! demuxer.open (*input, kind))
+        if (!demuxer.open (*input, kind))
         {
             failed = true;
             return false;
@@ -341,7 +341,8 @@ private:
     bool seekByIndex (juce::int64 from)
     {
         auto it = std::upper_bound (packetIndex.begin(), packetIndex.end(), from,
-                                    [] (juce::int64 s, const IndexEntry& e) { return s < e.sample; });
+                                    [] (juce::int64 s, const IndexEntry& e)
+                                    { return s < e.sample; });
         if (it == packetIndex.begin())
             return restartFromBeginning();
         --it;
@@ -360,12 +361,12 @@ private:
 
     bool seekTo (juce::int64 target)
     {
-        const auto from = juce::jmax ((juce::int64) 0, target - kSeekPreRollSamples);
+        const auto from = juce::jmax ((juce::int64)0, target - kSeekPreRollSamples);
         if (from == 0)
             return restartFromBeginning();
-        if (! packetIndex.empty())
+        if (!packetIndex.empty())
             return seekByIndex (from);
-        if (! timestampsReliable)
+        if (!timestampsReliable)
             return restartFromBeginning();
 
         auto* st = demuxer.stream();
@@ -391,17 +392,17 @@ private:
 
         const bool behind = sample < bufferStart;
         const bool farAhead = sample >= decodePosition + (juce::int64) (kDecodeForwardSeconds * sampleRate);
-        if ((behind || farAhead) && ! seekTo (sample))
+        if ((behind || farAhead) && !seekTo (sample))
             return false;
 
         for (int guard = 0; guard < 1000000; ++guard)
         {
-            if (! decodeNextFrame())
+            if (!decodeNextFrame())
                 return false;
             if (sample < bufferStart)
             {
                 // A seek landed after the target: go the safe way round.
-                if (! restartFromBeginning())
+                if (!restartFromBeginning())
                     return false;
                 continue;
             }
@@ -414,7 +415,7 @@ private:
     bool decodeNextFrame()
     {
         int errors = 0;
-        while (! endOfStream)
+        while (!endOfStream)
         {
             const int r = avcodec_receive_frame (demuxer.codec, frame);
             if (r == 0)
@@ -453,10 +454,10 @@ private:
                 // stream is decoded from its start instead.
                 const bool where = packet->pos == expectedPacketPos;
                 expectedPacketPos = -1;
-                if (! where)
+                if (!where)
                 {
                     av_packet_unref (packet);
-                    if (! restartFromBeginning())
+                    if (!restartFromBeginning())
                         break;
                     continue;
                 }
@@ -477,23 +478,23 @@ private:
     bool takeFrame()
     {
         const int count = frame->nb_samples;
-        if (count <= 0 || frame->ch_layout.nb_channels != (int) numChannels)
+        if (count <= 0 || frame->ch_layout.nb_channels != (int)numChannels)
             return false;
-        if (frame->sample_rate > 0 && frame->sample_rate != (int) sampleRate)
+        if (frame->sample_rate > 0 && frame->sample_rate != (int)sampleRate)
             return false;
 
         // Planar float (what the AAC and MP3 decoders give) is copied as it is.
         const bool planarFloat = frame->format == AV_SAMPLE_FMT_FLTP;
-        if (! planarFloat && (resampler == nullptr || frame->format != resamplerFormat))
+        if (!planarFloat && (resampler == nullptr || frame->format != resamplerFormat))
         {
             swr_free (&resampler);
-            AVChannelLayout layout {};
+            AVChannelLayout layout{};
             if (av_channel_layout_check (&frame->ch_layout) && frame->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
                 av_channel_layout_copy (&layout, &frame->ch_layout);
             else
-                av_channel_layout_default (&layout, (int) numChannels);
-            const int rc = swr_alloc_set_opts2 (&resampler, &layout, AV_SAMPLE_FMT_FLTP, (int) sampleRate,
-                                                &layout, (AVSampleFormat) frame->format, (int) sampleRate, 0, nullptr);
+                av_channel_layout_default (&layout, (int)numChannels);
+            const int rc = swr_alloc_set_opts2 (&resampler, &layout, AV_SAMPLE_FMT_FLTP, (int)sampleRate,
+                                                &layout, (AVSampleFormat)frame->format, (int)sampleRate, 0, nullptr);
             av_channel_layout_uninit (&layout);
             if (rc < 0 || resampler == nullptr || swr_init (resampler) < 0)
             {
@@ -504,18 +505,18 @@ private:
             resamplerFormat = frame->format;
         }
 
-        decoded.setSize ((int) numChannels, juce::jmax (count, decoded.getNumSamples()), false, false, true);
+        decoded.setSize ((int)numChannels, juce::jmax (count, decoded.getNumSamples()), false, false, true);
         int converted = count;
         if (planarFloat)
         {
-            for (int ch = 0; ch < (int) numChannels; ++ch)
+            for (int ch = 0; ch < (int)numChannels; ++ch)
                 juce::FloatVectorOperations::copy (decoded.getWritePointer (ch),
                                                    reinterpret_cast<const float*> (frame->extended_data[ch]), count);
         }
         else
         {
             uint8_t* outPlanes[kMaxChannels];
-            for (int ch = 0; ch < (int) numChannels; ++ch)
+            for (int ch = 0; ch < (int)numChannels; ++ch)
                 outPlanes[ch] = reinterpret_cast<uint8_t*> (decoded.getWritePointer (ch));
             converted = swr_convert (resampler, outPlanes, count, const_cast<const uint8_t**> (frame->extended_data), count);
             if (converted <= 0)
@@ -560,7 +561,7 @@ private:
     int resamplerFormat = -1;
 
     juce::AudioBuffer<float> decoded;
-    juce::int64 bufferStart = 0;    // file sample of decoded's first sample
+    juce::int64 bufferStart = 0; // file sample of decoded's first sample
     int bufferCount = 0;
     juce::int64 decodePosition = 0; // file sample of the next decoded sample
     bool endOfStream = false, drainSent = false, failed = false;
@@ -571,7 +572,7 @@ private:
 //==============================================================================
 FFmpegAudioFormat::FFmpegAudioFormat (Kind k)
     : juce::AudioFormat (k == Kind::mp3 ? kMp3FormatName : kContainerFormatName,
-                         k == Kind::mp3 ? juce::StringArray { ".mp3" } : juce::StringArray { ".m4a", ".aac", ".wma" }),
+                         k == Kind::mp3 ? juce::StringArray{".mp3"} : juce::StringArray{".m4a", ".aac", ".wma"}),
       kind (k)
 {
     av_log_set_level (AV_LOG_QUIET);
@@ -589,7 +590,7 @@ juce::AudioFormatReader* FFmpegAudioFormat::createReaderFor (juce::InputStream* 
     if (reader->open())
         return reader.release();
 
-    if (! deleteStreamIfOpeningFails)
+    if (!deleteStreamIfOpeningFails)
         reader->input = nullptr; // the caller keeps the stream
     return nullptr;
 }

@@ -7,26 +7,30 @@ namespace tamril::platform
 {
 namespace
 {
-    std::atomic<PlatformServices*> installed { nullptr };
+std::atomic<PlatformServices*> installed{nullptr};
 
-    juce::MessageBoxIconType toJuce (PlatformServices::Icon icon)
+juce::MessageBoxIconType toJuce (PlatformServices::Icon icon)
+{
+    switch (icon)
     {
-        switch (icon)
-        {
-            case PlatformServices::Icon::info:     return juce::MessageBoxIconType::InfoIcon;
-            case PlatformServices::Icon::warning:  return juce::MessageBoxIconType::WarningIcon;
-            case PlatformServices::Icon::question: return juce::MessageBoxIconType::QuestionIcon;
-            case PlatformServices::Icon::none:     break;
-        }
-        return juce::MessageBoxIconType::NoIcon;
+        case PlatformServices::Icon::info:
+            return juce::MessageBoxIconType::InfoIcon;
+        case PlatformServices::Icon::warning:
+            return juce::MessageBoxIconType::WarningIcon;
+        case PlatformServices::Icon::question:
+            return juce::MessageBoxIconType::QuestionIcon;
+        case PlatformServices::Icon::none:
+            break;
     }
-
-    class JucePendingChooser final : public PlatformServices::PendingChooser
-    {
-    public:
-        std::unique_ptr<juce::FileChooser> chooser;
-    };
+    return juce::MessageBoxIconType::NoIcon;
 }
+
+class JucePendingChooser final : public PlatformServices::PendingChooser
+{
+public:
+    std::unique_ptr<juce::FileChooser> chooser;
+};
+} // namespace
 
 PlatformServices& PlatformServices::get() noexcept
 {
@@ -53,8 +57,7 @@ void JucePlatformServices::showNotice (Icon icon, const juce::String& title, con
     juce::NativeMessageBox::showAsync (options, [cb = std::move (onDismissed)] (int)
                                        {
                                            if (cb)
-                                               cb();
-                                       });
+                                               cb(); });
 }
 
 void JucePlatformServices::askQuestion (Icon icon, const juce::String& title, const juce::String& message,
@@ -70,8 +73,7 @@ void JucePlatformServices::askQuestion (Icon icon, const juce::String& title, co
     juce::NativeMessageBox::showAsync (options, [cb = std::move (onChosen)] (int result)
                                        {
                                            if (cb)
-                                               cb (result);
-                                       });
+                                               cb (result); });
 }
 
 std::unique_ptr<PlatformServices::PendingChooser> JucePlatformServices::chooseFiles (
@@ -87,8 +89,7 @@ std::unique_ptr<PlatformServices::PendingChooser> JucePlatformServices::chooseFi
             flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
             break;
         case ChooserRequest::Mode::openFiles:
-            flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                    | juce::FileBrowserComponent::canSelectMultipleItems;
+            flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::canSelectMultipleItems;
             break;
         case ChooserRequest::Mode::saveFile:
             flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles;
@@ -103,8 +104,7 @@ std::unique_ptr<PlatformServices::PendingChooser> JucePlatformServices::chooseFi
     pending->chooser->launchAsync (flags, [cb = std::move (onResult)] (const juce::FileChooser& fc)
                                    {
                                        if (cb)
-                                           cb (fc.getResults());
-                                   });
+                                           cb (fc.getResults()); });
     return pending;
 }
 

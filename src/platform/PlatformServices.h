@@ -58,22 +58,19 @@ public:
     // A notice with one OK button; onDismissed (may be empty) runs when the
     // box has been closed.
     virtual void showNotice (Icon icon, const juce::String& title, const juce::String& message,
-                             std::function<void()> onDismissed = {})
-        = 0;
+                             std::function<void()> onDismissed = {}) = 0;
 
     // A question with buttons in the given order. onChosen receives the index
     // of the chosen button, counted from 0 in that order (a box closed without
     // a choice reports the last button, which is always the safe one).
     virtual void askQuestion (Icon icon, const juce::String& title, const juce::String& message,
-                              const juce::StringArray& buttons, std::function<void (int)> onChosen)
-        = 0;
+                              const juce::StringArray& buttons, std::function<void (int)> onChosen) = 0;
 
     // Opens a file or folder chooser. onResult receives the chosen files
     // (empty when cancelled). The caller keeps the returned object for as long
     // as the chooser may be open.
     virtual std::unique_ptr<PendingChooser> chooseFiles (const ChooserRequest& request,
-                                                         std::function<void (const juce::Array<juce::File>&)> onResult)
-        = 0;
+                                                         std::function<void (const juce::Array<juce::File>&)> onResult) = 0;
 
     virtual bool moveToTrash (const juce::File& file) = 0;
     virtual void revealToUser (const juce::File& file) = 0;
@@ -83,8 +80,7 @@ public:
     // Starts dragging files out of the program. onFinished (may be empty) runs
     // when the drag has ended. Returns false when no drag could start.
     virtual bool dragFilesOut (const juce::StringArray& files, bool canMoveFiles, juce::Component* source,
-                               std::function<void()> onFinished = {})
-        = 0;
+                               std::function<void()> onFinished = {}) = 0;
 
     // The services in use: the JUCE implementation unless a test installed
     // another.

@@ -14,48 +14,48 @@ namespace tamril::platform
 {
 namespace
 {
-    struct Worker
-    {
-        std::thread thread;
-        bool finished = false;
-    };
+struct Worker
+{
+    std::thread thread;
+    bool finished = false;
+};
 
-    struct Registry
-    {
-        std::mutex mutex;
-        std::condition_variable changed;
-        std::list<Worker> workers;
+struct Registry
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::list<Worker> workers;
 
-        // Joins the workers whose function has returned; caller holds the mutex.
-        void reapFinished()
+    // Joins the workers whose function has returned; caller holds the mutex.
+    void reapFinished()
+    {
+        for (auto it = workers.begin(); it != workers.end();)
         {
-            for (auto it = workers.begin(); it != workers.end();)
+            if (it->finished)
             {
-                if (it->finished)
-                {
-                    if (it->thread.joinable())
-                        it->thread.join();
-                    it = workers.erase (it);
-                }
-                else
-                {
-                    ++it;
-                }
+                if (it->thread.joinable())
+                    it->thread.join();
+                it = workers.erase (it);
+            }
+            else
+            {
+                ++it;
             }
         }
-    };
-
-    // Never destroyed: workers may still touch it while the process exits.
-    Registry& registry()
-    {
-        static auto* r = new Registry();
-        return *r;
     }
+};
+
+// Never destroyed: workers may still touch it while the process exits.
+Registry& registry()
+{
+    static auto* r = new Registry();
+    return *r;
+}
 } // namespace
 
 bool launchWorker (std::function<void()> fn)
 {
-    if (! fn)
+    if (!fn)
         return false;
 
     auto& r = registry();
@@ -67,15 +67,14 @@ bool launchWorker (std::function<void()> fn)
     try
     {
         entry->thread = std::thread ([entry, fn = std::move (fn)]() mutable
-        {
+                                     {
             fn();
             fn = nullptr;   // release what the job captured before it counts as ended
 
             auto& reg = registry();
             std::lock_guard<std::mutex> l (reg.mutex);
             entry->finished = true;
-            reg.changed.notify_all();
-        });
+            reg.changed.notify_all(); });
     }
     catch (const std::system_error&)
     {
@@ -92,7 +91,7 @@ bool waitForWorkers (int timeoutMs)
     const auto allEnded = [&r]
     {
         for (auto& w : r.workers)
-            if (! w.finished)
+            if (!w.finished)
                 return false;
         return true;
     };
@@ -107,7 +106,7 @@ int runningWorkers()
     std::lock_guard<std::mutex> lock (r.mutex);
     int n = 0;
     for (auto& w : r.workers)
-        if (! w.finished)
+        if (!w.finished)
             ++n;
     return n;
 }

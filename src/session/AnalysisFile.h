@@ -51,8 +51,8 @@ void fillAnalysisArrayIfEmpty (const juce::var& json, const juce::Identifier& ke
 // The analysis result keys.
 struct AnalysisData
 {
-    juce::Array<double> rawPeaks;             // "raw_peaks"
-    juce::Array<double> onsetEnvelope;        // "onset_env"
+    juce::Array<double> rawPeaks;                  // "raw_peaks"
+    juce::Array<double> onsetEnvelope;             // "onset_env"
     drums::ByAnalysis<juce::Array<double>> peaks;  // "<instrument>_peaks", AnalysisInstrument order
     drums::ByAnalysis<juce::Array<double>> onsets; // "<instrument>_onset", AnalysisInstrument order
 

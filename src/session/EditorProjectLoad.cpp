@@ -273,7 +273,7 @@ void VexlorAudioProcessorEditor::persistLibraryBpm()
     // The worker touches only the file; the rows change back on the message
     // thread, and only while this editor exists.
     tamril::platform::launchWorker ([safe, folder, tempo]
-                          {
+                                    {
         if (session::storeLibraryBpm (folder, tempo) == session::LibraryBpmWrite::notStored)
             return;
         juce::MessageManager::callAsync ([safe, path = folder.getFullPathName(), tempo]

@@ -380,7 +380,8 @@ void VexlorAudioProcessorEditor::applySessionEditsFromVar (const juce::var& json
                 // A lane's hits are kept in time order; a stored list need not be.
                 lane.notes = *from->notes;
                 std::stable_sort (lane.notes.begin(), lane.notes.end(),
-                                  [] (const DrumNote& a, const DrumNote& b) { return a.time < b.time; });
+                                  [] (const DrumNote& a, const DrumNote& b)
+                                  { return a.time < b.time; });
             }
         }
         for (auto* lane : drumEditor.lanes)

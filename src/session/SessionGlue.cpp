@@ -151,8 +151,8 @@ void showAnalysisInLanes (VexlorAudioProcessorEditor& e)
     for (auto i : allOf<AnalysisInstrument>)
         laneOfInstrument (e, i).setPeaks (e.instrumentAnalysis[i].peaks);
     // Hits of kick, snare, hi-hats and toms tell the instruments apart.
-    e.sampleExtractor.otherPeakLists = { &e.instrumentAnalysis[analysisKick].peaks, &e.instrumentAnalysis[analysisSnare].peaks,
-                                         &e.instrumentAnalysis[analysisHiHats].peaks, &e.instrumentAnalysis[analysisToms].peaks };
+    e.sampleExtractor.otherPeakLists = {&e.instrumentAnalysis[analysisKick].peaks, &e.instrumentAnalysis[analysisSnare].peaks,
+                                        &e.instrumentAnalysis[analysisHiHats].peaks, &e.instrumentAnalysis[analysisToms].peaks};
     for (auto i : allOf<AnalysisInstrument>)
         laneOfInstrument (e, i).setOnsetEnvelope (e.instrumentAnalysis[i].onset);
 }
@@ -169,7 +169,7 @@ double songLengthSeconds (VexlorAudioProcessorEditor& e)
 
 bool isPresent (const juce::var& object, const juce::Identifier& key)
 {
-    return ! object.getProperty (key, {}).isVoid();
+    return !object.getProperty (key, {}).isVoid();
 }
 
 double number (const juce::var& object, const juce::Identifier& key)

@@ -33,7 +33,8 @@ struct Stem
     juce::AudioBuffer<float> buffer;
     std::vector<HitFeatures> hits;
 
-    explicit Stem (double seconds, int channels = 1) : buffer (channels, (int)(seconds * kRate)) { buffer.clear(); }
+    explicit Stem (double seconds, int channels = 1)
+        : buffer (channels, (int)(seconds * kRate)) { buffer.clear(); }
 
     // A hit at `seconds` whose sound starts `delay` samples after it.
     void add (double seconds, const std::vector<float>& sound, float weight = 1.0f, int delay = 0, float gain = 1.0f)
@@ -121,7 +122,7 @@ TEST (AveragedSample, KeepsTheBestThreeQuarters)
     const struct
     {
         int members, kept;
-    } cases[] = { { 1, 1 }, { 2, 2 }, { 4, 3 }, { 8, 6 } };
+    } cases[] = {{1, 1}, {2, 2}, {4, 3}, {8, 6}};
 
     for (const auto& c : cases)
     {
@@ -147,7 +148,7 @@ TEST (AveragedSample, WeightedMix)
     {
         float w0, w1;
         double ratio; // tag height of member 1 over member 0
-    } cases[] = { { 0.0f, 0.0f, 1.0 }, { 1.0f, 3.0f, 3.0 }, { 0.2f, 0.1f, 0.5 } };
+    } cases[] = {{0.0f, 0.0f, 1.0}, {1.0f, 3.0f, 3.0}, {0.2f, 0.1f, 0.5}};
 
     for (const auto& c : cases)
     {
@@ -188,8 +189,8 @@ TEST (AveragedSample, EdgesAndUnusableInput)
     EXPECT_NEAR (result.getMagnitude (0, 0, kLength), 1.0f, 1e-6);
 
     EXPECT_EQ (AnalysisEngine::buildAveragedSample (stem.buffer, {}, stem.hits, kRate, kPreMs, kPostMs).getNumChannels(), 0);
-    EXPECT_EQ (AnalysisEngine::buildAveragedSample (stem.buffer, { 0 }, stem.hits, kRate, 0.0, 0.0).getNumSamples(), 0);
-    EXPECT_EQ (AnalysisEngine::buildAveragedSample (stem.buffer, { 4 }, stem.hits, kRate, kPreMs, kPostMs).getMagnitude (0, 0, kLength), 0.0f);
+    EXPECT_EQ (AnalysisEngine::buildAveragedSample (stem.buffer, {0}, stem.hits, kRate, 0.0, 0.0).getNumSamples(), 0);
+    EXPECT_EQ (AnalysisEngine::buildAveragedSample (stem.buffer, {4}, stem.hits, kRate, kPreMs, kPostMs).getMagnitude (0, 0, kLength), 0.0f);
 }
 
 // The raw V1 hit: the member closest to the group's mean shape, cut from
@@ -205,7 +206,7 @@ TEST (AveragedSample, RawMedoid)
     stem.add (3.5, burst(), 1.0f, 0, 0.5f);
 
     double time = -1.0;
-    const auto raw = AnalysisEngine::extractRawMedoid (stem.buffer, { 1, 2, 3 }, stem.hits, kRate, time, kPreMs, kPostMs);
+    const auto raw = AnalysisEngine::extractRawMedoid (stem.buffer, {1, 2, 3}, stem.hits, kRate, time, kPreMs, kPostMs);
     ASSERT_EQ (raw.getNumChannels(), 2);
     ASSERT_EQ (raw.getNumSamples(), kLength);
     EXPECT_EQ (time, 2.5) << "the first of two equally typical members";

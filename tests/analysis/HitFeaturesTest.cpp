@@ -37,14 +37,14 @@ void fillSine (juce::AudioBuffer<float>& b, int from, int n, double cyclesPer204
 TEST (HitFeatures, SegmentsAtTheirExactLengths)
 {
     auto b = silence (80000);
-    const int s = 44100 - 1323; // hit at 1 s, 30 ms pre-roll
-    fill (b, s, kAttack, 0.1f, 1);            // alternating every sample: 881 crossings
+    const int s = 44100 - 1323;    // hit at 1 s, 30 ms pre-roll
+    fill (b, s, kAttack, 0.1f, 1); // alternating every sample: 881 crossings
     fill (b, s + kAttack, kBody, 0.2f);
     fill (b, s + kAttack + kBody, kTail, 0.3f);
     fill (b, s + kAttack + kBody + kTail, 1000, 0.9f);
     fill (b, s - 1000, 1000, 0.9f);
 
-    const auto hits = AnalysisEngine::extractBaseFeatures (b, { 1.0 }, kRate, 30.0);
+    const auto hits = AnalysisEngine::extractBaseFeatures (b, {1.0}, kRate, 30.0);
     ASSERT_EQ (hits.size(), 1u);
     const auto& f = hits[0].features;
     ASSERT_EQ (f.size(), (size_t)HitFeatures::numFeatures);
@@ -69,10 +69,11 @@ TEST (HitFeatures, BufferEdges)
 
     // The time whose analysis starts at sample s (half a sample in, so the
     // truncation cannot fall short).
-    auto startingAt = [] (int s) { return (s + pre + 0.5) / kRate; };
+    auto startingAt = [] (int s)
+    { return (s + pre + 0.5) / kRate; };
     const int tailOf128 = n - 128 - kBody - kAttack;
     const int bodyOf63 = n - 63 - kAttack;
-    const juce::Array<double> times { 0.01, startingAt (tailOf128), startingAt (bodyOf63), startingAt (tailOf128 - 1) };
+    const juce::Array<double> times{0.01, startingAt (tailOf128), startingAt (bodyOf63), startingAt (tailOf128 - 1)};
     const auto hits = AnalysisEngine::extractBaseFeatures (b, times, kRate, 30.0);
 
     ASSERT_EQ (hits.size(), 3u);
@@ -89,7 +90,7 @@ TEST (HitFeatures, BufferEdges)
 // and the cosine sums of c1..c12 cancel.
 TEST (HitFeatures, SilentBody)
 {
-    const auto hits = AnalysisEngine::extractBaseFeatures (silence (44100), { 0.2 }, kRate, 40.0);
+    const auto hits = AnalysisEngine::extractBaseFeatures (silence (44100), {0.2}, kRate, 40.0);
     ASSERT_EQ (hits.size(), 1u);
     const auto& f = hits[0].features;
     EXPECT_NEAR (f[2], -921.034, 1e-3);
@@ -106,7 +107,7 @@ TEST (HitFeatures, BinAlignedSineCentroidAndRollOff)
     auto b = silence (44100);
     const int s = 4410;
     fillSine (b, s + kAttack, kBody + kTail, 100.0);
-    const auto hits = AnalysisEngine::extractBaseFeatures (b, { s / kRate }, kRate, 0.0);
+    const auto hits = AnalysisEngine::extractBaseFeatures (b, {s / kRate}, kRate, 0.0);
     ASSERT_EQ (hits.size(), 1u);
     const double binKHz = kRate / 2048.0 * 0.001;
     EXPECT_NEAR (hits[0].features[15], 100.0 * binKHz, 1e-4);

@@ -50,7 +50,7 @@ struct Track
 // both channels, V2 the average of its one group, V3 and V4 stay empty.
 TEST (InstrumentSamples, OneGroupGivesRawAndOneAverage)
 {
-    Track track (6.0, { 0.25, 0.75, 1.25, 1.75, 2.25, 2.75, 3.25, 3.75 });
+    Track track (6.0, {0.25, 0.75, 1.25, 1.75, 2.25, 2.75, 3.25, 3.75});
     const auto samples = track.run ("Snare");
     ASSERT_TRUE (samples.has_value());
 
@@ -71,18 +71,18 @@ TEST (InstrumentSamples, OneGroupGivesRawAndOneAverage)
 TEST (InstrumentSamples, NothingUsable)
 {
     EXPECT_FALSE (Track (3.0, {}).run ("Kick").has_value());
-    EXPECT_FALSE (Track (3.0, { 0.5, 1.5 }, 0.01f).run ("Kick").has_value());
-    EXPECT_FALSE (Track (3.0, { 0.5, 1.5 }).run ("Kick", 0.9f).has_value());
-    EXPECT_FALSE (Track (3.0, { 0.5, 0.6, 0.7, 0.8 }).run ("Kick").has_value());
+    EXPECT_FALSE (Track (3.0, {0.5, 1.5}, 0.01f).run ("Kick").has_value());
+    EXPECT_FALSE (Track (3.0, {0.5, 1.5}).run ("Kick", 0.9f).has_value());
+    EXPECT_FALSE (Track (3.0, {0.5, 0.6, 0.7, 0.8}).run ("Kick").has_value());
 
     // Before, hits without records left "the largest group" undefined.
-    Track late (3.0, { 1.0 });
-    late.peaks = { 3.05 };
+    Track late (3.0, {1.0});
+    late.peaks = {3.05};
     late.envelope.set (299, 1.0);
     EXPECT_FALSE (late.run ("Kick").has_value());
 
     juce::AudioBuffer<float> empty;
-    EXPECT_FALSE (buildInstrumentSamples ("Kick", empty, kRate, kMinPeak, { 0.5 }, {}, {}, {}, {}, {}).has_value());
+    EXPECT_FALSE (buildInstrumentSamples ("Kick", empty, kRate, kMinPeak, {0.5}, {}, {}, {}, {}, {}).has_value());
 }
 
 // The fades every version gets: 3 ms in, 10 ms out, each at most half.
@@ -121,8 +121,8 @@ TEST (InstrumentSamples, GroupsBySize)
         return hits;
     };
     using Groups = std::vector<std::vector<int>>;
-    EXPECT_EQ (groupsBySize (withGroups ({ 1, 0, 1, 2, 2, 1 })), (Groups { { 0, 2, 5 }, { 3, 4 }, { 1 } }));
-    EXPECT_EQ (groupsBySize (withGroups ({ 2, 0, 3, 1 })), (Groups { { 1 }, { 3 }, { 0 }, { 2 } }));
-    EXPECT_EQ (groupsBySize (withGroups ({ 2, 2, 0 })), (Groups { { 0, 1 }, { 2 } }));
+    EXPECT_EQ (groupsBySize (withGroups ({1, 0, 1, 2, 2, 1})), (Groups{{0, 2, 5}, {3, 4}, {1}}));
+    EXPECT_EQ (groupsBySize (withGroups ({2, 0, 3, 1})), (Groups{{1}, {3}, {0}, {2}}));
+    EXPECT_EQ (groupsBySize (withGroups ({2, 2, 0})), (Groups{{0, 1}, {2}}));
     EXPECT_TRUE (groupsBySize ({}).empty());
 }

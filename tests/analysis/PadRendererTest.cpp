@@ -48,7 +48,7 @@ PadSettings neutral()
 
 juce::AudioBuffer<float> renderRaw (const juce::AudioBuffer<float>& source, const PadSettings& s, double rate = kRate)
 {
-    RawSampleMap raw { { "Kick", source } };
+    RawSampleMap raw{{"Kick", source}};
     return renderPadAudio ({}, raw, "Kick", 0, s, rate);
 }
 
@@ -73,10 +73,7 @@ TEST (PadRenderer, DefaultSettingsAddStereoAndEnvelope)
     {
         int index;
         double level;
-    } points[] = { { 0, 0.0 },      { 11, 0.5 },    { 21, 21.0 / 22.0 }, { 22, 1.0 }, { 4431, 1.0 },
-                   { 4432, 1.0 },   { 4542, 0.85 }, { 4651, 1.0 - 219.0 / 220.0 * 0.3 },
-                   { 4652, 0.7 },   { 4652 + 220, 0.7 * std::pow (1.0 - 220.0 / 441.0, 3.0) },
-                   { 5092, 0.7 * std::pow (1.0 / 441.0, 3.0) }, { 5093, 0.0 }, { 5999, 0.0 } };
+    } points[] = {{0, 0.0}, {11, 0.5}, {21, 21.0 / 22.0}, {22, 1.0}, {4431, 1.0}, {4432, 1.0}, {4542, 0.85}, {4651, 1.0 - 219.0 / 220.0 * 0.3}, {4652, 0.7}, {4652 + 220, 0.7 * std::pow (1.0 - 220.0 / 441.0, 3.0)}, {5092, 0.7 * std::pow (1.0 / 441.0, 3.0)}, {5093, 0.0}, {5999, 0.0}};
     for (const auto& p : points)
     {
         EXPECT_NEAR (out.getSample (0, p.index), 0.5 * p.level, 1e-6) << p.index;
@@ -95,9 +92,13 @@ TEST (PadRenderer, CropAndReverse)
         float first, last;
         int count;
     } cases[] = {
-        { 10, 50, false, 100, 499, 400 }, { 10, 50, true, 899, 500, 400 }, { 60, 20, false, 600, 600, 1 },
-        { 0, 100, false, 0, 999, 1000 },  { 0, 100, true, 999, 0, 1000 },  { 100, 100, false, 999, 999, 1 },
-        { 0, 0, true, 999, 999, 1 },
+        {10, 50, false, 100, 499, 400},
+        {10, 50, true, 899, 500, 400},
+        {60, 20, false, 600, 600, 1},
+        {0, 100, false, 0, 999, 1000},
+        {0, 100, true, 999, 0, 1000},
+        {100, 100, false, 999, 999, 1},
+        {0, 0, true, 999, 999, 1},
     };
     for (const auto& c : cases)
     {
@@ -122,11 +123,11 @@ TEST (PadRenderer, GainAndPan)
         double pan, gainDb;
         float left, right;
     } cases[] = {
-        { 100, 0, 0.0f, 0.5f * kRoot2 },
-        { -100, 0, 0.5f * kRoot2, 0.0f },
-        { 0, 0, 0.5f, 0.5f },
-        { 100, 6, 0.0f, 0.5f * kRoot2 * 1.9952623f },
-        { 0, -24, 0.5f * 0.0630957f, 0.5f * 0.0630957f },
+        {100, 0, 0.0f, 0.5f * kRoot2},
+        {-100, 0, 0.5f * kRoot2, 0.0f},
+        {0, 0, 0.5f, 0.5f},
+        {100, 6, 0.0f, 0.5f * kRoot2 * 1.9952623f},
+        {0, -24, 0.5f * 0.0630957f, 0.5f * 0.0630957f},
     };
     for (const auto& c : cases)
     {
@@ -147,7 +148,7 @@ TEST (PadRenderer, Width)
     {
         double rate;
         int delay;
-    } cases[] = { { 44100, 529 }, { 48000, 576 }, { 0, 529 } };
+    } cases[] = {{44100, 529}, {48000, 576}, {0, 529}};
     for (const auto& c : cases)
     {
         auto s = neutral();
@@ -179,8 +180,7 @@ TEST (PadRenderer, Pitch)
     s.pitch = 12;
     const auto up = renderRaw (source, s);
     ASSERT_EQ (up.getNumSamples(), 44100);
-    const double ratio = (double)zeroCrossings (up.getReadPointer (0), 2000, 40000)
-                         / zeroCrossings (source.getReadPointer (0), 2000, 40000);
+    const double ratio = (double)zeroCrossings (up.getReadPointer (0), 2000, 40000) / zeroCrossings (source.getReadPointer (0), 2000, 40000);
     EXPECT_NEAR (ratio, 2.0, 0.06);
 
     s.pitch = 0;
@@ -194,20 +194,20 @@ TEST (PadRenderer, Pitch)
 TEST (PadRenderer, EqualiserCoefficientsMatchTheFramework)
 {
     using C = juce::dsp::IIR::Coefficients<double>;
-    for (double rate : { 44100.0, 96000.0 })
-        for (double f : { 40.0, 1000.0, 8000.0 })
-            for (double db : { -15.0, 4.5, 15.0 })
+    for (double rate : {44100.0, 96000.0})
+        for (double f : {40.0, 1000.0, 8000.0})
+            for (double db : {-15.0, 4.5, 15.0})
             {
                 const double g = std::pow (10.0, db / 20.0);
                 const std::pair<EqBand, C::Ptr> bands[] = {
-                    { EqBand::lowShelf, C::makeLowShelf (rate, f, 0.5, g) },
-                    { EqBand::peak, C::makePeakFilter (rate, f, 0.5, g) },
-                    { EqBand::highShelf, C::makeHighShelf (rate, f, 0.5, g) },
+                    {EqBand::lowShelf, C::makeLowShelf (rate, f, 0.5, g)},
+                    {EqBand::peak, C::makePeakFilter (rate, f, 0.5, g)},
+                    {EqBand::highShelf, C::makeHighShelf (rate, f, 0.5, g)},
                 };
                 for (const auto& [band, expected] : bands)
                 {
                     const auto c = makeEqCoefficients (band, rate, f, db);
-                    const double ours[] = { c.b0, c.b1, c.b2, c.a1, c.a2 };
+                    const double ours[] = {c.b0, c.b1, c.b2, c.a1, c.a2};
                     for (int i = 0; i < 5; ++i)
                         EXPECT_NEAR (ours[i], expected->coefficients[i], 1e-12) << rate << " Hz " << f << " " << db << " dB";
                 }
@@ -223,7 +223,7 @@ TEST (PadRenderer, EqualiserStaysStableAtLowDeviceRates)
     for (int i = 0; i < 32000; ++i)
         noise.setSample (0, i, random.nextFloat() - 0.5f);
 
-    for (double rate : { 32000.0, 22050.0, 8000.0 })
+    for (double rate : {32000.0, 22050.0, 8000.0})
     {
         auto s = neutral();
         s.eqHighFreq = 20000.0f;
@@ -249,13 +249,13 @@ TEST (PadRenderer, CharacterStages)
         int index;
         double value;
     } cases[] = {
-        { "drive 100", 0, 0, 100, 100, std::tanh (5.0) / std::sqrt (10.0) },
-        { "drive 50", 0, 0, 50, 100, std::tanh (5.5 * 0.5) / std::sqrt (5.5) },
-        { "punch at the start", 0, 100, 0, 0, 2.5 },
-        { "punch after 10 ms", 0, 50, 0, 441, 0.5 * (1.0 + 2.0 * std::exp (-1.5)) },
-        { "tone bright, settled", 50, 0, 0, 20000, 0.5 * 0.25 },
-        { "tone dark, settled", -50, 0, 0, 20000, 0.5 * 5.0 },
-        { "tone within 0.01 of flat", 0.4, 0, 0, 0, 0.5 },
+        {"drive 100", 0, 0, 100, 100, std::tanh (5.0) / std::sqrt (10.0)},
+        {"drive 50", 0, 0, 50, 100, std::tanh (5.5 * 0.5) / std::sqrt (5.5)},
+        {"punch at the start", 0, 100, 0, 0, 2.5},
+        {"punch after 10 ms", 0, 50, 0, 441, 0.5 * (1.0 + 2.0 * std::exp (-1.5))},
+        {"tone bright, settled", 50, 0, 0, 20000, 0.5 * 0.25},
+        {"tone dark, settled", -50, 0, 0, 20000, 0.5 * 5.0},
+        {"tone within 0.01 of flat", 0.4, 0, 0, 0, 0.5},
     };
     for (const auto& c : cases)
     {
@@ -303,8 +303,7 @@ TEST (PadRenderer, SourceLookup)
     versions["Hats"].add (constant (0.1f, 10));
     versions["Hats"].add (constant (0.2f, 10));
     versions["Snare"].add (juce::AudioBuffer<float>());
-    RawSampleMap raw { { "Hats", constant (0.3f, 10) }, { "Open Hat", constant (0.4f, 10) },
-                       { "SNARE", constant (0.5f, 10) }, { "Cowbell", constant (0.6f, 10) } };
+    RawSampleMap raw{{"Hats", constant (0.3f, 10)}, {"Open Hat", constant (0.4f, 10)}, {"SNARE", constant (0.5f, 10)}, {"Cowbell", constant (0.6f, 10)}};
 
     const struct
     {
@@ -312,9 +311,17 @@ TEST (PadRenderer, SourceLookup)
         int version;
         float value; // 0: nothing found
     } cases[] = {
-        { "Hi-Hats", 1, 0.2f }, { "C HAT 2", 0, 0.1f }, { "hats", 2, 0.3f },   { "Hi-Hats", -1, 0.3f },
-        { "O HAT", 0, 0.4f },   { "Open Hat", 1, 0.4f }, { "Snare", 0, 0.5f }, { "SNARE 1", 3, 0.5f },
-        { "Cowbell", 0, 0.6f }, { "Shaker", 0, 0.0f },   { "Kick", 0, 0.0f },
+        {"Hi-Hats", 1, 0.2f},
+        {"C HAT 2", 0, 0.1f},
+        {"hats", 2, 0.3f},
+        {"Hi-Hats", -1, 0.3f},
+        {"O HAT", 0, 0.4f},
+        {"Open Hat", 1, 0.4f},
+        {"Snare", 0, 0.5f},
+        {"SNARE 1", 3, 0.5f},
+        {"Cowbell", 0, 0.6f},
+        {"Shaker", 0, 0.0f},
+        {"Kick", 0, 0.0f},
     };
     auto s = neutral();
     for (const auto& c : cases)

@@ -81,12 +81,12 @@ TEST (SmartSplit, SingleGroupLoudnessFromMeanWeight)
         std::initializer_list<float> weights;
         int subGroup;
     } cases[] = {
-        { { 0.03f, 0.03f }, 1 },
-        { { 0.05f, 0.05f, 0.05f }, 2 },
-        { { 0.08f, 0.08f, 0.08f, 0.08f }, 2 },
-        { { 0.2f, 0.2f }, 3 },
-        { { 0.01f, 0.05f, 0.03f }, 1 },
-        { { 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f }, 2 },
+        {{0.03f, 0.03f}, 1},
+        {{0.05f, 0.05f, 0.05f}, 2},
+        {{0.08f, 0.08f, 0.08f, 0.08f}, 2},
+        {{0.2f, 0.2f}, 3},
+        {{0.01f, 0.05f, 0.03f}, 1},
+        {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, 2},
     };
     for (const auto& c : cases)
     {
@@ -96,7 +96,7 @@ TEST (SmartSplit, SingleGroupLoudnessFromMeanWeight)
         EXPECT_EQ (subGroups (hits), std::vector<int> (hits.size(), c.subGroup)) << "first weight " << *c.weights.begin();
     }
 
-    auto one = sameSound ({ 0.5f });
+    auto one = sameSound ({0.5f});
     AnalysisEngine::performSmartSplit (one);
     EXPECT_EQ (one[0].group, 0);
     EXPECT_EQ (one[0].subGroup, 0) << "a single record is left alone";
@@ -107,20 +107,20 @@ TEST (SmartSplit, SingleGroupLoudnessFromMeanWeight)
 // less than 0.02.
 TEST (SmartSplit, LoudnessSubGroups)
 {
-    auto two = sameSound ({ 0.05f, 0.5f, 0.05f, 0.5f, 0.05f, 0.5f });
+    auto two = sameSound ({0.05f, 0.5f, 0.05f, 0.5f, 0.05f, 0.5f});
     AnalysisEngine::performSmartSplit (two);
-    EXPECT_EQ (subGroups (two), (std::vector<int> { 1, 3, 1, 3, 1, 3 }));
+    EXPECT_EQ (subGroups (two), (std::vector<int>{1, 3, 1, 3, 1, 3}));
 
-    auto seven = sameSound ({ 0.05f, 0.3f, 0.6f, 0.05f, 0.3f, 0.6f, 0.6f });
+    auto seven = sameSound ({0.05f, 0.3f, 0.6f, 0.05f, 0.3f, 0.6f, 0.6f});
     AnalysisEngine::performSmartSplit (seven);
     for (int s : subGroups (seven))
         EXPECT_TRUE (s == 1 || s == 3) << "under ten members there is no medium class";
 
-    auto three = sameSound ({ 0.6f, 0.05f, 0.3f, 0.6f, 0.05f, 0.3f, 0.6f, 0.05f, 0.3f, 0.6f, 0.05f, 0.3f });
+    auto three = sameSound ({0.6f, 0.05f, 0.3f, 0.6f, 0.05f, 0.3f, 0.6f, 0.05f, 0.3f, 0.6f, 0.05f, 0.3f});
     AnalysisEngine::performSmartSplit (three);
-    EXPECT_EQ (subGroups (three), (std::vector<int> { 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2 }));
+    EXPECT_EQ (subGroups (three), (std::vector<int>{3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2}));
 
-    auto narrow = sameSound ({ 0.10f, 0.13f, 0.10f, 0.13f, 0.10f, 0.13f, 0.10f, 0.13f, 0.10f, 0.13f, 0.10f, 0.13f });
+    auto narrow = sameSound ({0.10f, 0.13f, 0.10f, 0.13f, 0.10f, 0.13f, 0.10f, 0.13f, 0.10f, 0.13f, 0.10f, 0.13f});
     AnalysisEngine::performSmartSplit (narrow);
     EXPECT_EQ (subGroups (narrow), std::vector<int> (12, 2));
 }

@@ -41,7 +41,8 @@ TEST (AppShellGui, StartsRestylesAndQuitsThroughTheCloseButton)
     auto& window = *app.mainWindow;
     auto* editor = dynamic_cast<VexlorAudioProcessorEditor*> (window.getAudioProcessor()->getActiveEditor());
     ASSERT_NE (editor, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return window.isShowing() && editor->isShowing(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return window.isShowing() && editor->isShowing(); }));
     tamril::test::pumpFor (100);
 
     EXPECT_EQ (window.getName(), "TAMRIL");
@@ -61,7 +62,7 @@ TEST (AppShellGui, StartsRestylesAndQuitsThroughTheCloseButton)
     options->getInterceptsMouseClicks (clicksSelf, clicksChildren);
     EXPECT_FALSE (clicksSelf);
     EXPECT_FALSE (clicksChildren);
-    EXPECT_FALSE ((bool) window.getPluginHolder()->getMuteInputValue().getValue());
+    EXPECT_FALSE ((bool)window.getPluginHolder()->getMuteInputValue().getValue());
 
     // A second restyle (a new parent, a new peer) leaves the same state.
     editor->parentHierarchyChanged();
@@ -88,7 +89,7 @@ TEST (AppShellGui, StartsRestylesAndQuitsThroughTheCloseButton)
 TEST (AppShellGui, WindowOpensOnTheScreen)
 {
     const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-    for (const bool stored : { false, true })
+    for (const bool stored : {false, true})
     {
         SCOPED_TRACE (stored ? "stored far away" : "first launch");
         tamril::test::ScopedTestHome home;
@@ -106,7 +107,7 @@ TEST (AppShellGui, WindowOpensOnTheScreen)
         {
             EXPECT_TRUE (area.contains (bounds)) << bounds.toString() << " in " << area.toString();
         }
-        if (! stored)
+        if (!stored)
         {
             EXPECT_LE (std::abs (bounds.getCentreX() - area.getCentreX()), 1);
             EXPECT_LE (std::abs (bounds.getCentreY() - area.getCentreY()), 1);

@@ -88,12 +88,11 @@ TEST (AppShell, StoredHostStateIsRemovedBeforeTheHostReadsIt)
     const auto file = hostPropertyFile (home);
     juce::MemoryBlock state ("VC2!garbage", 11);
     writeHostProperties (file, [&]
-    {
+                         {
         juce::StringPairArray v;
         v.set ("filterState", state.toBase64Encoding());
         v.set ("shouldMuteInput", "0");
-        return v;
-    }());
+        return v; }());
 
     {
         TestApp app;
@@ -128,7 +127,7 @@ TEST (AppShellQuit, QuitsAtOnceUnlessResultsHaveUnsavedEdits)
         int state;
         bool unsaved;
     };
-    for (auto c : { Case { 0, true }, Case { 1, true }, Case { 2, true }, Case { 3, true }, Case { 4, false } })
+    for (auto c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, true}, Case{4, false}})
     {
         tamril::test::ScopedTestHome home;
         tamril::test::ScopedFakePlatformServices fake;
@@ -162,12 +161,13 @@ TEST (AppShellQuit, UnsavedEditsAskAndCancelKeepsEverything)
     h.editor->hasUnsavedEdits = true;
 
     h.app.systemRequestedQuit();
-    ASSERT_TRUE (pumpUntil ([&] { return fake->numOpenQuestions() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return fake->numOpenQuestions() == 1; }));
     const auto* q = fake->lastOf (FakePlatformServices::Kind::question);
     ASSERT_NE (q, nullptr);
     EXPECT_EQ (q->title, "Unsaved Changes");
     EXPECT_EQ (q->message, "You have unsaved changes in the current song. Do you want to save before quitting?");
-    EXPECT_EQ (q->buttons, juce::StringArray ({ "Save", "Don't Save", "Cancel" }));
+    EXPECT_EQ (q->buttons, juce::StringArray ({"Save", "Don't Save", "Cancel"}));
     EXPECT_EQ (q->icon, FakePlatformServices::Icon::warning);
 
     // A second request (menu, keyboard, close button) while the question is open changes nothing.
@@ -184,7 +184,8 @@ TEST (AppShellQuit, UnsavedEditsAskAndCancelKeepsEverything)
 
     // The next request asks again.
     h.app.systemRequestedQuit();
-    ASSERT_TRUE (pumpUntil ([&] { return fake->numOpenQuestions() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return fake->numOpenQuestions() == 1; }));
     EXPECT_EQ (fake->count (FakePlatformServices::Kind::question), 2);
     fake->answerQuestion (2);
 }
@@ -205,7 +206,8 @@ TEST (AppShellQuit, DontSaveWritesNothingAndQuits)
     h.editor->hasUnsavedEdits = true;
 
     h.app.systemRequestedQuit();
-    ASSERT_TRUE (pumpUntil ([&] { return fake->numOpenQuestions() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return fake->numOpenQuestions() == 1; }));
     fake->answerQuestion (1); // Don't Save
     EXPECT_EQ (h.app.stops, 1);
     EXPECT_FALSE (h.editor->hasUnsavedEdits);
@@ -228,7 +230,8 @@ TEST (AppShellQuit, SaveQuitsOnlyWhenTheSaveSucceeds)
     // The song's folder has gone: the save fails silently and the program stays.
     h.editor->projectFolder = song["Gone"];
     h.app.systemRequestedQuit();
-    ASSERT_TRUE (pumpUntil ([&] { return fake->numOpenQuestions() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return fake->numOpenQuestions() == 1; }));
     fake->answerQuestion (0);
     EXPECT_EQ (h.app.stops, 0);
     EXPECT_FALSE (h.app.quitRequestPending);
@@ -238,13 +241,14 @@ TEST (AppShellQuit, SaveQuitsOnlyWhenTheSaveSucceeds)
     // With the folder in place the edits are written, then the program quits.
     h.editor->projectFolder = analysis.getParentDirectory();
     h.app.systemRequestedQuit();
-    ASSERT_TRUE (pumpUntil ([&] { return fake->numOpenQuestions() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return fake->numOpenQuestions() == 1; }));
     fake->answerQuestion (0);
     EXPECT_EQ (h.app.stops, 1);
     EXPECT_FALSE (h.editor->hasUnsavedEdits);
     auto saved = juce::JSON::parse (analysis.loadFileAsString());
-    EXPECT_DOUBLE_EQ ((double) saved["library_bpm"], 128.0);
-    EXPECT_DOUBLE_EQ ((double) saved["bpm"], 120.0);
+    EXPECT_DOUBLE_EQ ((double)saved["library_bpm"], 128.0);
+    EXPECT_DOUBLE_EQ ((double)saved["bpm"], 120.0);
 }
 
 TEST (AppShellQuit, EditorGoneBeforeTheQuestionQuitsWithoutAsking)
@@ -271,7 +275,8 @@ TEST (AppShellQuit, EditorGoneWhileTheQuestionIsOpenQuits)
     h.editor->hasUnsavedEdits = true;
 
     h.app.systemRequestedQuit();
-    ASSERT_TRUE (pumpUntil ([&] { return fake->numOpenQuestions() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return fake->numOpenQuestions() == 1; }));
     h.editor.reset();
     fake->answerQuestion (2); // whatever the answer, there is nothing left to keep
     EXPECT_EQ (h.app.stops, 1);
@@ -285,18 +290,24 @@ TEST (AppShellQuit, OpenModalComponentsAreDismissedAndTheLoopStopsLater)
 
     std::vector<int> results;
     juce::Component older, newer;
-    older.enterModalState (false, juce::ModalCallbackFunction::create ([&] (int r) { results.push_back (10 + r); }), false);
-    newer.enterModalState (false, juce::ModalCallbackFunction::create ([&] (int r) { results.push_back (20 + r); }), false);
+    older.enterModalState (false, juce::ModalCallbackFunction::create ([&] (int r)
+                                                                       { results.push_back (10 + r); }),
+                           false);
+    newer.enterModalState (false, juce::ModalCallbackFunction::create ([&] (int r)
+                                                                       { results.push_back (20 + r); }),
+                           false);
     ASSERT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 2);
 
     h.app.systemRequestedQuit();
     EXPECT_EQ (h.app.stops, 0);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 
-    ASSERT_TRUE (pumpUntil ([&] { return h.app.stops > 0; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return h.app.stops > 0; },
+                            2000));
     EXPECT_EQ (h.app.stops, 1);
     // The stop is deferred (asserted above); how long JUCE's timer takes on a
     // loaded machine is not something a test can pin down.
     // Both dismissed with result 0, the newest first.
-    EXPECT_EQ (results, (std::vector<int> { 20, 10 }));
+    EXPECT_EQ (results, (std::vector<int>{20, 10}));
 }

@@ -30,11 +30,11 @@ TEST (LaneGate, CoefficientsFromAttackAndRelease)
         int look, hold;
     };
     const Row rows[] = {
-        { 20.0f, 50.0f, 1.0f / 882.0f, 1.0f / 2205.0f, 3, 2205 },   // 0.02 / 0.00533 = 3.75 frames
-        { 0.0f, 0.0f, 1.0f / 220.5f, 1.0f / 1323.0f, 0, 0 },        // floors of 5 ms and 30 ms
-        { 2.0f, 50.0f, 1.0f / 220.5f, 1.0f / 2205.0f, 0, 2205 },    // default lane
-        { -5.0f, -1.0f, 1.0f / 220.5f, 1.0f / 1323.0f, 0, 0 },      // negatives count as 0
-        { 5.34f, 100.0f, 1.0f / (0.00534f * 44100.0f), 1.0f / 4410.0f, 1, 4410 },
+        {20.0f, 50.0f, 1.0f / 882.0f, 1.0f / 2205.0f, 3, 2205}, // 0.02 / 0.00533 = 3.75 frames
+        {0.0f, 0.0f, 1.0f / 220.5f, 1.0f / 1323.0f, 0, 0},      // floors of 5 ms and 30 ms
+        {2.0f, 50.0f, 1.0f / 220.5f, 1.0f / 2205.0f, 0, 2205},  // default lane
+        {-5.0f, -1.0f, 1.0f / 220.5f, 1.0f / 1323.0f, 0, 0},    // negatives count as 0
+        {5.34f, 100.0f, 1.0f / (0.00534f * 44100.0f), 1.0f / 4410.0f, 1, 4410},
     };
     for (const auto& r : rows)
     {
@@ -62,11 +62,11 @@ GateRun runGate (const std::vector<double>& envelope, float threshold, float att
 {
     GateRun r;
     r.state = start;
-    r.gains.resize ((size_t) numSamples);
+    r.gains.resize ((size_t)numSamples);
     LaneGate::Envelope env;
     env.available = lockFree;
     env.values = envelope.data();
-    env.size = (int) envelope.size();
+    env.size = (int)envelope.size();
     env.peak = peak;
     LaneGate::run (r.state, LaneGate::coefficientsFor (attackMs, releaseMs, kRate), threshold, env, 0.0, kRate,
                    r.gains.data(), numSamples);
@@ -77,7 +77,7 @@ int firstAbove (const std::vector<float>& g, float level)
 {
     for (size_t i = 0; i < g.size(); ++i)
         if (g[i] > level)
-            return (int) i;
+            return (int)i;
     return -1;
 }
 } // namespace
@@ -87,20 +87,20 @@ TEST (LaneGate, OpensAheadOfAHitRisesAndHoldsThenFalls)
     // One hit at frame 40 in an envelope of 100 frames.
     std::vector<double> env (100, 0.0);
     env[40] = 1.0;
-    const int n = (int) (0.6 * kRate);
+    const int n = (int)(0.6 * kRate);
     const auto run = runGate (env, 0.5f, 20.0f, 50.0f, n);
 
     // Look-ahead of 3 frames: the gate starts opening at frame 37.
     const int opens = firstAbove (run.gains, 0.0f);
-    EXPECT_EQ (opens, (int) std::ceil (37 * kFrame * kRate));
+    EXPECT_EQ (opens, (int)std::ceil (37 * kFrame * kRate));
     // Rise 1/882 per sample.
-    EXPECT_NEAR (run.gains[(size_t) opens + 99], 100.0f / 882.0f, 1.0e-4f);
-    EXPECT_FLOAT_EQ (run.gains[(size_t) opens + 900], 1.0f);
+    EXPECT_NEAR (run.gains[(size_t)opens + 99], 100.0f / 882.0f, 1.0e-4f);
+    EXPECT_FLOAT_EQ (run.gains[(size_t)opens + 900], 1.0f);
     // Open while frame 40 is inside the look-ahead, then held for 2205 samples.
-    const int lastHitSample = (int) std::ceil (41 * kFrame * kRate) - 1;
-    EXPECT_FLOAT_EQ (run.gains[(size_t) lastHitSample + 2205], 1.0f);
+    const int lastHitSample = (int)std::ceil (41 * kFrame * kRate) - 1;
+    EXPECT_FLOAT_EQ (run.gains[(size_t)lastHitSample + 2205], 1.0f);
     // Then it falls by 1/2205 per sample.
-    EXPECT_NEAR (run.gains[(size_t) lastHitSample + 2206 + 1000], 1.0f - 1001.0f / 2205.0f, 1.0e-3f);
+    EXPECT_NEAR (run.gains[(size_t)lastHitSample + 2206 + 1000], 1.0f - 1001.0f / 2205.0f, 1.0e-3f);
     EXPECT_EQ (run.gains.back(), 0.0f);
 }
 
@@ -117,20 +117,20 @@ TEST (LaneGate, ThresholdEmptyEnvelopeAndBusyLock)
     };
     const float rise = 1.0f / 220.5f, fall = 1.0f / 2205.0f;
     const Row rows[] = {
-        { "frame exactly at the threshold opens", std::vector<double> (50, 0.25), 0.25f, true, 0.0f, 100 * rise },
-        { "frame just below stays shut", std::vector<double> (50, 0.2499), 0.25f, true, 0.0f, 0.0f },
-        { "empty envelope gates nothing", {}, 0.25f, true, 0.0f, 100 * rise },
-        { "busy lock, gain 0.51 keeps rising", std::vector<double> (50, 0.0), 0.25f, false, 0.51f, 0.51f + 100 * rise },
-        { "busy lock, gain exactly 0.5 falls", std::vector<double> (50, 1.0), 0.25f, false, 0.5f, 0.5f - 100 * fall },
-        { "busy lock, gain 0.4 falls", std::vector<double> (50, 1.0), 0.25f, false, 0.4f, 0.4f - 100 * fall },
-        { "threshold 0 keeps the gate open inside the envelope", std::vector<double> (50, 0.0), 0.0f, true, 0.0f, 100 * rise },
+        {"frame exactly at the threshold opens", std::vector<double> (50, 0.25), 0.25f, true, 0.0f, 100 * rise},
+        {"frame just below stays shut", std::vector<double> (50, 0.2499), 0.25f, true, 0.0f, 0.0f},
+        {"empty envelope gates nothing", {}, 0.25f, true, 0.0f, 100 * rise},
+        {"busy lock, gain 0.51 keeps rising", std::vector<double> (50, 0.0), 0.25f, false, 0.51f, 0.51f + 100 * rise},
+        {"busy lock, gain exactly 0.5 falls", std::vector<double> (50, 1.0), 0.25f, false, 0.5f, 0.5f - 100 * fall},
+        {"busy lock, gain 0.4 falls", std::vector<double> (50, 1.0), 0.25f, false, 0.4f, 0.4f - 100 * fall},
+        {"threshold 0 keeps the gate open inside the envelope", std::vector<double> (50, 0.0), 0.0f, true, 0.0f, 100 * rise},
     };
     for (const auto& r : rows)
     {
-        LaneGate::State start { r.startGain, 7 };
+        LaneGate::State start{r.startGain, 7};
         const auto run = runGate (r.env, r.threshold, 2.0f, 50.0f, 100, start, r.lockFree);
         EXPECT_NEAR (run.gains[99], r.expectAfter100, 1.0e-4f) << r.what;
-        if (! r.lockFree)
+        if (!r.lockFree)
         {
             EXPECT_EQ (run.state.hold, 7) << r.what << ": a busy lock leaves the hold alone";
         }
@@ -148,24 +148,24 @@ TEST (LaneGate, PeakScalesTheEnvelope)
 TEST (LaneGate, SameGainsWhateverTheBlockSize)
 {
     std::vector<double> env (400, 0.0);
-    for (int k : { 30, 31, 90, 200, 201, 202, 330 })
-        env[(size_t) k] = 1.0;
-    const int total = (int) (2.0 * kRate);
+    for (int k : {30, 31, 90, 200, 201, 202, 330})
+        env[(size_t)k] = 1.0;
+    const int total = (int)(2.0 * kRate);
     const auto whole = runGate (env, 0.5f, 12.0f, 40.0f, total);
 
-    for (int blockSize : { 64, 512, 2048 })
+    for (int blockSize : {64, 512, 2048})
     {
         LaneGate::State state;
-        LaneGate::Envelope e { env.data(), (int) env.size(), 1.0f, true };
+        LaneGate::Envelope e{env.data(), (int)env.size(), 1.0f, true};
         const auto c = LaneGate::coefficientsFor (12.0f, 40.0f, kRate);
-        std::vector<float> gains ((size_t) total);
+        std::vector<float> gains ((size_t)total);
         for (int start = 0; start < total; start += blockSize)
         {
             const int len = juce::jmin (blockSize, total - start);
             LaneGate::run (state, c, 0.5f, e, start / kRate, kRate, gains.data() + start, len);
         }
         for (int i = 0; i < total; ++i)
-            ASSERT_NEAR (gains[(size_t) i], whole.gains[(size_t) i], 1.0e-6f) << "block " << blockSize << " sample " << i;
+            ASSERT_NEAR (gains[(size_t)i], whole.gains[(size_t)i], 1.0e-6f) << "block " << blockSize << " sample " << i;
     }
 }
 
@@ -192,7 +192,7 @@ namespace
 struct SequencerRig
 {
     std::array<SequencerLane, 9> lanes;
-    std::array<std::array<int, 32>, 9> hits {};
+    std::array<std::array<int, 32>, 9> hits{};
     engine::StepSequencer::Block block;
     std::vector<float> left, right;
 
@@ -204,15 +204,15 @@ struct SequencerRig
 
     void setOneShot (int lane, int length, float value = 1.0f, int channels = 1)
     {
-        lanes[(size_t) lane].oneShot.setSize (channels, length);
+        lanes[(size_t)lane].oneShot.setSize (channels, length);
         for (int c = 0; c < channels; ++c)
-            juce::FloatVectorOperations::fill (lanes[(size_t) lane].oneShot.getWritePointer (c), value * (float) (c + 1), length);
+            juce::FloatVectorOperations::fill (lanes[(size_t)lane].oneShot.getWritePointer (c), value * (float)(c + 1), length);
     }
 
     void run (int n)
     {
-        left.assign ((size_t) n, 0.0f);
-        right.assign ((size_t) n, 0.0f);
+        left.assign ((size_t)n, 0.0f);
+        right.assign ((size_t)n, 0.0f);
         engine::StepSequencer::render (lanes.data(), hits.data(), block, left.data(), right.data(), n);
     }
 
@@ -221,7 +221,7 @@ struct SequencerRig
         std::vector<int> r;
         for (size_t i = 0; i < left.size(); ++i)
             if (left[i] > (i == 0 ? 0.0f : left[i - 1]) + 0.5f)
-                r.push_back ((int) i);
+                r.push_back ((int)i);
         return r;
     }
 };
@@ -236,8 +236,8 @@ TEST (StepSequencer, StepLengthAndEvenlySpacedHits)
     rig.hits[0][2] = 3; // three hits in step 2
     rig.run (3 * 5513);
     // Fires at 2, 2 + 1/3 and 2 + 2/3 steps, each on the first sample past it.
-    const std::vector<int> expected { (int) std::ceil (2 * 5512.5), (int) std::ceil ((2 + 1.0 / 3) * 5512.5),
-                                      (int) std::ceil ((2 + 2.0 / 3) * 5512.5) };
+    const std::vector<int> expected{(int)std::ceil (2 * 5512.5), (int)std::ceil ((2 + 1.0 / 3) * 5512.5),
+                                    (int)std::ceil ((2 + 2.0 / 3) * 5512.5)};
     const auto got = rig.onsets();
     ASSERT_EQ (got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i)
@@ -250,7 +250,7 @@ TEST (StepSequencer, VoicesRotateAndMonoOneShotsFeedBothSides)
     rig.setOneShot (3, 400000); // longer than the whole run: every voice keeps sounding
     for (int s = 0; s < 16; ++s)
         rig.hits[3][s] = 3; // 48 triggers in one bar
-    rig.run ((int) (16 * 5512.5) - 10);
+    rig.run ((int)(16 * 5512.5) - 10);
 
     // 32 voices sound at most; triggers 33 to 48 restarted the oldest ones.
     EXPECT_FLOAT_EQ (rig.left.back(), 32.0f);
@@ -291,8 +291,7 @@ TEST (StepSequencer, MetronomeBeatsInSequencerMode)
         double prev, next;
         int kind;
     };
-    const Row rows[] = { { -0.001, 0.001, 1 }, { 3.999, 4.001, 0 }, { 15.99, 16.01, 1 }, { 27.99, 28.0001, 0 },
-                         { 4.5, 4.6, -1 }, { 4.0, 4.1, 0 }, { 3.9, 4.0, -1 } };
+    const Row rows[] = {{-0.001, 0.001, 1}, {3.999, 4.001, 0}, {15.99, 16.01, 1}, {27.99, 28.0001, 0}, {4.5, 4.6, -1}, {4.0, 4.1, 0}, {3.9, 4.0, -1}};
     for (const auto& r : rows)
         EXPECT_EQ (engine::StepSequencer::beatCrossing (r.prev, r.next), r.kind) << r.prev << " -> " << r.next;
 }
@@ -305,9 +304,9 @@ TEST (MetronomeClicks, SynthesisedClicks)
     EXPECT_EQ (engine::MetronomeClicks::synthesise (false, 1.0).getNumSamples(), 1);
     const auto high = engine::MetronomeClicks::synthesise (true, 44100.0);
     EXPECT_EQ (high.getSample (0, 0), 0.0f);
-    EXPECT_FLOAT_EQ (high.getSample (0, 1), (float) (std::exp (-0.003) * std::sin (0.25)));
+    EXPECT_FLOAT_EQ (high.getSample (0, 1), (float)(std::exp (-0.003) * std::sin (0.25)));
     const auto low = engine::MetronomeClicks::synthesise (false, 44100.0);
-    EXPECT_FLOAT_EQ (low.getSample (0, 1), (float) (std::exp (-0.004) * std::sin (0.15)));
+    EXPECT_FLOAT_EQ (low.getSample (0, 1), (float)(std::exp (-0.004) * std::sin (0.15)));
 }
 
 TEST (MetronomeClicks, SongModePlacement)
@@ -315,7 +314,7 @@ TEST (MetronomeClicks, SongModePlacement)
     using engine::MetronomeClicks;
     const int n = 512;
     const double blockSeconds = n / kRate;
-    const double beats[] = { 0.0, 0.5, 1.0, 1.5, 2.0 };
+    const double beats[] = {0.0, 0.5, 1.0, 1.5, 2.0};
 
     // A beat exactly at the block start clicks at sample 0; one exactly at the
     // end belongs to the next block.
@@ -326,13 +325,13 @@ TEST (MetronomeClicks, SongModePlacement)
     EXPECT_EQ (p.low, -1);
     // Beat index 4 is a downbeat; the offset moves every beat.
     p = MetronomeClicks::fromBeatTimes (beats, 5, 0.1, 2.095, 2.095 + blockSeconds, kRate, n);
-    EXPECT_EQ (p.high, (int) std::round ((2.0 + 0.1 - 2.095) * kRate));
+    EXPECT_EQ (p.high, (int)std::round ((2.0 + 0.1 - 2.095) * kRate));
     EXPECT_EQ (p.low, -1);
 
     // Fixed tempo, 120 BPM: clicks every 0.5 s from 0, downbeat every 2 s.
     int highs = 0, lows = 0;
     std::vector<double> clickTimes;
-    for (int b = 0; b < (int) (4.0 / blockSeconds); ++b)
+    for (int b = 0; b < (int)(4.0 / blockSeconds); ++b)
     {
         const double start = b * blockSeconds;
         const auto q = MetronomeClicks::fromTempo (120.0, start, start + blockSeconds, kRate, n);
@@ -350,7 +349,7 @@ TEST (MetronomeClicks, SongModePlacement)
     EXPECT_EQ (highs, 2);
     EXPECT_EQ (lows, 6);
     for (size_t i = 0; i < clickTimes.size(); ++i)
-        EXPECT_NEAR (clickTimes[i], 0.5 * (double) i, 1.0 / kRate);
+        EXPECT_NEAR (clickTimes[i], 0.5 * (double)i, 1.0 / kRate);
 
     // 30 BPM or slower: silent.
     p = MetronomeClicks::fromTempo (30.0, 0.0, 1.0, kRate, 44100);
@@ -380,9 +379,10 @@ TEST (OneShotLookup, SearchOrderAndCase)
 {
     engine::PadVersionMap pads, origPads;
     engine::RawSampleMap raw, origRaw;
-    const juce::StringArray hats { "Hi-Hats", "Hats", "Hi-Hat", "HI HAT", "HI-HAT", "HATS" };
-    const juce::StringArray kick { "Kick", "KICK" };
-    auto find = [&] (const juce::StringArray& names) { return firstValue (engine::findOneShotBuffer (names, pads, raw, origPads, origRaw)); };
+    const juce::StringArray hats{"Hi-Hats", "Hats", "Hi-Hat", "HI HAT", "HI-HAT", "HATS"};
+    const juce::StringArray kick{"Kick", "KICK"};
+    auto find = [&] (const juce::StringArray& names)
+    { return firstValue (engine::findOneShotBuffer (names, pads, raw, origPads, origRaw)); };
 
     EXPECT_EQ (find (kick), -1.0f); // nothing anywhere
 
@@ -393,8 +393,8 @@ TEST (OneShotLookup, SearchOrderAndCase)
     raw["KICK"] = constantBuffer (10, 4.0f);
     EXPECT_EQ (find (kick), 4.0f); // current raw before any original
     pads["kick"].add (constantBuffer (10, 3.0f));
-    EXPECT_EQ (find (kick), 3.0f); // pads ignoring case before raw
-    pads["Kick"].add (constantBuffer (0, 0.0f)); // V1 empty...
+    EXPECT_EQ (find (kick), 3.0f);                // pads ignoring case before raw
+    pads["Kick"].add (constantBuffer (0, 0.0f));  // V1 empty...
     pads["Kick"].add (constantBuffer (10, 2.0f)); // ...so V2
     EXPECT_EQ (find (kick), 2.0f);
 
@@ -419,8 +419,7 @@ TEST (AudioDecoding, HeadroomFromPeak)
     {
         float peak, db;
     };
-    const Row rows[] = { { 0.5f, 6.0206f }, { 1.0f, 0.0f }, { 2.0f, 0.0f }, { 0.0005f, 48.0f },
-                         { 0.001f, 48.0f }, { 0.0001f, 6.0f }, { 0.0f, 6.0f } };
+    const Row rows[] = {{0.5f, 6.0206f}, {1.0f, 0.0f}, {2.0f, 0.0f}, {0.0005f, 48.0f}, {0.001f, 48.0f}, {0.0001f, 6.0f}, {0.0f, 6.0f}};
     for (const auto& r : rows)
         EXPECT_NEAR (engine::headroomDbForPeak (r.peak), r.db, 1.0e-4f) << r.peak;
 }
@@ -465,15 +464,15 @@ TEST (HostStateBlock, LayoutAndRoundTrip)
 
     const auto* bytes = static_cast<const unsigned char*> (block.getData());
     ASSERT_GT (block.getSize(), 9u);
-    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
-    const auto length = (juce::uint32) bytes[4] | ((juce::uint32) bytes[5] << 8) | ((juce::uint32) bytes[6] << 16) | ((juce::uint32) bytes[7] << 24);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*)bytes, 4), "VC2!");
+    const auto length = (juce::uint32)bytes[4] | ((juce::uint32)bytes[5] << 8) | ((juce::uint32)bytes[6] << 16) | ((juce::uint32)bytes[7] << 24);
     EXPECT_EQ (length + 9, block.getSize());
     EXPECT_EQ (bytes[block.getSize() - 1], 0);
-    const auto xml = juce::String::fromUTF8 ((const char*) bytes + 8, (int) length);
+    const auto xml = juce::String::fromUTF8 ((const char*)bytes + 8, (int)length);
     EXPECT_TRUE (xml.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <TAMRIL_STATE version=\"1\" session_json=\""));
     EXPECT_FALSE (xml.containsChar ('\n'));
 
-    EXPECT_EQ (engine::HostStateBlock::read (block.getData(), (int) block.getSize()), snapshot);
+    EXPECT_EQ (engine::HostStateBlock::read (block.getData(), (int)block.getSize()), snapshot);
 }
 
 TEST (HostStateBlock, MalformedBlocksAreIgnored)
@@ -483,22 +482,23 @@ TEST (HostStateBlock, MalformedBlocksAreIgnored)
         juce::MemoryOutputStream out;
         out.write ("VC2!", 4);
         const auto utf8 = xml.toRawUTF8();
-        const int len = (int) std::strlen (utf8);
+        const int len = (int)std::strlen (utf8);
         out.writeInt (lengthField.value_or (len));
-        out.write (utf8, (size_t) len);
+        out.write (utf8, (size_t)len);
         out.writeByte (0);
         return out.getMemoryBlock();
     };
 
     juce::MemoryBlock good;
     engine::HostStateBlock::write ("{\"x\":1}", good);
-    auto read = [] (const juce::MemoryBlock& b, size_t size) { return engine::HostStateBlock::read (b.getData(), (int) size); };
+    auto read = [] (const juce::MemoryBlock& b, size_t size)
+    { return engine::HostStateBlock::read (b.getData(), (int)size); };
 
     EXPECT_EQ (read (good, good.getSize()), "{\"x\":1}");
-    EXPECT_EQ (read (good, 8), "");                   // too short
-    EXPECT_EQ (read (good, good.getSize() / 2), "");  // truncated: the XML no longer parses
+    EXPECT_EQ (read (good, 8), "");                  // too short
+    EXPECT_EQ (read (good, good.getSize() / 2), ""); // truncated: the XML no longer parses
     const auto lower = blockFor ("<tamril_state session_json=\"s\"/>");
-    EXPECT_EQ (read (lower, lower.getSize()), "s");  // tag matched ignoring case
+    EXPECT_EQ (read (lower, lower.getSize()), "s"); // tag matched ignoring case
     const auto attrCase = blockFor ("<TAMRIL_STATE SESSION_JSON=\"s\"/>");
     EXPECT_EQ (read (attrCase, attrCase.getSize()), ""); // attribute name must match exactly
     const auto other = blockFor ("<OTHER session_json=\"s\"/>");
@@ -527,7 +527,7 @@ namespace
 // slow disk would.
 struct GatedSource : juce::PositionableAudioSource
 {
-    juce::WaitableEvent gate { true };
+    juce::WaitableEvent gate{true};
     juce::int64 position = 0;
 
     void prepareToPlay (int, double) override {}

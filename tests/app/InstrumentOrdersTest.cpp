@@ -23,9 +23,7 @@ struct CanIndex<Array, Index, std::void_t<decltype (std::declval<Array&>()[std::
 };
 
 template <typename Array, typename Own, typename Other1, typename Other2>
-constexpr bool onlyItsOwnOrder = CanIndex<Array, Own>::value && ! CanIndex<Array, Other1>::value
-                                 && ! CanIndex<Array, Other2>::value && ! CanIndex<Array, int>::value
-                                 && ! CanIndex<Array, std::size_t>::value;
+constexpr bool onlyItsOwnOrder = CanIndex<Array, Own>::value && !CanIndex<Array, Other1>::value && !CanIndex<Array, Other2>::value && !CanIndex<Array, int>::value && !CanIndex<Array, std::size_t>::value;
 
 // The processor's lanes take an AnalysisInstrument, its sequencer a
 // SequencerRow, the drum editor's tables an InstrumentLane; nothing else.
@@ -51,8 +49,8 @@ template <typename A, typename B>
 struct CanCompare<A, B, std::void_t<decltype (std::declval<A>() == std::declval<B>())>> : std::true_type
 {
 };
-static_assert (! CanCompare<InstrumentLane, AnalysisInstrument>::value);
-static_assert (! CanCompare<SequencerRow, int>::value);
+static_assert (!CanCompare<InstrumentLane, AnalysisInstrument>::value);
+static_assert (!CanCompare<SequencerRow, int>::value);
 
 static_assert (kTicksPerStep * kStepsPerBeat == kTicksPerBeat && kTicksPerStep == 240 && kTicksPerBeat == 960);
 } // namespace
@@ -88,15 +86,15 @@ TEST (InstrumentOrders, NamesAreLookedUpInTheOneTable)
         const char* colour;
     };
     const Case cases[] = {
-        { "HI-HATS", true, laneHiHats, "#00bcd4" },
-        { "SHAKER", true, laneShaker, "#20C997" },
-        { "TOMS", true, laneToms, "#9C27B0" },
-        { "Hi-Hats", false, laneKick, "#00bcd4" }, // a cache name is no lane name
-        { "", false, laneKick, "#00bcd4" },
+        {"HI-HATS", true, laneHiHats, "#00bcd4"},
+        {"SHAKER", true, laneShaker, "#20C997"},
+        {"TOMS", true, laneToms, "#9C27B0"},
+        {"Hi-Hats", false, laneKick, "#00bcd4"}, // a cache name is no lane name
+        {"", false, laneKick, "#00bcd4"},
     };
     for (const auto& c : cases)
     {
-        InstrumentLane lane {};
+        InstrumentLane lane{};
         EXPECT_EQ (laneForName (c.name, lane), c.known) << c.name;
         if (c.known)
         {
@@ -106,7 +104,7 @@ TEST (InstrumentOrders, NamesAreLookedUpInTheOneTable)
         EXPECT_STREQ (laneColourForName (c.name), c.colour) << c.name;
     }
 
-    SequencerRow row {};
+    SequencerRow row{};
     ASSERT_TRUE (rowForCacheName ("Open Hat", row));
     EXPECT_EQ (row, rowOpenHat);
     EXPECT_FALSE (rowForCacheName ("Hats", row)); // the hi-hats' alias is no row name

@@ -22,7 +22,8 @@ struct Location
 class ScopedWorkingFolder
 {
 public:
-    explicit ScopedWorkingFolder (const juce::File& folder) : previous (juce::File::getCurrentWorkingDirectory())
+    explicit ScopedWorkingFolder (const juce::File& folder)
+        : previous (juce::File::getCurrentWorkingDirectory())
     {
         folder.createDirectory();
         folder.setAsCurrentWorkingDirectory();
@@ -104,11 +105,11 @@ TEST (LibraryLocation, DefaultFolderAndItsLegacyName)
 TEST (LibraryLocation, UnusablePathFileFallsBackToTheDefault)
 {
     const char* const contents[] = {
-        "",                               // empty
-        "   \n\t",                        // blank
-        "\x01\xff\xfe garbage \x7f\n",    // garbage
-        "relative/Library",               // relative: would depend on the working folder
-        "/no/such/folder/anywhere",       // missing folder
+        "",                            // empty
+        "   \n\t",                     // blank
+        "\x01\xff\xfe garbage \x7f\n", // garbage
+        "relative/Library",            // relative: would depend on the working folder
+        "/no/such/folder/anywhere",    // missing folder
     };
     for (auto* text : contents)
     {

@@ -11,8 +11,8 @@ using namespace tamril::test;
 
 namespace
 {
-const float kHighSecond = (float) (std::exp (-0.003) * std::sin (0.25)); // sample 1 of the downbeat click
-const float kLowSecond = (float) (std::exp (-0.004) * std::sin (0.15));  // sample 1 of the other click
+const float kHighSecond = (float)(std::exp (-0.003) * std::sin (0.25)); // sample 1 of the downbeat click
+const float kLowSecond = (float)(std::exp (-0.004) * std::sin (0.15));  // sample 1 of the other click
 
 struct Click
 {
@@ -32,9 +32,9 @@ std::vector<Click> findClicks (const juce::AudioBuffer<float>& b, int channel = 
         if (std::abs (before) > 1.0e-6f)
             continue;
         if (std::abs (v - kHighSecond * volume) < 1.0e-5f)
-            r.push_back ({ i - 1, true });
+            r.push_back ({i - 1, true});
         else if (std::abs (v - kLowSecond * volume) < 1.0e-5f)
-            r.push_back ({ i - 1, false });
+            r.push_back ({i - 1, false});
     }
     return r;
 }
@@ -106,7 +106,7 @@ TEST (ProcessorMetronome, SongModeWithAGridAtAFixedTempoAndTooSlow)
 {
     ScopedTestHome home;
     TempDir dir;
-    const auto silence = writeConstantFile (dir, "silence.wav", 5.0, { 0.0f, 0.0f }).getFullPathName();
+    const auto silence = writeConstantFile (dir, "silence.wav", 5.0, {0.0f, 0.0f}).getFullPathName();
 
     struct Row
     {
@@ -116,12 +116,10 @@ TEST (ProcessorMetronome, SongModeWithAGridAtAFixedTempoAndTooSlow)
         std::vector<Click> expected; // within the first 2.6 s
     };
     const Row rows[] = {
-        { "grid", { 0.25, 0.75, 1.0, 1.5, 2.25 }, 0.1, 120.0,
-          { { 15435, true }, { 37485, false }, { 48510, false }, { 70560, false }, { 103635, true } } },
+        {"grid", {0.25, 0.75, 1.0, 1.5, 2.25}, 0.1, 120.0, {{15435, true}, {37485, false}, {48510, false}, {70560, false}, {103635, true}}},
         // (the click at 0 s sits under the start fade-in)
-        { "fixed tempo", {}, 0.0, 120.0,
-          { { 22050, false }, { 44100, false }, { 66150, false }, { 88200, true }, { 110250, false } } },
-        { "30 BPM", {}, 0.0, 30.0, {} },
+        {"fixed tempo", {}, 0.0, 120.0, {{22050, false}, {44100, false}, {66150, false}, {88200, true}, {110250, false}}},
+        {"30 BPM", {}, 0.0, 30.0, {}},
     };
     for (const auto& r : rows)
     {
@@ -142,7 +140,8 @@ TEST (ProcessorMetronome, SongModeWithAGridAtAFixedTempoAndTooSlow)
             EXPECT_NEAR (clicks[i].sample, r.expected[i].sample, 4) << r.what << " " << i;
             EXPECT_EQ (clicks[i].downbeat, r.expected[i].downbeat) << r.what << " " << i;
         }
-        rig.whileAudioRuns ([&] { p.setPlaybackState (false); });
+        rig.whileAudioRuns ([&]
+                            { p.setPlaybackState (false); });
     }
 }
 
@@ -170,7 +169,7 @@ TEST (ProcessorSequencer, PatternOneShotsAndStartStop)
     p.rawSampleBuffers["Snare"] = makeConstant (0.25f, 1000, 1);
     p.padVersionBuffers["hi-hats"].add (makeConstant (0.5f, 1000, 2));
 
-    VexlorAudioProcessor::SequencerPattern hits {};
+    VexlorAudioProcessor::SequencerPattern hits{};
     hits[tamril::drums::rowSnare][0] = 1;
     hits[tamril::drums::rowHiHats][1] = 1;
     p.setSequencerPattern (hits);
@@ -180,9 +179,9 @@ TEST (ProcessorSequencer, PatternOneShotsAndStartStop)
 
     p.setSequencerPlaying (true);
     auto out = rig.render (8192);
-    EXPECT_FLOAT_EQ (out.getSample (0, 10), 0.25f);   // the snare at step 0
-    EXPECT_FLOAT_EQ (out.getSample (1, 10), 0.25f);   // mono one-shot on both sides
-    EXPECT_FLOAT_EQ (out.getSample (0, 5600), 0.5f);  // the hats at step 1 (5512.5 samples)
+    EXPECT_FLOAT_EQ (out.getSample (0, 10), 0.25f);  // the snare at step 0
+    EXPECT_FLOAT_EQ (out.getSample (1, 10), 0.25f);  // mono one-shot on both sides
+    EXPECT_FLOAT_EQ (out.getSample (0, 5600), 0.5f); // the hats at step 1 (5512.5 samples)
     EXPECT_NEAR (p.sequencerPosition, 8192 / 5512.5, 1.0e-9);
 
     // Starting again while playing changes nothing; a stop keeps the position.
@@ -236,7 +235,7 @@ TEST (ProcessorPreview, FilePreviewAlwaysFeedsTheAnalyserAndStopsPromptly)
     TempDir dir;
     ProcessorRig rig;
     auto& p = rig.processor;
-    const auto file = writeConstantFile (dir, "preview.wav", 2.0, { 0.5f, 0.5f });
+    const auto file = writeConstantFile (dir, "preview.wav", 2.0, {0.5f, 0.5f});
     p.previewFeedsAnalyser = false;
     ASSERT_TRUE (p.startFilePreview (file));
     EXPECT_FALSE (p.startFilePreview (dir["missing.wav"]));
@@ -248,7 +247,8 @@ TEST (ProcessorPreview, FilePreviewAlwaysFeedsTheAnalyserAndStopsPromptly)
     EXPECT_FLOAT_EQ (p.analyserFftBuffer[1000], 0.5f);
 
     const auto t0 = juce::Time::getMillisecondCounterHiRes();
-    rig.whileAudioRuns ([&] { p.stopPreview(); });
+    rig.whileAudioRuns ([&]
+                        { p.stopPreview(); });
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - t0, 500.0);
     EXPECT_EQ (p.previewReaderSource, nullptr);
     EXPECT_EQ (rig.render (512).getMagnitude (0, 512), 0.0f);
@@ -265,7 +265,7 @@ TEST (ProcessorHostState, HostedRoundTripAndStandaloneIgnoresIt)
         juce::MemoryBlock empty;
         hosted.getStateInformation (empty);
         EXPECT_GT (empty.getSize(), 9u);
-        hosted.setStateInformation (empty.getData(), (int) empty.getSize());
+        hosted.setStateInformation (empty.getData(), (int)empty.getSize());
         EXPECT_FALSE (hosted.pendingSessionRestore); // a block without a snapshot changes nothing
     }
     hosted.setSessionSnapshot (snapshot);
@@ -273,14 +273,14 @@ TEST (ProcessorHostState, HostedRoundTripAndStandaloneIgnoresIt)
     hosted.getStateInformation (block);
 
     VexlorAudioProcessor other;
-    other.setStateInformation (block.getData(), (int) block.getSize());
+    other.setStateInformation (block.getData(), (int)block.getSize());
     EXPECT_EQ (other.sessionJson, snapshot);
     EXPECT_TRUE (other.pendingSessionRestore);
 
     // A truncated block leaves the stored snapshot alone.
     VexlorAudioProcessor third;
     third.sessionJson = "kept";
-    third.setStateInformation (block.getData(), (int) block.getSize() - 20);
+    third.setStateInformation (block.getData(), (int)block.getSize() - 20);
     third.setStateInformation (block.getData(), 8);
     EXPECT_EQ (third.sessionJson, "kept");
     EXPECT_FALSE (third.pendingSessionRestore);
@@ -293,7 +293,7 @@ TEST (ProcessorHostState, HostedRoundTripAndStandaloneIgnoresIt)
     standalone.getStateInformation (nothing);
     EXPECT_EQ (nothing.getSize(), 0u);
     standalone.sessionJson = "kept";
-    standalone.setStateInformation (block.getData(), (int) block.getSize());
+    standalone.setStateInformation (block.getData(), (int)block.getSize());
     EXPECT_EQ (standalone.sessionJson, "kept");
     EXPECT_FALSE (standalone.pendingSessionRestore);
 }
@@ -305,10 +305,10 @@ TEST (Processor, FreshProcessorIsSilentWithDefaults)
     auto& p = rig.processor;
     EXPECT_EQ (rig.render (2048).getMagnitude (0, 2048), 0.0f);
     EXPECT_FLOAT_EQ (p.laneThreshold[laneNo (2)], 0.04f);
-    for (int i : { 0, 1, 3, 4, 5, 6, 7, 8 })
+    for (int i : {0, 1, 3, 4, 5, 6, 7, 8})
         EXPECT_FLOAT_EQ (p.laneThreshold[laneNo (i)], 0.05f);
-    EXPECT_TRUE (p.isBusesLayoutSupported ({ {}, { juce::AudioChannelSet::mono() } }));
-    EXPECT_FALSE (p.isBusesLayoutSupported ({ {}, { juce::AudioChannelSet::create5point1() } }));
+    EXPECT_TRUE (p.isBusesLayoutSupported ({{}, {juce::AudioChannelSet::mono()}}));
+    EXPECT_FALSE (p.isBusesLayoutSupported ({{}, {juce::AudioChannelSet::create5point1()}}));
 
     // Blocks of nothing change no meter.
     p.outputPeakLeft = 0.3f;
@@ -328,7 +328,7 @@ TEST (Processor, CpuLoadMeasuresRenderedBlocksAndFallsSlowly)
     TempDir dir;
     ProcessorRig rig;
     auto& p = rig.processor;
-    const auto song = writeConstantFile (dir, "song.wav", 3.0, { 0.2f, 0.2f }).getFullPathName();
+    const auto song = writeConstantFile (dir, "song.wav", 3.0, {0.2f, 0.2f}).getFullPathName();
     ASSERT_TRUE (p.loadStemFiles (song, song, song, song));
     p.setPlaybackState (true);
 
@@ -359,10 +359,10 @@ TEST (Processor, EditorCallsWhileAudioRuns)
     TempDir dir;
     ProcessorRig rig;
     auto& p = rig.processor;
-    const auto song = writeConstantFile (dir, "song.wav", 3.0, { 0.2f, 0.2f }).getFullPathName();
+    const auto song = writeConstantFile (dir, "song.wav", 3.0, {0.2f, 0.2f}).getFullPathName();
     juce::StringArray lanes;
     for (int i = 0; i < 9; ++i)
-        lanes.add (writeConstantFile (dir, "lane" + juce::String (i) + ".wav", 3.0, { 0.1f, 0.1f }).getFullPathName());
+        lanes.add (writeConstantFile (dir, "lane" + juce::String (i) + ".wav", 3.0, {0.1f, 0.1f}).getFullPathName());
 
     // Each round must overlap real blocks, and the audio thread must have
     // played what the calls loaded (a stuck or skipped audio thread fails).
@@ -379,7 +379,7 @@ TEST (Processor, EditorCallsWhileAudioRuns)
     };
 
     rig.whileAudioRuns ([&]
-    {
+                        {
         for (int round = 0; round < 3; ++round)
         {
             const auto roundStart = p.lastBlockTicks.load();
@@ -421,8 +421,7 @@ TEST (Processor, EditorCallsWhileAudioRuns)
             p.clearAllAudioSources();
         }
         // With everything stopped and cleared the audio thread goes quiet.
-        EXPECT_TRUE (waitForBlockAfter (p.lastBlockTicks.load(), 0.0f));
-    });
+        EXPECT_TRUE (waitForBlockAfter (p.lastBlockTicks.load(), 0.0f)); });
     EXPECT_FALSE (p.isPlaying);
     EXPECT_EQ (rig.render (2048).getMagnitude (0, 2048), 0.0f);
 }

@@ -22,24 +22,23 @@ namespace
 template <typename Check, typename HandOver>
 std::pair<int, int> raceHandOvers (juce::SpinLock& lock, Check check, HandOver handOver)
 {
-    std::atomic<bool> run { true };
-    std::atomic<int> torn { 0 }, seen { 0 };
+    std::atomic<bool> run{true};
+    std::atomic<int> torn{0}, seen{0};
     std::thread audio ([&]
-    {
+                       {
         while (run)
             if (lock.tryEnter())
             {
                 torn += check() ? 0 : 1;
                 ++seen;
                 lock.exit();
-            }
-    });
+            } });
     int k = 2;
     for (; k <= 2000 || (seen < 200 && k < 1000000); ++k)
         handOver (k);
     run = false;
     audio.join();
-    return { torn.load(), k - 1 };
+    return {torn.load(), k - 1};
 }
 } // namespace
 
@@ -51,35 +50,45 @@ TEST (ProcessorHandOver, EachHandOverArrivesWhole)
 
     // Hand-over k: k values of k, with a peak (offset, flag) that says k;
     // each race starts from hand-over 1.
-    auto uniform = [] (const juce::Array<double>& a, double k) {
+    auto uniform = [] (const juce::Array<double>& a, double k)
+    {
         for (auto v : a)
             if (v != k)
                 return false;
         return true;
     };
 
-    p.setLaneEnvelope (lane, { 1.0 }, 1.0f); // hand-over 1, before the race
-    auto envelopes = raceHandOvers (p.laneEnvelopeLock,
-        [&] { const double k = p.laneEnvelopePeak[lane]; return p.laneEnvelope[lane].size() == (int) k && uniform (p.laneEnvelope[lane], k); },
-        [&] (int k) { juce::Array<double> e; e.insertMultiple (0, (double) k, k); p.setLaneEnvelope (lane, e, (float) k); });
+    p.setLaneEnvelope (lane, {1.0}, 1.0f); // hand-over 1, before the race
+    auto envelopes = raceHandOvers (
+        p.laneEnvelopeLock,
+        [&]
+        { const double k = p.laneEnvelopePeak[lane]; return p.laneEnvelope[lane].size() == (int) k && uniform (p.laneEnvelope[lane], k); },
+        [&] (int k)
+        { juce::Array<double> e; e.insertMultiple (0, (double) k, k); p.setLaneEnvelope (lane, e, (float) k); });
     EXPECT_EQ (envelopes.first, 0);
 
-    p.setMetronomeGrid (true, { 1.0 }, 1.0);
-    auto grids = raceHandOvers (p.beatTimesLock,
-        [&] { const double k = p.beatTimesOffset; return p.metronomeBeatTimes.size() == (int) k && uniform (p.metronomeBeatTimes, k)
+    p.setMetronomeGrid (true, {1.0}, 1.0);
+    auto grids = raceHandOvers (
+        p.beatTimesLock,
+        [&]
+        { const double k = p.beatTimesOffset; return p.metronomeBeatTimes.size() == (int) k && uniform (p.metronomeBeatTimes, k)
                                                          && p.metronomeOn.load() == ((int) k % 2 == 1); },
-        [&] (int k) { juce::Array<double> g; g.insertMultiple (0, (double) k, k); p.setMetronomeGrid (k % 2 == 1, g, (double) k); });
+        [&] (int k)
+        { juce::Array<double> g; g.insertMultiple (0, (double) k, k); p.setMetronomeGrid (k % 2 == 1, g, (double) k); });
     EXPECT_EQ (grids.first, 0);
 
     p.playPreviewBuffer (makeConstant (1.0f, 1, 1), true);
-    auto previews = raceHandOvers (p.previewLock,
-        [&] { const int n = p.previewBuffer.getNumSamples(); return n > 0 && p.previewBuffer.getSample (0, n - 1) == (float) n && p.previewPosition.load() >= 0; },
-        [&] (int k) { p.playPreviewBuffer (makeConstant ((float) k, k, 1), true); });
+    auto previews = raceHandOvers (
+        p.previewLock,
+        [&]
+        { const int n = p.previewBuffer.getNumSamples(); return n > 0 && p.previewBuffer.getSample (0, n - 1) == (float) n && p.previewPosition.load() >= 0; },
+        [&] (int k)
+        { p.playPreviewBuffer (makeConstant ((float)k, k, 1), true); });
     EXPECT_EQ (previews.first, 0);
 
     // What arrived last is what was handed over last, whole.
     EXPECT_EQ (p.laneEnvelope[lane].size(), envelopes.second);
-    EXPECT_EQ (p.laneEnvelopePeak[lane], (float) envelopes.second);
+    EXPECT_EQ (p.laneEnvelopePeak[lane], (float)envelopes.second);
     EXPECT_EQ (p.metronomeBeatTimes.size(), grids.second);
     EXPECT_EQ (p.metronomeOn.load(), grids.second % 2 == 1);
     EXPECT_EQ (p.previewBuffer.getNumSamples(), previews.second);
@@ -139,20 +148,20 @@ TEST (ProcessorReadAhead, SeekWhilePlayingAnAdtsStreamLandsOnTheTarget)
     TempDir dir;
     const double rate = 44100.0;
     // A rising tone: every place in the file sounds different.
-    const int n = (int) (20.0 * rate);
+    const int n = (int)(20.0 * rate);
     juce::AudioBuffer<float> source (2, n);
     double phase = 0.0;
     for (int i = 0; i < n; ++i)
     {
         phase += juce::MathConstants<double>::twoPi * (200.0 + 100.0 * i / rate) / rate;
-        source.setSample (0, i, (float) (0.5 * std::sin (phase)));
-        source.setSample (1, i, (float) (0.5 * std::sin (phase)));
+        source.setSample (0, i, (float)(0.5 * std::sin (phase)));
+        source.setSample (1, i, (float)(0.5 * std::sin (phase)));
     }
     const auto wav = dir["tone.wav"];
     ASSERT_TRUE (writeAudioFile (wav, source, rate, 24));
     const auto aac = dir["tone.aac"];
-    ASSERT_TRUE (runCommand ({ "ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName(), "-c:a", "aac",
-                               "-b:a", "160k", aac.getFullPathName() }));
+    ASSERT_TRUE (runCommand ({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName(), "-c:a", "aac",
+                              "-b:a", "160k", aac.getFullPathName()}));
 
     ProcessorRig rig (rate);
     auto& p = rig.processor;
@@ -168,7 +177,7 @@ TEST (ProcessorReadAhead, SeekWhilePlayingAnAdtsStreamLandsOnTheTarget)
     const auto out = rig.render (2048);
 
     // The output after the fade is the file from 15 s + 1024 samples on.
-    const int from = (int) std::lround (15.0 * rate) + 1024;
+    const int from = (int)std::lround (15.0 * rate) + 1024;
     float worst = 0.0f;
     for (int i = 0; i < 2048; ++i)
         worst = juce::jmax (worst, std::abs (out.getSample (0, i) - decoded.getSample (0, from + i)));

@@ -9,7 +9,7 @@ namespace
 juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioChannelSet out)
 {
     juce::AudioProcessor::BusesLayout l;
-    if (! in.isDisabled())
+    if (!in.isDisabled())
         l.inputBuses.add (in);
     l.outputBuses.add (out);
     return l;

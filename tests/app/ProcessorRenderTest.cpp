@@ -14,44 +14,44 @@ using namespace tamril::test;
 // made by the thread that set `countingAllocations`. Sanitizer builds bring
 // their own allocator, so there only the rendering itself is checked.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
- #define TAMRIL_COUNT_ALLOCATIONS 0
+#define TAMRIL_COUNT_ALLOCATIONS 0
 #else
- #define TAMRIL_COUNT_ALLOCATIONS 1
+#define TAMRIL_COUNT_ALLOCATIONS 1
 #endif
 
 namespace
 {
 thread_local bool countingAllocations = false;
-std::atomic<int> allocationsSeen { 0 };
+std::atomic<int> allocationsSeen{0};
 } // namespace
 
 #if TAMRIL_COUNT_ALLOCATIONS
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
+    void* __libc_malloc (size_t);
+    void* __libc_calloc (size_t, size_t);
+    void* __libc_realloc (void*, size_t);
 
-void* malloc (size_t size)
-{
-    if (countingAllocations)
-        ++allocationsSeen;
-    return __libc_malloc (size);
-}
+    void* malloc (size_t size)
+    {
+        if (countingAllocations)
+            ++allocationsSeen;
+        return __libc_malloc (size);
+    }
 
-void* calloc (size_t n, size_t size)
-{
-    if (countingAllocations)
-        ++allocationsSeen;
-    return __libc_calloc (n, size);
-}
+    void* calloc (size_t n, size_t size)
+    {
+        if (countingAllocations)
+            ++allocationsSeen;
+        return __libc_calloc (n, size);
+    }
 
-void* realloc (void* p, size_t size)
-{
-    if (countingAllocations)
-        ++allocationsSeen;
-    return __libc_realloc (p, size);
-}
+    void* realloc (void* p, size_t size)
+    {
+        if (countingAllocations)
+            ++allocationsSeen;
+        return __libc_realloc (p, size);
+    }
 }
 #endif
 
@@ -61,7 +61,7 @@ TEST (ProcessorRender, StemPanLawAndMeters)
     TempDir dir;
     ProcessorRig rig;
     auto& p = rig.processor;
-    ASSERT_TRUE (p.loadAudioFile (writeConstantFile (dir, "s.wav", 2.0, { 0.5f, 0.25f }).getFullPathName()));
+    ASSERT_TRUE (p.loadAudioFile (writeConstantFile (dir, "s.wav", 2.0, {0.5f, 0.25f}).getFullPathName()));
     p.setPlaybackState (true);
     rig.render (1024); // past the start fade
 
@@ -83,15 +83,14 @@ TEST (ProcessorRender, StemPanLawAndMeters)
     out = rig.render (512);
     EXPECT_EQ (out.getMagnitude (0, 512), 0.0f);
     EXPECT_EQ (p.stemMeter[0], 0.0f);
-
 }
 
 TEST (ProcessorRender, IncomingMidiChangesNothing)
 {
     TempDir dir;
-    const auto file = writeConstantFile (dir, "s.wav", 1.0, { 0.5f, 0.25f }).getFullPathName();
+    const auto file = writeConstantFile (dir, "s.wav", 1.0, {0.5f, 0.25f}).getFullPathName();
     ProcessorRig a, b;
-    for (auto* rig : { &a, &b })
+    for (auto* rig : {&a, &b})
     {
         ASSERT_TRUE (rig->processor.loadAudioFile (file));
         rig->processor.setPlaybackState (true);
@@ -121,8 +120,8 @@ struct NineLanes
         juce::StringArray paths;
         for (int i = 0; i < 9; ++i)
         {
-            const float v = (float) (1 << i) / 1024.0f;
-            paths.add (writeConstantFile (dir, "lane" + juce::String (i) + ".wav", 1.0, { v, v }).getFullPathName());
+            const float v = (float)(1 << i) / 1024.0f;
+            paths.add (writeConstantFile (dir, "lane" + juce::String (i) + ".wav", 1.0, {v, v}).getFullPathName());
         }
         EXPECT_TRUE (p.loadDrumStems (paths));
         p.drumLaneMode = true;
@@ -134,7 +133,7 @@ struct NineLanes
     int audibleLanes()
     {
         const auto out = rig.render (512);
-        return (int) std::lround (out.getSample (0, 400) / 0.70710678f * 1024.0f);
+        return (int)std::lround (out.getSample (0, 400) / 0.70710678f * 1024.0f);
     }
 };
 } // namespace
@@ -150,11 +149,11 @@ TEST (ProcessorRender, MuteAndSoloAcrossTheNineLanes)
         int heard;
     };
     const Row rows[] = {
-        { {}, {}, 0x1ff },
-        { { 1, 3 }, {}, 0x1ff & ~0b1010 },
-        { { 2 }, { 2 }, 0b100 },              // a solo overrides the lane's own mute
-        { { 0 }, { 0, 8 }, 0x101 },
-        { { 0, 1, 2, 3, 4, 5, 6, 7, 8 }, {}, 0 },
+        {{}, {}, 0x1ff},
+        {{1, 3}, {}, 0x1ff & ~0b1010},
+        {{2}, {2}, 0b100}, // a solo overrides the lane's own mute
+        {{0}, {0, 8}, 0x101},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8}, {}, 0},
     };
     for (const auto& r : rows)
     {
@@ -199,14 +198,14 @@ TEST (ProcessorRender, GateOpensAtTheSameSampleForEveryBlockSize)
     // Before: the gate read the envelope at the position after the block for
     // every sample, so it opened up to a block early and moved with the block.
     std::vector<juce::AudioBuffer<float>> outputs;
-    for (int blockSize : { 64, 512, 2048 })
+    for (int blockSize : {64, 512, 2048})
     {
         TempDir dir;
         ProcessorRig rig (44100.0, blockSize);
         auto& p = rig.processor;
         juce::StringArray paths;
         for (int i = 0; i < 9; ++i)
-            paths.add (i == 0 ? writeConstantFile (dir, "kick.wav", 2.0, { 0.5f, 0.5f }).getFullPathName() : juce::String());
+            paths.add (i == 0 ? writeConstantFile (dir, "kick.wav", 2.0, {0.5f, 0.5f}).getFullPathName() : juce::String());
         ASSERT_TRUE (p.loadDrumStems (paths));
         juce::Array<double> env;
         env.insertMultiple (0, 0.0, 300);
@@ -237,17 +236,17 @@ TEST (ProcessorRender, OversizedBlocksRenderInChunksWithoutAllocating)
     auto setUp = [] (ProcessorRig& rig, TempDir& dir)
     {
         auto& p = rig.processor;
-        EXPECT_TRUE (p.loadAudioFile (writeConstantFile (dir, "song.wav", 2.0, { 0.1f, 0.1f }).getFullPathName()));
+        EXPECT_TRUE (p.loadAudioFile (writeConstantFile (dir, "song.wav", 2.0, {0.1f, 0.1f}).getFullPathName()));
         juce::StringArray paths;
         for (int i = 0; i < 9; ++i)
-            paths.add (writeConstantFile (dir, "lane" + juce::String (i) + ".wav", 2.0, { 0.01f * (float) (i + 1), 0.02f }).getFullPathName());
+            paths.add (writeConstantFile (dir, "lane" + juce::String (i) + ".wav", 2.0, {0.01f * (float)(i + 1), 0.02f}).getFullPathName());
         EXPECT_TRUE (p.loadDrumStems (paths));
         for (int i = 0; i < 9; ++i)
             p.rawSampleBuffers[tamril::drums::kSeqInstNames[rowNo (i)]] = makeSine (200.0 + 50.0 * i, 0.3, 44100.0, 2, 0.1f);
-        VexlorAudioProcessor::SequencerPattern hits {};
+        VexlorAudioProcessor::SequencerPattern hits{};
         for (int l = 0; l < 9; ++l)
             for (int s = 0; s < 16; ++s)
-                hits[rowNo (l)][(size_t) s] = 1 + (l + s) % 3;
+                hits[rowNo (l)][(size_t)s] = 1 + (l + s) % 3;
         p.setSequencerPattern (hits);
         p.setSequencerPlaying (true);
         p.metronomeOn = true;

@@ -15,8 +15,14 @@
 namespace tamril::test
 {
 // The processor's lane and sequencer row numbered i, for tests that count them.
-inline tamril::drums::AnalysisInstrument laneNo (int i) { return tamril::drums::orderAt<tamril::drums::AnalysisInstrument> (i); }
-inline tamril::drums::SequencerRow rowNo (int i) { return tamril::drums::orderAt<tamril::drums::SequencerRow> (i); }
+inline tamril::drums::AnalysisInstrument laneNo (int i)
+{
+    return tamril::drums::orderAt<tamril::drums::AnalysisInstrument> (i);
+}
+inline tamril::drums::SequencerRow rowNo (int i)
+{
+    return tamril::drums::orderAt<tamril::drums::SequencerRow> (i);
+}
 
 class ProcessorRig
 {
@@ -53,7 +59,7 @@ public:
 
     juce::AudioBuffer<float> renderSeconds (double seconds, int blockSize = 0)
     {
-        return render ((int) std::lround (seconds * sampleRate), blockSize);
+        return render ((int)std::lround (seconds * sampleRate), blockSize);
     }
 
     // Runs blocks on a helper thread (as an audio device would) while fn runs;
@@ -61,23 +67,22 @@ public:
     // helper from rendering before fn has changed what it is about).
     void whileAudioRuns (const std::function<void()>& fn, const std::function<bool()>& renderWhen = {})
     {
-        std::atomic<bool> run { true };
+        std::atomic<bool> run{true};
         std::thread audio ([&]
-        {
+                           {
             juce::AudioBuffer<float> b (2, block);
             juce::MidiBuffer midi;
             while (run)
                 if (renderWhen == nullptr || renderWhen())
                     processor.processBlock (b, midi);
                 else
-                    std::this_thread::yield();
-        });
+                    std::this_thread::yield(); });
         fn();
         run = false;
         audio.join();
     }
 
-    double position (int stem = 0) { return processor.stemTransports[(size_t) stem].getCurrentPosition(); }
+    double position (int stem = 0) { return processor.stemTransports[(size_t)stem].getCurrentPosition(); }
 
     VexlorAudioProcessor processor;
     const double sampleRate;
@@ -89,8 +94,8 @@ public:
 inline juce::File writeConstantFile (const TempDir& dir, const juce::String& name, double seconds,
                                      std::initializer_list<float> channelValues, double rate = 44100.0)
 {
-    const int n = (int) std::lround (seconds * rate);
-    juce::AudioBuffer<float> b ((int) channelValues.size(), n);
+    const int n = (int)std::lround (seconds * rate);
+    juce::AudioBuffer<float> b ((int)channelValues.size(), n);
     int c = 0;
     for (float v : channelValues)
         juce::FloatVectorOperations::fill (b.getWritePointer (c++), v, n);

@@ -14,9 +14,9 @@ TEST (ProcessorSources, LoadDecodesStemZeroAtTheDeviceRateAndMeasuresHeadroom)
 
     const auto song = dir["song48k.wav"];
     ASSERT_TRUE (writeAudioFile (song, makeSine (500.0, 1.0, 48000.0, 2, 0.5f), 48000.0, 24));
-    const auto loud = writeConstantFile (dir, "loud.wav", 0.5, { 1.5f, 0.0f });
-    const auto quiet = writeConstantFile (dir, "quiet.wav", 0.5, { 0.0005f });
-    const auto silent = writeConstantFile (dir, "silent.wav", 0.5, { 0.00005f });
+    const auto loud = writeConstantFile (dir, "loud.wav", 0.5, {1.5f, 0.0f});
+    const auto quiet = writeConstantFile (dir, "quiet.wav", 0.5, {0.0005f});
+    const auto silent = writeConstantFile (dir, "silent.wav", 0.5, {0.00005f});
 
     ASSERT_TRUE (p.loadStemFiles (song.getFullPathName(), loud.getFullPathName(), quiet.getFullPathName(), silent.getFullPathName()));
     EXPECT_EQ (p.memoryBuffers[0].getNumSamples(), 44100); // 48000 samples at 48 kHz for a 44.1 kHz device
@@ -27,7 +27,7 @@ TEST (ProcessorSources, LoadDecodesStemZeroAtTheDeviceRateAndMeasuresHeadroom)
     EXPECT_NEAR (p.stemHeadroomDb[2], 48.0, 1.0e-6);
     EXPECT_NEAR (p.stemHeadroomDb[3], 6.0, 1.0e-6);
     for (int i = 1; i < 10; ++i)
-        EXPECT_EQ (p.memoryBuffers[(size_t) i].getNumSamples(), 0);
+        EXPECT_EQ (p.memoryBuffers[(size_t)i].getNumSamples(), 0);
 
     // The transports play the files at the device rate.
     p.setPlaybackState (true);
@@ -35,9 +35,10 @@ TEST (ProcessorSources, LoadDecodesStemZeroAtTheDeviceRateAndMeasuresHeadroom)
     EXPECT_GT (out.getMagnitude (0, 1000, 2000), 0.4f);
 
     // Four empty paths: the cleared state.
-    rig.whileAudioRuns ([&] { EXPECT_TRUE (p.loadStemFiles ({}, {}, {}, {})); });
+    rig.whileAudioRuns ([&]
+                        { EXPECT_TRUE (p.loadStemFiles ({}, {}, {}, {})); });
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ (p.stemHeadroomDb[(size_t) i], 6.0);
+        EXPECT_EQ (p.stemHeadroomDb[(size_t)i], 6.0);
     EXPECT_EQ (p.memoryBuffers[0].getNumSamples(), 0);
     EXPECT_FALSE (p.isPlaying);
     EXPECT_EQ (rig.render (512).getMagnitude (0, 512), 0.0f);
@@ -47,7 +48,7 @@ TEST (ProcessorSources, MaterialLoadedBeforeAnyDeviceTakesTheFirstDeviceRate)
 {
     TempDir dir;
     VexlorAudioProcessor p; // no device has run: the framework reports no rate
-    ASSERT_TRUE (p.loadAudioFile (writeConstantFile (dir, "a.wav", 0.2, { 0.1f }, 44100.0).getFullPathName()));
+    ASSERT_TRUE (p.loadAudioFile (writeConstantFile (dir, "a.wav", 0.2, {0.1f}, 44100.0).getFullPathName()));
     EXPECT_TRUE (p.adoptDeviceRate);
     EXPECT_DOUBLE_EQ (p.materialSampleRate, 44100.0);
     p.prepareToPlay (48000.0, 512);
@@ -58,14 +59,14 @@ TEST (ProcessorSources, MaterialLoadedBeforeAnyDeviceTakesTheFirstDeviceRate)
 TEST (ProcessorSources, DeviceRateChangeUnderLoadedMaterial)
 {
     TempDir dir;
-    const auto file = writeConstantFile (dir, "a.wav", 0.2, { 0.1f }).getFullPathName();
+    const auto file = writeConstantFile (dir, "a.wav", 0.2, {0.1f}).getFullPathName();
     struct Row
     {
         bool loaded;
         double newRate;
         bool raised;
     };
-    for (const auto& r : { Row { true, 48000.0, true }, Row { true, 44100.5, false }, Row { false, 48000.0, false } })
+    for (const auto& r : {Row{true, 48000.0, true}, Row{true, 44100.5, false}, Row{false, 48000.0, false}})
     {
         ProcessorRig rig (44100.0);
         if (r.loaded)
@@ -89,7 +90,7 @@ TEST (ProcessorSources, PlaybackKeepsItsSpeedAcrossADeviceRateChange)
     TempDir dir;
     ProcessorRig rig (44100.0);
     auto& p = rig.processor;
-    ASSERT_TRUE (p.loadAudioFile (writeConstantFile (dir, "a.wav", 5.0, { 0.5f, 0.5f }).getFullPathName()));
+    ASSERT_TRUE (p.loadAudioFile (writeConstantFile (dir, "a.wav", 5.0, {0.5f, 0.5f}).getFullPathName()));
     p.setPlaybackState (true);
     rig.render (44100);
     EXPECT_NEAR (rig.position(), 1.0, 1.0e-3);
@@ -111,7 +112,7 @@ TEST (ProcessorSources, DrumStemsAndTheirDecodedAudio)
     TempDir dir;
     ProcessorRig rig;
     auto& p = rig.processor;
-    const auto lane = writeConstantFile (dir, "toms.wav", 0.25, { 0.3f, 0.3f }).getFullPathName();
+    const auto lane = writeConstantFile (dir, "toms.wav", 0.25, {0.3f, 0.3f}).getFullPathName();
 
     juce::StringArray paths;
     for (int i = 0; i < 9; ++i)
@@ -161,17 +162,17 @@ juce::MemoryBlock wavBytes (int channels, juce::uint32 rate, int bits, juce::uin
     juce::MemoryOutputStream out;
     const int blockAlign = channels * bits / 8;
     out.write ("RIFF", 4);
-    out.writeInt ((int) (36 + declaredDataBytes));
+    out.writeInt ((int)(36 + declaredDataBytes));
     out.write ("WAVEfmt ", 8);
     out.writeInt (16);
     out.writeShort (1);
-    out.writeShort ((short) channels);
-    out.writeInt ((int) rate);
-    out.writeInt ((int) (rate * (juce::uint32) blockAlign));
-    out.writeShort ((short) blockAlign);
-    out.writeShort ((short) bits);
+    out.writeShort ((short)channels);
+    out.writeInt ((int)rate);
+    out.writeInt ((int)(rate * (juce::uint32)blockAlign));
+    out.writeShort ((short)blockAlign);
+    out.writeShort ((short)bits);
     out.write ("data", 4);
-    out.writeInt ((int) declaredDataBytes);
+    out.writeInt ((int)declaredDataBytes);
     out.writeRepeatedByte (0, dataBytes);
     return out.getMemoryBlock();
 }
@@ -182,7 +183,7 @@ TEST (ProcessorSources, BrokenFilesFailCleanlyAndPlaybackGoesOn)
     TempDir dir;
     ProcessorRig rig;
     auto& p = rig.processor;
-    const auto good = writeConstantFile (dir, "good.wav", 1.0, { 0.5f, 0.5f });
+    const auto good = writeConstantFile (dir, "good.wav", 1.0, {0.5f, 0.5f});
     juce::MemoryBlock goodBytes;
     good.loadFileAsData (goodBytes);
 
@@ -192,14 +193,14 @@ TEST (ProcessorSources, BrokenFilesFailCleanlyAndPlaybackGoesOn)
         juce::MemoryBlock bytes;
     };
     const Case cases[] = {
-        { "zero_length.wav", {} },
-        { "header_cut.wav", juce::MemoryBlock (goodBytes.getData(), 30) },
-        { "zero_channels.wav", wavBytes (0, 44100, 16, 1000, 1000) },
-        { "absurd_rate.wav", wavBytes (2, 4000000000u, 16, 4000, 4000) },
-        { "tiny_rate.wav", wavBytes (2, 3, 16, 4000, 4000) },
-        { "no_samples.wav", wavBytes (2, 44100, 16, 0, 0) },
-        { "garbage.mp3", juce::MemoryBlock (goodBytes.getData(), 2000) },
-        { "garbage.m4a", juce::MemoryBlock (goodBytes.getData(), 2000) },
+        {"zero_length.wav", {}},
+        {"header_cut.wav", juce::MemoryBlock (goodBytes.getData(), 30)},
+        {"zero_channels.wav", wavBytes (0, 44100, 16, 1000, 1000)},
+        {"absurd_rate.wav", wavBytes (2, 4000000000u, 16, 4000, 4000)},
+        {"tiny_rate.wav", wavBytes (2, 3, 16, 4000, 4000)},
+        {"no_samples.wav", wavBytes (2, 44100, 16, 0, 0)},
+        {"garbage.mp3", juce::MemoryBlock (goodBytes.getData(), 2000)},
+        {"garbage.m4a", juce::MemoryBlock (goodBytes.getData(), 2000)},
     };
 
     for (const auto& c : cases)
@@ -220,14 +221,17 @@ TEST (ProcessorSources, BrokenFilesFailCleanlyAndPlaybackGoesOn)
         // A broken drum stem leaves the lane silent and the others playing.
         juce::StringArray lanes;
         for (int i = 0; i < 9; ++i)
-            lanes.add (i == 0 ? good.getFullPathName() : i == 5 ? f.getFullPathName() : juce::String());
+            lanes.add (i == 0 ? good.getFullPathName() : i == 5 ? f.getFullPathName()
+                                                                : juce::String());
         EXPECT_FALSE (p.loadDrumStems (lanes)) << c.name;
         p.drumLaneMode = true;
-        rig.whileAudioRuns ([&] { p.setPlaybackState (false); });
+        rig.whileAudioRuns ([&]
+                            { p.setPlaybackState (false); });
         p.setPlaybackState (true);
         EXPECT_GT (rig.render (4096).getMagnitude (0, 4096), 0.3f) << c.name;
         p.drumLaneMode = false;
-        rig.whileAudioRuns ([&] { p.setPlaybackState (false); });
+        rig.whileAudioRuns ([&]
+                            { p.setPlaybackState (false); });
 
         // Decoding a broken file keeps what the lane held.
         ASSERT_TRUE (p.loadDrumStemIntoMemory (2, good.getFullPathName()));

@@ -17,7 +17,7 @@ struct Playing
 
     explicit Playing (double fileSeconds = 13.0)
     {
-        EXPECT_TRUE (p.loadAudioFile (writeConstantFile (dir, "song.wav", fileSeconds, { 0.5f, 0.5f }).getFullPathName()));
+        EXPECT_TRUE (p.loadAudioFile (writeConstantFile (dir, "song.wav", fileSeconds, {0.5f, 0.5f}).getFullPathName()));
     }
 };
 } // namespace
@@ -40,7 +40,10 @@ TEST (ProcessorTransport, SeekWhilePlayingIsPendingWhileStoppedIsImmediate)
 
     // Stop cancels it: no reposition happens later. (The helper's blocks wait
     // for the cancel: one rendered before it would rightly carry out the seek.)
-    t.rig.whileAudioRuns ([&] { p.setPlaybackState (false); }, [&] { return ! p.seekPending; });
+    t.rig.whileAudioRuns ([&]
+                          { p.setPlaybackState (false); },
+                          [&]
+                          { return !p.seekPending; });
     EXPECT_FALSE (p.seekPending);
     EXPECT_DOUBLE_EQ (p.pendingSeekSeconds, -1.0);
     const double stoppedAt = t.rig.position();
@@ -107,7 +110,8 @@ TEST (ProcessorTransport, ShortLoopNeverJumpsLongLoopDoes)
     t.rig.renderSeconds (0.3);
     EXPECT_GT (t.rig.position(), 10.2);
 
-    t.rig.whileAudioRuns ([&] { p.setPlaybackState (false); });
+    t.rig.whileAudioRuns ([&]
+                          { p.setPlaybackState (false); });
     p.loopEndSeconds = 12.0;
     p.setPlaybackPosition (11.95);
     p.setPlaybackState (true);
@@ -117,7 +121,7 @@ TEST (ProcessorTransport, ShortLoopNeverJumpsLongLoopDoes)
     // 10 s (so the read-ahead can fetch it), and the next block plays from
     // 10 s, fading in over 4 ms.
     bool jumped = false;
-    for (int i = 0; i < 20 && ! jumped; ++i)
+    for (int i = 0; i < 20 && !jumped; ++i)
     {
         t.rig.render (512);
         if (t.rig.position() < 11.0)
@@ -142,7 +146,7 @@ TEST (ProcessorTransport, LoopWithoutStemZeroFollowsTheLoadedLanes)
     auto& p = rig.processor;
     juce::StringArray lanes;
     for (int i = 0; i < 9; ++i)
-        lanes.add (i == 0 ? writeConstantFile (dir, "kick.wav", 5.0, { 0.5f, 0.5f }).getFullPathName() : juce::String());
+        lanes.add (i == 0 ? writeConstantFile (dir, "kick.wav", 5.0, {0.5f, 0.5f}).getFullPathName() : juce::String());
     ASSERT_TRUE (p.loadDrumStems (lanes));
     p.drumLaneMode = true;
     p.loopStartSeconds = 1.0;
@@ -185,10 +189,10 @@ TEST (ProcessorTransport, SeekTargetsWrittenDuringTheHandOverAreNeverLost)
     {
         // Rising targets: a lost final target leaves playback at least 0.05 s
         // short of it, however long the audio side runs on afterwards.
-        std::atomic<bool> writerDone { false };
+        std::atomic<bool> writerDone{false};
         double finalTarget = 0.0;
         std::thread writer ([&]
-        {
+                            {
             std::mt19937 wrng ((unsigned) round);
             std::uniform_int_distribution<int> count (1, 40), pause (1, 60);
             std::uniform_real_distribution<double> step (0.05, 0.2);
@@ -202,15 +206,14 @@ TEST (ProcessorTransport, SeekTargetsWrittenDuringTheHandOverAreNeverLost)
                 p.setPlaybackPosition (target);
             }
             finalTarget = target;
-            writerDone = true;
-        });
+            writerDone = true; });
 
         juce::AudioBuffer<float> b (2, 16);
         juce::MidiBuffer midi;
         // The audio side runs for as long as the writer does (on a busy
         // machine the writer may not be scheduled for a while), then until
         // the last target has been taken.
-        while (! writerDone)
+        while (!writerDone)
             p.processBlock (b, midi);
         for (int guard = 0; guard < 200000 && p.seekPending; ++guard)
             p.processBlock (b, midi);

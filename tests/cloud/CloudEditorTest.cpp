@@ -286,9 +286,12 @@ TEST (CloudEditor, ErrorPreviewShowsThreeSamplesOneAfterEachClose)
         if (i == 0)
         {
             const std::vector<std::pair<const char*, std::function<void()>>> otherWays{
-                {"escape", [&] { overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }},
-                {"outside", [&] { overlay.mouseDown (press (overlay, 2.0f, 2.0f)); }},
-                {"X", [&] { overlay.closeButton.triggerClick(); }},
+                {"escape", [&]
+                 { overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }},
+                {"outside", [&]
+                 { overlay.mouseDown (press (overlay, 2.0f, 2.0f)); }},
+                {"X", [&]
+                 { overlay.closeButton.triggerClick(); }},
             };
             for (const auto& [name, hide] : otherWays)
             {
@@ -427,7 +430,7 @@ TEST (CloudEditor, AFinishedResultLoadsWithoutTouchingTheSessionsControls)
     EXPECT_EQ (e.analysisMode, "DRUMS_ONLY");
     EXPECT_EQ (e.stemPaths[0], f.stems[0].getFullPathName());
     for (auto a : tamril::drums::allOf<tamril::drums::AnalysisInstrument>)
-        EXPECT_EQ (e.drumPaths[a], f.drumStems[(size_t) indexOf (a)].getFullPathName()) << indexOf (a);
+        EXPECT_EQ (e.drumPaths[a], f.drumStems[(size_t)indexOf (a)].getFullPathName()) << indexOf (a);
 
     // Tempo and grid from the reply, not from the session key.
     EXPECT_DOUBLE_EQ (e.sessionBpm, 120.0);
@@ -436,7 +439,7 @@ TEST (CloudEditor, AFinishedResultLoadsWithoutTouchingTheSessionsControls)
     EXPECT_FALSE (e.gridBeatTimes[0].isEmpty());
     EXPECT_NE (p.stemReaderSources[0], nullptr);
     EXPECT_GT (p.memoryBuffers[1].getNumSamples(), 0);
-    EXPECT_EQ (kick.notes.size(), o.hits[(size_t) indexOf (analysisKick)].size());
+    EXPECT_EQ (kick.notes.size(), o.hits[(size_t)indexOf (analysisKick)].size());
 
     // Loading the stems reset the processor's lanes; the controls' values
     // were sent again (before, the processor played every lane at its default

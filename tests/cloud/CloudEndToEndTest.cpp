@@ -427,7 +427,7 @@ juce::File analyseAndCheck (ServiceRig& s, const NineInstrumentLoop& loop, const
     EXPECT_NE (p.stemReaderSources[0], nullptr);
     for (auto a : allOf<AnalysisInstrument>)
         EXPECT_NE (p.laneReaderSources[a], nullptr) << indexOf (a);
-    EXPECT_GT (p.memoryBuffers[1 + (size_t) indexOf (analysisKick)].getNumSamples(), 0);
+    EXPECT_GT (p.memoryBuffers[1 + (size_t)indexOf (analysisKick)].getNumSamples(), 0);
     return project;
 }
 } // namespace
@@ -458,14 +458,14 @@ TEST_F (CloudEndToEnd, FullMix)
     auto& e = s.rig.e();
     using Tab = VexlorAudioProcessorEditor::ActiveTab;
     juce::Image previous;
-    for (auto tab : { Tab::aiSummaryTab, Tab::editorExportTab, Tab::sampleExtractorTab })
+    for (auto tab : {Tab::aiSummaryTab, Tab::editorExportTab, Tab::sampleExtractorTab})
     {
         e.selectResultTab (tab);
-        EXPECT_TRUE (saveScreenshot (e, "results_analysed_tab" + juce::String ((int) tab)).existsAsFile());
+        EXPECT_TRUE (saveScreenshot (e, "results_analysed_tab" + juce::String ((int)tab)).existsAsFile());
         const auto shown = snapshot (e);
         if (previous.isValid())
         {
-            EXPECT_TRUE (regionDiffers (previous, shown, e.contentArea)) << (int) tab;
+            EXPECT_TRUE (regionDiffers (previous, shown, e.contentArea)) << (int)tab;
         }
         previous = shown;
     }

@@ -2,7 +2,6 @@
 #include "cloud/CloudHttp.h"
 #include "support/TestSupport.h"
 
-
 namespace tamril::test
 {
 juce::File writeTestWav (const juce::File& file, double seconds, double sampleRate)

@@ -30,7 +30,7 @@ TEST (CloudGui, AnalysisErrorOverlayShowsItsTextsAndButtonsOverTheEditor)
             captions.add (b->getButtonText());
             EXPECT_TRUE (panel.contains (b->getBounds() + overlay.getPosition())) << b->getButtonText();
         }
-    for (auto* caption : { "Copy", "Contact Support", "Retry", "Close" })
+    for (auto* caption : {"Copy", "Contact Support", "Retry", "Close"})
         EXPECT_TRUE (captions.contains (caption)) << caption;
 
     // The editor stays undimmed around the panel (the error is about what
@@ -46,15 +46,18 @@ TEST (CloudGui, AnalysisErrorOverlayShowsItsTextsAndButtonsOverTheEditor)
     EXPECT_TRUE (isNear (shown.getPixelAt (box.getRight() - 8, box.getY() + 3), juce::Colour (0xff07090d), 4));
     // "WARNING" in red beside the title.
     const auto warning = geo.warningRow.withWidth (86) + overlay.getPosition();
-    EXPECT_GT (countPixels (shown, warning, [] (juce::Colour c) { return isNear (c, juce::Colour (0xffff2e3b), 40); }), 10);
+    EXPECT_GT (countPixels (shown, warning, [] (juce::Colour c)
+                            { return isNear (c, juce::Colour (0xffff2e3b), 40); }),
+               10);
 
     // A second error replaces the title, the message and the code in place;
     // the button row stays as it was.
     e.showAnalysisError ("TAMRIL-408-TIMEOUT", "Analysis timed out", "The server took too long to respond. Please try again.");
-    ASSERT_TRUE (pumpUntil ([&] { return overlay.errorCode == "TAMRIL-408-TIMEOUT" && overlay.isVisible(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return overlay.errorCode == "TAMRIL-408-TIMEOUT" && overlay.isVisible(); }));
     overlay.contactSupportButton.hoverAmount = 1.0f;
     const auto second = snapshot (e);
-    for (auto area : { geo.warningRow.withTrimmedLeft (90), geo.messageArea, geo.codeRow.withTrimmedLeft (40).withTrimmedRight (60) })
+    for (auto area : {geo.warningRow.withTrimmedLeft (90), geo.messageArea, geo.codeRow.withTrimmedLeft (40).withTrimmedRight (60)})
         EXPECT_TRUE (regionDiffers (shown, second, area + overlay.getPosition())) << area.toString();
     EXPECT_FALSE (regionDiffers (shown, second, overlay.retryButton.getBounds() + overlay.getPosition()));
 }

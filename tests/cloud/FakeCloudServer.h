@@ -29,7 +29,7 @@ public:
         int status = 200;
         std::string body;
         std::string contentType = "application/json";
-        bool hang = false; // never answer (until the server is destroyed)
+        bool hang = false;     // never answer (until the server is destroyed)
         bool cutShort = false; // announce the whole body, send half of it, close
 
         static Reply json (const juce::var& v, int status = 200) { return {status, juce::JSON::toString (v, true).toStdString()}; }

@@ -209,7 +209,7 @@ TEST_F (StatusPollTest, BadDownloadsFailWithTheirCodeAndLeaveTheLibraryUntouched
         juce::MemoryBlock noise (1 << 20);
         juce::Random random (7);
         random.fillBitsRandomly (noise.getData(), noise.getSize());
-        largeProject[kProject + "/drums.wav"] = juce::String::toHexString (noise.getData(), (int) noise.getSize(), 0);
+        largeProject[kProject + "/drums.wav"] = juce::String::toHexString (noise.getData(), (int)noise.getSize(), 0);
     }
 
     const Case cases[] = {
@@ -340,8 +340,7 @@ TEST_F (StatusPollTest, AnEntryLargerThanItDeclaresIsNotWrittenPastItsSize)
         outcome = poll();
     }
     EXPECT_EQ (outcome.errorCode, "TAMRIL-502-ZIP");
-    EXPECT_EQ (outcome.errorMessage, "Could not extract analysis archive: entry " + stem
-                                         + " is damaged or could not be written whole");
+    EXPECT_EQ (outcome.errorMessage, "Could not extract analysis archive: entry " + stem + " is damaged or could not be written whole");
     EXPECT_TRUE (library.findChildFiles (juce::File::findFilesAndDirectories, true, "*").isEmpty());
     EXPECT_EQ (test::cacheFiles(), juce::Array<juce::File>{tempAudio});
 }
@@ -429,12 +428,11 @@ TEST (SongFolderCompletion, CoverTagsAndThumbnailAreAdded)
     analysis.replaceWithText (R"({"bpm": 120})");
 
     const auto source = dir["import/Song.mp3"];
-    ASSERT_TRUE (write (source, id3Tag (3, 0, join ({ id3Frame ("TPE1", latin1 ("Artist")), id3Frame ("TYER", latin1 ("1999")),
-                                                      id3Frame ("APIC", apic (3, pngPicture (4, 4))) }))));
+    ASSERT_TRUE (write (source, id3Tag (3, 0, join ({id3Frame ("TPE1", latin1 ("Artist")), id3Frame ("TYER", latin1 ("1999")), id3Frame ("APIC", apic (3, pngPicture (4, 4)))}))));
     const auto upload = dir["TAMRIL_Cache/upload.flac"];
     ASSERT_TRUE (test::writeAudioFile (upload, test::makeSine (110.0, 0.5, 8000.0, 1), 8000.0, 16));
 
-    completeSongFolder ({ project, source.getFullPathName(), upload }, library::songFolderPictures());
+    completeSongFolder ({project, source.getFullPathName(), upload}, library::songFolderPictures());
 
     EXPECT_TRUE (project.getChildFile ("Song.flac").existsAsFile());
     const auto cover = juce::ImageFileFormat::loadFrom (project.getChildFile ("cover.jpg"));
@@ -453,7 +451,7 @@ TEST (SongFolderCompletion, CoverTagsAndThumbnailAreAdded)
     plainProject.getChildFile ("analysis_data.json").replaceWithText ("{ \"bpm\": 1 }");
     const auto plain = dir["import/Plain.wav"];
     ASSERT_TRUE (test::writeAudioFile (plain, test::makeSine (110.0, 0.5, 8000.0, 1), 8000.0, 16));
-    completeSongFolder ({ plainProject, plain.getFullPathName(), upload }, library::songFolderPictures());
+    completeSongFolder ({plainProject, plain.getFullPathName(), upload}, library::songFolderPictures());
     EXPECT_FALSE (plainProject.getChildFile ("cover.jpg").exists());
     EXPECT_EQ (plainProject.getChildFile ("analysis_data.json").loadFileAsString(), "{ \"bpm\": 1 }");
     EXPECT_TRUE (plainProject.getChildFile ("waveform.png").existsAsFile());

@@ -24,7 +24,7 @@ struct Lanes
     explicit Lanes (const std::vector<Hit>& hits)
     {
         for (const auto& h : hits)
-            notes[h.lane].push_back ({ h.time, (juce::uint8) (h.user ? 1 : 0), 0.0 });
+            notes[h.lane].push_back ({h.time, (juce::uint8) (h.user ? 1 : 0), 0.0});
         for (auto l : allOf<InstrumentLane>)
             pointers[l] = &notes[l];
     }
@@ -32,10 +32,9 @@ struct Lanes
     bool bleed (InstrumentLane lane, double t)
     {
         return isLaneHitBleed (lane, t, pointers, [this] (InstrumentLane l, double start, double end)
-        {
+                               {
             reads.push_back ({ l, start, end });
-            return levels[l];
-        });
+            return levels[l]; });
     }
 
     struct Read
@@ -43,9 +42,9 @@ struct Lanes
         InstrumentLane lane;
         double start, end;
     };
-    ByLane<std::vector<DrumNote>> notes {};
-    ByLane<double> levels {};
-    LaneNotes pointers {};
+    ByLane<std::vector<DrumNote>> notes{};
+    ByLane<double> levels{};
+    LaneNotes pointers{};
     std::vector<Read> reads;
 };
 } // namespace
@@ -62,37 +61,29 @@ TEST (BleedCheck, CasesOfEachLanePair)
         bool bleed;
     };
     const Case cases[] = {
-        { "kick, snare 20 ms later at the same level: the kick stays", { { laneSnare, 1.02 } },
-          { { laneKick, 0.5 }, { laneSnare, 0.5 } }, laneKick, 1.0, false },
-        { "... and the snare is bleed", { { laneKick, 1.0 } }, { { laneKick, 0.5 }, { laneSnare, 0.5 } }, laneSnare, 1.02, true },
-        { "kick with a louder snare near it", { { laneSnare, 1.02 } }, { { laneKick, 0.4 }, { laneSnare, 0.5 } }, laneKick, 1.0,
-          true },
-        { "kick with a louder tom near it", { { laneToms, 0.98 } }, { { laneKick, 0.4 }, { laneToms, 0.5 } }, laneKick, 1.0, true },
-        { "snare with a louder tom near it", { { laneToms, 0.98 } }, { { laneSnare, 0.4 }, { laneToms, 0.5 } }, laneSnare, 1.0,
-          true },
-        { "snare with an equally loud tom near it", { { laneToms, 0.98 } }, { { laneSnare, 0.5 }, { laneToms, 0.5 } }, laneSnare,
-          1.0, false },
-        { "tom, a louder kick 30 ms away", { { laneKick, 1.03 } }, { { laneToms, 0.4 }, { laneKick, 0.5 } }, laneToms, 1.0, true },
-        { "tom, an equally loud kick 30 ms before", { { laneKick, 0.97 } }, { { laneToms, 0.5 }, { laneKick, 0.5 } }, laneToms,
-          1.0, true },
-        { "tom, a louder kick 31 ms away", { { laneKick, 1.031 } }, { { laneToms, 0.4 }, { laneKick, 0.5 } }, laneToms, 1.0,
-          false },
-        { "tom, an equally loud snare near it", { { laneSnare, 1.01 } }, { { laneToms, 0.5 }, { laneSnare, 0.5 } }, laneToms,
-          1.0, true },
-        { "tom, a quieter kick near it", { { laneKick, 1.01 } }, { { laneToms, 0.6 }, { laneKick, 0.5 } }, laneToms, 1.0, false },
-        { "a louder user snare hit never hides a kick hit", { { laneSnare, 1.01, true } },
-          { { laneKick, 0.1 }, { laneSnare, 0.9 } }, laneKick, 1.0, false },
-        { "user kick hits never hide snare hits", { { laneKick, 1.01, true } }, {}, laneSnare, 1.0, false },
-        { "... nor tom hits", { { laneKick, 1.01, true } }, {}, laneToms, 1.0, false },
-        { "without levels a snare hit at a detected kick hit is bleed", { { laneKick, 1.01 } }, {}, laneSnare, 1.0, true },
-        { "... and a tom hit too", { { laneKick, 1.01 } }, {}, laneToms, 1.0, true },
-        { "... but a kick hit at a snare hit is not", { { laneSnare, 1.01 }, { laneToms, 1.0 } }, {}, laneKick, 1.0, false },
-        { "a clap at a quiet kick hit is bleed", { { laneKick, 1.02 } }, { { laneClap, 1.0 } }, laneClap, 1.0, true },
-        { "a clap at a tom hit is bleed", { { laneToms, 0.99 } }, {}, laneClap, 1.0, true },
-        { "a clap at a snare hit is not", { { laneSnare, 1.0 } }, {}, laneClap, 1.0, false },
-        { "a clap at a user kick hit is not", { { laneKick, 1.0, true } }, {}, laneClap, 1.0, false },
-        { "a shaker at a snare hit is bleed", { { laneSnare, 1.0 } }, {}, laneShaker, 1.0, true },
-        { "a shaker at a kick hit is not", { { laneKick, 1.0 } }, {}, laneShaker, 1.0, false },
+        {"kick, snare 20 ms later at the same level: the kick stays", {{laneSnare, 1.02}}, {{laneKick, 0.5}, {laneSnare, 0.5}}, laneKick, 1.0, false},
+        {"... and the snare is bleed", {{laneKick, 1.0}}, {{laneKick, 0.5}, {laneSnare, 0.5}}, laneSnare, 1.02, true},
+        {"kick with a louder snare near it", {{laneSnare, 1.02}}, {{laneKick, 0.4}, {laneSnare, 0.5}}, laneKick, 1.0, true},
+        {"kick with a louder tom near it", {{laneToms, 0.98}}, {{laneKick, 0.4}, {laneToms, 0.5}}, laneKick, 1.0, true},
+        {"snare with a louder tom near it", {{laneToms, 0.98}}, {{laneSnare, 0.4}, {laneToms, 0.5}}, laneSnare, 1.0, true},
+        {"snare with an equally loud tom near it", {{laneToms, 0.98}}, {{laneSnare, 0.5}, {laneToms, 0.5}}, laneSnare, 1.0, false},
+        {"tom, a louder kick 30 ms away", {{laneKick, 1.03}}, {{laneToms, 0.4}, {laneKick, 0.5}}, laneToms, 1.0, true},
+        {"tom, an equally loud kick 30 ms before", {{laneKick, 0.97}}, {{laneToms, 0.5}, {laneKick, 0.5}}, laneToms, 1.0, true},
+        {"tom, a louder kick 31 ms away", {{laneKick, 1.031}}, {{laneToms, 0.4}, {laneKick, 0.5}}, laneToms, 1.0, false},
+        {"tom, an equally loud snare near it", {{laneSnare, 1.01}}, {{laneToms, 0.5}, {laneSnare, 0.5}}, laneToms, 1.0, true},
+        {"tom, a quieter kick near it", {{laneKick, 1.01}}, {{laneToms, 0.6}, {laneKick, 0.5}}, laneToms, 1.0, false},
+        {"a louder user snare hit never hides a kick hit", {{laneSnare, 1.01, true}}, {{laneKick, 0.1}, {laneSnare, 0.9}}, laneKick, 1.0, false},
+        {"user kick hits never hide snare hits", {{laneKick, 1.01, true}}, {}, laneSnare, 1.0, false},
+        {"... nor tom hits", {{laneKick, 1.01, true}}, {}, laneToms, 1.0, false},
+        {"without levels a snare hit at a detected kick hit is bleed", {{laneKick, 1.01}}, {}, laneSnare, 1.0, true},
+        {"... and a tom hit too", {{laneKick, 1.01}}, {}, laneToms, 1.0, true},
+        {"... but a kick hit at a snare hit is not", {{laneSnare, 1.01}, {laneToms, 1.0}}, {}, laneKick, 1.0, false},
+        {"a clap at a quiet kick hit is bleed", {{laneKick, 1.02}}, {{laneClap, 1.0}}, laneClap, 1.0, true},
+        {"a clap at a tom hit is bleed", {{laneToms, 0.99}}, {}, laneClap, 1.0, true},
+        {"a clap at a snare hit is not", {{laneSnare, 1.0}}, {}, laneClap, 1.0, false},
+        {"a clap at a user kick hit is not", {{laneKick, 1.0, true}}, {}, laneClap, 1.0, false},
+        {"a shaker at a snare hit is bleed", {{laneSnare, 1.0}}, {}, laneShaker, 1.0, true},
+        {"a shaker at a kick hit is not", {{laneKick, 1.0}}, {}, laneShaker, 1.0, false},
     };
     for (const auto& c : cases)
     {
@@ -106,8 +97,8 @@ TEST (BleedCheck, CasesOfEachLanePair)
     // next to them and however loud.
     std::vector<Hit> everywhere;
     for (auto l : allOf<InstrumentLane>)
-        everywhere.push_back ({ l, 1.0 });
-    for (auto lane : { laneHiHats, laneOpenHat, laneRide, laneCrash })
+        everywhere.push_back ({l, 1.0});
+    for (auto lane : {laneHiHats, laneOpenHat, laneRide, laneCrash})
     {
         Lanes lanes (everywhere);
         for (auto l : allOf<InstrumentLane>)
@@ -122,7 +113,7 @@ TEST (BleedCheck, CasesOfEachLanePair)
 // none when nothing coincides.
 TEST (BleedCheck, LevelsAreReadAroundEachHitOnce)
 {
-    Lanes lanes ({ { laneKick, 0.0 }, { laneKick, 0.02 }, { laneKick, 0.5 } });
+    Lanes lanes ({{laneKick, 0.0}, {laneKick, 0.02}, {laneKick, 0.5}});
     lanes.levels[laneSnare] = 1.0;
     EXPECT_FALSE (lanes.bleed (laneSnare, 0.01));
 

@@ -31,9 +31,12 @@ struct Editor
 
     Editor()
     {
-        editor.onViewRangeChanged = [this] (double s, double e) { ranges.emplace_back (s, e); };
-        editor.onUndoRedoStateChanged = [this] (bool u, bool r) { undoStates.emplace_back (u, r); };
-        editor.onChanged = [this] { ++changes; };
+        editor.onViewRangeChanged = [this] (double s, double e)
+        { ranges.emplace_back (s, e); };
+        editor.onUndoRedoStateChanged = [this] (bool u, bool r)
+        { undoStates.emplace_back (u, r); };
+        editor.onChanged = [this]
+        { ++changes; };
         editor.setSize (1200, 700);
         editor.setGridInfo (120.0, 7.5, 0.0, &beats);
     }
@@ -50,7 +53,7 @@ struct Editor
     void addHit (InstrumentLane l, double t)
     {
         editor.pushUndoState();
-        lane (l).notes.push_back ({ t, 1, 0.25 });
+        lane (l).notes.push_back ({t, 1, 0.25});
         editor.notifyPeaksEdited();
     }
 };
@@ -64,7 +67,7 @@ TEST (DrumEditor, RangeCaptionNavigationAndFreeMode)
     EXPECT_TRUE (d.nextButton.isEnabled());
     EXPECT_FALSE (d.prevButton.isEnabled());
     ASSERT_FALSE (e.ranges.empty());
-    EXPECT_EQ (e.ranges.back(), (std::pair<double, double> { 0.0, 4.0 }));
+    EXPECT_EQ (e.ranges.back(), (std::pair<double, double>{0.0, 4.0}));
 
     d.nextButton.onClick();
     EXPECT_EQ (d.measureLabel.getText(), "Bars 3.1-5.1 (0:04 - 0:08)");
@@ -94,7 +97,7 @@ TEST (DrumEditor, RangeCaptionNavigationAndFreeMode)
     d.rangeCombo.setSelectedId (5, juce::sendNotificationSync);
     EXPECT_EQ (d.measureLabel.getText(), "All Bars (0:00 - 0:07)");
     EXPECT_EQ (d.rangeBeatIndex, 0);
-    for (auto* b : { &d.prevButton, &d.nextButton, &d.shiftLeftButton, &d.shiftRightButton })
+    for (auto* b : {&d.prevButton, &d.nextButton, &d.shiftLeftButton, &d.shiftRightButton})
         EXPECT_FALSE (b->isEnabled()) << b->getName();
     EXPECT_DOUBLE_EQ (d.rangeEndSeconds, 7.5);
     EXPECT_DOUBLE_EQ (d.viewLimitEndSeconds, 7.5);
@@ -169,7 +172,7 @@ TEST (DrumEditor, UndoAndRedoOfLaneHits)
 {
     Editor e;
     auto& d = e.editor;
-    e.lane (laneSnare).setPeaks ({ 1.0 });
+    e.lane (laneSnare).setPeaks ({1.0});
 
     // Both buttons wear the editor's vector-arrow look.
     EXPECT_EQ (&d.undoButton.getLookAndFeel(), &d.undoRedoLF);
@@ -182,14 +185,14 @@ TEST (DrumEditor, UndoAndRedoOfLaneHits)
     e.changes = 0;
     e.undoStates.clear();
     d.undo();
-    EXPECT_EQ (e.times (laneSnare), (std::vector<double> { 1.0 }));
+    EXPECT_EQ (e.times (laneSnare), (std::vector<double>{1.0}));
     EXPECT_FALSE (d.undoButton.isEnabled());
     EXPECT_TRUE (d.redoButton.isEnabled());
-    EXPECT_EQ (e.undoStates, (std::vector<std::pair<bool, bool>> { { false, true } }));
+    EXPECT_EQ (e.undoStates, (std::vector<std::pair<bool, bool>>{{false, true}}));
     EXPECT_EQ (e.changes, 1);
 
     d.redo();
-    EXPECT_EQ (e.times (laneSnare), (std::vector<double> { 1.0, 2.0 }));
+    EXPECT_EQ (e.times (laneSnare), (std::vector<double>{1.0, 2.0}));
     EXPECT_TRUE (d.undoButton.isEnabled());
     EXPECT_FALSE (d.redoButton.isEnabled());
 
@@ -210,15 +213,19 @@ TEST (DrumEditor, UndoAndRedoOfLaneHits)
     d.undo();
     EditorHistoryState now;
     for (int i = 0; i < numInstruments; ++i)
-        now.lanes[(size_t) i] = d.lanes[i]->notes;
+        now.lanes[(size_t)i] = d.lanes[i]->notes;
     d.undoStack.push_back (now);
     d.pushUndoState();
     EXPECT_EQ (d.undoStack.size(), 3u);
     EXPECT_EQ (d.redoStack.size(), 1u);
 
     // Equality is exact: a user flag, a grid value or the last bit of a time.
-    for (auto change : { +[] (DrumNote& n) { n.user = 0; }, +[] (DrumNote& n) { n.grid = 0.5; },
-                         +[] (DrumNote& n) { n.time = std::nextafter (n.time, 10.0); } })
+    for (auto change : {+[] (DrumNote& n)
+                        { n.user = 0; },
+                        +[] (DrumNote& n)
+                        { n.grid = 0.5; },
+                        +[] (DrumNote& n)
+                        { n.time = std::nextafter (n.time, 10.0); }})
     {
         const auto before = d.undoStack.size();
         change (e.lane (laneKick).notes.back());
@@ -229,8 +236,10 @@ TEST (DrumEditor, UndoAndRedoOfLaneHits)
     // Empty stacks do nothing and tell no one.
     DrumEditorComponent empty;
     int calls = 0;
-    empty.onUndoRedoStateChanged = [&] (bool, bool) { ++calls; };
-    empty.onChanged = [&] { ++calls; };
+    empty.onUndoRedoStateChanged = [&] (bool, bool)
+    { ++calls; };
+    empty.onChanged = [&]
+    { ++calls; };
     empty.undo();
     empty.redo();
     EXPECT_EQ (calls, 0);
@@ -242,11 +251,11 @@ TEST (DrumEditor, AThresholdDragIsNotRecorded)
     auto& d = e.editor;
     d.setSize (1400, 78 + 1872);
     auto& ride = e.lane (laneRide);
-    ride.setPeaks ({ 1.0 });
+    ride.setPeaks ({1.0});
     const float lineY = 144.0f - 83.0f * ride.threshold;
     ride.mouseDown (tamril::test::press (ride, 600.0f, lineY));
-    ride.mouseDrag (tamril::test::dragTo (ride, { 600.0f, lineY }, { 600.0f, 80.0f }));
-    ride.mouseUp (tamril::test::dragTo (ride, { 600.0f, lineY }, { 600.0f, 80.0f }));
+    ride.mouseDrag (tamril::test::dragTo (ride, {600.0f, lineY}, {600.0f, 80.0f}));
+    ride.mouseUp (tamril::test::dragTo (ride, {600.0f, lineY}, {600.0f, 80.0f}));
     EXPECT_GT (ride.threshold, 0.5f);
     EXPECT_TRUE (d.undoStack.empty());
     EXPECT_FALSE (d.undoButton.isEnabled());
@@ -255,7 +264,7 @@ TEST (DrumEditor, AThresholdDragIsNotRecorded)
     e.addHit (laneRide, 2.0);
     const auto threshold = ride.threshold;
     d.undo();
-    EXPECT_EQ (e.times (laneRide), (std::vector<double> { 1.0 }));
+    EXPECT_EQ (e.times (laneRide), (std::vector<double>{1.0}));
     EXPECT_EQ (ride.threshold, threshold);
 }
 
@@ -271,13 +280,19 @@ TEST (DrumEditor, UndoAndRedoKeys)
         size_t undoEntries; // after two edits and one undo: 0 undone again, 2 redone
     };
     const Case cases[] = {
-        { cmd, 'Z', true, 0 },          { ctrl, 'z', true, 0 },   { cmd | shift, 'Z', true, 2 },
-        { ctrl | shift, 'z', true, 2 }, { ctrl, 'Y', true, 2 },   { cmd, 'y', true, 2 },
-        { 0, 'Z', false, 1 },           { shift, 'Z', false, 1 }, { ctrl, 'X', false, 1 },
+        {cmd, 'Z', true, 0},
+        {ctrl, 'z', true, 0},
+        {cmd | shift, 'Z', true, 2},
+        {ctrl | shift, 'z', true, 2},
+        {ctrl, 'Y', true, 2},
+        {cmd, 'y', true, 2},
+        {0, 'Z', false, 1},
+        {shift, 'Z', false, 1},
+        {ctrl, 'X', false, 1},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String::charToString ((juce::juce_wchar) c.key) + " mods " + juce::String (c.mods));
+        SCOPED_TRACE (juce::String::charToString ((juce::juce_wchar)c.key) + " mods " + juce::String (c.mods));
         Editor e;
         e.addHit (laneKick, 1.0);
         e.addHit (laneKick, 2.0);
@@ -291,8 +306,8 @@ TEST (DrumEditor, ResetEditorIsOneUndoStep)
 {
     Editor e;
     auto& d = e.editor;
-    e.lane (laneKick).setPeaks ({ 0.5, 1.0 });
-    e.lane (laneHiHats).setPeaks ({ 0.25 });
+    e.lane (laneKick).setPeaks ({0.5, 1.0});
+    e.lane (laneHiHats).setPeaks ({0.25});
     e.addHit (laneKick, 1.5);
     e.addHit (laneHiHats, 0.75);
     e.lane (laneKick).notes.erase (e.lane (laneKick).notes.begin()); // a delete, recorded below
@@ -301,14 +316,14 @@ TEST (DrumEditor, ResetEditorIsOneUndoStep)
 
     e.changes = 0;
     d.resetEditorButton.onClick();
-    EXPECT_EQ (e.times (laneKick), (std::vector<double> { 0.5, 1.0 }));
-    EXPECT_EQ (e.times (laneHiHats), (std::vector<double> { 0.25 }));
+    EXPECT_EQ (e.times (laneKick), (std::vector<double>{0.5, 1.0}));
+    EXPECT_EQ (e.times (laneHiHats), (std::vector<double>{0.25}));
     EXPECT_EQ (e.changes, 1);
     EXPECT_TRUE (d.undoButton.isEnabled());
 
     d.undo();
     EXPECT_EQ (e.times (laneKick), edited);
-    EXPECT_EQ (e.times (laneHiHats), (std::vector<double> { 0.25, 0.75 }));
+    EXPECT_EQ (e.times (laneHiHats), (std::vector<double>{0.25, 0.75}));
 }
 
 TEST (DrumEditor, LanesStackInRowOrderUnderTheRulers)
@@ -322,12 +337,11 @@ TEST (DrumEditor, LanesStackInRowOrderUnderTheRulers)
     EXPECT_EQ (d.laneViewport.getBounds(), juce::Rectangle<int> (0, 78, 1200, 622));
     EXPECT_EQ (d.laneContainer.getHeight(), 1872);
 
-    const std::pair<const char*, int> order[] = { { "KICK", 0 },      { "SNARE", 208 },  { "CLAP", 416 },
-                                                  { "HI-HATS", 624 }, { "OPEN HAT", 832 }, { "CRASH", 1040 },
-                                                  { "RIDE", 1248 },   { "TOMS", 1456 },  { "SHAKER", 1664 } };
+    const std::pair<const char*, int> order[] = {{"KICK", 0}, {"SNARE", 208}, {"CLAP", 416}, {"HI-HATS", 624}, {"OPEN HAT", 832}, {"CRASH", 1040}, {"RIDE", 1248}, {"TOMS", 1456}, {"SHAKER", 1664}};
     for (auto [name, y] : order)
     {
-        const auto it = std::find_if (d.lanes.begin(), d.lanes.end(), [name = name] (auto* l) { return l->laneName == name; });
+        const auto it = std::find_if (d.lanes.begin(), d.lanes.end(), [name = name] (auto* l)
+                                      { return l->laneName == name; });
         ASSERT_NE (it, d.lanes.end()) << name;
         EXPECT_EQ ((*it)->getBounds(), juce::Rectangle<int> (0, y, lw, 200)) << name;
     }

@@ -21,12 +21,12 @@ TEST (DrumLanesEditor, EachLaneAsksTheOtherLanesAboutBleed)
     auto& hats = *editor.lanes[indexOf (laneHiHats)];
 
     // No stem thumbnails: every level is 0, so a tie decides.
-    kick.setPeaks ({ 1.0 });
-    snare.setPeaks ({ 1.02, 3.0 });
-    clap.setPeaks ({ 0.99, 2.0 });
-    hats.setPeaks ({ 1.0 });
+    kick.setPeaks ({1.0});
+    snare.setPeaks ({1.02, 3.0});
+    clap.setPeaks ({0.99, 2.0});
+    hats.setPeaks ({1.0});
 
-    EXPECT_TRUE (kick.isAiPeakVisible (kick.notes[0]));   // louder than 0 it must be
+    EXPECT_TRUE (kick.isAiPeakVisible (kick.notes[0]));    // louder than 0 it must be
     EXPECT_FALSE (snare.isAiPeakVisible (snare.notes[0])); // at least as loud counts
     EXPECT_FALSE (clap.isAiPeakVisible (clap.notes[0]));   // a kick hit near it is enough
     EXPECT_TRUE (hats.isAiPeakVisible (hats.notes[0]));
@@ -65,10 +65,10 @@ TEST (DrumLanesEditor, AFinishedHitEditReachesTheMainWindow)
     lane.mouseDown (tamril::test::press (lane, x, 170.0f));
     EXPECT_FALSE (ed->hasUnsavedEdits);
     EXPECT_EQ (drums.undoStack.size(), 1u);
-    lane.mouseUp (tamril::test::dragTo (lane, { x, 170.0f }, { x, 170.0f }));
+    lane.mouseUp (tamril::test::dragTo (lane, {x, 170.0f}, {x, 170.0f}));
 
     EXPECT_TRUE (ed->hasUnsavedEdits);
-    EXPECT_EQ (ed->instrumentAnalysis[analysisToms].peaks, (juce::Array<double> { 1.0 }));
+    EXPECT_EQ (ed->instrumentAnalysis[analysisToms].peaks, (juce::Array<double>{1.0}));
     EXPECT_FALSE (other.paintCache.isValid()); // its bleed answers may have changed
     EXPECT_TRUE (drums.undoButton.isEnabled());
 

@@ -61,7 +61,7 @@ ReadFile readMidi (const juce::File& f)
         const auto& m = track.getEventPointer (i)->message;
         if (i == 0 && m.isTrackNameEvent())
             result.trackName = m.getTextFromTextMetaEvent();
-        if (! m.isNoteOn())
+        if (!m.isNoteOn())
             continue;
         EXPECT_EQ (m.getChannel(), 1);
         EXPECT_EQ (m.getVelocity(), 100);
@@ -75,7 +75,7 @@ ReadFile readMidi (const juce::File& f)
                 break;
             }
         }
-        result.notes.push_back ({ m.getNoteNumber(), m.getTimeStamp(), off });
+        result.notes.push_back ({m.getNoteNumber(), m.getTimeStamp(), off});
     }
     return result;
 }
@@ -125,11 +125,11 @@ protected:
     const tamril::test::FakePlatformServices::Call* lastNotice() { return fake().lastOf (Kind::notice); }
     tamril::test::FakePlatformServices& fake() { return services.get(); }
 
-    juce::File dragged (int call, int file) { return juce::File (fake().callsOf (Kind::drag)[(size_t) call].files[file]); }
+    juce::File dragged (int call, int file) { return juce::File (fake().callsOf (Kind::drag)[(size_t)call].files[file]); }
 
     tamril::test::ScopedTestHome home;
     tamril::test::ScopedFakePlatformServices services;
-    tamril::test::TempDir dir { "tamril_midi" };
+    tamril::test::TempDir dir{"tamril_midi"};
     VexlorAudioProcessor processor;
     std::unique_ptr<VexlorAudioProcessorEditor> ed;
 };
@@ -139,15 +139,16 @@ TEST_F (MidiExport, ALaneExportWritesItsRangeAndAsksBeforeReplacing)
 {
     // 8/4 from beat 16: bar 5 of the song is bar 1 of the file.
     setRange (2, 16, 8.0, 12.0);
-    setHits (laneKick, { 7.0, 8.0, 8.25, 10.0, 13.0 });
+    setHits (laneKick, {7.0, 8.0, 8.25, 10.0, 13.0});
     const auto events = lane (laneKick).getQuantizedEvents (false);
     ASSERT_EQ (events.size(), 3);
 
     const auto chosen = dir["chosen"];
     ASSERT_TRUE (chosen.createDirectory());
-    fake().scriptChooserResult ({ chosen });
+    fake().scriptChooserResult ({chosen});
     ed->exportLaneMidi (indexOf (laneKick), false);
-    ASSERT_TRUE (tamril::test::pumpUntil ([this] { return lastNotice() != nullptr; }));
+    ASSERT_TRUE (tamril::test::pumpUntil ([this]
+                                          { return lastNotice() != nullptr; }));
 
     const auto* chooser = fake().lastOf (Kind::chooser);
     ASSERT_NE (chooser, nullptr);
@@ -165,24 +166,25 @@ TEST_F (MidiExport, ALaneExportWritesItsRangeAndAsksBeforeReplacing)
     EXPECT_EQ (read.trackName, "KICK");
     std::vector<Note> expected;
     for (const auto& e : events)
-        expected.push_back ({ 60, recordTick (e, 5), recordTick (e, 5) + 240 });
+        expected.push_back ({60, recordTick (e, 5), recordTick (e, 5) + 240});
     EXPECT_EQ (read.notes, expected);
-    EXPECT_EQ (read.notes, (std::vector<Note> { { 60, 0, 240 }, { 60, 480, 720 }, { 60, 3840, 4080 } }));
+    EXPECT_EQ (read.notes, (std::vector<Note>{{60, 0, 240}, {60, 480, 720}, {60, 3840, 4080}}));
 
     // Again, with other hits: the question comes first; "No" keeps the old
     // bytes, "Yes" replaces them.
     const auto oldBytes = bytesOf (file);
-    setHits (laneKick, { 9.0 });
-    for (const int answer : { 1, 0 })
+    setHits (laneKick, {9.0});
+    for (const int answer : {1, 0})
     {
-        fake().scriptChooserResult ({ chosen });
+        fake().scriptChooserResult ({chosen});
         ed->exportLaneMidi (indexOf (laneKick), false);
-        ASSERT_TRUE (tamril::test::pumpUntil ([this] { return fake().numOpenQuestions() == 1; }));
+        ASSERT_TRUE (tamril::test::pumpUntil ([this]
+                                              { return fake().numOpenQuestions() == 1; }));
         const auto* question = fake().lastOf (Kind::question);
         EXPECT_EQ (question->title, "Overwrite?");
         EXPECT_EQ (question->icon, Icon::warning);
         EXPECT_EQ (question->message, "A file named KICK.mid already exists in this folder. Do you want to overwrite it?");
-        EXPECT_EQ (question->buttons, juce::StringArray ({ "Yes", "No" }));
+        EXPECT_EQ (question->buttons, juce::StringArray ({"Yes", "No"}));
         const int noticesBefore = fake().count (Kind::notice);
         ASSERT_TRUE (fake().answerQuestion (answer));
         if (answer == 1)
@@ -192,7 +194,7 @@ TEST_F (MidiExport, ALaneExportWritesItsRangeAndAsksBeforeReplacing)
         }
         else
         {
-            EXPECT_EQ (readMidi (file).notes, (std::vector<Note> { { 60, 1920, 2160 } }));
+            EXPECT_EQ (readMidi (file).notes, (std::vector<Note>{{60, 1920, 2160}}));
             EXPECT_EQ (lastNotice()->title, "Export Complete");
         }
     }
@@ -201,8 +203,8 @@ TEST_F (MidiExport, ALaneExportWritesItsRangeAndAsksBeforeReplacing)
 TEST_F (MidiExport, NothingToExportIsSaidOnAClickAndSilentOnADrag)
 {
     setRange (1, 0, 0.0, 2.0);
-    setHits (laneShaker, { 0.5 });
-    setHits (laneKick, { 5.0 }); // outside the range
+    setHits (laneShaker, {0.5});
+    setHits (laneKick, {5.0}); // outside the range
 
     struct Case
     {
@@ -211,8 +213,8 @@ TEST_F (MidiExport, NothingToExportIsSaidOnAClickAndSilentOnADrag)
         const char* title;
         const char* message;
     };
-    for (const auto& c : { Case { laneShaker, Icon::warning, "SHAKER", "Currently Unavailable" },
-                           Case { laneKick, Icon::info, "KICK", "No MIDI notes found for KICK in the current range." } })
+    for (const auto& c : {Case{laneShaker, Icon::warning, "SHAKER", "Currently Unavailable"},
+                          Case{laneKick, Icon::info, "KICK", "No MIDI notes found for KICK in the current range."}})
     {
         ed->exportLaneMidi (indexOf (c.lane), false);
         ASSERT_NE (lastNotice(), nullptr);
@@ -239,14 +241,15 @@ TEST_F (MidiExport, NothingToExportIsSaidOnAClickAndSilentOnADrag)
 TEST_F (MidiExport, AFailedWriteIsReportedAsAFailure)
 {
     setRange (1, 0, 0.0, 2.0);
-    setHits (laneKick, { 0.5 });
+    setHits (laneKick, {0.5});
     const auto chosen = dir["chosen"];
     const auto blocker = chosen.getChildFile ("Drum_MIDI_4-4_00m00s_to_00m02s/KICK.mid/inside.txt");
     ASSERT_TRUE (blocker.create());
 
-    fake().scriptChooserResult ({ chosen });
+    fake().scriptChooserResult ({chosen});
     ed->exportLaneMidi (indexOf (laneKick), false);
-    ASSERT_TRUE (tamril::test::pumpUntil ([this] { return lastNotice() != nullptr; }));
+    ASSERT_TRUE (tamril::test::pumpUntil ([this]
+                                          { return lastNotice() != nullptr; }));
     EXPECT_EQ (lastNotice()->title, "Export Failed");
     EXPECT_EQ (lastNotice()->icon, Icon::warning);
     EXPECT_TRUE (lastNotice()->message.contains (blocker.getParentDirectory().getFullPathName()));
@@ -256,8 +259,8 @@ TEST_F (MidiExport, AFailedWriteIsReportedAsAFailure)
 TEST_F (MidiExport, LaneDragsWriteFreshFilesInTheUsersDragFolder)
 {
     setRange (1, 16, 8.0, 10.0);
-    setHits (laneKick, { 8.5 });
-    setHits (laneHiHats, { 9.0 });
+    setHits (laneKick, {8.5});
+    setHits (laneHiHats, {9.0});
 
     ed->exportLaneMidi (indexOf (laneKick), true);
     ed->exportLaneMidi (indexOf (laneKick), true);
@@ -270,7 +273,7 @@ TEST_F (MidiExport, LaneDragsWriteFreshFilesInTheUsersDragFolder)
     EXPECT_TRUE (first.existsAsFile());
     const auto read = readMidi (second);
     EXPECT_EQ (read.trackName, "KICK");
-    EXPECT_EQ (read.notes, (std::vector<Note> { { 60, 960, 1200 } }));
+    EXPECT_EQ (read.notes, (std::vector<Note>{{60, 960, 1200}}));
 
     // The label's file: "<lane> - <song>.mid", the lowest hit's bar as bar 1.
     struct Case
@@ -279,8 +282,8 @@ TEST_F (MidiExport, LaneDragsWriteFreshFilesInTheUsersDragFolder)
         const char* song;
         const char* fileName;
     };
-    for (const auto& c : { Case { laneHiHats, "My Song!", "HI-HATS - My Song.mid" },
-                           Case { laneKick, "???", "KICK - Project.mid" } })
+    for (const auto& c : {Case{laneHiHats, "My Song!", "HI-HATS - My Song.mid"},
+                          Case{laneKick, "???", "KICK - Project.mid"}})
     {
         lane (c.lane).projectName = c.song;
         const juce::File labelFile (lane (c.lane).writeLabelDragFile());
@@ -296,9 +299,9 @@ TEST_F (MidiExport, TheKitExportWritesTheHitsOfTheClick)
 {
     // The whole track: the lowest bar over all lanes is bar 1 of every file.
     setRange (5, 0, 0.0, 20.0);
-    setHits (laneKick, { 2.0, 3.0 });
-    setHits (laneHiHats, { 4.5 });
-    setHits (laneShaker, { 2.0 });
+    setHits (laneKick, {2.0, 3.0});
+    setHits (laneHiHats, {4.5});
+    setHits (laneShaker, {2.0});
 
     const auto chosen = dir["chosen"];
     ASSERT_TRUE (chosen.createDirectory());
@@ -310,10 +313,11 @@ TEST_F (MidiExport, TheKitExportWritesTheHitsOfTheClick)
     // Before, the hits were read again once the folder was chosen, so a range
     // changed in between mixed two ranges into one export.
     setRange (1, 0, 0.0, 2.0);
-    setHits (laneKick, { 0.5 });
-    setHits (laneSnare, { 0.5 });
-    ASSERT_TRUE (fake().completeChooser ({ chosen }));
-    ASSERT_TRUE (tamril::test::pumpUntil ([this] { return lastNotice() != nullptr; }));
+    setHits (laneKick, {0.5});
+    setHits (laneSnare, {0.5});
+    ASSERT_TRUE (fake().completeChooser ({chosen}));
+    ASSERT_TRUE (tamril::test::pumpUntil ([this]
+                                          { return lastNotice() != nullptr; }));
 
     const auto exportFolder = chosen.getChildFile ("Drum_MIDI_Free_00m00s_to_00m20s");
     EXPECT_EQ (lastNotice()->title, "Export Complete");
@@ -322,17 +326,18 @@ TEST_F (MidiExport, TheKitExportWritesTheHitsOfTheClick)
 
     const auto kick = readMidi (exportFolder.getChildFile ("KICK.mid"));
     EXPECT_EQ (kick.trackName, "KICK");
-    EXPECT_EQ (kick.notes, (std::vector<Note> { { 60, 0, 240 }, { 60, 1920, 2160 } }));
+    EXPECT_EQ (kick.notes, (std::vector<Note>{{60, 0, 240}, {60, 1920, 2160}}));
     const auto hats = readMidi (exportFolder.getChildFile ("HI_HATS.mid"));
     EXPECT_EQ (hats.trackName, "HI-HATS");
-    EXPECT_EQ (hats.notes, (std::vector<Note> { { 60, 4800, 5040 } }));
+    EXPECT_EQ (hats.notes, (std::vector<Note>{{60, 4800, 5040}}));
 
     // The folder is there now: "No" writes nothing.
     const auto kickBytes = bytesOf (exportFolder.getChildFile ("KICK.mid"));
     setRange (5, 0, 0.0, 20.0);
-    fake().scriptChooserResult ({ chosen });
+    fake().scriptChooserResult ({chosen});
     ed->exportAllLanesMidi (false, false);
-    ASSERT_TRUE (tamril::test::pumpUntil ([this] { return fake().numOpenQuestions() == 1; }));
+    ASSERT_TRUE (tamril::test::pumpUntil ([this]
+                                          { return fake().numOpenQuestions() == 1; }));
     EXPECT_EQ (fake().lastOf (Kind::question)->message,
                "A folder named Drum_MIDI_Free_00m00s_to_00m20s already exists here. This will merge or overwrite existing MIDI files inside it. Continue?");
     ASSERT_TRUE (fake().answerQuestion (1));
@@ -343,9 +348,9 @@ TEST_F (MidiExport, TheKitExportWritesTheHitsOfTheClick)
 TEST_F (MidiExport, KitDragsGiveOneFilePerLaneOrOneKitFileWithShift)
 {
     setRange (1, 16, 8.0, 10.0);
-    setHits (laneSnare, { 8.0 });
-    setHits (laneKick, { 8.0 });
-    setHits (laneHiHats, { 9.0 });
+    setHits (laneSnare, {8.0});
+    setHits (laneKick, {8.0});
+    setHits (laneHiHats, {9.0});
 
     ed->exportAllLanesMidi (true, false);
     ASSERT_EQ (fake().count (Kind::drag), 1);
@@ -353,8 +358,8 @@ TEST_F (MidiExport, KitDragsGiveOneFilePerLaneOrOneKitFileWithShift)
     const auto drags = fake().callsOf (Kind::drag);
     for (const auto& f : drags[0].files)
         names.add (juce::File (f).getFileName());
-    EXPECT_EQ (names, juce::StringArray ({ "KICK_Drum_MIDI_4-4_00m08s_to_00m10s.mid", "SNARE_Drum_MIDI_4-4_00m08s_to_00m10s.mid",
-                                           "HI_HATS_Drum_MIDI_4-4_00m08s_to_00m10s.mid" }));
+    EXPECT_EQ (names, juce::StringArray ({"KICK_Drum_MIDI_4-4_00m08s_to_00m10s.mid", "SNARE_Drum_MIDI_4-4_00m08s_to_00m10s.mid",
+                                          "HI_HATS_Drum_MIDI_4-4_00m08s_to_00m10s.mid"}));
     EXPECT_EQ (readMidi (dragged (0, 2)).trackName, "HI-HATS");
 
     ed->exportAllLanesMidi (true, true);
@@ -365,7 +370,7 @@ TEST_F (MidiExport, KitDragsGiveOneFilePerLaneOrOneKitFileWithShift)
     const auto kit = readMidi (kitFile);
     EXPECT_EQ (kit.trackName, "TAMRIL Drums");
     // Kick before snare at one tick, whatever order the lanes were filled in.
-    EXPECT_EQ (kit.notes, (std::vector<Note> { { 36, 0, 240 }, { 38, 0, 240 }, { 42, 1920, 2160 } }));
+    EXPECT_EQ (kit.notes, (std::vector<Note>{{36, 0, 240}, {38, 0, 240}, {42, 1920, 2160}}));
 }
 
 TEST_F (MidiExport, ThePatternDragExportsTheStepGridAsItIs)
@@ -389,7 +394,7 @@ TEST_F (MidiExport, ThePatternDragExportsTheStepGridAsItIs)
     EXPECT_EQ (dragged (0, 1).getFileName(), "Hi_Hats_Rank_2_8_4.mid");
     const auto kick = readMidi (dragged (0, 0));
     EXPECT_EQ (kick.trackName, "Kick");
-    EXPECT_EQ (kick.notes, (std::vector<Note> { { 60, 0, 78 }, { 60, 80, 158 }, { 60, 160, 238 }, { 60, 240, 480 } }));
+    EXPECT_EQ (kick.notes, (std::vector<Note>{{60, 0, 78}, {60, 80, 158}, {60, 160, 238}, {60, 240, 480}}));
     EXPECT_EQ (readMidi (dragged (0, 1)).trackName, "Hi Hats");
 
     ed->dragPatternMidi (true);
@@ -399,7 +404,7 @@ TEST_F (MidiExport, ThePatternDragExportsTheStepGridAsItIs)
     const auto kit = readMidi (dragged (1, 0));
     EXPECT_EQ (kit.trackName, "TAMRIL Drums");
     ASSERT_EQ (kit.notes.size(), 5u);
-    EXPECT_EQ (kit.notes.back(), (Note { 42, 4800, 5040 }));
+    EXPECT_EQ (kit.notes.back(), (Note{42, 4800, 5040}));
 
     // 4/4 ends the grid at step 16; the shaker row alone drags nothing.
     ed->timeSignatureCombo.setSelectedId (1, juce::dontSendNotification);
@@ -416,8 +421,8 @@ TEST_F (MidiExport, ThePatternExportWritesEveryRankIntoTheSongAndTheChosenFolder
 
     // Four bars of kick on 1 and snare on 2 (120 bpm, whole track).
     setRange (5, 0, 0.0, 8.0);
-    setHits (laneKick, { 0.0, 2.0, 4.0, 6.0 });
-    setHits (laneSnare, { 0.5, 2.5, 4.5, 6.5 });
+    setHits (laneKick, {0.0, 2.0, 4.0, 6.0});
+    setHits (laneSnare, {0.5, 2.5, 4.5, 6.5});
 
     // The panel shows the first 4/4 pattern, edited: hats added at step 2.
     ed->drumEditor.patternBars = 1;
@@ -430,16 +435,17 @@ TEST_F (MidiExport, ThePatternExportWritesEveryRankIntoTheSongAndTheChosenFolder
 
     const auto chosen = dir["chosen"];
     ASSERT_TRUE (chosen.createDirectory());
-    fake().scriptChooserResult ({ chosen });
+    fake().scriptChooserResult ({chosen});
     ed->exportFrequentPatternsMidi();
-    ASSERT_TRUE (tamril::test::pumpUntil ([this] { return lastNotice() != nullptr; }));
+    ASSERT_TRUE (tamril::test::pumpUntil ([this]
+                                          { return lastNotice() != nullptr; }));
     EXPECT_EQ (fake().lastOf (Kind::chooser)->title, "Select Folder to Save MIDI Patterns...");
     EXPECT_EQ (lastNotice()->title, "Export Complete");
     EXPECT_EQ (lastNotice()->message,
                "MIDI patterns successfully exported to:\n" + chosen.getChildFile ("AI_Frequent_Patterns").getFullPathName());
 
     const auto songSide = project.getParentDirectory().getChildFile ("MIDIs/AI_Frequent_Patterns");
-    for (const auto* sub : { "4_4/Rank_1.mid", "8_4/Rank_1.mid" })
+    for (const auto* sub : {"4_4/Rank_1.mid", "8_4/Rank_1.mid"})
     {
         SCOPED_TRACE (sub);
         const auto mine = songSide.getChildFile (sub), theirs = chosen.getChildFile ("AI_Frequent_Patterns").getChildFile (sub);
@@ -449,11 +455,11 @@ TEST_F (MidiExport, ThePatternExportWritesEveryRankIntoTheSongAndTheChosenFolder
     }
     // The edited grid, not the extracted pattern, for the shown 4/4 rank.
     EXPECT_EQ (readMidi (songSide.getChildFile ("4_4/Rank_1.mid")).notes,
-               (std::vector<Note> { { 36, 0, 240 }, { 42, 480, 720 } }));
+               (std::vector<Note>{{36, 0, 240}, {42, 480, 720}}));
     // The 8/4 pattern comes from the song: kick and snare of two bars.
     const auto twoBars = readMidi (songSide.getChildFile ("8_4/Rank_1.mid")).notes;
-    EXPECT_NE (std::find (twoBars.begin(), twoBars.end(), Note { 36, 3840, 4080 }), twoBars.end());
-    EXPECT_NE (std::find (twoBars.begin(), twoBars.end(), Note { 38, 960, 1200 }), twoBars.end());
+    EXPECT_NE (std::find (twoBars.begin(), twoBars.end(), Note{36, 3840, 4080}), twoBars.end());
+    EXPECT_NE (std::find (twoBars.begin(), twoBars.end(), Note{38, 960, 1200}), twoBars.end());
 
     // A panel list of another length than the fresh extraction keeps its
     // grid to itself. Before, the grid of the panel's rank 1 overwrote the
@@ -461,26 +467,28 @@ TEST_F (MidiExport, ThePatternExportWritesEveryRankIntoTheSongAndTheChosenFolder
     {
         DrumEditorComponent::ArchetypePattern shown;
         shown.timeSigBars = 1;
-        ed->currentPatterns = { shown, shown };
+        ed->currentPatterns = {shown, shown};
         ed->currentPatternIndex = 0;
         const auto other = dir["other"];
         ASSERT_TRUE (other.createDirectory());
-        fake().scriptChooserResult ({ other });
+        fake().scriptChooserResult ({other});
         const int notices = fake().count (Kind::notice);
         ed->exportFrequentPatternsMidi();
-        ASSERT_TRUE (tamril::test::pumpUntil ([&] { return fake().count (Kind::notice) > notices; }));
+        ASSERT_TRUE (tamril::test::pumpUntil ([&]
+                                              { return fake().count (Kind::notice) > notices; }));
         const auto fresh = readMidi (other.getChildFile ("AI_Frequent_Patterns/4_4/Rank_1.mid")).notes;
-        EXPECT_NE (std::find (fresh.begin(), fresh.end(), Note { 38, 960, 1200 }), fresh.end());
-        EXPECT_EQ (std::find (fresh.begin(), fresh.end(), Note { 42, 480, 720 }), fresh.end());
+        EXPECT_NE (std::find (fresh.begin(), fresh.end(), Note{38, 960, 1200}), fresh.end());
+        EXPECT_EQ (std::find (fresh.begin(), fresh.end(), Note{42, 480, 720}), fresh.end());
         ed->currentPatterns.clear();
         ed->patternCache.clear();
     }
 
     // Now the chooser opens in the song's MIDI folder, and an existing
     // pattern folder needs a "Yes".
-    fake().scriptChooserResult ({ chosen });
+    fake().scriptChooserResult ({chosen});
     ed->exportFrequentPatternsMidi();
-    ASSERT_TRUE (tamril::test::pumpUntil ([this] { return fake().numOpenQuestions() == 1; }));
+    ASSERT_TRUE (tamril::test::pumpUntil ([this]
+                                          { return fake().numOpenQuestions() == 1; }));
     EXPECT_EQ (fake().lastOf (Kind::chooser)->chooser.initialLocation, songSide.getParentDirectory());
     EXPECT_EQ (fake().lastOf (Kind::question)->message,
                "An AI_Frequent_Patterns folder already exists here. Do you want to overwrite its contents?");

@@ -39,8 +39,8 @@ juce::MemoryBlock fileWithTrack (const juce::String& trackHex)
 {
     const auto track = hexBytes (trackHex);
     auto file = hexBytes ("4D546864 00000006 0000 0001 03C0 4D54726B");
-    const auto n = (juce::uint32) track.getSize();
-    const juce::uint8 length[] = { (juce::uint8) (n >> 24), (juce::uint8) (n >> 16), (juce::uint8) (n >> 8), (juce::uint8) n };
+    const auto n = (juce::uint32)track.getSize();
+    const juce::uint8 length[] = {(juce::uint8) (n >> 24), (juce::uint8) (n >> 16), (juce::uint8) (n >> 8), (juce::uint8)n};
     file.append (length, 4);
     file.append (track.getData(), track.getSize());
     return file;
@@ -100,39 +100,48 @@ TEST (MidiFileWriter, WritesTheExactBytesOfEveryKindOfFile)
         const char* trackHex; // after the header and the track length
     };
     const Case cases[] = {
-        { "one hit at tick 0", "KICK",
-          [] (const juce::File& f) { return writeRecordsToMidiFile ({ record (1, 0) }, 1, f, "KICK"); },
-          "00FF03044B49434B 00903C64 81 70 803C00 00FF2F00" },
-        { "two hits 240 apart: the note-off first, both with status", "KICK",
-          [] (const juce::File& f) { return writeRecordsToMidiFile ({ record (1, 0), record (1, 240) }, 1, f, "KICK"); },
-          "00FF03044B49434B 00903C64 8170803C00 00903C64 8170803C00 00FF2F00" },
-        { "two hits 120 apart: running status", "KICK",
-          [] (const juce::File& f) { return writeRecordsToMidiFile ({ record (1, 0), record (1, 120) }, 1, f, "KICK"); },
-          "00FF03044B49434B 00903C64 783C64 78803C00 783C00 00FF2F00" },
-        { "tick 720 in two bytes", "KICK",
-          [] (const juce::File& f) { return writeRecordsToMidiFile ({ record (1, 720) }, 1, f, "KICK"); },
-          "00FF03044B49434B 8550903C64 8170803C00 00FF2F00" },
-        { "bar 3 of a file starting at bar 2; an earlier bar lands in bar 1", "KICK",
-          [] (const juce::File& f) { return writeRecordsToMidiFile ({ record (1, 480), record (3, 0) }, 2, f, "KICK"); },
-          // 480 = 83 60; 3840 - 720 = 3120 = 98 30
-          "00FF03044B49434B 8360903C64 8170803C00 9830903C64 8170803C00 00FF2F00" },
-        { "first bar 0: the lowest bar of the records is bar 1", "KICK",
-          [] (const juce::File& f) { return writeRecordsToMidiFile ({ record (7, 0) }, 0, f, "KICK"); },
-          "00FF03044B49434B 00903C64 8170803C00 00FF2F00" },
-        { "an empty track name names the track after the file", "HAT",
-          [] (const juce::File& f) { return writeRecordsToMidiFile ({ record (1, 0) }, 1, f.getSiblingFile ("HAT.mid"), {}); },
-          "00FF0303484154 00903C64 8170803C00 00FF2F00" },
-        { "kick and snare at one tick: kick's note-on first, offs in the same order", "TAMRIL Drums",
-          [] (const juce::File& f)
-          { return writeSingleTrackMidiFile (kitOf ({ { 36, { record (1, 0) } }, { 38, { record (1, 0) } } }, 1), kKitTrackName, f); },
-          "00FF030C54414D52494C204472756D73 00902464 002664 8170802400 002600 00FF2F00" },
-        { "the pattern note rule: ticks 0, 80, 160, 240 end at 78, 158, 238, 480", "Kick",
-          [] (const juce::File& f) { return writeSingleTrackMidiFile (patternOf ({ 240, 0, 160, 80 }, 60), "Kick", f); },
-          "00FF03044B69636B 00903C64 4E803C00 02903C64 4E803C00 02903C64 4E803C00 02903C64 8170803C00 00FF2F00" },
-        { "the pattern note rule: a hit 2 ticks before the next lasts 10, ticks 1 apart are passed over", "Kick",
-          [] (const juce::File& f) { return writeSingleTrackMidiFile (patternOf ({ 0, 1, 3 }, 60), "Kick", f); },
-          // 0 ends at 1 (3 - 2); 1 would end at 1 too, so it ends at 11; 3 ends at 243
-          "00FF03044B69636B 00903C64 01803C00 00903C64 023C64 08803C00 81683C00 00FF2F00" },
+        {"one hit at tick 0", "KICK",
+         [] (const juce::File& f)
+         { return writeRecordsToMidiFile ({record (1, 0)}, 1, f, "KICK"); },
+         "00FF03044B49434B 00903C64 81 70 803C00 00FF2F00"},
+        {"two hits 240 apart: the note-off first, both with status", "KICK",
+         [] (const juce::File& f)
+         { return writeRecordsToMidiFile ({record (1, 0), record (1, 240)}, 1, f, "KICK"); },
+         "00FF03044B49434B 00903C64 8170803C00 00903C64 8170803C00 00FF2F00"},
+        {"two hits 120 apart: running status", "KICK",
+         [] (const juce::File& f)
+         { return writeRecordsToMidiFile ({record (1, 0), record (1, 120)}, 1, f, "KICK"); },
+         "00FF03044B49434B 00903C64 783C64 78803C00 783C00 00FF2F00"},
+        {"tick 720 in two bytes", "KICK",
+         [] (const juce::File& f)
+         { return writeRecordsToMidiFile ({record (1, 720)}, 1, f, "KICK"); },
+         "00FF03044B49434B 8550903C64 8170803C00 00FF2F00"},
+        {"bar 3 of a file starting at bar 2; an earlier bar lands in bar 1", "KICK",
+         [] (const juce::File& f)
+         { return writeRecordsToMidiFile ({record (1, 480), record (3, 0)}, 2, f, "KICK"); },
+         // 480 = 83 60; 3840 - 720 = 3120 = 98 30
+         "00FF03044B49434B 8360903C64 8170803C00 9830903C64 8170803C00 00FF2F00"},
+        {"first bar 0: the lowest bar of the records is bar 1", "KICK",
+         [] (const juce::File& f)
+         { return writeRecordsToMidiFile ({record (7, 0)}, 0, f, "KICK"); },
+         "00FF03044B49434B 00903C64 8170803C00 00FF2F00"},
+        {"an empty track name names the track after the file", "HAT",
+         [] (const juce::File& f)
+         { return writeRecordsToMidiFile ({record (1, 0)}, 1, f.getSiblingFile ("HAT.mid"), {}); },
+         "00FF0303484154 00903C64 8170803C00 00FF2F00"},
+        {"kick and snare at one tick: kick's note-on first, offs in the same order", "TAMRIL Drums",
+         [] (const juce::File& f)
+         { return writeSingleTrackMidiFile (kitOf ({{36, {record (1, 0)}}, {38, {record (1, 0)}}}, 1), kKitTrackName, f); },
+         "00FF030C54414D52494C204472756D73 00902464 002664 8170802400 002600 00FF2F00"},
+        {"the pattern note rule: ticks 0, 80, 160, 240 end at 78, 158, 238, 480", "Kick",
+         [] (const juce::File& f)
+         { return writeSingleTrackMidiFile (patternOf ({240, 0, 160, 80}, 60), "Kick", f); },
+         "00FF03044B69636B 00903C64 4E803C00 02903C64 4E803C00 02903C64 4E803C00 02903C64 8170803C00 00FF2F00"},
+        {"the pattern note rule: a hit 2 ticks before the next lasts 10, ticks 1 apart are passed over", "Kick",
+         [] (const juce::File& f)
+         { return writeSingleTrackMidiFile (patternOf ({0, 1, 3}, 60), "Kick", f); },
+         // 0 ends at 1 (3 - 2); 1 would end at 1 too, so it ends at 11; 3 ends at 243
+         "00FF03044B69636B 00903C64 01803C00 00903C64 023C64 08803C00 81683C00 00FF2F00"},
     };
 
     TempDir dir;
@@ -144,7 +153,7 @@ TEST (MidiFileWriter, WritesTheExactBytesOfEveryKindOfFile)
         dir["HAT.mid"].deleteFile();
         ASSERT_TRUE (c.write (file));
         const auto written = file.existsAsFile() ? file : dir["HAT.mid"];
-        EXPECT_EQ (bytesOf (written), fileWithTrack (c.trackHex)) << juce::String::toHexString (bytesOf (written).getData(), (int) bytesOf (written).getSize());
+        EXPECT_EQ (bytesOf (written), fileWithTrack (c.trackHex)) << juce::String::toHexString (bytesOf (written).getData(), (int)bytesOf (written).getSize());
         readBack (written, c.trackName);
     }
 }
@@ -170,8 +179,8 @@ TEST (MidiFileWriter, AHiHatRollKeepsOneNoteOffPerHit)
         else if (e->message.isNoteOff())
             offs.add (e->message.getTimeStamp());
     }
-    const juce::Array<double> expectedOns { 0, 60, 120, 180, 240, 300, 360, 420 };
-    const juce::Array<double> expectedOffs { 240, 300, 360, 420, 480, 540, 600, 660 };
+    const juce::Array<double> expectedOns{0, 60, 120, 180, 240, 300, 360, 420};
+    const juce::Array<double> expectedOffs{240, 300, 360, 420, 480, 540, 600, 660};
     EXPECT_EQ (ons, expectedOns);
     EXPECT_EQ (offs, expectedOffs);
     EXPECT_EQ (bytesOf (file), fileWithTrack ("00FF030748492D48415453 00903C64 3C3C64 3C3C64 3C3C64"
@@ -187,12 +196,12 @@ TEST (MidiExportNames, NamesAndBarsFollowTheRange)
         double start, end;
         const char* baseName;
     };
-    for (const auto& c : { Case { 1, 75.9, 81.2, "Drum_MIDI_4-4_01m15s_to_01m21s" },
-                           Case { 5, 0.0, 200.4, "Drum_MIDI_Free_00m00s_to_03m20s" },
-                           Case { 2, 8.0, 12.0, "Drum_MIDI_8-4_00m08s_to_00m12s" },
-                           Case { 3, 59.99, 600.0, "Drum_MIDI_16-4_00m59s_to_10m00s" },
-                           Case { 4, 0.5, 16.5, "Drum_MIDI_32-4_00m00s_to_00m16s" },
-                           Case { 0, -0.3, 1.0, "Drum_MIDI_Free_00m00s_to_00m01s" } })
+    for (const auto& c : {Case{1, 75.9, 81.2, "Drum_MIDI_4-4_01m15s_to_01m21s"},
+                          Case{5, 0.0, 200.4, "Drum_MIDI_Free_00m00s_to_03m20s"},
+                          Case{2, 8.0, 12.0, "Drum_MIDI_8-4_00m08s_to_00m12s"},
+                          Case{3, 59.99, 600.0, "Drum_MIDI_16-4_00m59s_to_10m00s"},
+                          Case{4, 0.5, 16.5, "Drum_MIDI_32-4_00m00s_to_00m16s"},
+                          Case{0, -0.3, 1.0, "Drum_MIDI_Free_00m00s_to_00m01s"}})
         EXPECT_EQ (exportBaseName (rangeWord (c.rangeId), c.start, c.end), c.baseName);
 
     EXPECT_EQ (laneFileStem ("HI-HATS"), "HI_HATS");
@@ -229,7 +238,7 @@ TEST (MidiExportNames, ChoosersOpenInTheSongsMidiFolderWhenItExists)
 TEST (MidiFileWriter, AFailedWriteLeavesWhatWasThere)
 {
     TempDir dir;
-    const juce::Array<MidiEventRecord> one { record (1, 0) };
+    const juce::Array<MidiEventRecord> one{record (1, 0)};
 
     // A folder of that name is neither replaced nor emptied.
     ASSERT_TRUE (dir["KICK.mid/keep.txt"].create());
@@ -254,12 +263,12 @@ TEST (MidiFileWriter, AFailedWriteLeavesWhatWasThere)
     // A disk that fills up part-way (a file-size limit stands in for it):
     // the old file stays as it was and the write reports failure.
     std::signal (SIGXFSZ, SIG_IGN);
-    rlimit old {};
+    rlimit old{};
     ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &old), 0);
     rlimit small = old;
     small.rlim_cur = 30;
     ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &small), 0);
-    const bool written = writeRecordsToMidiFile ({ record (1, 0), record (1, 240) }, 1, target, "KICK");
+    const bool written = writeRecordsToMidiFile ({record (1, 0), record (1, 240)}, 1, target, "KICK");
     setrlimit (RLIMIT_FSIZE, &old);
     std::signal (SIGXFSZ, SIG_DFL);
 

@@ -27,12 +27,10 @@ TEST (MixerWiring, EachLaneReachesItsProcessorLane)
 {
     Window w;
     // Editor lanes in InstrumentLane order and the processor lane each feeds.
-    const std::pair<InstrumentLane, int> feeds[] = { { laneKick, 0 },    { laneSnare, 1 }, { laneHiHats, 2 },
-                                                     { laneOpenHat, 4 }, { laneRide, 5 },  { laneToms, 3 },
-                                                     { laneClap, 6 },    { laneCrash, 7 }, { laneShaker, 8 } };
+    const std::pair<InstrumentLane, int> feeds[] = {{laneKick, 0}, {laneSnare, 1}, {laneHiHats, 2}, {laneOpenHat, 4}, {laneRide, 5}, {laneToms, 3}, {laneClap, 6}, {laneCrash, 7}, {laneShaker, 8}};
     for (auto [l, p] : feeds)
     {
-        const float v = 0.1f * (float) (indexOf (l) + 1);
+        const float v = 0.1f * (float)(indexOf (l) + 1);
         auto& lane = w.lane (l);
         lane.onVolumeChanged (v);
         lane.onPanChanged (-v);
@@ -42,7 +40,7 @@ TEST (MixerWiring, EachLaneReachesItsProcessorLane)
     for (auto [l, p] : feeds)
     {
         SCOPED_TRACE (kLaneNames[l]);
-        const float v = 0.1f * (float) (indexOf (l) + 1);
+        const float v = 0.1f * (float)(indexOf (l) + 1);
         const auto s = w.p.getLaneSettings (orderAt<AnalysisInstrument> (p));
         EXPECT_FLOAT_EQ (s.gain, v);
         EXPECT_FLOAT_EQ (s.pan, -v);
@@ -86,7 +84,7 @@ TEST (MixerWiring, StemStripsSendGainsPansAndSwitches)
 
     // Before, the knob's +0.2 dB (0.2000...03 after its 0.1 steps from -60)
     // missed the snap to unity.
-    for (double dB : { 0.2, -0.2, 0.1 })
+    for (double dB : {0.2, -0.2, 0.1})
     {
         gain.setValue (dB, juce::sendNotificationSync);
         EXPECT_EQ (gain.getValue(), 0.0) << dB;
@@ -100,7 +98,7 @@ TEST (MixerWiring, StemStripsSendGainsPansAndSwitches)
     EXPECT_EQ (pan.getTextFromValue (pan.getValue()), "R 25 %");
     EXPECT_EQ (pan.getTextFromValue (0.0), "C");
     EXPECT_EQ (gain.getTextFromValue (-12.4), "-12 dB");
-    for (auto* knob : { &gain, &pan })
+    for (auto* knob : {&gain, &pan})
     {
         EXPECT_TRUE (knob->isDoubleClickReturnEnabled());
         EXPECT_EQ (knob->getDoubleClickReturnValue(), 0.0);

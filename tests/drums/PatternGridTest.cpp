@@ -10,10 +10,10 @@ using namespace tamril::drums;
 TEST (PatternGrid, TicksLoadAsHitsPerStep)
 {
     ArchetypePattern p;
-    p.lanes[laneKick] = { 0, 60, 120, 180, 200 };  // five in step 0: the count stops at 4
-    p.lanes[laneSnare] = { -100, 7680, 7679, -240 }; // -100 in step 0; 7680 and -240 outside
-    p.lanes[laneClap] = { 1200, 1280, 1360 };
-    p.lanes[laneShaker] = { 0 };
+    p.lanes[laneKick] = {0, 60, 120, 180, 200};    // five in step 0: the count stops at 4
+    p.lanes[laneSnare] = {-100, 7680, 7679, -240}; // -100 in step 0; 7680 and -240 outside
+    p.lanes[laneClap] = {1200, 1280, 1360};
+    p.lanes[laneShaker] = {0};
 
     const auto g = gridFromPattern (p);
     EXPECT_EQ (g[rowKick][0], 4);
@@ -30,18 +30,18 @@ TEST (PatternGrid, TicksLoadAsHitsPerStep)
 
 TEST (PatternGrid, HitsSaveAsEvenlySpacedTicks)
 {
-    StepGrid g {};
+    StepGrid g{};
     g[rowClap][5] = 3;
     g[rowHiHats][0] = 4;
     g[rowKick][16] = 1;
     g[rowShaker][2] = 1;
 
     ArchetypePattern p;
-    p.lanes[laneShaker] = { 480 };
+    p.lanes[laneShaker] = {480};
     writeGridIntoPattern (g, 2, p);
-    EXPECT_EQ (p.lanes[laneClap], (std::vector<int> { 1200, 1280, 1360 }));
-    EXPECT_EQ (p.lanes[laneHiHats], (std::vector<int> { 0, 60, 120, 180 }));
-    EXPECT_EQ (p.lanes[laneKick], (std::vector<int> { 3840 }));
+    EXPECT_EQ (p.lanes[laneClap], (std::vector<int>{1200, 1280, 1360}));
+    EXPECT_EQ (p.lanes[laneHiHats], (std::vector<int>{0, 60, 120, 180}));
+    EXPECT_EQ (p.lanes[laneKick], (std::vector<int>{3840}));
     EXPECT_TRUE (p.lanes[laneShaker].empty());
     EXPECT_EQ (gridFromPattern (p)[rowClap][5], 3); // and back again
 
@@ -57,7 +57,7 @@ TEST (PatternGrid, ClicksCycleAndRightClickClears)
     std::vector<int> seen;
     for (int i = 0; i < 5; ++i)
         seen.push_back (n = nextCellCount (n, true, false));
-    EXPECT_EQ (seen, (std::vector<int> { 1, 2, 3, 4, 1 }));
+    EXPECT_EQ (seen, (std::vector<int>{1, 2, 3, 4, 1}));
     EXPECT_EQ (nextCellCount (3, false, true), 0);
     EXPECT_EQ (nextCellCount (3, true, true), 4); // the left button wins
     EXPECT_EQ (nextCellCount (3, false, false), 3);

@@ -17,7 +17,8 @@ TEST (PatternPanelGui, ShowsTheExtractedPatternInTheStepGrid)
     tamril::test::ScopedFakePlatformServices services;
     VexlorAudioProcessor p;
     auto ed = tamril::test::makeEditor (p);
-    ed->sampleExtractor.hasSampleForInstrument = [] (const juce::String& name) { return name != "Ride"; };
+    ed->sampleExtractor.hasSampleForInstrument = [] (const juce::String& name)
+    { return name != "Ride"; };
     juce::DocumentWindow window ("TAMRIL", juce::Colours::black, 0);
     window.setContentNonOwned (ed.get(), true);
     ed->setSize (1400, 900);
@@ -34,8 +35,8 @@ TEST (PatternPanelGui, ShowsTheExtractedPatternInTheStepGrid)
     for (int bar = 0; bar < 8; ++bar)
     {
         const double t0 = bar * 2.0;
-        kick.addArray (juce::Array<double> { t0, t0 + 1.25 });
-        snare.addArray (juce::Array<double> { t0 + 0.5, t0 + 1.5 });
+        kick.addArray (juce::Array<double>{t0, t0 + 1.25});
+        snare.addArray (juce::Array<double>{t0 + 0.5, t0 + 1.5});
         for (int e = 0; e < 8; ++e)
             hats.add (t0 + e * 0.25);
     }
@@ -53,7 +54,7 @@ TEST (PatternPanelGui, ShowsTheExtractedPatternInTheStepGrid)
     const auto shot = ed->createComponentSnapshot (ed->getLocalBounds(), true, 1.0f);
     auto probe = [&] (SequencerRow r, int column)
     {
-        const auto c = ed->sequencerCellAreas[r][(size_t) column].getCentre().toInt();
+        const auto c = ed->sequencerCellAreas[r][(size_t)column].getCentre().toInt();
         return shot.getPixelAt (c.x, c.y + 3); // below the dash line
     };
     ASSERT_FALSE (ed->sequencerCellAreas[rowKick][0].isEmpty());
@@ -65,7 +66,7 @@ TEST (PatternPanelGui, ShowsTheExtractedPatternInTheStepGrid)
 
     // The pattern arrows sit on the screen-button face with its opaque black
     // rim; they used to show only a flat #FF101218 fill.
-    for (auto* b : { &ed->patternPrevButton, &ed->patternNextButton })
+    for (auto* b : {&ed->patternPrevButton, &ed->patternNextButton})
     {
         const auto rim = tamril::test::snapshot (*b).getPixelAt (0, b->getHeight() / 2);
         EXPECT_TRUE (tamril::test::isNear (rim, juce::Colours::black, 4)) << rim.toDisplayString (true);

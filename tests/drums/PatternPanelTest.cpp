@@ -21,7 +21,7 @@ Pattern makePattern (int firstBar, double start, double end, std::vector<int> ki
 {
     Pattern p;
     p.lanes[laneKick] = std::move (kicks);
-    p.lanes[laneSnare] = { 960, 2880 };
+    p.lanes[laneSnare] = {960, 2880};
     p.barCount = 4;
     p.firstBarIndex = firstBar;
     p.firstBarStart = start;
@@ -39,13 +39,14 @@ protected:
         ed->stopTimer();
         ed->appState = AppState::results;
         // Every row has a sample unless a test says otherwise.
-        ed->sampleExtractor.hasSampleForInstrument = [this] (const juce::String& name) { return ! missing.contains (name); };
+        ed->sampleExtractor.hasSampleForInstrument = [this] (const juce::String& name)
+        { return !missing.contains (name); };
     }
 
     void showThree()
     {
-        ed->handlePatternsExtracted ({ makePattern (1, 0.0, 2.0, { 0 }), makePattern (5, 12.4, 14.6, { 0, 60, 120, 180, 200 }),
-                                       makePattern (9, 16.0, 18.0, { 1920 }) });
+        ed->handlePatternsExtracted ({makePattern (1, 0.0, 2.0, {0}), makePattern (5, 12.4, 14.6, {0, 60, 120, 180, 200}),
+                                      makePattern (9, 16.0, 18.0, {1920})});
     }
 
     // Draws the step grid, which records where its cells lie.
@@ -58,7 +59,7 @@ protected:
 
     juce::Point<float> cellCentre (SequencerRow r, int column) const
     {
-        return ed->sequencerCellAreas[r][(size_t) column].getCentre();
+        return ed->sequencerCellAreas[r][(size_t)column].getCentre();
     }
 
     tamril::test::ScopedTestHome home;
@@ -71,13 +72,13 @@ protected:
 
 TEST_F (PatternPanel, AnEmptyListShowsNoPatternsAndSendsNothing)
 {
-    VexlorAudioProcessor::SequencerPattern marker {};
+    VexlorAudioProcessor::SequencerPattern marker{};
     marker[rowKick][3] = 2;
     processor.setSequencerPattern (marker);
 
     ed->handlePatternsExtracted ({});
     EXPECT_EQ (ed->patternInfoLabel.getText(), "No patterns found");
-    EXPECT_EQ (ed->sequencerGrid, VexlorAudioProcessorEditor::SequencerGrid {});
+    EXPECT_EQ (ed->sequencerGrid, VexlorAudioProcessorEditor::SequencerGrid{});
     EXPECT_EQ (processor.sequencerHits, marker);
 
     ed->showNextPattern();
@@ -92,7 +93,7 @@ TEST_F (PatternPanel, TheShownPatternFillsCaptionGridAndSequencer)
     missing.add ("Clap");
     ed->currentPatternIndex = 1;
     showThree();
-    ed->currentPatterns[1].lanes[laneClap] = { 0 };
+    ed->currentPatterns[1].lanes[laneClap] = {0};
     ed->updatePatternUI();
 
     EXPECT_EQ (ed->patternInfoLabel.getText(), "2/3 | Bar 5 (0:12 - 0:14)");
@@ -119,7 +120,7 @@ TEST_F (PatternPanel, TheShownPatternFillsCaptionGridAndSequencer)
 TEST_F (PatternPanel, CellClicksCycleSaveAndRecordHistory)
 {
     showThree();
-    for (int expected : { 1, 2, 3, 4, 1 })
+    for (int expected : {1, 2, 3, 4, 1})
     {
         ed->editPatternCell (rowHiHats, 5, true, false);
         EXPECT_EQ (ed->sequencerGrid[rowHiHats][5], expected);
@@ -133,7 +134,7 @@ TEST_F (PatternPanel, CellClicksCycleSaveAndRecordHistory)
     ed->editPatternCell (rowHiHats, 5, true, false);
     ed->editPatternCell (rowHiHats, 5, true, false);
     ed->editPatternCell (rowHiHats, 5, true, false);
-    EXPECT_EQ (ed->patternCache[1][0].lanes[laneHiHats], (std::vector<int> { 1200, 1280, 1360 }));
+    EXPECT_EQ (ed->patternCache[1][0].lanes[laneHiHats], (std::vector<int>{1200, 1280, 1360}));
 
     // Three edits, two undos, a new edit: the undone steps are gone.
     ed->undoPattern();
@@ -184,10 +185,10 @@ TEST_F (PatternPanel, EachPatternKeepsItsOwnHistory)
 
     // A plain re-extraction after grid edits keeps the edited patterns;
     // one without a reason replaces patterns and histories.
-    ed->handlePatternsExtracted ({ makePattern (3, 4.0, 6.0, { 0 }) });
+    ed->handlePatternsExtracted ({makePattern (3, 4.0, 6.0, {0})});
     EXPECT_EQ (ed->currentPatterns.size(), 3u);
     ed->patternsUserEdited = false;
-    ed->handlePatternsExtracted ({ makePattern (3, 4.0, 6.0, { 0 }) });
+    ed->handlePatternsExtracted ({makePattern (3, 4.0, 6.0, {0})});
     EXPECT_EQ (ed->currentPatterns.size(), 1u);
     EXPECT_EQ (ed->patternUndoStacks.size(), 1u);
     EXPECT_EQ (ed->currentPatternIndex, 0);
@@ -197,7 +198,7 @@ TEST_F (PatternPanel, EightFourToFourFourWrapsThePlayingStep)
 {
     ed->timeSignatureCombo.setSelectedId (2, juce::dontSendNotification);
     ed->drumEditor.patternBars = 2;
-    ed->handlePatternsExtracted ({ makePattern (1, 0.0, 4.0, { 0, 3840 }, 2) });
+    ed->handlePatternsExtracted ({makePattern (1, 0.0, 4.0, {0, 3840}, 2)});
     ed->drumEditor.setCurrentPage (1);
     processor.setSequencerLength (32);
     processor.sequencerPosition = 20.5;
@@ -222,7 +223,7 @@ TEST_F (PatternPanel, EightFourToFourFourWrapsThePlayingStep)
 TEST_F (PatternPanel, ClicksEditTheRowDrawnUnderThem)
 {
     ed->setSize (1400, 900);
-    ed->patternGridArea = { 10, 300, 600, 400 };
+    ed->patternGridArea = {10, 300, 600, 400};
     showThree();
     paintGrid();
 
@@ -271,8 +272,8 @@ TEST_F (PatternPanel, DrumEditorHitEditsUndoAndRedoRefreshThePanel)
     auto& d = ed->drumEditor;
     d.setGridInfo (120.0, 8.0, 0.0, nullptr);
     auto& kick = *d.lanes[indexOf (laneKick)];
-    kick.setPeaks ({ 0.0, 2.0, 4.0, 6.0 });
-    d.lanes[indexOf (laneSnare)]->setPeaks ({ 0.5, 2.5, 4.5, 6.5 });
+    kick.setPeaks ({0.0, 2.0, 4.0, 6.0});
+    d.lanes[indexOf (laneSnare)]->setPeaks ({0.5, 2.5, 4.5, 6.5});
     d.updateArchetypes (1);
     EXPECT_EQ (ed->patternInfoLabel.getText(), "1/1 | Bar 1 (0:00 - 0:02)");
     EXPECT_EQ (ed->sequencerGrid[rowKick][0], 1);
@@ -283,7 +284,7 @@ TEST_F (PatternPanel, DrumEditorHitEditsUndoAndRedoRefreshThePanel)
     const auto addKick = [&] (double t)
     {
         kick.onEditStarted();
-        kick.notes.insert (kick.notes.begin() + 1, DrumNote { t, 1, 0.25 });
+        kick.notes.insert (kick.notes.begin() + 1, DrumNote{t, 1, 0.25});
         kick.onEditFinished();
     };
     addKick (1.0);
@@ -310,7 +311,7 @@ TEST_F (PatternPanel, StepGridCellsDashesAndRedrawing)
 {
     ed->setSize (1400, 900);
     // 410 high: rows of 38 px, cells of 30, so a dash lies on one pixel row.
-    ed->patternGridArea = { 10, 300, 600, 410 };
+    ed->patternGridArea = {10, 300, 600, 410};
     ed->sequencerGrid = {};
     ed->sequencerLaneMutes = {};
     juce::Image image (juce::Image::ARGB, ed->getWidth(), ed->getHeight(), true);
@@ -325,7 +326,7 @@ TEST_F (PatternPanel, StepGridCellsDashesAndRedrawing)
     // separators: dark runs along the dash row, less those of a row below it.
     auto darkRuns = [&] (juce::Rectangle<float> cell, int y)
     {
-        const int x0 = (int) cell.getX() + 2, x1 = (int) cell.getRight() - 2;
+        const int x0 = (int)cell.getX() + 2, x1 = (int)cell.getRight() - 2;
         float brightest = 0.0f;
         for (int x = x0; x < x1; ++x)
             brightest = juce::jmax (brightest, image.getPixelAt (x, y).getBrightness());
@@ -334,7 +335,7 @@ TEST_F (PatternPanel, StepGridCellsDashesAndRedrawing)
         for (int x = x0; x < x1; ++x)
         {
             const bool d = image.getPixelAt (x, y).getBrightness() < 0.6f * brightest;
-            runs += d && ! dark ? 1 : 0;
+            runs += d && !dark ? 1 : 0;
             dark = d;
         }
         return runs;
@@ -346,8 +347,8 @@ TEST_F (PatternPanel, StepGridCellsDashesAndRedrawing)
         paint();
         const auto cell = ed->sequencerCellAreas[rowSnare][2];
         ASSERT_FLOAT_EQ (cell.getHeight(), 30.0f);
-        const int dashRow = (int) (cell.getY() + cell.getHeight() / 4.0f - 0.5f);
-        EXPECT_EQ (darkRuns (cell, dashRow) - darkRuns (cell, (int) cell.getCentreY() + 4), juce::jmax (1, hits));
+        const int dashRow = (int)(cell.getY() + cell.getHeight() / 4.0f - 0.5f);
+        EXPECT_EQ (darkRuns (cell, dashRow) - darkRuns (cell, (int)cell.getCentreY() + 4), juce::jmax (1, hits));
     }
 
     // The recorded cells: two-pixel gaps inside a beat, six between beats,
@@ -369,16 +370,34 @@ TEST_F (PatternPanel, StepGridCellsDashesAndRedrawing)
         bool redraws;
     };
     const Change changes[] = {
-        { "a step of the other page", [&] { ed->sequencerGrid[rowKick][20] = 2; }, false },
-        { "the playing position within the same twelfth", [&] { ed->sequencerStepFraction = 0.32; }, false },
-        { "the playing position into the next twelfth", [&] { ed->sequencerStepFraction = 0.34; }, true },
-        { "a step of the shown page", [&] { ed->sequencerGrid[rowKick][5] = 1; }, true },
-        { "a row's mute", [&] { ed->sequencerLaneMutes[rowToms] = true; }, true },
-        { "the sequencer stops", [&] { ed->sequencerCurrentStep = -1; }, true },
-        { "the position while stopped", [&] { ed->sequencerStepFraction = 0.9; }, false },
-        { "the page", [&] { ed->drumEditor.setCurrentPage (1); }, true },
-        { "the panel's place", [&] { ed->patternGridArea.translate (0, 10); }, true },
-        { "nothing", [] {}, false },
+        {"a step of the other page", [&]
+         { ed->sequencerGrid[rowKick][20] = 2; },
+         false},
+        {"the playing position within the same twelfth", [&]
+         { ed->sequencerStepFraction = 0.32; },
+         false},
+        {"the playing position into the next twelfth", [&]
+         { ed->sequencerStepFraction = 0.34; },
+         true},
+        {"a step of the shown page", [&]
+         { ed->sequencerGrid[rowKick][5] = 1; },
+         true},
+        {"a row's mute", [&]
+         { ed->sequencerLaneMutes[rowToms] = true; },
+         true},
+        {"the sequencer stops", [&]
+         { ed->sequencerCurrentStep = -1; },
+         true},
+        {"the position while stopped", [&]
+         { ed->sequencerStepFraction = 0.9; },
+         false},
+        {"the page", [&]
+         { ed->drumEditor.setCurrentPage (1); },
+         true},
+        {"the panel's place", [&]
+         { ed->patternGridArea.translate (0, 10); },
+         true},
+        {"nothing", [] {}, false},
     };
     for (const auto& c : changes)
     {
@@ -392,7 +411,7 @@ TEST_F (PatternPanel, StepGridCellsDashesAndRedrawing)
     // A panel of no size draws nothing and keeps the last drawing and cells.
     const auto cache = ed->paintCache;
     const auto cells = ed->sequencerCellAreas;
-    ed->patternGridArea = { 10, 300, 0, 410 };
+    ed->patternGridArea = {10, 300, 0, 410};
     paint();
     EXPECT_TRUE (ed->paintCache == cache);
     EXPECT_EQ (ed->sequencerCellAreas, cells);
@@ -406,10 +425,10 @@ TEST_F (PatternPanel, StepGridClicksThroughTheMouse)
     using Kind = tamril::test::FakePlatformServices::Kind;
     auto& fake = services.get();
     ed->setSize (1400, 900);
-    ed->patternGridArea = { 10, 300, 600, 400 };
+    ed->patternGridArea = {10, 300, 600, 400};
     ed->timeSignatureCombo.setSelectedId (2, juce::dontSendNotification);
     ed->drumEditor.patternBars = 2;
-    ed->handlePatternsExtracted ({ makePattern (1, 0.0, 4.0, { 0 }, 2) });
+    ed->handlePatternsExtracted ({makePattern (1, 0.0, 4.0, {0}, 2)});
     paintGrid();
     const auto click = [&] (SequencerRow r, int column)
     {

@@ -18,8 +18,7 @@ TEST (SequencerSync, PadsRenderedPerRow)
         int padIndex, selectedPad;
         Rows expected;
     };
-    const Rows defaults { { rowKick, 12 }, { rowSnare, 14 }, { rowClap, 8 }, { rowHiHats, 9 },
-                          { rowOpenHat, 11 }, { rowCrash, 0 }, { rowRide, 1 }, { rowToms, 4 } };
+    const Rows defaults{{rowKick, 12}, {rowSnare, 14}, {rowClap, 8}, {rowHiHats, 9}, {rowOpenHat, 11}, {rowCrash, 0}, {rowRide, 1}, {rowToms, 4}};
     auto with = [&] (SequencerRow row, int pad)
     {
         auto r = defaults;
@@ -29,15 +28,15 @@ TEST (SequencerSync, PadsRenderedPerRow)
         return r;
     };
     const Case cases[] = {
-        { 13, 0, { { rowKick, 13 } } },
-        { 6, 0, { { rowToms, 6 } } },
-        { 2, 0, {} }, // SPLASH and PERC belong to no row
-        { 3, 0, {} },
-        { -1, 10, with (rowHiHats, 10) },
-        { -1, 15, with (rowSnare, 15) },
-        { -1, 3, defaults },
-        { -1, 7, defaults }, // the shaker row is never rendered
-        { -1, -1, defaults },
+        {13, 0, {{rowKick, 13}}},
+        {6, 0, {{rowToms, 6}}},
+        {2, 0, {}}, // SPLASH and PERC belong to no row
+        {3, 0, {}},
+        {-1, 10, with (rowHiHats, 10)},
+        {-1, 15, with (rowSnare, 15)},
+        {-1, 3, defaults},
+        {-1, 7, defaults}, // the shaker row is never rendered
+        {-1, -1, defaults},
     };
     for (const auto& c : cases)
         EXPECT_EQ (padsToSync (c.padIndex, c.selectedPad), c.expected) << c.padIndex << " / " << c.selectedPad;
@@ -76,7 +75,8 @@ TEST (SequencerSync, MainWindowRendersRawVersions)
         lane.oneShot.makeCopyOf (marker);
 
     // KICK 2, turned down by 24 dB, replaces the kick row's one-shot.
-    auto peakOf = [&] (SequencerRow row) { return p.sequencerLanes[row].oneShot.getMagnitude (0, p.sequencerLanes[row].oneShot.getNumSamples()); };
+    auto peakOf = [&] (SequencerRow row)
+    { return p.sequencerLanes[row].oneShot.getMagnitude (0, p.sequencerLanes[row].oneShot.getNumSamples()); };
     e.sampleExtractor.padSettings[13][0].gain = -24.0;
     e.syncRawVersionsToSequencer (13);
     ASSERT_EQ (p.sequencerLanes[rowKick].oneShot.getNumSamples(), 4410);

@@ -19,11 +19,11 @@ constexpr double kFrame = 512.0 / 96000.0;
 juce::Array<double> pulses (double seconds, std::initializer_list<std::pair<double, double>> hits)
 {
     juce::Array<double> env;
-    env.insertMultiple (0, 0.0, (int) (seconds / kFrame));
+    env.insertMultiple (0, 0.0, (int)(seconds / kFrame));
     for (auto [t, height] : hits)
         for (int k = 0; k < 30; ++k)
         {
-            const int i = (int) std::lround (t / kFrame) + k;
+            const int i = (int)std::lround (t / kFrame) + k;
             if (i < env.size())
                 env.set (i, std::max (env[i], height * std::exp (-k / 6.0)));
         }
@@ -32,8 +32,8 @@ juce::Array<double> pulses (double seconds, std::initializer_list<std::pair<doub
 
 ::testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int tolerance = 12)
 {
-    const int d = std::max ({ std::abs (actual.getRed() - expected.getRed()), std::abs (actual.getGreen() - expected.getGreen()),
-                              std::abs (actual.getBlue() - expected.getBlue()) });
+    const int d = std::max ({std::abs (actual.getRed() - expected.getRed()), std::abs (actual.getGreen() - expected.getGreen()),
+                             std::abs (actual.getBlue() - expected.getBlue())});
     if (d <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << actual.toDisplayString (true) << " is not " << expected.toDisplayString (true);
@@ -54,12 +54,13 @@ TEST (TrackLaneGui, ALaneDrawsItsHitsGatesAndThreshold)
     lane.viewStartSeconds = 0.0;
     lane.viewEndSeconds = 2.0;
     lane.threshold = 0.2f;
-    lane.setOnsetEnvelope (pulses (3.0, { { 0.25, 1.0 }, { 0.5, 0.9 }, { 0.75, 0.8 }, { 1.0, 0.03 } }));
-    lane.setPeaks ({ 0.25, 0.5, 0.75, 1.0 });
-    lane.notes.push_back ({ 1.375, 1, 0.25 });
+    lane.setOnsetEnvelope (pulses (3.0, {{0.25, 1.0}, {0.5, 0.9}, {0.75, 0.8}, {1.0, 0.03}}));
+    lane.setPeaks ({0.25, 0.5, 0.75, 1.0});
+    lane.notes.push_back ({1.375, 1, 0.25});
 
     const auto image = lane.createComponentSnapshot (lane.getLocalBounds(), true, 1.0f);
-    auto xOf = [] (double t) { return (int) (160 + 500 * t); };
+    auto xOf = [] (double t)
+    { return (int)(160 + 500 * t); };
     const juce::Colour kick (0xffe91e63), lime (0xff32cd32);
 
     // Blocks: the detected hit in the lane colour, the user hit lime; the
@@ -96,12 +97,13 @@ TEST (TrackLaneGui, TheDrumEditorShowsNineLanesInRowOrder)
     editor.setGridInfo (120.0, 8.0, 0.0, &beats);
     editor.rangeCombo.setSelectedId (1, juce::sendNotificationSync); // one bar: 0..2 s
     // A step apart from lane to lane, so that no hit is another's bleed.
-    auto firstHit = [] (InstrumentLane l) { return 0.5 + 0.125 * indexOf (l); };
+    auto firstHit = [] (InstrumentLane l)
+    { return 0.5 + 0.125 * indexOf (l); };
     for (auto l : allOf<InstrumentLane>)
     {
         auto* lane = editor.lanes[indexOf (l)];
-        lane->setOnsetEnvelope (pulses (8.5, { { firstHit (l), 1.0 }, { firstHit (l) + 0.8, 0.7 } }));
-        lane->setPeaks ({ firstHit (l), firstHit (l) + 0.8 });
+        lane->setOnsetEnvelope (pulses (8.5, {{firstHit (l), 1.0}, {firstHit (l) + 0.8, 0.7}}));
+        lane->setPeaks ({firstHit (l), firstHit (l) + 0.8});
     }
     editor.setSize (1400, 78 + 9 * 208);
 
@@ -136,9 +138,9 @@ TEST (TrackLaneGui, TheDrumEditorShowsNineLanesInRowOrder)
         EXPECT_TRUE (near (image.getPixelAt (area.getX() + 2, area.getY() + 100), colour, 2));
 
         // The first hit's block in the note strip; the shaker shows none.
-        const int blockX = area.getX() + 160 + (int) ((lane->getWidth() - 160) * firstHit (l) / 2.0) + 5;
+        const int blockX = area.getX() + 160 + (int)((lane->getWidth() - 160) * firstHit (l) / 2.0) + 5;
         const auto block = image.getPixelAt (blockX, area.getY() + 171);
-        EXPECT_EQ ((bool) near (block, colour), l != laneShaker) << block.toDisplayString (true);
+        EXPECT_EQ ((bool)near (block, colour), l != laneShaker) << block.toDisplayString (true);
     }
 
     EXPECT_TRUE (tamril::test::saveScreenshot (editor, "drum_editor_nine_lanes").existsAsFile());

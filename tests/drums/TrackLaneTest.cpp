@@ -44,13 +44,13 @@ TEST (TrackLane, EachLaneStartsWithItsDefaults)
         // SHAKER starts muted, every header control disabled and dimmed but
         // the name, which can still be dragged.
         EXPECT_EQ (lane.muteButton.getToggleState(), shaker);
-        for (auto* c : std::initializer_list<juce::Component*> { &lane.muteButton, &lane.soloButton, &lane.snapIndicator,
-                                                                 &lane.snapCombo, &lane.attackSlider, &lane.releaseSlider,
-                                                                 &lane.attackLabel, &lane.releaseLabel, &lane.volumeSlider,
-                                                                 &lane.panSlider, &lane.volumeLabel, &lane.panLabel,
-                                                                 &lane.midiDownloadButton, &lane.midiDragButton })
+        for (auto* c : std::initializer_list<juce::Component*>{&lane.muteButton, &lane.soloButton, &lane.snapIndicator,
+                                                               &lane.snapCombo, &lane.attackSlider, &lane.releaseSlider,
+                                                               &lane.attackLabel, &lane.releaseLabel, &lane.volumeSlider,
+                                                               &lane.panSlider, &lane.volumeLabel, &lane.panLabel,
+                                                               &lane.midiDownloadButton, &lane.midiDragButton})
         {
-            EXPECT_EQ (c->isEnabled(), ! shaker) << c->getName();
+            EXPECT_EQ (c->isEnabled(), !shaker) << c->getName();
             EXPECT_NEAR (c->getAlpha(), shaker ? 0.32f : 1.0f, 0.004f); // kept as a byte
             EXPECT_TRUE (c->isVisible());
         }
@@ -70,11 +70,12 @@ TEST (TrackLane, LoadingStoresSortedHitsAndTheEnvelopeNormaliser)
 {
     TrackLaneComponent lane ("SNARE");
     int changes = 0;
-    lane.onChanged = [&] { ++changes; };
+    lane.onChanged = [&]
+    { ++changes; };
 
-    lane.notes = { { 9.0, 1, 0.25 } };
-    lane.setPeaks ({ 2.0, 0.5, 1.25, 0.5 });
-    const std::vector<DrumNote> sorted { { 0.5, 0, 0.0 }, { 0.5, 0, 0.0 }, { 1.25, 0, 0.0 }, { 2.0, 0, 0.0 } };
+    lane.notes = {{9.0, 1, 0.25}};
+    lane.setPeaks ({2.0, 0.5, 1.25, 0.5});
+    const std::vector<DrumNote> sorted{{0.5, 0, 0.0}, {0.5, 0, 0.0}, {1.25, 0, 0.0}, {2.0, 0, 0.0}};
     EXPECT_EQ (lane.notes, sorted);
     EXPECT_EQ (lane.originalNotes, sorted);
     lane.setPeaks ({});
@@ -82,18 +83,19 @@ TEST (TrackLane, LoadingStoresSortedHitsAndTheEnvelopeNormaliser)
     EXPECT_TRUE (lane.originalNotes.empty());
 
     // Without a listener the envelope is only stored.
-    lane.setOnsetEnvelope ({ 0.0, 0.3, 0.1 });
+    lane.setOnsetEnvelope ({0.0, 0.3, 0.1});
     EXPECT_DOUBLE_EQ (lane.envelopeNormaliser, 0.3);
 
     std::vector<juce::Array<double>> handedOn;
-    lane.onOnsetEnvelopeChanged = [&] (const juce::Array<double>& e) { handedOn.push_back (e); };
+    lane.onOnsetEnvelopeChanged = [&] (const juce::Array<double>& e)
+    { handedOn.push_back (e); };
     struct Case
     {
         juce::Array<double> envelope;
         double normaliser;
     };
-    for (const auto& c : { Case { { 0.0, 0.149, 0.1 }, 1.0 }, Case { { 0.0, 0.15 }, 0.15 }, Case { { 0.0, 0.0 }, 1.0 },
-                           Case { {}, 1.0 }, Case { { 2.0, 4.0, 1.0 }, 4.0 } })
+    for (const auto& c : {Case{{0.0, 0.149, 0.1}, 1.0}, Case{{0.0, 0.15}, 0.15}, Case{{0.0, 0.0}, 1.0},
+                          Case{{}, 1.0}, Case{{2.0, 4.0, 1.0}, 4.0}})
     {
         lane.setOnsetEnvelope (c.envelope);
         EXPECT_DOUBLE_EQ (lane.envelopeNormaliser, c.normaliser) << c.envelope.size();
@@ -103,7 +105,7 @@ TEST (TrackLane, LoadingStoresSortedHitsAndTheEnvelopeNormaliser)
     }
     // The lane's own envelope given back to it stays as it is.
     lane.setOnsetEnvelope (lane.onsetEnvelope);
-    EXPECT_EQ (lane.onsetEnvelope, (juce::Array<double> { 2.0, 4.0, 1.0 }));
+    EXPECT_EQ (lane.onsetEnvelope, (juce::Array<double>{2.0, 4.0, 1.0}));
     EXPECT_EQ (changes, 0);
 }
 
@@ -111,7 +113,11 @@ TEST (TrackLane, FadersShowTheirValuesAsText)
 {
     TrackLaneComponent lane ("KICK");
     const std::pair<double, const char*> volumes[] = {
-        { 0.0, "-inf dB" }, { 0.0003, "-inf dB" }, { 1.0, "0.0 dB" }, { 0.5, "-6.0 dB" }, { 1.5, "3.5 dB" },
+        {0.0, "-inf dB"},
+        {0.0003, "-inf dB"},
+        {1.0, "0.0 dB"},
+        {0.5, "-6.0 dB"},
+        {1.5, "3.5 dB"},
     };
     for (auto [value, text] : volumes)
     {
@@ -120,7 +126,13 @@ TEST (TrackLane, FadersShowTheirValuesAsText)
     }
     // Before, the pan text truncated, and a fader at -0.10 read "L 9%".
     const std::pair<double, const char*> pans[] = {
-        { 0.0, "C" }, { 0.004, "C" }, { -0.25, "L 25%" }, { -0.1, "L 10%" }, { 0.29, "R 29%" }, { 0.57, "R 57%" }, { 1.0, "R 100%" },
+        {0.0, "C"},
+        {0.004, "C"},
+        {-0.25, "L 25%"},
+        {-0.1, "L 10%"},
+        {0.29, "R 29%"},
+        {0.57, "R 57%"},
+        {1.0, "R 100%"},
     };
     for (auto [value, text] : pans)
     {
@@ -133,18 +145,25 @@ TEST (TrackLane, ControlsReportThroughTheirCallbacks)
 {
     TrackLaneComponent lane ("TOMS");
     std::vector<juce::String> calls;
-    lane.onMuteSoloChanged = [&] (bool mute, bool solo) { calls.push_back ("mute " + juce::String ((int) mute) + " solo " + juce::String ((int) solo)); };
-    lane.onVolumeChanged = [&] (float g) { calls.push_back ("volume " + juce::String (g, 2)); };
-    lane.onPanChanged = [&] (float p) { calls.push_back ("pan " + juce::String (p, 2)); };
-    lane.onEnvelopeChanged = [&] (float a, float r) { calls.push_back ("envelope " + juce::String ((int) a) + " " + juce::String ((int) r)); };
-    lane.onExportMidiClicked = [&] { calls.push_back ("download"); };
-    lane.onChanged = [&] { calls.push_back ("changed"); };
+    lane.onMuteSoloChanged = [&] (bool mute, bool solo)
+    { calls.push_back ("mute " + juce::String ((int)mute) + " solo " + juce::String ((int)solo)); };
+    lane.onVolumeChanged = [&] (float g)
+    { calls.push_back ("volume " + juce::String (g, 2)); };
+    lane.onPanChanged = [&] (float p)
+    { calls.push_back ("pan " + juce::String (p, 2)); };
+    lane.onEnvelopeChanged = [&] (float a, float r)
+    { calls.push_back ("envelope " + juce::String ((int)a) + " " + juce::String ((int)r)); };
+    lane.onExportMidiClicked = [&]
+    { calls.push_back ("download"); };
+    lane.onChanged = [&]
+    { calls.push_back ("changed"); };
 
     auto click = [&] (juce::Button& b)
     {
         const auto before = calls.size();
         b.triggerClick();
-        ASSERT_TRUE (tamril::test::pumpUntil ([&] { return calls.size() > before; }));
+        ASSERT_TRUE (tamril::test::pumpUntil ([&]
+                                              { return calls.size() > before; }));
     };
     click (lane.soloButton);
     click (lane.muteButton);
@@ -155,9 +174,9 @@ TEST (TrackLane, ControlsReportThroughTheirCallbacks)
     click (lane.midiDownloadButton);
     lane.snapCombo.setSelectedId (2, juce::sendNotificationSync);
 
-    const std::vector<juce::String> expected { "mute 0 solo 1", "changed", "mute 1 solo 1", "changed", "volume 0.50", "changed",
-                                               "pan -0.30",     "changed", "envelope 2 120", "changed", "envelope 9 120", "changed",
-                                               "download",      "changed" };
+    const std::vector<juce::String> expected{"mute 0 solo 1", "changed", "mute 1 solo 1", "changed", "volume 0.50", "changed",
+                                             "pan -0.30", "changed", "envelope 2 120", "changed", "envelope 9 120", "changed",
+                                             "download", "changed"};
     EXPECT_EQ (calls, expected);
 }
 
@@ -167,8 +186,8 @@ TEST (TrackLane, DrawingIsCachedUntilAKeyValueChanges)
 {
     TrackLaneComponent lane ("KICK");
     lane.setBounds (0, 0, 900, 200);
-    lane.setPeaks ({ 1.0, 2.0, 3.0 });
-    lane.setOnsetEnvelope ({ 0.0, 0.5, 1.0 });
+    lane.setPeaks ({1.0, 2.0, 3.0});
+    lane.setOnsetEnvelope ({0.0, 0.5, 1.0});
     drawn (lane);
     const auto first = lane.paintCache;
     ASSERT_TRUE (first.isValid());
@@ -180,22 +199,53 @@ TEST (TrackLane, DrawingIsCachedUntilAKeyValueChanges)
         bool redraws;
     };
     const Step steps[] = {
-        { "a playhead move", [&] { lane.playheadSeconds = 4.0; }, false },
-        { "muting", [&] { lane.muteButton.setToggleState (true, juce::sendNotificationSync); }, false },
-        { "the volume", [&] { lane.volumeSlider.setValue (0.3); }, false },
-        { "another lane's hits (bleed answers)", [&] { lane.checkBleed = [] (double) { return true; }; }, false },
-        { "the threshold", [&] { lane.threshold = 0.2f; }, true },
-        { "the release knob", [&] { lane.releaseSlider.setValue (80.0); }, true },
-        { "the snap step", [&] { lane.snapCombo.setSelectedId (3); }, true },
-        { "a hit's grid", [&] { lane.notes[1].grid = 0.5; }, true },
-        { "a hit moved by a millisecond", [&] { lane.notes[1].time += 0.001; }, true },
-        { "a hit far outside the range added", [&] { lane.notes.push_back ({ 99.0, 0, 0.0 }); }, true },
-        { "the view range", [&] { lane.viewEndSeconds = 8.0; }, true },
-        { "the tempo", [&] { lane.bpm = 100.0; }, true },
-        { "the envelope", [&] { lane.setOnsetEnvelope ({ 0.0, 0.5, 1.0 }); }, true },
-        { "the size", [&] { lane.setSize (901, 200); }, true },
-        { "the grid offset", [&] { lane.gridOffsetSeconds = 0.1; }, true },
-        { "nothing", [] {}, false },
+        {"a playhead move", [&]
+         { lane.playheadSeconds = 4.0; },
+         false},
+        {"muting", [&]
+         { lane.muteButton.setToggleState (true, juce::sendNotificationSync); },
+         false},
+        {"the volume", [&]
+         { lane.volumeSlider.setValue (0.3); },
+         false},
+        {"another lane's hits (bleed answers)", [&]
+         { lane.checkBleed = [] (double)
+           { return true; }; },
+         false},
+        {"the threshold", [&]
+         { lane.threshold = 0.2f; },
+         true},
+        {"the release knob", [&]
+         { lane.releaseSlider.setValue (80.0); },
+         true},
+        {"the snap step", [&]
+         { lane.snapCombo.setSelectedId (3); },
+         true},
+        {"a hit's grid", [&]
+         { lane.notes[1].grid = 0.5; },
+         true},
+        {"a hit moved by a millisecond", [&]
+         { lane.notes[1].time += 0.001; },
+         true},
+        {"a hit far outside the range added", [&]
+         { lane.notes.push_back ({99.0, 0, 0.0}); },
+         true},
+        {"the view range", [&]
+         { lane.viewEndSeconds = 8.0; },
+         true},
+        {"the tempo", [&]
+         { lane.bpm = 100.0; },
+         true},
+        {"the envelope", [&]
+         { lane.setOnsetEnvelope ({0.0, 0.5, 1.0}); },
+         true},
+        {"the size", [&]
+         { lane.setSize (901, 200); },
+         true},
+        {"the grid offset", [&]
+         { lane.gridOffsetSeconds = 0.1; },
+         true},
+        {"nothing", [] {}, false},
     };
     for (const auto& s : steps)
     {

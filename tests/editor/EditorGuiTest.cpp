@@ -18,7 +18,8 @@ TEST (EditorGui, PluginHostWindowIsLeftAlone)
     auto* editor = p.createEditor();
     window.setContentOwned (editor, true);
     window.setVisible (true);
-    ASSERT_TRUE (tamril::test::pumpUntil ([&] { return editor->isShowing(); }));
+    ASSERT_TRUE (tamril::test::pumpUntil ([&]
+                                          { return editor->isShowing(); }));
     tamril::test::pumpFor (50);
 
     EXPECT_EQ (window.getName(), "Host Window");

@@ -26,12 +26,12 @@ juce::KeyPress ctrl (char c, bool shift = false)
 float xAt (const Editor& ed, double t)
 {
     const auto& a = ed.fullTrackTimelineArea;
-    return (float) (a.getX() + (t - ed.visibleStart) / (ed.visibleEnd - ed.visibleStart) * a.getWidth());
+    return (float)(a.getX() + (t - ed.visibleStart) / (ed.visibleEnd - ed.visibleStart) * a.getWidth());
 }
 
 float waveY (const Editor& ed)
 {
-    return (float) ed.fullTrackTimelineArea.getCentreY();
+    return (float)ed.fullTrackTimelineArea.getCentreY();
 }
 
 // A press, a drag and a release on the editor, from one time to another.
@@ -54,7 +54,7 @@ TEST (EditorInput, SessionKeysAreUsedEvenWhenTheyCannotAct)
     auto& fake = rig.fake();
 
     rig.setState (AppState::analysing);
-    for (char c : { 'n', 'o', 's' })
+    for (char c : {'n', 'o', 's'})
         EXPECT_TRUE (ed.keyPressed (ctrl (c))) << c;
     tamril::test::pumpFor (50);
     EXPECT_EQ (fake.count (Kind::chooser), 0);
@@ -107,8 +107,8 @@ TEST (EditorInput, EscapeF1LibraryKeysAndOthers)
     EXPECT_TRUE (ed.keyPressed (ctrl ('r')));
     EXPECT_GT (ed.libraryScanGeneration->load(), generation);
 
-    for (const auto& key : { juce::KeyPress ('z'), juce::KeyPress ('q', command, 0), juce::KeyPress ('y', command, 0),
-                             juce::KeyPress (juce::KeyPress::returnKey) })
+    for (const auto& key : {juce::KeyPress ('z'), juce::KeyPress ('q', command, 0), juce::KeyPress ('y', command, 0),
+                            juce::KeyPress (juce::KeyPress::returnKey)})
         EXPECT_FALSE (ed.keyPressed (key)) << key.getTextDescription();
 }
 
@@ -119,8 +119,10 @@ TEST (EditorInput, SpaceClicksThePlayButtonItIsRoutedTo)
     EditorRig rig;
     auto& ed = rig.ed();
     int song = 0, pattern = 0;
-    ed.playButton.onClick = [&] { ++song; };
-    ed.sequencerPlayButton.onClick = [&] { ++pattern; };
+    ed.playButton.onClick = [&]
+    { ++song; };
+    ed.sequencerPlayButton.onClick = [&]
+    { ++pattern; };
     const auto space = [&]
     {
         EXPECT_TRUE (ed.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
@@ -157,12 +159,13 @@ TEST (EditorInput, CommandZUndoesHitsOnTheEditorTabAndPatternsOnTheSummaryTab)
     EditorRig rig;
     auto& ed = rig.ed();
     auto& kick = *ed.drumEditor.lanes[indexOf (laneKick)];
-    kick.setPeaks ({ 0.5, 1.5 });
-    ed.sampleExtractor.hasSampleForInstrument = [] (const juce::String&) { return true; };
+    kick.setPeaks ({0.5, 1.5});
+    ed.sampleExtractor.hasSampleForInstrument = [] (const juce::String&)
+    { return true; };
 
     // One hit added through the lane's edit path, then two pattern edits.
     kick.onEditStarted();
-    kick.notes.push_back (DrumNote { 2.5, 1, 0.0 });
+    kick.notes.push_back (DrumNote{2.5, 1, 0.0});
     kick.onEditFinished();
     ASSERT_EQ (kick.notes.size(), 3u);
     rig.setState (AppState::results, Editor::aiSummaryTab);
@@ -218,13 +221,13 @@ TEST (EditorInput, TrimHandlesSeekAndWheelZoomBeforeResults)
     // The start handle dragged past the end stops 0.1 s before it.
     dragOnTimeline (ed, 0.0, 29.0, y);
     EXPECT_NEAR (ed.trimStart, ed.trimEnd - 0.1, 1e-9);
-    EXPECT_EQ (ed.timelineMouseState, (std::array<bool, 6> {}));
+    EXPECT_EQ (ed.timelineMouseState, (std::array<bool, 6>{}));
 
     // Seeking clicks land inside the selection.
     ed.trimStart = 5.0;
     ed.trimEnd = 10.0;
     ed.playheadSeconds = 5.0;
-    for (auto [clicked, expected] : { std::pair { 25.0, 10.0 }, std::pair { 1.0, 5.0 }, std::pair { 7.5, 7.5 } })
+    for (auto [clicked, expected] : {std::pair{25.0, 10.0}, std::pair{1.0, 5.0}, std::pair{7.5, 7.5}})
     {
         ed.mouseDown (tamril::test::press (ed, xAt (ed, clicked), y));
         EXPECT_NEAR (ed.playheadSeconds, expected, 0.05) << clicked;
@@ -263,7 +266,7 @@ TEST (EditorInput, TheEditorTabLeavesTheTimelineToTheDrumEditor)
     ed.mouseWheelMove (tamril::test::press (ed, centre.x, centre.y), tamril::test::wheel (0.0f, 1.0f));
     dragOnTimeline (ed, 10.0, 20.0, centre.y);
     EXPECT_EQ (std::tuple (ed.visibleStart, ed.visibleEnd, ed.playheadSeconds, ed.trimStart, ed.trimEnd), before);
-    EXPECT_EQ (ed.timelineMouseState, (std::array<bool, 6> {}));
+    EXPECT_EQ (ed.timelineMouseState, (std::array<bool, 6>{}));
 }
 
 // A bar line grabbed on the summary tab moves the grid; the drop sets the
@@ -289,7 +292,7 @@ TEST (EditorInput, GridLineDragMovesTheGridAndMarksTheSession)
     ed.matchBpmButton.setButtonText ("Matched");
     ed.hasUnsavedEdits = false;
 
-    const float stripY = (float) ed.zoomedWaveformArea.getCentreY();
+    const float stripY = (float)ed.zoomedWaveformArea.getCentreY();
     const juce::Point<float> grab (xAt (ed, 4.0) + 5.0f, stripY), to (xAt (ed, 4.3) + 5.0f, stripY);
     const auto staticBefore = ed.gridBeatTimes[0];
     ed.mouseDown (tamril::test::press (ed, grab.x, grab.y));
@@ -308,7 +311,8 @@ TEST (EditorInput, GridLineDragMovesTheGridAndMarksTheSession)
     EXPECT_NEAR (ed.gridOffset, 0.3, 0.02);
     EXPECT_TRUE (ed.hasUnsavedEdits);
     const auto& beats = ed.gridBeatTimes[0];
-    EXPECT_TRUE (std::any_of (beats.begin(), beats.end(), [&] (double t) { return std::abs (t - ed.gridPivotTime) < 1e-3; }));
+    EXPECT_TRUE (std::any_of (beats.begin(), beats.end(), [&] (double t)
+                              { return std::abs (t - ed.gridPivotTime) < 1e-3; }));
 
     // With 20 s or more shown the lines cannot be grabbed: the click seeks.
     ed.visibleEnd = 20.0;
@@ -339,7 +343,7 @@ juce::StringArray enabledItems (const juce::PopupMenu& menu)
                 out.addArray (enabledItems (*item.subMenu));
             }
         }
-        else if (! item.isSeparator && item.isEnabled)
+        else if (!item.isSeparator && item.isEnabled)
         {
             out.add (juce::String (item.itemID));
         }
@@ -399,7 +403,9 @@ TEST (EditorFileMenu, EnabledItemsRecentTracksAndReveal)
     // A recent track chosen with unsaved edits asks first.
     ed.hasUnsavedEdits = true;
     ed.handleFileMenuResult (100, recent);
-    ASSERT_TRUE (tamril::test::pumpUntil ([&] { return fake.numOpenQuestions() == 1; }, 2000));
+    ASSERT_TRUE (tamril::test::pumpUntil ([&]
+                                          { return fake.numOpenQuestions() == 1; },
+                                          2000));
     EXPECT_EQ (fake.lastOf (Kind::question)->title, "Unsaved Changes");
     fake.answerQuestion (2); // Cancel
     EXPECT_EQ (ed.appState, AppState::results);

@@ -30,20 +30,22 @@ std::shared_ptr<DropAnimationFrames> solidFrameSet (juce::Colour colour)
 std::shared_ptr<DropAnimationFrames> landingFrameSet()
 {
     std::shared_ptr<const juce::MemoryBlock> data (&DropItAnimData::getContiguousBlob(), [] (const juce::MemoryBlock*) {});
-    auto set = std::make_shared<DropAnimationFrames> (data, std::vector<juce::uint32> { DropItAnimData::offsets[230] },
-                                                      std::vector<juce::uint32> { DropItAnimData::sizes[230] });
+    auto set = std::make_shared<DropAnimationFrames> (data, std::vector<juce::uint32>{DropItAnimData::offsets[230]},
+                                                      std::vector<juce::uint32>{DropItAnimData::sizes[230]});
     set->decodeAll();
     return set;
 }
 
 int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 40)
 {
-    return tamril::test::countPixels (image, area, [&] (juce::Colour c) { return tamril::test::isNear (c, colour, tolerance); });
+    return tamril::test::countPixels (image, area, [&] (juce::Colour c)
+                                      { return tamril::test::isNear (c, colour, tolerance); });
 }
 
 int countBright (const juce::Image& image, juce::Rectangle<int> area, float brightness = 0.5f)
 {
-    return tamril::test::countPixels (image, area, [&] (juce::Colour c) { return c.getBrightness() > brightness; });
+    return tamril::test::countPixels (image, area, [&] (juce::Colour c)
+                                      { return c.getBrightness() > brightness; });
 }
 
 const juce::Colour accent (0xff66fcf1);
@@ -110,23 +112,25 @@ TEST (EditorPaintGui, StartPageWithLibraryPanel)
     const auto P = ed.libraryPanelArea;
     ASSERT_FALSE (P.isEmpty());
     const int column = P.getWidth() / 2 - 20;
-    EXPECT_GT (countNear (shot, { P.getX() + 10, P.getY() + 10, column - 20, 30 }, accent), 30);
-    EXPECT_GT (countNear (shot, { P.getX() + P.getWidth() / 2 + 10, P.getY() + 10, column - 20, 30 }, accent), 30);
+    EXPECT_GT (countNear (shot, {P.getX() + 10, P.getY() + 10, column - 20, 30}, accent), 30);
+    EXPECT_GT (countNear (shot, {P.getX() + P.getWidth() / 2 + 10, P.getY() + 10, column - 20, 30}, accent), 30);
 
     // The trash icons sit at the end of each header, where clicks find them.
     const auto left = ed.libraryTrashAreas[0], right = ed.libraryTrashAreas[1];
-    EXPECT_EQ (left, juce::Rectangle<float> ((float) (P.getX() + 10 + column - 18), (float) (P.getY() + 17), 16.0f, 16.0f));
-    EXPECT_EQ (right.getX() - left.getX(), (float) (P.getWidth() / 2));
-    EXPECT_GT (tamril::test::countPixels (shot, left.toNearestInt(), [] (juce::Colour c) { return c.getRed() > 120 && c.getGreen() < 60; }), 5);
+    EXPECT_EQ (left, juce::Rectangle<float> ((float)(P.getX() + 10 + column - 18), (float)(P.getY() + 17), 16.0f, 16.0f));
+    EXPECT_EQ (right.getX() - left.getX(), (float)(P.getWidth() / 2));
+    EXPECT_GT (tamril::test::countPixels (shot, left.toNearestInt(), [] (juce::Colour c)
+                                          { return c.getRed() > 120 && c.getGreen() < 60; }),
+               5);
 
     // The help box's texts, the pill's "BROWSE FILES" and the formats line.
-    EXPECT_GT (countBright (shot, { 35, 50, 200, 14 }), 20);
-    EXPECT_GT (countNear (shot, { 35, 75, 220, 60 }, juce::Colour (0xffb0c4de), 60), 60);
+    EXPECT_GT (countBright (shot, {35, 50, 200, 14}), 20);
+    EXPECT_GT (countNear (shot, {35, 75, 220, 60}, juce::Colour (0xffb0c4de), 60), 60);
     const auto pill = ed.importCardButton.getBounds();
     ASSERT_FALSE (pill.isEmpty());
     EXPECT_GT (countNear (shot, pill.reduced (4), juce::Colours::grey, 40), 20);
     const auto T = ed.fullTrackTimelineArea;
-    EXPECT_GT (countBright (shot, { T.getRight() - 270, T.getBottom() - 28, 250, 22 }, 0.25f), 30);
+    EXPECT_GT (countBright (shot, {T.getRight() - 270, T.getBottom() - 28, 250, 22}, 0.25f), 30);
 
     // The landing frame is drawn above the panel.
     EXPECT_GT (countNear (shot, ed.dropAnimationArea(), juce::Colour (0xff45a29e), 30), 100);
@@ -136,12 +140,11 @@ namespace
 {
 juce::AudioBuffer<float> song (double seconds)
 {
-    juce::AudioBuffer<float> b (2, (int) (seconds * 44100.0));
+    juce::AudioBuffer<float> b (2, (int)(seconds * 44100.0));
     for (int i = 0; i < b.getNumSamples(); ++i)
     {
         const double t = i / 44100.0;
-        const auto v = (float) (0.5 * std::exp (-std::fmod (t, 0.5) * 12.0) * std::sin (juce::MathConstants<double>::twoPi * 60.0 * t)
-                                + 0.15 * std::sin (juce::MathConstants<double>::twoPi * 330.0 * t));
+        const auto v = (float)(0.5 * std::exp (-std::fmod (t, 0.5) * 12.0) * std::sin (juce::MathConstants<double>::twoPi * 60.0 * t) + 0.15 * std::sin (juce::MathConstants<double>::twoPi * 330.0 * t));
         b.setSample (0, i, v);
         b.setSample (1, i, v);
     }
@@ -153,7 +156,8 @@ void importSong (tamril::test::EditorRig& rig)
     const auto file = rig.dir["a1b2c3_Night__SPACE__Drive.wav"];
     ASSERT_TRUE (tamril::test::writeAudioFile (file, song (20.0), 44100.0, 16));
     rig.importFile (file);
-    ASSERT_TRUE (tamril::test::pumpUntil ([&] { return rig.ed().threeBandReady && rig.ed().trackThumbnail.isFullyLoaded(); }));
+    ASSERT_TRUE (tamril::test::pumpUntil ([&]
+                                          { return rig.ed().threeBandReady && rig.ed().trackThumbnail.isFullyLoaded(); }));
 }
 } // namespace
 
@@ -170,9 +174,9 @@ TEST (EditorPaintGui, ModeCardsAndStartCard)
     const auto fullMix = ed.fullMixCardButton.getBounds(), drums = ed.drumOnlyCardButton.getBounds();
     ASSERT_FALSE (fullMix.isEmpty());
     const auto idle = snapshot (ed);
-    for (auto card : { fullMix, drums })
+    for (auto card : {fullMix, drums})
     {
-        EXPECT_GT (countBright (idle, card.withHeight (card.getHeight() / 2), 0.7f), 30); // the title
+        EXPECT_GT (countBright (idle, card.withHeight (card.getHeight() / 2), 0.7f), 30);     // the title
         EXPECT_GT (countBright (idle, card.withTrimmedTop (card.getHeight() / 2), 0.5f), 30); // the subtitle
     }
 
@@ -180,8 +184,8 @@ TEST (EditorPaintGui, ModeCardsAndStartCard)
     ed.fullMixCardGlow.pulse = 0.45f;
     const auto hovered = snapshot (ed);
     tamril::test::saveScreenshot (ed, "state1_mode_cards");
-    EXPECT_TRUE (tamril::test::regionDiffers (idle, hovered, { fullMix.getX() - 12, fullMix.getY() - 10, fullMix.getWidth() + 24, 8 }));
-    EXPECT_FALSE (tamril::test::regionDiffers (idle, hovered, { drums.getX() + 20, drums.getY(), drums.getWidth() - 20, drums.getHeight() }));
+    EXPECT_TRUE (tamril::test::regionDiffers (idle, hovered, {fullMix.getX() - 12, fullMix.getY() - 10, fullMix.getWidth() + 24, 8}));
+    EXPECT_FALSE (tamril::test::regionDiffers (idle, hovered, {drums.getX() + 20, drums.getY(), drums.getWidth() - 20, drums.getHeight()}));
 
     ed.fullMixCardGlow = {};
     ed.chooseAnalysisMode ("DRUMS_ONLY");
@@ -218,9 +222,10 @@ TEST (EditorPaintGui, AnalysisProgressCard)
     ed.advanceBackgroundFrame (true);
 
     const auto card = AnalysisProgressPainter::cardBounds (ed.analysisProgressView());
-    const juce::Point<int> filled ((int) (card.getX() + 53.0f + (card.getWidth() - 67.0f) * 0.15f), (int) card.getY() + 84);
-    const juce::Point<int> empty ((int) (card.getX() + 53.0f + (card.getWidth() - 67.0f) * 0.6f), (int) card.getY() + 84);
-    auto isBlue = [] (juce::Colour c) { return c.getBlue() > 150 && c.getRed() < 80; };
+    const juce::Point<int> filled ((int)(card.getX() + 53.0f + (card.getWidth() - 67.0f) * 0.15f), (int)card.getY() + 84);
+    const juce::Point<int> empty ((int)(card.getX() + 53.0f + (card.getWidth() - 67.0f) * 0.6f), (int)card.getY() + 84);
+    auto isBlue = [] (juce::Colour c)
+    { return c.getBlue() > 150 && c.getRed() < 80; };
 
     const auto running = snapshot (ed);
     tamril::test::saveScreenshot (ed, "progress_card_30");
@@ -228,7 +233,7 @@ TEST (EditorPaintGui, AnalysisProgressCard)
     EXPECT_FALSE (isBlue (running.getPixelAt (empty.x, empty.y)));
     // The title comes from the file name without its job prefix.
     EXPECT_EQ (ed.analysisProgressView().title, "Night Drive");
-    EXPECT_GT (countBright (running, { (int) card.getX() + 86, (int) card.getY() + 15, 120, 19 }, 0.8f), 30);
+    EXPECT_GT (countBright (running, {(int)card.getX() + 86, (int)card.getY() + 15, 120, 19}, 0.8f), 30);
 
     ed.analysisProgress = -1.0f;
     const auto failed = snapshot (ed);
@@ -248,8 +253,8 @@ TEST (EditorPaintGui, SteadyScreenPaintsFromItsCaches)
     ed.dropAnimFrames->decodeAll();
     importSong (rig);
 
-    for (int state : { (int) AppState::empty, (int) AppState::fileLoaded, (int) AppState::modeChosen, (int) AppState::analysing,
-                       (int) AppState::results })
+    for (int state : {(int)AppState::empty, (int)AppState::fileLoaded, (int)AppState::modeChosen, (int)AppState::analysing,
+                      (int)AppState::results})
     {
         rig.setState (state);
         snapshot (ed);
@@ -343,7 +348,7 @@ TEST (EditorPaintGui, BufferedControlsDrawAgainWhenTheyChange)
     {
         for (auto* c : parent.getChildren())
         {
-            if (! c->isVisible() || c->getWidth() < 8 || c->getHeight() < 8)
+            if (!c->isVisible() || c->getWidth() < 8 || c->getHeight() < 8)
                 continue;
             if (auto* s = dynamic_cast<juce::Slider*> (c))
                 knob = knob != nullptr ? knob : s;
@@ -396,7 +401,7 @@ TEST (EditorPaintGui, BackgroundStepsWithVisibleMotion)
     ed.analysisEnergy = 0.3f;
     ed.advanceBackgroundFrame (true);
     snapshot (ed);
-    for (const float change : { 0.01f, -0.01f, 0.25f })
+    for (const float change : {0.01f, -0.01f, 0.25f})
     {
         ed.analysisEnergy = ed.backgroundFrame.energy + change;
         ed.advanceBackgroundFrame();

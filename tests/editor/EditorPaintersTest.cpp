@@ -23,7 +23,10 @@ juce::Image canvas (int w, int h, juce::Colour fill = base)
     return image;
 }
 
-int brightness (juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); }
+int brightness (juce::Colour c)
+{
+    return c.getRed() + c.getGreen() + c.getBlue();
+}
 } // namespace
 
 // The vignette image follows the area's size, never below 1 x 1, and is made
@@ -36,7 +39,7 @@ TEST (BackgroundPainter, VignetteIsAtLeastOnePixelAndFollowsTheSize)
         float w, h;
         int expectedW, expectedH;
     };
-    const Case cases[] = { { 0.0f, 0.0f, 1, 1 }, { 1.9f, 0.5f, 1, 1 }, { 1.0f, 300.0f, 1, 300 }, { 1000.0f, 650.0f, 1000, 650 } };
+    const Case cases[] = {{0.0f, 0.0f, 1, 1}, {1.9f, 0.5f, 1, 1}, {1.0f, 300.0f, 1, 300}, {1000.0f, 650.0f, 1000, 650}};
     for (const auto& c : cases)
     {
         const auto& v = painter.getVignette (c.w, c.h);
@@ -54,7 +57,7 @@ TEST (BackgroundPainter, VignetteIsAtLeastOnePixelAndFollowsTheSize)
     }
     EXPECT_EQ (image.getPixelAt (500, 325), juce::Colours::white);
     // 0.65 H from the centre the shade is black at alpha 0x99.
-    EXPECT_NEAR ((int) image.getPixelAt (500 - 422, 325).getRed(), 0x66, 3);
+    EXPECT_NEAR ((int)image.getPixelAt (500 - 422, 325).getRed(), 0x66, 3);
     EXPECT_LT (brightness (image.getPixelAt (2, 2)), brightness (image.getPixelAt (500, 200)));
 }
 
@@ -67,9 +70,9 @@ TEST (BackgroundPainter, OrbSpritesRebuildOnlyOnAColourChange)
     scene.width = 400.0f;
     scene.height = 300.0f;
     scene.meterMode = true;
-    const juce::Colour colours[] = { juce::Colours::red, juce::Colours::green, juce::Colours::blue, juce::Colours::yellow };
+    const juce::Colour colours[] = {juce::Colours::red, juce::Colours::green, juce::Colours::blue, juce::Colours::yellow};
     for (int i = 0; i < 4; ++i)
-        scene.meters[(size_t) i] = { juce::Rectangle<float> (20.0f + 90.0f * (float) i, 200.0f, 60.0f, 40.0f), colours[i], 0.5f };
+        scene.meters[(size_t)i] = {juce::Rectangle<float> (20.0f + 90.0f * (float)i, 200.0f, 60.0f, 40.0f), colours[i], 0.5f};
 
     auto image = canvas (400, 300);
     auto paint = [&]
@@ -84,7 +87,7 @@ TEST (BackgroundPainter, OrbSpritesRebuildOnlyOnAColourChange)
     EXPECT_GT (image.getPixelAt (230, 220).getBlue(), image.getPixelAt (230, 220).getRed());
     for (int i = 0; i < 3; ++i)
     {
-        scene.meters[0].level = 0.1f * (float) i; // levels move, colours hold
+        scene.meters[0].level = 0.1f * (float)i; // levels move, colours hold
         paint();
     }
     EXPECT_EQ (painter.spriteBuilds, 4);
@@ -107,7 +110,7 @@ TEST (BackgroundPainter, OrbSpritesRebuildOnlyOnAColourChange)
 // again, or over a part of it, only copies the image.
 TEST (BackgroundPainter, LayerHoldsWhileTheSceneHolds)
 {
-    std::vector<Star> stars { { 0.5f, 0.5f, 2.0f, 0.5f, 1.0f, 1.0f, 0.0f } };
+    std::vector<Star> stars{{0.5f, 0.5f, 2.0f, 0.5f, 1.0f, 1.0f, 0.0f}};
     BackgroundPainter painter;
     BackgroundPainter::Scene scene;
     scene.width = 300.0f;
@@ -127,19 +130,19 @@ TEST (BackgroundPainter, LayerHoldsWhileTheSceneHolds)
         g.reduceClipRegion (clip);
         painter.paintLayer (g, scene, 0, base);
     };
-    paint ({ 0, 0, 300, 200 });
+    paint ({0, 0, 300, 200});
     EXPECT_EQ (painter.layerRenders, 1);
     // The star sits in the middle and is white.
     EXPECT_GT (brightness (image.getPixelAt (151, 101)), 3 * 150);
 
     const int images = painter.imagesMade;
-    paint ({ 0, 0, 300, 200 });
-    paint ({ 10, 10, 20, 20 });
+    paint ({0, 0, 300, 200});
+    paint ({10, 10, 20, 20});
     EXPECT_EQ (painter.layerRenders, 1);
 
     // A new clock moves the star and renders once, into the same images.
     scene.clock = 2.0f;
-    paint ({ 0, 0, 300, 200 });
+    paint ({0, 0, 300, 200});
     EXPECT_EQ (painter.layerRenders, 2);
     EXPECT_EQ (painter.imagesMade, images);
     EXPECT_LT (brightness (image.getPixelAt (151, 101)), 3 * 60);
@@ -147,7 +150,7 @@ TEST (BackgroundPainter, LayerHoldsWhileTheSceneHolds)
 
     // Without the starfield no star is drawn, the rest stays.
     scene.starfield = false;
-    paint ({ 0, 0, 300, 200 });
+    paint ({0, 0, 300, 200});
     EXPECT_LT (brightness (image.getPixelAt (171, 101)), 3 * 60);
 }
 
@@ -156,7 +159,7 @@ TEST (BackgroundPainter, LayerHoldsWhileTheSceneHolds)
 // stars drew and stretched the whole background again.)
 TEST (BackgroundPainter, OrbsAreDrawnAgainOnlyOnceTheyMoveVisibly)
 {
-    std::vector<Star> stars { { 0.5f, 0.5f, 2.0f, 20.0f, 1.0f, 1.0f, 0.0f } }; // a fast star
+    std::vector<Star> stars{{0.5f, 0.5f, 2.0f, 20.0f, 1.0f, 1.0f, 0.0f}}; // a fast star
     BackgroundPainter painter;
     BackgroundPainter::Scene scene;
     scene.width = 300.0f;
@@ -166,7 +169,8 @@ TEST (BackgroundPainter, OrbsAreDrawnAgainOnlyOnceTheyMoveVisibly)
     auto paint = [&]
     {
         juce::Graphics g (image);
-        painter.paintLayer (g, scene, 0, [] (juce::Graphics& bg) { bg.fillAll (juce::Colour (0xff030406)); });
+        painter.paintLayer (g, scene, 0, [] (juce::Graphics& bg)
+                            { bg.fillAll (juce::Colour (0xff030406)); });
     };
     paint();
     EXPECT_GT (brightness (image.getPixelAt (151, 101)), 3 * 150);
@@ -199,7 +203,7 @@ TEST (BackgroundPainter, OrbsAreDrawnAgainOnlyOnceTheyMoveVisibly)
 // or in part, copies its pixels and calls neither painter.
 TEST (BackgroundPainter, PictureIsMadeOncePerStepOfTheStars)
 {
-    std::vector<Star> stars { { 0.5f, 0.5f, 2.0f, 20.0f, 1.0f, 1.0f, 0.0f } }; // a fast star in the middle
+    std::vector<Star> stars{{0.5f, 0.5f, 2.0f, 20.0f, 1.0f, 1.0f, 0.0f}}; // a fast star in the middle
     BackgroundPainter painter;
     BackgroundPainter::Scene scene;
     scene.width = 300.0f;
@@ -214,7 +218,9 @@ TEST (BackgroundPainter, PictureIsMadeOncePerStepOfTheStars)
         juce::Graphics g (image);
         g.reduceClipRegion (clip);
         painter.paintLayer (
-            g, scene, 0, [] (juce::Graphics& bg) { bg.fillAll (base); }, overlayKey,
+            g, scene, 0, [] (juce::Graphics& bg)
+            { bg.fillAll (base); },
+            overlayKey,
             [&] (juce::Graphics& og)
             {
                 ++overlayCalls;
@@ -231,8 +237,8 @@ TEST (BackgroundPainter, PictureIsMadeOncePerStepOfTheStars)
     EXPECT_TRUE (isNear (image.getPixelAt (190, 100), juce::Colours::red, 2));
 
     paint (all);
-    paint ({ 10, 10, 20, 20 });
-    paint ({ 150, 95, 5, 5 });
+    paint ({10, 10, 20, 20});
+    paint ({150, 95, 5, 5});
     EXPECT_EQ (painter.pictureRenders, 1);
     EXPECT_EQ (overlayCalls, 1);
 
@@ -255,13 +261,13 @@ TEST (BackgroundPainter, PictureIsMadeOncePerStepOfTheStars)
     EXPECT_GT (brightness (image.getPixelAt (171, 101)), 3 * 150);
 
     // A new layer makes a new picture; a part painted afterwards shows it.
-    paint ({ 160, 90, 20, 20 });
+    paint ({160, 90, 20, 20});
     EXPECT_EQ (painter.pictureRenders, 3);
     scene.clock = 0.5f;
-    paint ({ 0, 0, 10, 10 });
+    paint ({0, 0, 10, 10});
     EXPECT_EQ (painter.layerRenders, 2);
     EXPECT_EQ (painter.pictureRenders, 4);
-    paint ({ 160, 90, 40, 20 });
+    paint ({160, 90, 40, 20});
     EXPECT_LT (brightness (image.getPixelAt (171, 101)), 3 * 60);
     EXPECT_EQ (painter.pictureRenders, 4);
 
@@ -281,8 +287,8 @@ TEST (BackgroundPainter, PictureIsMadeOncePerStepOfTheStars)
 // panel that hides it is not drawn: see PictureIsMadeOncePerStepOfTheStars.)
 TEST (BackgroundPainter, StarsUnderTheOverlayShowThroughIt)
 {
-    std::vector<Star> stars { { 0.5f, 0.5f, 3.0f, 0.0f, 1.0f, 1.0f, 0.0f } }; // a big bright star in the middle
-    const juce::Colour panel = base.withAlpha ((juce::uint8) 0xd9);
+    std::vector<Star> stars{{0.5f, 0.5f, 3.0f, 0.0f, 1.0f, 1.0f, 0.0f}}; // a big bright star in the middle
+    const juce::Colour panel = base.withAlpha ((juce::uint8)0xd9);
     auto draw = [&] (bool overlay)
     {
         BackgroundPainter painter;
@@ -294,8 +300,12 @@ TEST (BackgroundPainter, StarsUnderTheOverlayShowThroughIt)
         juce::Graphics g (image);
         std::function<void (juce::Graphics&)> paintOverlay;
         if (overlay)
-            paintOverlay = [&] (juce::Graphics& og) { og.fillAll (panel); };
-        painter.paintLayer (g, scene, 0, [] (juce::Graphics& bg) { bg.fillAll (base); }, 0, paintOverlay);
+            paintOverlay = [&] (juce::Graphics& og)
+            { og.fillAll (panel); };
+        painter.paintLayer (
+            g, scene, 0, [] (juce::Graphics& bg)
+            { bg.fillAll (base); },
+            0, paintOverlay);
         return image;
     };
     auto reference = draw (false);
@@ -311,8 +321,8 @@ TEST (BackgroundPainter, StarsUnderTheOverlayShowThroughIt)
             const auto a = overlaid.getPixelAt (x, y), b = reference.getPixelAt (x, y);
             // The disc and its halo are dimmed one by one: within a few
             // levels of the star dimmed whole.
-            EXPECT_NEAR ((int) a.getRed(), (int) b.getRed(), 8) << x << ", " << y;
-            EXPECT_NEAR ((int) a.getGreen(), (int) b.getGreen(), 8) << x << ", " << y;
+            EXPECT_NEAR ((int)a.getRed(), (int)b.getRed(), 8) << x << ", " << y;
+            EXPECT_NEAR ((int)a.getGreen(), (int)b.getGreen(), 8) << x << ", " << y;
             brightest = juce::jmax (brightest, brightness (a));
         }
     EXPECT_GT (brightest, 3 * 20); // still there, if faint
@@ -326,7 +336,7 @@ juce::Image drawCard (bool pressed, float glow, float pulse, const juce::String&
 {
     auto image = canvas (300, 140);
     juce::Graphics g (image);
-    StartCardPainter::paint (g, { 50.0f, 40.0f, 200.0f, 50.0f }, pressed, "TITLE", subtitle, glow, pulse, variant);
+    StartCardPainter::paint (g, {50.0f, 40.0f, 200.0f, 50.0f}, pressed, "TITLE", subtitle, glow, pulse, variant);
     return image;
 }
 } // namespace
@@ -361,7 +371,7 @@ TEST (StartCardPainter, GlowPressAndSheen)
     const auto sheen = drawCard (false, 0.0f, 0.5f);
     EXPECT_GT (brightness (sheen.getPixelAt (150, 65)), brightness (idle.getPixelAt (150, 65)) + 200);
     const auto ends = drawCard (false, 0.0f, 1.0f);
-    EXPECT_FALSE (tamril::test::regionDiffers (ends, idle, { 50, 40, 200, 50 }));
+    EXPECT_FALSE (tamril::test::regionDiffers (ends, idle, {50, 40, 200, 50}));
 }
 
 // The card's texts: with a subtitle the title sits in the upper part above a
@@ -372,7 +382,8 @@ TEST (StartCardPainter, TitleMovesToTheMiddleWithoutASubtitle)
     {
         std::vector<int> rows;
         for (int y = 42; y < 88; ++y)
-            if (tamril::test::countPixels (image, { 60, y, 180, 1 }, [] (juce::Colour c) { return c.getBrightness() > 0.6f; }) > 0)
+            if (tamril::test::countPixels (image, {60, y, 180, 1}, [] (juce::Colour c)
+                                           { return c.getBrightness() > 0.6f; }) > 0)
                 rows.push_back (y);
         return rows;
     };
@@ -391,10 +402,10 @@ namespace
 AnalysisProgressPainter::View progressView (float reported, float shown)
 {
     AnalysisProgressPainter::View v;
-    v.contentArea = { 15, 27, 970, 608 };
-    v.controlsStripArea = { 10, 67, 980, 50 };
-    v.headerRowArea = { 200, 27, 350, 40 };
-    v.libraryPanelArea = { 15, 362, 970, 273 };
+    v.contentArea = {15, 27, 970, 608};
+    v.controlsStripArea = {10, 67, 980, 50};
+    v.headerRowArea = {200, 27, 350, 40};
+    v.libraryPanelArea = {15, 362, 970, 273};
     v.editorHeight = 650;
     v.title = "Song";
     v.artist = "Artist";
@@ -413,7 +424,10 @@ juce::Image drawProgress (AnalysisProgressPainter& painter, const AnalysisProgre
     return image;
 }
 
-bool isBlue (juce::Colour c) { return c.getBlue() > 150 && c.getRed() < 80; }
+bool isBlue (juce::Colour c)
+{
+    return c.getBlue() > 150 && c.getRed() < 80;
+}
 } // namespace
 
 // The card sits between the control strip and the library panel; the bar
@@ -428,18 +442,18 @@ TEST (AnalysisProgressPainter, CardPlaceAndProgressBar)
 
     const float trackX = card.getX() + 53.0f, track = card.getWidth() - 67.0f, barY = card.getY() + 84.0f;
     const auto at30 = drawProgress (painter, v);
-    EXPECT_TRUE (isBlue (at30.getPixelAt ((int) (trackX + track * 0.15f), (int) barY)));
-    EXPECT_FALSE (isBlue (at30.getPixelAt ((int) (trackX + track * 0.6f), (int) barY)));
+    EXPECT_TRUE (isBlue (at30.getPixelAt ((int)(trackX + track * 0.15f), (int)barY)));
+    EXPECT_FALSE (isBlue (at30.getPixelAt ((int)(trackX + track * 0.6f), (int)barY)));
 
     const auto failed = drawProgress (painter, progressView (-1.0f, 0.3f));
-    EXPECT_FALSE (isBlue (failed.getPixelAt ((int) (trackX + track * 0.15f), (int) barY)));
+    EXPECT_FALSE (isBlue (failed.getPixelAt ((int)(trackX + track * 0.15f), (int)barY)));
     // The loader keeps running: its middle dot is there either way.
     EXPECT_TRUE (tamril::test::countPixels (failed, AnalysisProgressPainter::loaderArea (v), isBlue) > 20);
 
     const auto full = drawProgress (painter, progressView (1.0f, 1.0f));
     // The white knob's last column is the track's last.
-    EXPECT_EQ (full.getPixelAt ((int) (trackX + track) - 2, (int) barY).getBrightness() > 0.9f, true);
-    EXPECT_FALSE (full.getPixelAt ((int) (trackX + track) + 1, (int) barY).getBrightness() > 0.5f);
+    EXPECT_EQ (full.getPixelAt ((int)(trackX + track) - 2, (int)barY).getBrightness() > 0.9f, true);
+    EXPECT_FALSE (full.getPixelAt ((int)(trackX + track) + 1, (int)barY).getBrightness() > 0.5f);
 }
 
 // The timer repaints the progress line only once it would look different.
@@ -474,14 +488,14 @@ TEST (AnalysisProgressPainter, ProgressLineRepaintsOnlyOnAVisibleChange)
             for (int x = line.getX(); x < line.getRight(); ++x)
             {
                 const auto a = shown.getPixelAt (x, y), b = now.getPixelAt (x, y);
-                const int d = juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
-                                          std::abs ((int) a.getBlue() - (int) b.getBlue()), std::abs ((int) a.getAlpha() - (int) b.getAlpha()));
+                const int d = juce::jmax (std::abs ((int)a.getRed() - (int)b.getRed()), std::abs ((int)a.getGreen() - (int)b.getGreen()),
+                                          std::abs ((int)a.getBlue() - (int)b.getBlue()), std::abs ((int)a.getAlpha() - (int)b.getAlpha()));
                 differing += d > 40 ? 1 : 0;
             }
         // At most the edge columns of the bar's end and its 4-pixel knob are behind.
         ASSERT_LE (differing, 10) << "at " << v.shownProgress;
     }
-    EXPECT_GT (repaints, 6);       // the percentages and the bar's end moved on
+    EXPECT_GT (repaints, 6);         // the percentages and the bar's end moved on
     EXPECT_LT (repaints, ticks / 2); // but most ticks repaint nothing
 }
 
@@ -494,7 +508,7 @@ TEST (AnalysisProgressPainter, PlaceholderAndBodyImage)
     const auto card = AnalysisProgressPainter::cardBounds (v);
     const auto image = drawProgress (painter, v);
     // The middle bar of the placeholder, 29 pixels into the 58-pixel box.
-    EXPECT_TRUE (isBlue (image.getPixelAt ((int) card.getX() + 14 + 30, (int) card.getY() + 13 + 29)));
+    EXPECT_TRUE (isBlue (image.getPixelAt ((int)card.getX() + 14 + 30, (int)card.getY() + 13 + 29)));
     EXPECT_EQ (painter.bodyBuilds, 1);
 
     v.shownProgress = 0.6f;
@@ -505,11 +519,11 @@ TEST (AnalysisProgressPainter, PlaceholderAndBodyImage)
     v.artwork = canvas (40, 20, juce::Colours::red);
     const auto withArt = drawProgress (painter, v);
     EXPECT_EQ (painter.bodyBuilds, 2);
-    EXPECT_EQ (withArt.getPixelAt ((int) card.getX() + 14 + 29, (int) card.getY() + 13 + 29), juce::Colours::red);
+    EXPECT_EQ (withArt.getPixelAt ((int)card.getX() + 14 + 29, (int)card.getY() + 13 + 29), juce::Colours::red);
 
     // A content area narrower than the margins gives a card of negative
     // width: nothing is drawn and nothing fails.
-    v.contentArea = { 15, 27, 30, 608 };
+    v.contentArea = {15, 27, 30, 608};
     EXPECT_LT (AnalysisProgressPainter::cardBounds (v).getWidth(), 0.0f);
     const auto narrow = drawProgress (painter, v);
     EXPECT_FALSE (tamril::test::regionDiffers (narrow, canvas (1000, 650), narrow.getBounds()));
@@ -530,17 +544,20 @@ TEST (ResultsViewPainter, InstrumentalCard)
         juce::Graphics g (image);
         ResultsViewPainter::paintInstrumentalCard (g, area);
     }
-    EXPECT_TRUE (isNear (image.getPixelAt (400, 200), juce::Colour (0xff07090d), 4)); // the inner panel
+    EXPECT_TRUE (isNear (image.getPixelAt (400, 200), juce::Colour (0xff07090d), 4));             // the inner panel
     EXPECT_LT (brightness (image.getPixelAt (400, card.getBottom() + 2)), brightness (grey) / 2); // the shadow
     EXPECT_EQ (image.getPixelAt (400, card.getBottom() + 6), grey);
 
     const auto badge = ResultsViewPainter::comingSoonBadge (area).getSmallestIntegerContainer();
     EXPECT_TRUE (isNear (image.getPixelAt (badge.getX() + 3, badge.getCentreY()), juce::Colour (0xff0b2421), 4));
     const auto accentLetters = tamril::test::countPixels (image, badge.reduced (2),
-                                                          [] (juce::Colour c) { return isNear (c, juce::Colour (0xff66fcf1), 60); });
+                                                          [] (juce::Colour c)
+                                                          { return isNear (c, juce::Colour (0xff66fcf1), 60); });
     EXPECT_GT (accentLetters, 20);
     const juce::Rectangle<int> headline (badge.getX() - 150, badge.getBottom() + 8, badge.getWidth() + 300, 24);
-    EXPECT_GT (tamril::test::countPixels (image, headline, [] (juce::Colour c) { return brightness (c) > 600; }), 50);
+    EXPECT_GT (tamril::test::countPixels (image, headline, [] (juce::Colour c)
+                                          { return brightness (c) > 600; }),
+               50);
 
     const juce::Rectangle<int> tiny (10, 10, 30, 30);
     EXPECT_LT (ResultsViewPainter::instrumentalCardBounds (tiny).getWidth(), 0);
@@ -560,11 +577,11 @@ TEST (ResultsViewPainter, SamplePanelFrameRules)
     auto image = canvas (400, 300, grey);
     {
         juce::Graphics g (image);
-        ResultsViewPainter::paintSamplePanelFrame (g, { 50, 40, 300, 200 });
+        ResultsViewPainter::paintSamplePanelFrame (g, {50, 40, 300, 200});
     }
     const int inside = brightness (image.getPixelAt (200, 100));
     EXPECT_LT (inside, brightness (grey)); // the dark backdrop
-    for (const int ruleY : { 70, 105 })
+    for (const int ruleY : {70, 105})
         EXPECT_GT (juce::jmax (brightness (image.getPixelAt (200, ruleY - 1)), brightness (image.getPixelAt (200, ruleY))), inside) << ruleY;
     EXPECT_EQ (brightness (image.getPixelAt (200, 90)), inside);
     EXPECT_EQ (image.getPixelAt (200, 20), grey);

@@ -19,7 +19,8 @@ namespace
 {
 struct ScopedEnv
 {
-    ScopedEnv (const char* n, const char* value) : name (n)
+    ScopedEnv (const char* n, const char* value)
+        : name (n)
     {
         if (value != nullptr)
             ::setenv (name, value, 1);
@@ -62,7 +63,7 @@ TEST (Editor, StartsEmptyAtItsSizeWithinItsLimits)
     EXPECT_TRUE (ed->autoUpdateCheckStarted);
 
     // The library folder is prepared with its three subfolders.
-    for (auto* sub : { "Full_Mixes", "Isolated_Drums", "Metronome" })
+    for (auto* sub : {"Full_Mixes", "Isolated_Drums", "Metronome"})
         EXPECT_TRUE (home.music().getChildFile ("TAMRIL_Library").getChildFile (sub).isDirectory()) << sub;
 
     for (auto& star : ed->stars)
@@ -81,11 +82,11 @@ TEST (Editor, ServerAddressComesFromTheEnvironmentOrTheDefault)
         const char* expected;
     };
     const Case cases[] = {
-        { nullptr, "http://127.0.0.1:47710" },
-        { "", "http://127.0.0.1:47710" },
-        { "   ", "http://127.0.0.1:47710" },
-        { "http://127.0.0.1:5555", "http://127.0.0.1:5555" },
-        { " http://127.0.0.1:5555/ ", "http://127.0.0.1:5555" },
+        {nullptr, "http://127.0.0.1:47710"},
+        {"", "http://127.0.0.1:47710"},
+        {"   ", "http://127.0.0.1:47710"},
+        {"http://127.0.0.1:5555", "http://127.0.0.1:5555"},
+        {" http://127.0.0.1:5555/ ", "http://127.0.0.1:5555"},
     };
     tamril::test::ScopedTestHome home;
     VexlorAudioProcessor p;
@@ -128,8 +129,8 @@ TEST (Editor, DestructorAdvancesGenerationsFirst)
     ed->onShutdownStep = [&] (Step step)
     {
         const juce::ScopedLock sl (p.sessionLock);
-        seen.push_back ({ step, *analysis == a0 + 1 && *scan == s0 + 1 && *threeBand == t0 + 1,
-                          p.isPlaying.load(), raw->statusPollingActive.load(), p.sessionJson });
+        seen.push_back ({step, *analysis == a0 + 1 && *scan == s0 + 1 && *threeBand == t0 + 1,
+                         p.isPlaying.load(), raw->statusPollingActive.load(), p.sessionJson});
     };
     ed.reset();
 
@@ -142,7 +143,7 @@ TEST (Editor, DestructorAdvancesGenerationsFirst)
         EXPECT_TRUE (s.advanced);
         EXPECT_FALSE (s.polling);
     }
-    EXPECT_TRUE (seen[1].snapshot.isEmpty());   // not yet written ...
+    EXPECT_TRUE (seen[1].snapshot.isEmpty());    // not yet written ...
     EXPECT_TRUE (seen[2].snapshot.isNotEmpty()); // ... written now,
     EXPECT_TRUE (seen[2].playing);               // while playback still ran,
     EXPECT_FALSE (seen[3].playing);              // then stopped.
@@ -163,7 +164,9 @@ TEST (Editor, TimerFirstTicksAfterTheConstructorReturns)
     EXPECT_TRUE (ed->isTimerRunning());
     EXPECT_EQ (ed->getTimerInterval(), 16);
     EXPECT_EQ (VexlorAudioProcessorEditor::cpuTick, before);
-    EXPECT_TRUE (pumpUntil ([&] { return VexlorAudioProcessorEditor::cpuTick != before; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return VexlorAudioProcessorEditor::cpuTick != before; },
+                            2000));
 }
 
 TEST (Editor, SecondEditorRestoresWhatTheFirstLeft)
@@ -204,7 +207,9 @@ TEST (Editor, PendingRestoreIsTakenByTheTimer)
         p.sessionJson = R"({"app_state": 1, "loaded_file_path": )" + juce::JSON::toString (song.getFullPathName()) + "}";
     }
     p.pendingSessionRestore = true;
-    ASSERT_TRUE (pumpUntil ([&] { return ! p.pendingSessionRestore; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return !p.pendingSessionRestore; },
+                            2000));
     EXPECT_EQ (ed->appState, AppState::fileLoaded);
     EXPECT_EQ (ed->loadedFilePath, song.getFullPathName());
 }
@@ -212,7 +217,7 @@ TEST (Editor, PendingRestoreIsTakenByTheTimer)
 // A settings file that cannot be read leaves the defaults and is not rewritten.
 TEST (Editor, BrokenSettingsFileKeepsDefaultsAndStaysAsItWas)
 {
-    const char* const broken[] = { "{ \"grid_mode\": 2, ", "[1, 2, 3]", "\"text\"", "\x01\x02\xff" };
+    const char* const broken[] = {"{ \"grid_mode\": 2, ", "[1, 2, 3]", "\"text\"", "\x01\x02\xff"};
     for (auto* text : broken)
     {
         tamril::test::ScopedTestHome home;
@@ -231,8 +236,7 @@ TEST (Editor, BrokenSettingsFileKeepsDefaultsAndStaysAsItWas)
 TEST (Editor, SettingsFileIsAppliedAtStart)
 {
     tamril::test::ScopedTestHome home;
-    ASSERT_TRUE (home.config().getChildFile ("Vexlor_Settings.json").replaceWithText (
-        R"({"grid_mode": 2, "export_bit_depth_id": 1, "metronome_volume": 5, "starfield_anim": false, "show_tooltips": false, "ui_scale_id": 9})"));
+    ASSERT_TRUE (home.config().getChildFile ("Vexlor_Settings.json").replaceWithText (R"({"grid_mode": 2, "export_bit_depth_id": 1, "metronome_volume": 5, "starfield_anim": false, "show_tooltips": false, "ui_scale_id": 9})"));
     VexlorAudioProcessor p;
     auto ed = makeEditor (p);
     EXPECT_TRUE (home.config().getChildFile ("TAMRIL_Settings.json").existsAsFile());
@@ -259,15 +263,15 @@ TEST (Editor, SettingsTable)
     };
     const float initialVolume = VexlorAudioProcessor().metronomeVolume.load();
     const Case cases[] = {
-        { R"({"export_bit_depth_id": 1})", 16, initialVolume, 1000, 650, 1 },
-        { R"({"export_bit_depth_id": 2})", 24, initialVolume, 1000, 650, 1 },
-        { R"({"export_bit_depth_id": 3})", 32, initialVolume, 1000, 650, 1 },
-        { R"({"export_bit_depth_id": 7})", 24, initialVolume, 1000, 650, 1 },
-        { R"({"metronome_volume": -1})", 24, 0.0f, 1000, 650, 1 },
-        { R"({"metronome_volume": 5})", 24, 3.0f, 1000, 650, 1 },
-        { R"({"ui_scale_id": 4})", 24, initialVolume, 1575, 1125, 4 },
-        { R"({"ui_scale_id": 3, "export_bit_depth_id": 3})", 32, initialVolume, 1312, 938, 3 },
-        { R"({})", 24, initialVolume, 1000, 650, 1 },
+        {R"({"export_bit_depth_id": 1})", 16, initialVolume, 1000, 650, 1},
+        {R"({"export_bit_depth_id": 2})", 24, initialVolume, 1000, 650, 1},
+        {R"({"export_bit_depth_id": 3})", 32, initialVolume, 1000, 650, 1},
+        {R"({"export_bit_depth_id": 7})", 24, initialVolume, 1000, 650, 1},
+        {R"({"metronome_volume": -1})", 24, 0.0f, 1000, 650, 1},
+        {R"({"metronome_volume": 5})", 24, 3.0f, 1000, 650, 1},
+        {R"({"ui_scale_id": 4})", 24, initialVolume, 1575, 1125, 4},
+        {R"({"ui_scale_id": 3, "export_bit_depth_id": 3})", 32, initialVolume, 1312, 938, 3},
+        {R"({})", 24, initialVolume, 1000, 650, 1},
     };
     for (const auto& c : cases)
     {
@@ -288,7 +292,7 @@ TEST (Editor, ErrorPreviewOnlyForExactlyOne)
     tamril::test::ScopedTestHome home;
     tamril::test::ScopedFakePlatformServices fake;
     VexlorAudioProcessor p;
-    for (auto* value : { "1 ", "true", "01" })
+    for (auto* value : {"1 ", "true", "01"})
     {
         ScopedEnv env ("TAMRIL_PREVIEW_ERROR", value);
         auto ed = makeEditor (p);
@@ -305,11 +309,15 @@ TEST (Editor, ErrorPreviewOnlyForExactlyOne)
     EXPECT_EQ (fake->count (tamril::test::FakePlatformServices::Kind::notice), 0);
 
     auto ed = makeEditor (p);
-    ASSERT_TRUE (pumpUntil ([&] { return ed->analysisErrorOverlay.isVisible(); }, 3000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed->analysisErrorOverlay.isVisible(); },
+                            3000));
     EXPECT_EQ (ed->analysisErrorOverlay.errorCode, "TAMRIL-503-BUSY");
     EXPECT_EQ (ed->appState, AppState::modeChosen);
     ed->analysisErrorOverlay.closeErrorButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ed->analysisErrorOverlay.errorCode == "TAMRIL-408-TIMEOUT"; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed->analysisErrorOverlay.errorCode == "TAMRIL-408-TIMEOUT"; },
+                            3000));
 }
 
 // A library scan still running when its editor goes never reaches a later one.
@@ -322,7 +330,9 @@ TEST (Editor, LibraryScanResultIsDroppedWithItsEditor)
 
     VexlorAudioProcessor p;
     auto ed = makeEditor (p);
-    ASSERT_TRUE (pumpUntil ([&] { return ed->fullMixesModel->entries.size() == 1; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed->fullMixesModel->entries.size() == 1; },
+                            5000));
     const auto& row = ed->fullMixesModel->entries[0];
     EXPECT_EQ (row.title, "Song");
     EXPECT_EQ (row.bpm, "97.3");
@@ -369,9 +379,9 @@ TEST (Editor, LookAndFeelsAreDetachedBeforeTheyGo)
         for (auto* child : raw->getChildren())
             after += count (*child);
         // Controls of the child views that are not on screen yet count too.
-        for (auto* b : std::initializer_list<juce::Component*> { &raw->sampleExtractor.setAsRawButton,
-                                                                 &raw->sampleExtractor.downloadSampleButton,
-                                                                 &raw->sampleExtractor.exportDragButton })
+        for (auto* b : std::initializer_list<juce::Component*>{&raw->sampleExtractor.setAsRawButton,
+                                                               &raw->sampleExtractor.downloadSampleButton,
+                                                               &raw->sampleExtractor.exportDragButton})
             after += usesOwned (*b) ? 1 : 0;
     };
     ed.reset();

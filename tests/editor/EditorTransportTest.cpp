@@ -26,7 +26,7 @@ struct MixerState
         MixerState s;
         for (auto a : allOf<AnalysisInstrument>)
         {
-            const auto i = (size_t) indexOf (a);
+            const auto i = (size_t)indexOf (a);
             s.mute[i] = p.laneMute[a];
             s.solo[i] = p.laneSolo[a];
             s.threshold[i] = p.laneThreshold[a];

@@ -19,7 +19,7 @@ juce::StringArray showingTexts (juce::Component& root)
     juce::StringArray texts;
     std::function<void (juce::Component&)> walk = [&] (juce::Component& c)
     {
-        if (! c.isShowing())
+        if (!c.isShowing())
             return;
         if (auto* b = dynamic_cast<juce::Button*> (&c))
             texts.add (b->getButtonText());
@@ -52,12 +52,12 @@ TEST (MainWindowGui, EachStateAndTabShowsItsOwnControls)
         bool redrawn; // the picture below the header differs from the previous one
     };
     const Shot shots[] = {
-        { AppState::empty, 0, 0, "mainwindow_state0", { "File", "Library" }, { "Midnight Groove (Original Mix)", "AI SUMMARY" }, false },
-        { AppState::fileLoaded, 0, 0, "mainwindow_state1", { "Midnight Groove (Original Mix)", "AI SUMMARY" }, { "RESET GRID" }, true },
-        { AppState::modeChosen, 0, 0, "mainwindow_state2", { "Midnight Groove (Original Mix)" }, { "RESET GRID" }, false },
-        { AppState::results, 0, 0, "mainwindow_state4_tab0", { "RESET GRID", "JUMP TO EDITOR", "Best Samples" }, { "SMART SNAP" }, true },
-        { AppState::results, 1, 0, "mainwindow_state4_tab1", { "DRUMS & MIDI", "SMART SNAP" }, { "RESET GRID", "JUMP TO EDITOR" }, true },
-        { AppState::results, 2, 0, "mainwindow_state4_tab2", { "RE-ANALYZE SAMPLES", "RESET ALL" }, { "SMART SNAP", "RESET GRID" }, true },
+        {AppState::empty, 0, 0, "mainwindow_state0", {"File", "Library"}, {"Midnight Groove (Original Mix)", "AI SUMMARY"}, false},
+        {AppState::fileLoaded, 0, 0, "mainwindow_state1", {"Midnight Groove (Original Mix)", "AI SUMMARY"}, {"RESET GRID"}, true},
+        {AppState::modeChosen, 0, 0, "mainwindow_state2", {"Midnight Groove (Original Mix)"}, {"RESET GRID"}, false},
+        {AppState::results, 0, 0, "mainwindow_state4_tab0", {"RESET GRID", "JUMP TO EDITOR", "Best Samples"}, {"SMART SNAP"}, true},
+        {AppState::results, 1, 0, "mainwindow_state4_tab1", {"DRUMS & MIDI", "SMART SNAP"}, {"RESET GRID", "JUMP TO EDITOR"}, true},
+        {AppState::results, 2, 0, "mainwindow_state4_tab2", {"RE-ANALYZE SAMPLES", "RESET ALL"}, {"SMART SNAP", "RESET GRID"}, true},
     };
     ed->loadedFilePath = "/music/Midnight_Groove (Original Mix).wav";
     ed->analysisMode = "FULL_MIX";
@@ -66,7 +66,7 @@ TEST (MainWindowGui, EachStateAndTabShowsItsOwnControls)
     {
         SCOPED_TRACE (s.name);
         ed->appState = s.state;
-        ed->activeTab = (VexlorAudioProcessorEditor::ActiveTab) s.tab;
+        ed->activeTab = (VexlorAudioProcessorEditor::ActiveTab)s.tab;
         ed->activeSubTab = s.subTab;
         ed->updateUIState();
         tamril::test::pumpFor (20);
@@ -86,7 +86,7 @@ TEST (MainWindowGui, EachStateAndTabShowsItsOwnControls)
         const auto image = tamril::test::snapshot (*ed);
         if (s.redrawn)
         {
-            EXPECT_TRUE (tamril::test::regionDiffers (previous, image, { 0, 30, ed->getWidth(), ed->getHeight() - 30 }));
+            EXPECT_TRUE (tamril::test::regionDiffers (previous, image, {0, 30, ed->getWidth(), ed->getHeight() - 30}));
         }
         previous = image;
     }
@@ -112,15 +112,17 @@ TEST (MainWindowGui, EveryButtonDoesWhatItIsForWhenClicked)
     auto show = [&] (int state, int tab = 0, int subTab = 0)
     {
         e.appState = state;
-        e.activeTab = (Editor::ActiveTab) tab;
+        e.activeTab = (Editor::ActiveTab)tab;
         e.activeSubTab = subTab;
         e.updateUIState();
     };
 
     // The sample panel's undo and redo click the extractor's own buttons.
     std::map<juce::String, int> clicks;
-    e.sampleExtractor.undoButton.onClick = [&] { ++clicks["extractor undo"]; };
-    e.sampleExtractor.redoButton.onClick = [&] { ++clicks["extractor redo"]; };
+    e.sampleExtractor.undoButton.onClick = [&]
+    { ++clicks["extractor undo"]; };
+    e.sampleExtractor.redoButton.onClick = [&]
+    { ++clicks["extractor redo"]; };
     e.sampleExtractor.undoButton.setEnabled (true);
     e.sampleExtractor.redoButton.setEnabled (true);
 
@@ -131,83 +133,159 @@ TEST (MainWindowGui, EveryButtonDoesWhatItIsForWhenClicked)
         std::function<void()> setup;
         std::function<bool()> done;
     };
-    std::vector<Case> cases {
-        { "Settings", &e.settingsMenuButton, [&] { show (AppState::empty); }, [&] { return e.settingsOverlay.isVisible(); } },
-        { "About", &e.aboutMenuButton, [&] { e.settingsOverlay.setVisible (false); }, [&] { return e.aboutOverlay.isVisible(); } },
-        { "Help", &e.helpMenuButton, [&] { e.aboutOverlay.setVisible (false); }, [] { return juce::PopupMenu::dismissAllActiveMenus(); } },
-        { "import card", &e.importCardButton, [] {}, [&] { return fake->count (Kind::chooser) == 1; } },
-        { "FULL MIX card", &e.fullMixCardButton, [&] { show (AppState::fileLoaded); },
-          [&] { return e.analysisMode == "FULL_MIX" && e.appState == AppState::modeChosen; } },
-        { "DRUM ONLY card", &e.drumOnlyCardButton, [&] { show (AppState::fileLoaded); },
-          [&] { return e.analysisMode == "DRUMS_ONLY" && e.appState == AppState::modeChosen; } },
+    std::vector<Case> cases{
+        {"Settings", &e.settingsMenuButton, [&]
+         { show (AppState::empty); },
+         [&]
+         { return e.settingsOverlay.isVisible(); }},
+        {"About", &e.aboutMenuButton, [&]
+         { e.settingsOverlay.setVisible (false); },
+         [&]
+         { return e.aboutOverlay.isVisible(); }},
+        {"Help", &e.helpMenuButton, [&]
+         { e.aboutOverlay.setVisible (false); },
+         []
+         { return juce::PopupMenu::dismissAllActiveMenus(); }},
+        {"import card", &e.importCardButton, [] {}, [&]
+         { return fake->count (Kind::chooser) == 1; }},
+        {"FULL MIX card", &e.fullMixCardButton, [&]
+         { show (AppState::fileLoaded); },
+         [&]
+         { return e.analysisMode == "FULL_MIX" && e.appState == AppState::modeChosen; }},
+        {"DRUM ONLY card", &e.drumOnlyCardButton, [&]
+         { show (AppState::fileLoaded); },
+         [&]
+         { return e.analysisMode == "DRUMS_ONLY" && e.appState == AppState::modeChosen; }},
         // Without a selection the checks before a job report it.
-        { "START ANALYSIS", &e.startAnalysisButton, [&] { show (AppState::modeChosen); },
-          [&] { return fake->count (Kind::notice) == 1 && fake->lastOf (Kind::notice)->message.contains ("TAMRIL-400-MINLEN"); } },
-        { "play", &e.playButton, [&] { show (AppState::results); }, [&] { return e.songPlaying && e.playButton.activeState; } },
-        { "play again", &e.playButton, [] {}, [&] { return ! e.songPlaying; } },
-        { "stop", &e.stopButton, [&] { e.trimStart = 0.5; e.playheadSeconds = 2.0; }, [&] { return e.playheadSeconds == 0.5; } },
-        { "repeat", &e.repeatButton, [&] { e.repeatButton.activeState = false; }, [&] { return e.repeatButton.activeState; } },
-        { "metronome", &e.metronomeButton, [&] { e.metronomeEnabled = false; }, [&] { return e.metronomeEnabled && p.metronomeOn.load(); } },
-        { "DYNAMIC GRID", &e.dynamicGridButton, [&] { e.dynamicGridMode = false; e.updateUIState(); }, [&] { return e.dynamicGridMode; } },
-        { "Match", &e.matchBpmButton, [&] { e.matchBpmButton.setEnabled (true); e.dynamicAverageBpm = 101.0; e.bpmMatchedToDynamic = false; },
-          [&] { return e.bpmMatchedToDynamic && e.matchBpmButton.getButtonText() == "Matched"; } },
-        { "RESET GRID", &e.resetGridButton, [&] { e.analysedBpm = 97.0; e.hasUnsavedEdits = false; },
-          [&] { return e.baseGridBpm == 97.0 && e.hasUnsavedEdits; } },
-        { "BPM DEBUG", &e.bpmDebugButton, [] {}, [&] { return e.bpmDebugWindow != nullptr && e.bpmDebugWindow->isVisible(); } },
+        {"START ANALYSIS", &e.startAnalysisButton, [&]
+         { show (AppState::modeChosen); },
+         [&]
+         { return fake->count (Kind::notice) == 1 && fake->lastOf (Kind::notice)->message.contains ("TAMRIL-400-MINLEN"); }},
+        {"play", &e.playButton, [&]
+         { show (AppState::results); },
+         [&]
+         { return e.songPlaying && e.playButton.activeState; }},
+        {"play again", &e.playButton, [] {}, [&]
+         { return !e.songPlaying; }},
+        {"stop", &e.stopButton, [&]
+         { e.trimStart = 0.5; e.playheadSeconds = 2.0; },
+         [&]
+         { return e.playheadSeconds == 0.5; }},
+        {"repeat", &e.repeatButton, [&]
+         { e.repeatButton.activeState = false; },
+         [&]
+         { return e.repeatButton.activeState; }},
+        {"metronome", &e.metronomeButton, [&]
+         { e.metronomeEnabled = false; },
+         [&]
+         { return e.metronomeEnabled && p.metronomeOn.load(); }},
+        {"DYNAMIC GRID", &e.dynamicGridButton, [&]
+         { e.dynamicGridMode = false; e.updateUIState(); },
+         [&]
+         { return e.dynamicGridMode; }},
+        {"Match", &e.matchBpmButton, [&]
+         { e.matchBpmButton.setEnabled (true); e.dynamicAverageBpm = 101.0; e.bpmMatchedToDynamic = false; },
+         [&]
+         { return e.bpmMatchedToDynamic && e.matchBpmButton.getButtonText() == "Matched"; }},
+        {"RESET GRID", &e.resetGridButton, [&]
+         { e.analysedBpm = 97.0; e.hasUnsavedEdits = false; },
+         [&]
+         { return e.baseGridBpm == 97.0 && e.hasUnsavedEdits; }},
+        {"BPM DEBUG", &e.bpmDebugButton, [] {}, [&]
+         { return e.bpmDebugWindow != nullptr && e.bpmDebugWindow->isVisible(); }},
         // The preview plays only with a pattern to play.
-        { "sequencer play", &e.sequencerPlayButton, [&] { e.sequencerPlayButton.activeState = false; e.currentPatterns.resize (1); },
-          [&] { return e.sequencerPlayButton.activeState; } },
-        { "MIDI", &e.midiModeButton, [&] { e.activePlayButton = &e.playButton; }, [&] { return e.activePlayButton == &e.sequencerPlayButton; } },
-        { "AUDIO", &e.audioModeButton, [&] { e.activePlayButton = &e.playButton; }, [&] { return e.activePlayButton == &e.sequencerPlayButton; } },
-        { "next pattern", &e.patternNextButton, [&] { e.currentPatterns.resize (3); e.currentPatternIndex = 0; e.updatePatternUI(); },
-          [&] { return e.currentPatternIndex == 1; } },
-        { "previous pattern", &e.patternPrevButton, [] {}, [&] { return e.currentPatternIndex == 0; } },
-        { "pattern undo", &e.patternUndoButton,
-          [&]
-          {
-              Editor::SequencerGrid empty {}, one {};
-              one[tamril::drums::rowKick][0] = 2;
-              e.patternUndoStack = { empty, one };
-              e.patternUndoIndex = 1;
-              e.sequencerGrid = one;
-              e.patternUndoButton.setEnabled (true);
-          },
-          [&] { return e.patternUndoIndex == 0 && e.sequencerGrid[tamril::drums::rowKick][0] == 0; } },
-        { "pattern redo", &e.patternRedoButton, [] {}, [&] { return e.patternUndoIndex == 1 && e.sequencerGrid[tamril::drums::rowKick][0] == 2; } },
-        { "KICK row", &e.sequencerLaneButtons[tamril::drums::rowKick], [&] { e.sequencerLaneMutes[tamril::drums::rowKick] = false; }, [&] { return e.sequencerLaneMutes[tamril::drums::rowKick]; } },
-        { "version 3", &e.versionButtons[2],
-          [&]
-          {
-              // A song whose instruments have all four versions.
-              e.sampleExtractor.hasSampleForInstrument = [] (const juce::String&) { return true; };
-              e.sampleExtractor.getVersionCountForInstrument = [] (const juce::String&) { return 4; };
-          },
-          [&] { return e.versionButtons[2].getToggleState() && ! e.versionButtons[0].getToggleState(); } },
+        {"sequencer play", &e.sequencerPlayButton, [&]
+         { e.sequencerPlayButton.activeState = false; e.currentPatterns.resize (1); },
+         [&]
+         { return e.sequencerPlayButton.activeState; }},
+        {"MIDI", &e.midiModeButton, [&]
+         { e.activePlayButton = &e.playButton; },
+         [&]
+         { return e.activePlayButton == &e.sequencerPlayButton; }},
+        {"AUDIO", &e.audioModeButton, [&]
+         { e.activePlayButton = &e.playButton; },
+         [&]
+         { return e.activePlayButton == &e.sequencerPlayButton; }},
+        {"next pattern", &e.patternNextButton, [&]
+         { e.currentPatterns.resize (3); e.currentPatternIndex = 0; e.updatePatternUI(); },
+         [&]
+         { return e.currentPatternIndex == 1; }},
+        {"previous pattern", &e.patternPrevButton, [] {}, [&]
+         { return e.currentPatternIndex == 0; }},
+        {"pattern undo", &e.patternUndoButton,
+         [&]
+         {
+             Editor::SequencerGrid empty{}, one{};
+             one[tamril::drums::rowKick][0] = 2;
+             e.patternUndoStack = {empty, one};
+             e.patternUndoIndex = 1;
+             e.sequencerGrid = one;
+             e.patternUndoButton.setEnabled (true);
+         },
+         [&]
+         { return e.patternUndoIndex == 0 && e.sequencerGrid[tamril::drums::rowKick][0] == 0; }},
+        {"pattern redo", &e.patternRedoButton, [] {}, [&]
+         { return e.patternUndoIndex == 1 && e.sequencerGrid[tamril::drums::rowKick][0] == 2; }},
+        {"KICK row", &e.sequencerLaneButtons[tamril::drums::rowKick], [&]
+         { e.sequencerLaneMutes[tamril::drums::rowKick] = false; },
+         [&]
+         { return e.sequencerLaneMutes[tamril::drums::rowKick]; }},
+        {"version 3", &e.versionButtons[2],
+         [&]
+         {
+             // A song whose instruments have all four versions.
+             e.sampleExtractor.hasSampleForInstrument = [] (const juce::String&)
+             { return true; };
+             e.sampleExtractor.getVersionCountForInstrument = [] (const juce::String&)
+             { return 4; };
+         },
+         [&]
+         { return e.versionButtons[2].getToggleState() && !e.versionButtons[0].getToggleState(); }},
         // (The DRUM ONLY card above disabled the other stems.)
-        { "BASS stem", &e.stemButtons[1],
-          [&]
-          {
-              e.analysisMode = "FULL_MIX";
-              e.updateUIState();
-              e.stemButtons[1].setToggleState (true, juce::dontSendNotification);
-              p.stemOn[1] = true;
-          },
-          [&] { return ! p.stemOn[1].load(); } },
-        { "page 2", &e.patternPage2Button, [&] { e.timeSignatureCombo.setSelectedId (2, juce::sendNotificationSync); e.updateUIState(); },
-          [&] { return e.drumEditor.currentPage == 1; } },
-        { "page 1", &e.patternPage1Button, [] {}, [&] { return e.drumEditor.currentPage == 0; } },
-        { "samples undo", &e.samplesUndoButton, [&] { e.samplesUndoButton.setEnabled (true); }, [&] { return clicks["extractor undo"] == 1; } },
-        { "samples redo", &e.samplesRedoButton, [&] { e.samplesRedoButton.setEnabled (true); }, [&] { return clicks["extractor redo"] == 1; } },
-        { "JUMP TO EDITOR", &e.jumpToEditorButton, [&] { e.activeSubTab = 1; },
-          [&] { return e.activeTab == Editor::editorExportTab && e.activeSubTab == 0; } },
-        { "INSTRUMENTAL MIDI", &e.instrumentalMidiTabButton, [] {}, [&] { return e.activeSubTab == 1; } },
-        { "DRUMS & MIDI", &e.drumsMidiTabButton, [] {}, [&] { return e.activeSubTab == 0; } },
-        { "SAMPLE EXTRACTOR", &e.extractorTabButton, [] {}, [&] { return e.activeTab == Editor::sampleExtractorTab; } },
-        { "RESET ALL", &e.resetAllButton, [&] { e.sampleExtractor.padSettings[2][1].gain = 6.0; },
-          [&] { return e.sampleExtractor.padSettings[2][1].gain == SampleExtractorComponent::getDefaultForPad (2).gain; } },
-        { "EDITOR & EXPORT", &e.editorTabButton, [] {}, [&] { return e.activeTab == Editor::editorExportTab; } },
-        { "AI SUMMARY", &e.summaryTabButton, [] {}, [&] { return e.activeTab == Editor::aiSummaryTab; } },
-        { "JUMP TO EXTRACTOR", &e.jumpToExtractorButton, [] {}, [&] { return e.activeTab == Editor::sampleExtractorTab; } },
+        {"BASS stem", &e.stemButtons[1],
+         [&]
+         {
+             e.analysisMode = "FULL_MIX";
+             e.updateUIState();
+             e.stemButtons[1].setToggleState (true, juce::dontSendNotification);
+             p.stemOn[1] = true;
+         },
+         [&]
+         { return !p.stemOn[1].load(); }},
+        {"page 2", &e.patternPage2Button, [&]
+         { e.timeSignatureCombo.setSelectedId (2, juce::sendNotificationSync); e.updateUIState(); },
+         [&]
+         { return e.drumEditor.currentPage == 1; }},
+        {"page 1", &e.patternPage1Button, [] {}, [&]
+         { return e.drumEditor.currentPage == 0; }},
+        {"samples undo", &e.samplesUndoButton, [&]
+         { e.samplesUndoButton.setEnabled (true); },
+         [&]
+         { return clicks["extractor undo"] == 1; }},
+        {"samples redo", &e.samplesRedoButton, [&]
+         { e.samplesRedoButton.setEnabled (true); },
+         [&]
+         { return clicks["extractor redo"] == 1; }},
+        {"JUMP TO EDITOR", &e.jumpToEditorButton, [&]
+         { e.activeSubTab = 1; },
+         [&]
+         { return e.activeTab == Editor::editorExportTab && e.activeSubTab == 0; }},
+        {"INSTRUMENTAL MIDI", &e.instrumentalMidiTabButton, [] {}, [&]
+         { return e.activeSubTab == 1; }},
+        {"DRUMS & MIDI", &e.drumsMidiTabButton, [] {}, [&]
+         { return e.activeSubTab == 0; }},
+        {"SAMPLE EXTRACTOR", &e.extractorTabButton, [] {}, [&]
+         { return e.activeTab == Editor::sampleExtractorTab; }},
+        {"RESET ALL", &e.resetAllButton, [&]
+         { e.sampleExtractor.padSettings[2][1].gain = 6.0; },
+         [&]
+         { return e.sampleExtractor.padSettings[2][1].gain == SampleExtractorComponent::getDefaultForPad (2).gain; }},
+        {"EDITOR & EXPORT", &e.editorTabButton, [] {}, [&]
+         { return e.activeTab == Editor::editorExportTab; }},
+        {"AI SUMMARY", &e.summaryTabButton, [] {}, [&]
+         { return e.activeTab == Editor::aiSummaryTab; }},
+        {"JUMP TO EXTRACTOR", &e.jumpToExtractorButton, [] {}, [&]
+         { return e.activeTab == Editor::sampleExtractorTab; }},
     };
 
     for (auto& c : cases)
@@ -221,8 +299,8 @@ TEST (MainWindowGui, EveryButtonDoesWhatItIsForWhenClicked)
 
     // Still waiting for their features (the File and Library menus, the
     // pattern and sample downloads, re-analysing samples): wired, no more.
-    for (auto* b : std::initializer_list<juce::Button*> { &e.fileMenuButton, &e.libraryMenuButton, &e.patternDownloadButton,
-                                                         &e.samplesDownloadButton, &e.reanalyzeSamplesButton })
-        EXPECT_TRUE ((bool) b->onClick) << b->getButtonText();
+    for (auto* b : std::initializer_list<juce::Button*>{&e.fileMenuButton, &e.libraryMenuButton, &e.patternDownloadButton,
+                                                        &e.samplesDownloadButton, &e.reanalyzeSamplesButton})
+        EXPECT_TRUE ((bool)b->onClick) << b->getButtonText();
     window.clearContentComponent();
 }

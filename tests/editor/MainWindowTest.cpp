@@ -24,7 +24,7 @@ namespace
 void setState (VexlorAudioProcessorEditor& ed, int state, int tab = 0, int subTab = 0)
 {
     ed.appState = state;
-    ed.activeTab = (VexlorAudioProcessorEditor::ActiveTab) tab;
+    ed.activeTab = (VexlorAudioProcessorEditor::ActiveTab)tab;
     ed.activeSubTab = subTab;
     ed.updateUIState();
 }
@@ -36,11 +36,11 @@ juce::String describeTree (juce::Component& root)
     juce::String out;
     std::function<void (juce::Component&, const juce::String&)> walk = [&] (juce::Component& c, const juce::String& path)
     {
-        out << path << " v" << (int) c.isVisible() << " e" << (int) c.isEnabled() << " " << c.getBounds().toString()
+        out << path << " v" << (int)c.isVisible() << " e" << (int)c.isEnabled() << " " << c.getBounds().toString()
             << " a" << c.getAlpha();
         if (auto* b = dynamic_cast<juce::Button*> (&c))
-            out << " t" << (int) b->getToggleState() << " r" << b->getRadioGroupId() << " c" << (int) b->getClickingTogglesState()
-                << " u" << (int) c.getProperties().contains ("unavailable") << " '" << b->getTooltip() << "'";
+            out << " t" << (int)b->getToggleState() << " r" << b->getRadioGroupId() << " c" << (int)b->getClickingTogglesState()
+                << " u" << (int)c.getProperties().contains ("unavailable") << " '" << b->getTooltip() << "'";
         if (auto* l = dynamic_cast<juce::Label*> (&c))
             out << " '" << l->getText() << "'";
         out << "\n";
@@ -63,7 +63,9 @@ juce::File writeSong (const tamril::test::ScopedTestHome& home, double seconds)
 void loadTrackThumbnail (VexlorAudioProcessorEditor& ed, const juce::File& file, double seconds)
 {
     ed.trackThumbnail.setSource (new juce::FileInputSource (file));
-    ASSERT_TRUE (pumpUntil ([&] { return ed.trackThumbnail.getTotalLength() > seconds - 0.01; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed.trackThumbnail.getTotalLength() > seconds - 0.01; },
+                            5000));
 }
 } // namespace
 
@@ -80,20 +82,20 @@ TEST (MainWindow, VisibleAndEnabledSetsFollowStateTabAndSubTab)
     {
         always,
         never,
-        notEmpty,      // S != 0
-        preAnalysis,   // S 1 or 2
-        fileLoaded,    // S 1
-        modeChosen,    // S 2
-        empty,         // S 0
-        summaryTab,    // S 4, T 0
-        editorTab,     // S 4, T 1
-        drumsSubTab,   // S 4, T 1, U 0
-        extractorTab,  // S 4, T 2
+        notEmpty,     // S != 0
+        preAnalysis,  // S 1 or 2
+        fileLoaded,   // S 1
+        modeChosen,   // S 2
+        empty,        // S 0
+        summaryTab,   // S 4, T 0
+        editorTab,    // S 4, T 1
+        drumsSubTab,  // S 4, T 1, U 0
+        extractorTab, // S 4, T 2
         summaryOrExtractor,
-        overviewBar,   // pre-analysis, or S 4 on T 0 or 2
-        results,       // S 4
-        notAnalysing,  // S != 3
-        playable,      // pre-analysis, or S 4 off T 2
+        overviewBar,     // pre-analysis, or S 4 on T 0 or 2
+        results,         // S 4
+        notAnalysing,    // S != 3
+        playable,        // pre-analysis, or S 4 off T 2
         resultsTimeline, // S 4 off T 2
         notResults       // S != 4
     };
@@ -101,24 +103,42 @@ TEST (MainWindow, VisibleAndEnabledSetsFollowStateTabAndSubTab)
     {
         switch (rule)
         {
-            case always: return true;
-            case never: return false;
-            case notEmpty: return S != 0;
-            case preAnalysis: return S == 1 || S == 2;
-            case fileLoaded: return S == 1;
-            case modeChosen: return S == 2;
-            case empty: return S == 0;
-            case summaryTab: return S == 4 && T == 0;
-            case editorTab: return S == 4 && T == 1;
-            case drumsSubTab: return S == 4 && T == 1 && U == 0;
-            case extractorTab: return S == 4 && T == 2;
-            case summaryOrExtractor: return S == 4 && T != 1;
-            case overviewBar: return S == 1 || S == 2 || (S == 4 && T != 1);
-            case results: return S == 4;
-            case notAnalysing: return S != 3;
-            case playable: return S == 1 || S == 2 || (S == 4 && T != 2);
-            case resultsTimeline: return S == 4 && T != 2;
-            case notResults: return S != 4;
+            case always:
+                return true;
+            case never:
+                return false;
+            case notEmpty:
+                return S != 0;
+            case preAnalysis:
+                return S == 1 || S == 2;
+            case fileLoaded:
+                return S == 1;
+            case modeChosen:
+                return S == 2;
+            case empty:
+                return S == 0;
+            case summaryTab:
+                return S == 4 && T == 0;
+            case editorTab:
+                return S == 4 && T == 1;
+            case drumsSubTab:
+                return S == 4 && T == 1 && U == 0;
+            case extractorTab:
+                return S == 4 && T == 2;
+            case summaryOrExtractor:
+                return S == 4 && T != 1;
+            case overviewBar:
+                return S == 1 || S == 2 || (S == 4 && T != 1);
+            case results:
+                return S == 4;
+            case notAnalysing:
+                return S != 3;
+            case playable:
+                return S == 1 || S == 2 || (S == 4 && T != 2);
+            case resultsTimeline:
+                return S == 4 && T != 2;
+            case notResults:
+                return S != 4;
         }
         return false;
     };
@@ -130,65 +150,65 @@ TEST (MainWindow, VisibleAndEnabledSetsFollowStateTabAndSubTab)
         Show visible;
         Show enabled; // `always` where the state leaves enabling alone
     };
-    std::vector<Row> rows {
-        { "Settings", &e.settingsMenuButton, always, notAnalysing },
-        { "Library", &e.libraryMenuButton, always, notAnalysing },
-        { "File", &e.fileMenuButton, always, always },
-        { "import card", &e.importCardButton, empty, always },
-        { "FULL MIX card", &e.fullMixCardButton, fileLoaded, always },
-        { "DRUMS card", &e.drumOnlyCardButton, fileLoaded, always },
-        { "START ANALYSIS", &e.startAnalysisButton, modeChosen, modeChosen },
-        { "title", &e.songTitleLabel, notEmpty, always },
-        { "play", &e.playButton, notEmpty, playable },
-        { "stop", &e.stopButton, notEmpty, playable },
-        { "repeat", &e.repeatButton, notEmpty, resultsTimeline },
-        { "metronome", &e.metronomeButton, notEmpty, resultsTimeline },
-        { "metronome volume", &e.metronomeVolumeSlider, notEmpty, results },
-        { "BPM box", &e.bpmBox, notEmpty, resultsTimeline },
-        { "BPM", &e.bpmCaptionLabel, notEmpty, resultsTimeline },
-        { "TIME read-out", &e.timeDisplayLabel, notEmpty, resultsTimeline },
-        { "TIME", &e.timeCaptionLabel, notEmpty, resultsTimeline },
-        { "OUT", &e.outCaptionLabel, notEmpty, always },
-        { "output meter", &e.outputMeter, notEmpty, always },
-        { "CPU", &e.cpuCaptionLabel, notEmpty, always },
-        { "CPU read-out", &e.cpuValueLabel, notEmpty, always },
-        { "AI SUMMARY", &e.summaryTabButton, notEmpty, results },
-        { "EDITOR & EXPORT", &e.editorTabButton, notEmpty, results },
-        { "SAMPLE EXTRACTOR", &e.extractorTabButton, notEmpty, results },
-        { "RESET GRID", &e.resetGridButton, summaryTab, results },
-        { "DYNAMIC GRID", &e.dynamicGridButton, summaryTab, results },
-        { "BPM DEBUG", &e.bpmDebugButton, never, results },
-        { "average BPM", &e.averageBpmLabel, never, always },
-        { "Match", &e.matchBpmButton, never, always },
-        { "RESET ALL", &e.resetAllButton, extractorTab, always },
-        { "RE-ANALYZE SAMPLES", &e.reanalyzeSamplesButton, extractorTab, always },
-        { "overview bar", &e.extractorOverviewBar, overviewBar, always },
-        { "sample extractor", &e.sampleExtractor, summaryOrExtractor, always },
-        { "Full_Mixes table", &e.fullMixesTable, notResults, always },
-        { "patterns title", &e.patternsTitleLabel, summaryTab, always },
-        { "best samples title", &e.bestSamplesTitleLabel, summaryTab, always },
-        { "pattern play", &e.sequencerPlayButton, summaryTab, always },
-        { "MIDI", &e.midiModeButton, summaryTab, always },
-        { "AUDIO", &e.audioModeButton, summaryTab, always },
-        { "pattern info", &e.patternInfoLabel, summaryTab, always },
-        { "JUMP TO EDITOR", &e.jumpToEditorButton, summaryTab, always },
-        { "JUMP TO EXTRACTOR", &e.jumpToExtractorButton, summaryTab, always },
-        { "time signature", &e.timeSignatureCombo, summaryTab, always },
-        { "page 1", &e.patternPage1Button, summaryTab, never }, // 4/4 selected
-        { "SHAKER row", &e.sequencerLaneButtons[tamril::drums::rowShaker], summaryTab, always },
-        { "version 3", &e.versionButtons[2], summaryTab, always },
-        { "LENGTH:", &e.lengthCaptionLabel, summaryTab, always },
-        { "VOCALS", &e.stemButtons[3], summaryTab, always },
-        { "VOCALS meter", &e.stemMeters[3], summaryTab, always },
-        { "DRUMS & MIDI", &e.drumsMidiTabButton, editorTab, always },
-        { "INSTRUMENTAL MIDI", &e.instrumentalMidiTabButton, editorTab, always },
-        { "drum editor", &e.drumEditor, drumsSubTab, always },
-        { "SMART SNAP", &e.drumEditor.magnetButton, drumsSubTab, always },
-        { "RESET EDITOR", &e.drumEditor.resetEditorButton, drumsSubTab, always },
-        { "drum editor range", &e.drumEditor.rangeCombo, drumsSubTab, always },
-        { "drum editor download", &e.drumEditor.downloadButton, drumsSubTab, always },
-        { "extractor view mode", &e.sampleExtractor.aiBuilderButton, extractorTab, always },
-        { "extractor hit count", &e.sampleExtractor.libraryHeaderLabel, never, always },
+    std::vector<Row> rows{
+        {"Settings", &e.settingsMenuButton, always, notAnalysing},
+        {"Library", &e.libraryMenuButton, always, notAnalysing},
+        {"File", &e.fileMenuButton, always, always},
+        {"import card", &e.importCardButton, empty, always},
+        {"FULL MIX card", &e.fullMixCardButton, fileLoaded, always},
+        {"DRUMS card", &e.drumOnlyCardButton, fileLoaded, always},
+        {"START ANALYSIS", &e.startAnalysisButton, modeChosen, modeChosen},
+        {"title", &e.songTitleLabel, notEmpty, always},
+        {"play", &e.playButton, notEmpty, playable},
+        {"stop", &e.stopButton, notEmpty, playable},
+        {"repeat", &e.repeatButton, notEmpty, resultsTimeline},
+        {"metronome", &e.metronomeButton, notEmpty, resultsTimeline},
+        {"metronome volume", &e.metronomeVolumeSlider, notEmpty, results},
+        {"BPM box", &e.bpmBox, notEmpty, resultsTimeline},
+        {"BPM", &e.bpmCaptionLabel, notEmpty, resultsTimeline},
+        {"TIME read-out", &e.timeDisplayLabel, notEmpty, resultsTimeline},
+        {"TIME", &e.timeCaptionLabel, notEmpty, resultsTimeline},
+        {"OUT", &e.outCaptionLabel, notEmpty, always},
+        {"output meter", &e.outputMeter, notEmpty, always},
+        {"CPU", &e.cpuCaptionLabel, notEmpty, always},
+        {"CPU read-out", &e.cpuValueLabel, notEmpty, always},
+        {"AI SUMMARY", &e.summaryTabButton, notEmpty, results},
+        {"EDITOR & EXPORT", &e.editorTabButton, notEmpty, results},
+        {"SAMPLE EXTRACTOR", &e.extractorTabButton, notEmpty, results},
+        {"RESET GRID", &e.resetGridButton, summaryTab, results},
+        {"DYNAMIC GRID", &e.dynamicGridButton, summaryTab, results},
+        {"BPM DEBUG", &e.bpmDebugButton, never, results},
+        {"average BPM", &e.averageBpmLabel, never, always},
+        {"Match", &e.matchBpmButton, never, always},
+        {"RESET ALL", &e.resetAllButton, extractorTab, always},
+        {"RE-ANALYZE SAMPLES", &e.reanalyzeSamplesButton, extractorTab, always},
+        {"overview bar", &e.extractorOverviewBar, overviewBar, always},
+        {"sample extractor", &e.sampleExtractor, summaryOrExtractor, always},
+        {"Full_Mixes table", &e.fullMixesTable, notResults, always},
+        {"patterns title", &e.patternsTitleLabel, summaryTab, always},
+        {"best samples title", &e.bestSamplesTitleLabel, summaryTab, always},
+        {"pattern play", &e.sequencerPlayButton, summaryTab, always},
+        {"MIDI", &e.midiModeButton, summaryTab, always},
+        {"AUDIO", &e.audioModeButton, summaryTab, always},
+        {"pattern info", &e.patternInfoLabel, summaryTab, always},
+        {"JUMP TO EDITOR", &e.jumpToEditorButton, summaryTab, always},
+        {"JUMP TO EXTRACTOR", &e.jumpToExtractorButton, summaryTab, always},
+        {"time signature", &e.timeSignatureCombo, summaryTab, always},
+        {"page 1", &e.patternPage1Button, summaryTab, never}, // 4/4 selected
+        {"SHAKER row", &e.sequencerLaneButtons[tamril::drums::rowShaker], summaryTab, always},
+        {"version 3", &e.versionButtons[2], summaryTab, always},
+        {"LENGTH:", &e.lengthCaptionLabel, summaryTab, always},
+        {"VOCALS", &e.stemButtons[3], summaryTab, always},
+        {"VOCALS meter", &e.stemMeters[3], summaryTab, always},
+        {"DRUMS & MIDI", &e.drumsMidiTabButton, editorTab, always},
+        {"INSTRUMENTAL MIDI", &e.instrumentalMidiTabButton, editorTab, always},
+        {"drum editor", &e.drumEditor, drumsSubTab, always},
+        {"SMART SNAP", &e.drumEditor.magnetButton, drumsSubTab, always},
+        {"RESET EDITOR", &e.drumEditor.resetEditorButton, drumsSubTab, always},
+        {"drum editor range", &e.drumEditor.rangeCombo, drumsSubTab, always},
+        {"drum editor download", &e.drumEditor.downloadButton, drumsSubTab, always},
+        {"extractor view mode", &e.sampleExtractor.aiBuilderButton, extractorTab, always},
+        {"extractor hit count", &e.sampleExtractor.libraryHeaderLabel, never, always},
     };
 
     for (int S = 0; S <= 4; ++S)
@@ -233,14 +253,14 @@ TEST (MainWindow, AnalysingAndExtractorTabDisableWhatCannotWork)
     auto ed = makeEditor (p);
 
     setState (*ed, AppState::analysing);
-    for (auto* c : std::initializer_list<juce::Component*> { &ed->settingsMenuButton, &ed->libraryMenuButton, &ed->summaryTabButton,
-                                                             &ed->editorTabButton, &ed->extractorTabButton })
+    for (auto* c : std::initializer_list<juce::Component*>{&ed->settingsMenuButton, &ed->libraryMenuButton, &ed->summaryTabButton,
+                                                           &ed->editorTabButton, &ed->extractorTabButton})
         EXPECT_FALSE (c->isEnabled());
     EXPECT_TRUE (ed->songTitleLabel.isVisible());
 
     setState (*ed, AppState::results, VexlorAudioProcessorEditor::sampleExtractorTab);
-    for (auto* c : std::initializer_list<juce::Component*> { &ed->playButton, &ed->stopButton, &ed->repeatButton, &ed->metronomeButton,
-                                                             &ed->bpmBox, &ed->timeDisplayLabel })
+    for (auto* c : std::initializer_list<juce::Component*>{&ed->playButton, &ed->stopButton, &ed->repeatButton, &ed->metronomeButton,
+                                                           &ed->bpmBox, &ed->timeDisplayLabel})
         EXPECT_FALSE (c->isEnabled());
     EXPECT_TRUE (ed->metronomeVolumeSlider.isEnabled());
 }
@@ -251,7 +271,7 @@ TEST (MainWindow, DrumsOnlyAnalysisDisablesTheOtherStems)
     VexlorAudioProcessor p;
     auto ed = makeEditor (p);
 
-    for (auto mode : { "DRUMS_ONLY", "FULL_MIX" })
+    for (auto mode : {"DRUMS_ONLY", "FULL_MIX"})
     {
         ed->analysisMode = mode;
         setState (*ed, AppState::results, VexlorAudioProcessorEditor::aiSummaryTab);
@@ -260,9 +280,9 @@ TEST (MainWindow, DrumsOnlyAnalysisDisablesTheOtherStems)
         EXPECT_FLOAT_EQ (ed->stemMeters[0].getAlpha(), 1.0f);
         for (size_t i = 1; i < 4; ++i)
         {
-            EXPECT_EQ (ed->stemButtons[i].isEnabled(), ! drumsOnly) << mode << " " << i;
-            EXPECT_EQ (ed->stemVolumeSliders[i].isEnabled(), ! drumsOnly) << mode << " " << i;
-            EXPECT_EQ (ed->stemPanSliders[i].isEnabled(), ! drumsOnly) << mode << " " << i;
+            EXPECT_EQ (ed->stemButtons[i].isEnabled(), !drumsOnly) << mode << " " << i;
+            EXPECT_EQ (ed->stemVolumeSliders[i].isEnabled(), !drumsOnly) << mode << " " << i;
+            EXPECT_EQ (ed->stemPanSliders[i].isEnabled(), !drumsOnly) << mode << " " << i;
             EXPECT_FLOAT_EQ (ed->stemMeters[i].getAlpha(), drumsOnly ? 0.2f : 1.0f) << mode << " " << i;
         }
     }
@@ -300,16 +320,16 @@ TEST (MainWindow, VersionAndPadAvailability)
     for (int i = 0; i < 4; ++i)
     {
         const bool available = i < 2;
-        for (auto* b : { static_cast<juce::Button*> (&ed->versionButtons[(size_t) i]), static_cast<juce::Button*> (ed->sampleExtractor.versionButtons[i]) })
+        for (auto* b : {static_cast<juce::Button*> (&ed->versionButtons[(size_t)i]), static_cast<juce::Button*> (ed->sampleExtractor.versionButtons[i])})
         {
-            const bool mine = b == &ed->versionButtons[(size_t) i];
+            const bool mine = b == &ed->versionButtons[(size_t)i];
             SCOPED_TRACE (juce::String (mine ? "editor" : "extractor") + " version " + juce::String (i + 1));
             EXPECT_TRUE (b->isEnabled());
             EXPECT_EQ (b->getClickingTogglesState(), available);
             EXPECT_EQ (b->getRadioGroupId(), available ? (mine ? 300 : 3001) : 0);
-            EXPECT_EQ (b->getProperties().contains ("unavailable"), ! available);
+            EXPECT_EQ (b->getProperties().contains ("unavailable"), !available);
             EXPECT_EQ (b->getTooltip(), available ? juce::String() : juce::String ("Version not available for this sample"));
-            if (! available)
+            if (!available)
             {
                 EXPECT_FALSE (b->getToggleState());
             }
@@ -318,7 +338,7 @@ TEST (MainWindow, VersionAndPadAvailability)
 
     auto& pads = ed->sampleExtractor.padButtons;
     EXPECT_EQ (pads[7]->getTooltip(), "Currently Unavailable");
-    EXPECT_TRUE ((bool) pads[7]->getProperties()["unavailable"]);
+    EXPECT_TRUE ((bool)pads[7]->getProperties()["unavailable"]);
     EXPECT_FALSE (pads[7]->getClickingTogglesState());
     EXPECT_TRUE (pads[12]->getClickingTogglesState()); // KICK 1
     EXPECT_EQ (pads[12]->getRadioGroupId(), 8888);
@@ -326,7 +346,7 @@ TEST (MainWindow, VersionAndPadAvailability)
     EXPECT_EQ (pads[14]->getTooltip(), "Not detected in this song"); // SNARE 1
     EXPECT_EQ (pads[14]->getRadioGroupId(), 0);
 
-    const std::set<int> summaryPads { 0, 1, 4, 8, 9, 11, 12, 14 };
+    const std::set<int> summaryPads{0, 1, 4, 8, 9, 11, 12, 14};
     for (int i = 0; i < pads.size(); ++i)
         EXPECT_EQ (pads[i]->isVisible(), summaryPads.count (i) == 1) << "pad " << i;
     EXPECT_FALSE (ed->sampleExtractor.startSlider.isVisible());
@@ -339,7 +359,7 @@ TEST (MainWindow, VersionAndPadAvailability)
     EXPECT_EQ (ed->sampleExtractor.gainSlider.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
     EXPECT_EQ (ed->sampleExtractor.startSlider.getSliderStyle(), juce::Slider::LinearVertical);
     EXPECT_TRUE (ed->sampleExtractor.startSlider.isVisible());
-    const std::set<int> gridPads { 0, 1, 4, 7, 8, 9, 11, 12, 14 };
+    const std::set<int> gridPads{0, 1, 4, 7, 8, 9, 11, 12, 14};
     for (int i = 0; i < pads.size(); ++i)
         EXPECT_EQ (pads[i]->isVisible(), gridPads.count (i) == 1) << "pad " << i;
 }
@@ -387,7 +407,7 @@ TEST (MainWindow, LayoutAt1000x650)
     EXPECT_FALSE (ed->fullTrackTimelineArea.isEmpty());
     setState (*ed, AppState::results, VexlorAudioProcessorEditor::sampleExtractorTab);
     const auto extractorTools = ed->resetAllButton.getBounds().getUnion (ed->reanalyzeSamplesButton.getBounds());
-    for (auto tools : { gridTools, editorTools, extractorTools })
+    for (auto tools : {gridTools, editorTools, extractorTools})
     {
         EXPECT_EQ (tools.getRight(), 980);
         EXPECT_EQ (tools.getY(), 80);
@@ -411,9 +431,9 @@ TEST (MainWindow, NarrowWindowKeepsTransportSizes)
         juce::Component* c;
         int w, h;
     };
-    for (auto s : { Size { &ed->playButton, 45, 30 }, Size { &ed->bpmBox, 85, 26 }, Size { &ed->metronomeButton, 40, 30 },
-                    Size { &ed->timeDisplayLabel, 85, 26 }, Size { &ed->outputMeter, 120, 26 }, Size { &ed->cpuValueLabel, 50, 26 },
-                    Size { &ed->resetGridButton, 85, 24 }, Size { &ed->dynamicGridButton, 115, 24 } })
+    for (auto s : {Size{&ed->playButton, 45, 30}, Size{&ed->bpmBox, 85, 26}, Size{&ed->metronomeButton, 40, 30},
+                   Size{&ed->timeDisplayLabel, 85, 26}, Size{&ed->outputMeter, 120, 26}, Size{&ed->cpuValueLabel, 50, 26},
+                   Size{&ed->resetGridButton, 85, 24}, Size{&ed->dynamicGridButton, 115, 24}})
     {
         EXPECT_EQ (s.c->getWidth(), s.w) << s.c->getName();
         EXPECT_EQ (s.c->getHeight(), s.h) << s.c->getName();
@@ -435,8 +455,7 @@ TEST (MainWindow, TabSwitchesSaveRestoreAndStop)
     ed->visibleStart = 0.5;
     ed->visibleEnd = 2.5;
     // The extractor's kick has hits; the fourth is the one inspected.
-    ed->drumEditor.lanes[tamril::drums::indexOf (tamril::drums::laneKick)]->notes = { { 0.2, 0, 0.0 }, { 0.6, 0, 0.0 }, { 1.0, 0, 0.0 },
-                                                                                      { 1.4, 0, 0.0 }, { 1.8, 0, 0.0 } };
+    ed->drumEditor.lanes[tamril::drums::indexOf (tamril::drums::laneKick)]->notes = {{0.2, 0, 0.0}, {0.6, 0, 0.0}, {1.0, 0, 0.0}, {1.4, 0, 0.0}, {1.8, 0, 0.0}};
     ed->sampleExtractor.currentPeakIndex = 3;
     ed->songPlaying = true;
     ed->playButton.activeState = true;
@@ -445,7 +464,8 @@ TEST (MainWindow, TabSwitchesSaveRestoreAndStop)
     p.sequencerPlaying = true;
 
     ed->editorTabButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ed->activeTab == VexlorAudioProcessorEditor::editorExportTab; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed->activeTab == VexlorAudioProcessorEditor::editorExportTab; }));
     EXPECT_TRUE (ed->tabViewStates[0].valid);
     EXPECT_DOUBLE_EQ (ed->tabViewStates[0].visibleStart, 0.5);
     EXPECT_DOUBLE_EQ (ed->tabViewStates[0].visibleEnd, 2.5);
@@ -487,13 +507,15 @@ TEST (MainWindow, TabSwitchesSaveRestoreAndStop)
 
     // JUMP TO EXTRACTOR goes through the tab button's own click.
     ed->jumpToExtractorButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ed->activeTab == VexlorAudioProcessorEditor::sampleExtractorTab; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed->activeTab == VexlorAudioProcessorEditor::sampleExtractorTab; }));
     EXPECT_TRUE (ed->extractorTabButton.getToggleState());
 
     // A sub-tab switch changes only the sub-tab.
     ed->selectResultTab (VexlorAudioProcessorEditor::editorExportTab);
     ed->instrumentalMidiTabButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ed->activeSubTab == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed->activeSubTab == 1; }));
     EXPECT_FALSE (ed->drumEditor.isVisible());
     EXPECT_TRUE (ed->instrumentalMidiTabButton.getToggleState());
 }
@@ -513,11 +535,11 @@ TEST (MainWindow, TabSwitchesResetTheLoopOnlyForASongTransportPreview)
         VexlorAudioProcessorEditor::ActiveTab tab;
         bool previewShown, previewThroughSequencer, loopReset;
     };
-    for (auto c : { Case { VexlorAudioProcessorEditor::editorExportTab, false, false, false },
-                    Case { VexlorAudioProcessorEditor::sampleExtractorTab, false, false, false },
-                    Case { VexlorAudioProcessorEditor::editorExportTab, true, true, false },
-                    Case { VexlorAudioProcessorEditor::editorExportTab, true, false, true },
-                    Case { VexlorAudioProcessorEditor::sampleExtractorTab, true, false, true } })
+    for (auto c : {Case{VexlorAudioProcessorEditor::editorExportTab, false, false, false},
+                   Case{VexlorAudioProcessorEditor::sampleExtractorTab, false, false, false},
+                   Case{VexlorAudioProcessorEditor::editorExportTab, true, true, false},
+                   Case{VexlorAudioProcessorEditor::editorExportTab, true, false, true},
+                   Case{VexlorAudioProcessorEditor::sampleExtractorTab, true, false, true}})
     {
         setState (*ed, AppState::results, VexlorAudioProcessorEditor::aiSummaryTab);
         ed->trimStart = 1.0;
@@ -527,11 +549,10 @@ TEST (MainWindow, TabSwitchesResetTheLoopOnlyForASongTransportPreview)
         ed->sequencerPreviewPlaying = c.previewThroughSequencer;
 
         ed->selectResultTab (c.tab);
-        const auto where = juce::String ((int) c.tab) + " shown " + juce::String ((int) c.previewShown) + " sequencer "
-                           + juce::String ((int) c.previewThroughSequencer);
+        const auto where = juce::String ((int)c.tab) + " shown " + juce::String ((int)c.previewShown) + " sequencer " + juce::String ((int)c.previewThroughSequencer);
         EXPECT_FALSE (ed->sequencerPlayButton.activeState) << where;
         EXPECT_FALSE (ed->sequencerPreviewPlaying) << where;
-        EXPECT_EQ (ed->repeatButton.activeState, ! c.loopReset) << where;
+        EXPECT_EQ (ed->repeatButton.activeState, !c.loopReset) << where;
         EXPECT_DOUBLE_EQ (ed->trimStart, c.loopReset ? 0.0 : 1.0) << where;
         EXPECT_NEAR (ed->trimEnd, c.loopReset ? 3.0 : 2.0, 1e-3) << where;
     }
@@ -546,11 +567,12 @@ TEST (MainWindow, ModeCardsChooseTheAnalysisMode)
     setState (*ed, AppState::fileLoaded);
     EXPECT_EQ (ed->songTitleLabel.getText(), "My Song (Official Video)"); // only a time range in brackets goes
 
-    for (auto [card, mode] : { std::make_pair (&ed->fullMixCardButton, "FULL_MIX"), std::make_pair (&ed->drumOnlyCardButton, "DRUMS_ONLY") })
+    for (auto [card, mode] : {std::make_pair (&ed->fullMixCardButton, "FULL_MIX"), std::make_pair (&ed->drumOnlyCardButton, "DRUMS_ONLY")})
     {
         setState (*ed, AppState::fileLoaded);
         card->triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return ed->appState == AppState::modeChosen; }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ed->appState == AppState::modeChosen; }));
         EXPECT_EQ (ed->analysisMode, mode);
         EXPECT_TRUE (ed->startAnalysisButton.isVisible());
         EXPECT_FALSE (card->isVisible());
@@ -567,56 +589,56 @@ TEST (MainWindow, ChildCallbacksAreSetAfterConstruction)
     auto& ex = ed->sampleExtractor;
     auto& de = ed->drumEditor;
 
-    const std::vector<std::pair<const char*, bool>> set {
-        { "full mixes open", (bool) ed->fullMixesModel->onOpenEntry },
-        { "full mixes preview", (bool) ed->fullMixesModel->onPreview },
-        { "isolated drums open", (bool) ed->isolatedDrumsModel->onOpenEntry },
-        { "isolated drums preview", (bool) ed->isolatedDrumsModel->onPreview },
-        { "onPatternsExtracted", (bool) de.onPatternsExtracted },
-        { "onSeek", (bool) de.onSeek },
-        { "onViewRangeChanged", (bool) de.onViewRangeChanged },
-        { "onChanged", (bool) de.onChanged },
-        { "onUndoRedoStateChanged", (bool) de.onUndoRedoStateChanged },
-        { "drum editor Download", (bool) de.downloadButton.onClick },
-        { "drum editor Export", (bool) de.exportDragButton.onDragStart },
-        { "extractor download", (bool) ex.downloadAllButton.onClick },
-        { "extractor drag", (bool) ex.exportAllButton.onDragStart },
-        { "getDragFileForCurrentSample", (bool) ex.getDragFileForCurrentSample },
-        { "DOWNLOAD SAMPLE", (bool) ex.downloadSampleButton.onClick },
-        { "EXPORT (DRAG & DROP)", (bool) ex.exportDragButton.getDragFilePath },
-        { "extractor onUndoRedoStateChanged", (bool) ex.onUndoRedoStateChanged },
-        { "onInstrumentSelected", (bool) ex.onInstrumentSelected },
-        { "onThresholdChanged", (bool) ex.onThresholdChanged },
-        { "onPlayBuffer", (bool) ex.onPlayBuffer },
-        { "onPlayRegion", (bool) ex.onPlayRegion },
-        { "paintTimeline", (bool) ex.paintTimeline },
-        { "onCentreOnTime", (bool) ex.onCentreOnTime },
-        { "getLaneIndexForInstrument", (bool) ex.getLaneIndexForInstrument },
-        { "hasSampleForInstrument", (bool) ex.hasSampleForInstrument },
-        { "getVersionCountForInstrument", (bool) ex.getVersionCountForInstrument },
-        { "placeOverviewBar", (bool) ex.placeOverviewBar },
-        { "onTimelineWheel", (bool) ex.onTimelineWheel },
-        { "onTimelinePan", (bool) ex.onTimelinePan },
-        { "onTimelineUndo", (bool) ex.onTimelineUndo },
-        { "onTimelineRedo", (bool) ex.onTimelineRedo },
-        { "onLoadHitWindow", (bool) ex.onLoadHitWindow },
-        { "onSetAsRawVersion", (bool) ex.onSetAsRawVersion },
-        { "onPadSettingsChanged", (bool) ex.onPadSettingsChanged },
-        { "onSettingsEdited", (bool) ex.onSettingsEdited },
-        { "onResetAll", (bool) ex.onResetAll },
-        { "onTimelineMouse", (bool) ex.onTimelineMouse },
-        { "onAudition", (bool) ex.onAudition },
-        { "extractor's third header button", (bool) ex.runAnalysisButton.onClick },
-        { "overview onViewRangeChanged", (bool) ed->extractorOverviewBar.onViewRangeChanged },
-        { "overview onDragStart", (bool) ed->extractorOverviewBar.onDragStart },
-        { "overview onDragEnd", (bool) ed->extractorOverviewBar.onDragEnd },
-        { "tempo box value", (bool) ed->bpmBox.onValueChange },
-        { "tempo box popup", (bool) ed->bpmBox.onRightClick },
-        { "metronome popup", (bool) ed->metronomeButton.onRightClick },
-        { "metronome volume", (bool) ed->metronomeVolumeSlider.onValueChange },
-        { "pattern export drag", (bool) ed->patternExportButton.onDragStart },
-        { "samples export drag", (bool) ed->samplesExportButton.onDragStart },
-        { "time signature", (bool) ed->timeSignatureCombo.onChange },
+    const std::vector<std::pair<const char*, bool>> set{
+        {"full mixes open", (bool)ed->fullMixesModel->onOpenEntry},
+        {"full mixes preview", (bool)ed->fullMixesModel->onPreview},
+        {"isolated drums open", (bool)ed->isolatedDrumsModel->onOpenEntry},
+        {"isolated drums preview", (bool)ed->isolatedDrumsModel->onPreview},
+        {"onPatternsExtracted", (bool)de.onPatternsExtracted},
+        {"onSeek", (bool)de.onSeek},
+        {"onViewRangeChanged", (bool)de.onViewRangeChanged},
+        {"onChanged", (bool)de.onChanged},
+        {"onUndoRedoStateChanged", (bool)de.onUndoRedoStateChanged},
+        {"drum editor Download", (bool)de.downloadButton.onClick},
+        {"drum editor Export", (bool)de.exportDragButton.onDragStart},
+        {"extractor download", (bool)ex.downloadAllButton.onClick},
+        {"extractor drag", (bool)ex.exportAllButton.onDragStart},
+        {"getDragFileForCurrentSample", (bool)ex.getDragFileForCurrentSample},
+        {"DOWNLOAD SAMPLE", (bool)ex.downloadSampleButton.onClick},
+        {"EXPORT (DRAG & DROP)", (bool)ex.exportDragButton.getDragFilePath},
+        {"extractor onUndoRedoStateChanged", (bool)ex.onUndoRedoStateChanged},
+        {"onInstrumentSelected", (bool)ex.onInstrumentSelected},
+        {"onThresholdChanged", (bool)ex.onThresholdChanged},
+        {"onPlayBuffer", (bool)ex.onPlayBuffer},
+        {"onPlayRegion", (bool)ex.onPlayRegion},
+        {"paintTimeline", (bool)ex.paintTimeline},
+        {"onCentreOnTime", (bool)ex.onCentreOnTime},
+        {"getLaneIndexForInstrument", (bool)ex.getLaneIndexForInstrument},
+        {"hasSampleForInstrument", (bool)ex.hasSampleForInstrument},
+        {"getVersionCountForInstrument", (bool)ex.getVersionCountForInstrument},
+        {"placeOverviewBar", (bool)ex.placeOverviewBar},
+        {"onTimelineWheel", (bool)ex.onTimelineWheel},
+        {"onTimelinePan", (bool)ex.onTimelinePan},
+        {"onTimelineUndo", (bool)ex.onTimelineUndo},
+        {"onTimelineRedo", (bool)ex.onTimelineRedo},
+        {"onLoadHitWindow", (bool)ex.onLoadHitWindow},
+        {"onSetAsRawVersion", (bool)ex.onSetAsRawVersion},
+        {"onPadSettingsChanged", (bool)ex.onPadSettingsChanged},
+        {"onSettingsEdited", (bool)ex.onSettingsEdited},
+        {"onResetAll", (bool)ex.onResetAll},
+        {"onTimelineMouse", (bool)ex.onTimelineMouse},
+        {"onAudition", (bool)ex.onAudition},
+        {"extractor's third header button", (bool)ex.runAnalysisButton.onClick},
+        {"overview onViewRangeChanged", (bool)ed->extractorOverviewBar.onViewRangeChanged},
+        {"overview onDragStart", (bool)ed->extractorOverviewBar.onDragStart},
+        {"overview onDragEnd", (bool)ed->extractorOverviewBar.onDragEnd},
+        {"tempo box value", (bool)ed->bpmBox.onValueChange},
+        {"tempo box popup", (bool)ed->bpmBox.onRightClick},
+        {"metronome popup", (bool)ed->metronomeButton.onRightClick},
+        {"metronome volume", (bool)ed->metronomeVolumeSlider.onValueChange},
+        {"pattern export drag", (bool)ed->patternExportButton.onDragStart},
+        {"samples export drag", (bool)ed->samplesExportButton.onDragStart},
+        {"time signature", (bool)ed->timeSignatureCombo.onChange},
     };
     for (auto& [name, isSet] : set)
         EXPECT_TRUE (isSet) << name;
@@ -625,15 +647,15 @@ TEST (MainWindow, ChildCallbacksAreSetAfterConstruction)
     {
         auto& lane = *de.lanes[l];
         SCOPED_TRACE (lane.laneName);
-        for (bool isSet : { (bool) lane.onMuteSoloChanged, (bool) lane.onExportMidiClicked, (bool) lane.onExportMidiDragged,
-                            (bool) lane.onVolumeChanged, (bool) lane.onPanChanged, (bool) lane.onThresholdChanged,
-                            (bool) lane.onEnvelopeChanged, (bool) lane.onOnsetEnvelopeChanged })
+        for (bool isSet : {(bool)lane.onMuteSoloChanged, (bool)lane.onExportMidiClicked, (bool)lane.onExportMidiDragged,
+                           (bool)lane.onVolumeChanged, (bool)lane.onPanChanged, (bool)lane.onThresholdChanged,
+                           (bool)lane.onEnvelopeChanged, (bool)lane.onOnsetEnvelopeChanged})
             EXPECT_TRUE (isSet);
     }
     for (auto* b : ex.padButtons)
-        EXPECT_TRUE ((bool) b->onClick) << b->getButtonText();
+        EXPECT_TRUE ((bool)b->onClick) << b->getButtonText();
     for (auto* b : ex.versionButtons)
-        EXPECT_TRUE ((bool) b->onClick);
+        EXPECT_TRUE ((bool)b->onClick);
 }
 
 // A mute or solo change copies every lane's state, each into the processor
@@ -656,15 +678,16 @@ TEST (MainWindow, MuteOrSoloCopiesAllNineLanes)
     lanes[indexOf (laneToms)]->soloButton.setToggleState (true, juce::dontSendNotification);
 
     lanes[indexOf (laneKick)]->muteButton.triggerClick(); // the kick goes mute; the others come along
-    ASSERT_TRUE (pumpUntil ([&] { return ! p.laneSolo[analysisKick].load(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return !p.laneSolo[analysisKick].load(); }));
 
     EXPECT_TRUE (p.laneMute[analysisKick]);
     EXPECT_TRUE (p.laneMute[analysisOpenHats]);
     EXPECT_TRUE (p.laneMute[analysisShaker]);
     EXPECT_TRUE (p.laneSolo[analysisToms]);
-    for (auto a : { analysisSnare, analysisHiHats, analysisToms, analysisRide, analysisClaps, analysisCrash })
+    for (auto a : {analysisSnare, analysisHiHats, analysisToms, analysisRide, analysisClaps, analysisCrash})
         EXPECT_FALSE (p.laneMute[a]) << kAnalysisKeyStems[a];
-    for (auto a : { analysisKick, analysisSnare, analysisHiHats, analysisOpenHats, analysisRide, analysisClaps, analysisCrash, analysisShaker })
+    for (auto a : {analysisKick, analysisSnare, analysisHiHats, analysisOpenHats, analysisRide, analysisClaps, analysisCrash, analysisShaker})
         EXPECT_FALSE (p.laneSolo[a]) << kAnalysisKeyStems[a];
 }
 
@@ -696,10 +719,10 @@ TEST (MainWindow, LaneSettingsReachTheProcessorLane)
         float divisor;
         double gateSeesAtIndex1;
     };
-    for (const auto& c : { Case { { 0.0, 2.0, 4.0, 1.0 }, 4.0f, 0.5 },
-                           Case { { 0.0, 0.05, 0.1, 0.02 }, 1.0f, 0.05 },
-                           Case { { 0.0, 0.15, 0.3 }, 0.3f, 0.5 },
-                           Case { {}, 1.0f, 0.0 } })
+    for (const auto& c : {Case{{0.0, 2.0, 4.0, 1.0}, 4.0f, 0.5},
+                          Case{{0.0, 0.05, 0.1, 0.02}, 1.0f, 0.05},
+                          Case{{0.0, 0.15, 0.3}, 0.3f, 0.5},
+                          Case{{}, 1.0f, 0.0}})
     {
         lanes[indexOf (laneHiHats)]->setOnsetEnvelope (c.envelope);
         EXPECT_FLOAT_EQ (lanes[indexOf (laneHiHats)]->envelopeNormaliser, c.divisor);
@@ -738,8 +761,7 @@ TEST (MainWindow, UpdateUIStateLeavesARunningTimerAlone)
                             {
                                 ed->updateUIState(); // as a drag does, far more often than 16 ms
                                 pumpFor (2);
-                                return VexlorAudioProcessorEditor::cpuTick != before;
-                            },
+                                return VexlorAudioProcessorEditor::cpuTick != before; },
                             3000));
 
     // A stopped timer is started again, except while an analysis runs.
@@ -765,7 +787,8 @@ TEST (MainWindow, SequencerRowButtons)
     EXPECT_EQ (shaker.getTooltip(), "Currently Unavailable");
     EXPECT_TRUE (ed->sequencerLaneMutes[tamril::drums::rowShaker]);
     shaker.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return fake->count (tamril::test::FakePlatformServices::Kind::notice) == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return fake->count (tamril::test::FakePlatformServices::Kind::notice) == 1; }));
     const auto* notice = fake->lastOf (tamril::test::FakePlatformServices::Kind::notice);
     ASSERT_NE (notice, nullptr);
     EXPECT_EQ (notice->title, "Shaker");
@@ -775,14 +798,17 @@ TEST (MainWindow, SequencerRowButtons)
     EXPECT_TRUE (ed->sequencerLaneMutes[tamril::drums::rowShaker]);
 
     // A row switches on and off only when the song has its sample.
-    ed->sampleExtractor.hasSampleForInstrument = [] (const juce::String&) { return true; };
+    ed->sampleExtractor.hasSampleForInstrument = [] (const juce::String&)
+    { return true; };
     auto& snare = ed->sequencerLaneButtons[tamril::drums::rowSnare];
     EXPECT_TRUE (snare.getToggleState());
     snare.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ed->sequencerLaneMutes[tamril::drums::rowSnare]; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed->sequencerLaneMutes[tamril::drums::rowSnare]; }));
     EXPECT_FALSE (snare.getToggleState());
     snare.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ! ed->sequencerLaneMutes[tamril::drums::rowSnare]; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return !ed->sequencerLaneMutes[tamril::drums::rowSnare]; }));
 }
 
 // Centring the extractor's view on a time keeps its width inside the song.
@@ -802,10 +828,10 @@ TEST (MainWindow, ExtractorViewCentresInsideTheSong)
         double width, time, start, end;
     };
     const Case cases[] = {
-        { 1.0, 1.5, 1.0, 2.0 },             // centred
-        { 1.0, 0.2, 0.0, 1.0 },             // held at the start
-        { 1.0, 2.9, length - 1.0, length }, // held at the end
-        { 4.0, 1.5, 0.0, length },          // wider than the song: the whole song
+        {1.0, 1.5, 1.0, 2.0},             // centred
+        {1.0, 0.2, 0.0, 1.0},             // held at the start
+        {1.0, 2.9, length - 1.0, length}, // held at the end
+        {4.0, 1.5, 0.0, length},          // wider than the song: the whole song
     };
     for (const auto& c : cases)
     {

@@ -54,12 +54,12 @@ TEST (PaintMaths, StarsStayInsideTheArea)
         float expectedX, expectedY;
     };
     const Case cases[] = {
-        { 0.5f, 0.5f, 1.0f, 1.0f, 0.0f, 0.0f, 500.0f, 325.0f },    // no drift yet
-        { 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, 10.0f, 600.0f, 325.0f },   // 20 units across per clock unit
-        { 0.5f, 0.5f, 0.5f, 0.0f, 1.0f, 10.0f, 500.0f, 380.0f },   // 11 down
-        { 0.01f, 0.5f, 1.0f, -1.0f, 0.0f, 1.0f, 990.0f, 325.0f },  // off the left edge: back at the right
-        { 0.5f, 0.01f, 1.0f, 0.0f, -1.0f, 1.0f, 500.0f, 645.5f },  // off the top: back at the bottom
-        { 0.0f, 0.0f, 1.0f, -1.0f, -1.0f, 50.0f, 0.0f, 100.0f },   // whole turns land back on the edge
+        {0.5f, 0.5f, 1.0f, 1.0f, 0.0f, 0.0f, 500.0f, 325.0f},   // no drift yet
+        {0.5f, 0.5f, 0.5f, 1.0f, 0.0f, 10.0f, 600.0f, 325.0f},  // 20 units across per clock unit
+        {0.5f, 0.5f, 0.5f, 0.0f, 1.0f, 10.0f, 500.0f, 380.0f},  // 11 down
+        {0.01f, 0.5f, 1.0f, -1.0f, 0.0f, 1.0f, 990.0f, 325.0f}, // off the left edge: back at the right
+        {0.5f, 0.01f, 1.0f, 0.0f, -1.0f, 1.0f, 500.0f, 645.5f}, // off the top: back at the bottom
+        {0.0f, 0.0f, 1.0f, -1.0f, -1.0f, 50.0f, 0.0f, 100.0f},  // whole turns land back on the edge
     };
     for (const auto& c : cases)
     {
@@ -96,16 +96,16 @@ TEST (PaintMaths, AnalysisProgressTexts)
         const char* percent;
     };
     const Case cases[] = {
-        { 0.0f, 0.0f, "Preparing audio...", "0%" },
-        { 0.2f, 0.179f, "Preparing audio...", "18%" },
-        { 0.2f, 0.18f, "Separating audio...", "18%" },
-        { 0.3f, 0.3f, "Separating audio...", "30%" },
-        { 0.6f, 0.5f, "Analyzing drum patterns...", "50%" },
-        { 0.9f, 0.8f, "Generating MIDI...", "80%" },
-        { 1.0f, 0.98f, "Done!", "98%" },
-        { 1.0f, 1.4f, "Done!", "100%" },   // shown beyond 1 reads as 1
-        { 0.5f, -0.2f, "Preparing audio...", "0%" },
-        { -1.0f, 0.6f, "Connection error. Retrying...", "ERR" },
+        {0.0f, 0.0f, "Preparing audio...", "0%"},
+        {0.2f, 0.179f, "Preparing audio...", "18%"},
+        {0.2f, 0.18f, "Separating audio...", "18%"},
+        {0.3f, 0.3f, "Separating audio...", "30%"},
+        {0.6f, 0.5f, "Analyzing drum patterns...", "50%"},
+        {0.9f, 0.8f, "Generating MIDI...", "80%"},
+        {1.0f, 0.98f, "Done!", "98%"},
+        {1.0f, 1.4f, "Done!", "100%"}, // shown beyond 1 reads as 1
+        {0.5f, -0.2f, "Preparing audio...", "0%"},
+        {-1.0f, 0.6f, "Connection error. Retrying...", "ERR"},
     };
     for (const auto& c : cases)
     {
@@ -124,16 +124,16 @@ TEST (PaintMaths, AnalysisCardTitleFallbacks)
         const char* expected;
     };
     const Case cases[] = {
-        { "My Song", "/m/a1b2c3_Other.wav", "x_y", "My Song" },               // the tag wins, untouched
-        { "Tag_With__SPACE__Gap", "", "", "Tag_With Gap" },                   // ... but its blanks come back
-        { "", "/music/a1b2c3_Night__SPACE__Drive.flac", "", "Night Drive" }, // job prefix and blank
-        { "", "/music/x_Groove.mp3", "", "Groove" },                          // a 1-character prefix
-        { "", "/music/abcdefghijkl_Groove.mp3", "", "Groove" },               // 12 characters
-        { "", "/music/abcdefghijklm_Groove.mp3", "", "abcdefghijklm_Groove" }, // 13: kept whole
-        { "", "/music/_Groove.mp3", "", "_Groove" },                          // "_" at index 0: kept
-        { "", "/music/plain.name.wav", "", "plain.name" },
-        { "", "", "0123456789ab_Song__SPACE__Name", "Song Name" },            // the job's song name last
-        { "", "", "", "" },
+        {"My Song", "/m/a1b2c3_Other.wav", "x_y", "My Song"},                // the tag wins, untouched
+        {"Tag_With__SPACE__Gap", "", "", "Tag_With Gap"},                    // ... but its blanks come back
+        {"", "/music/a1b2c3_Night__SPACE__Drive.flac", "", "Night Drive"},   // job prefix and blank
+        {"", "/music/x_Groove.mp3", "", "Groove"},                           // a 1-character prefix
+        {"", "/music/abcdefghijkl_Groove.mp3", "", "Groove"},                // 12 characters
+        {"", "/music/abcdefghijklm_Groove.mp3", "", "abcdefghijklm_Groove"}, // 13: kept whole
+        {"", "/music/_Groove.mp3", "", "_Groove"},                           // "_" at index 0: kept
+        {"", "/music/plain.name.wav", "", "plain.name"},
+        {"", "", "0123456789ab_Song__SPACE__Name", "Song Name"}, // the job's song name last
+        {"", "", "", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ (analysisCardTitle (c.title, c.path, c.song), c.expected) << c.path << c.song;
@@ -148,17 +148,17 @@ TEST (PaintMaths, SparkleMeterChangesThatShow)
         bool changed;
     };
     const Case cases[] = {
-        { 1.0f, 0.0f, 1.0f, 0.0f, 0.6f, false },      // nothing moved
-        { 1.0f, 0.0f, 1.0225f, 0.0f, 0.6f, false },   // three idle ticks: 0.27 px
-        { 1.0f, 0.0f, 1.045f, 0.0f, 0.6f, true },     // six: 0.54 px
-        { 1.0f, 0.0f, 1.1f, 0.0f, 0.2f, false },      // a slow field: 0.4 px
-        { 1.0f, 0.0f, 1.3f, 0.0f, 0.1f, true },       // and after longer: 0.6 px
-        { 1.0f, 0.0f, 1.02f, 0.0f, 1.0f, false },     // 0.4 px at full speed
-        { 1.0f, 0.30f, 1.0f, 0.305f, 0.6f, false },   // a level step below what shows
-        { 1.0f, 0.30f, 1.0f, 0.32f, 0.6f, true },
-        { 1.0f, 0.095f, 1.0f, 0.101f, 0.6f, true },   // the halos come on
-        { 1.0f, 0.0f, 1.0f, 0.004f, 0.6f, true },     // the first sound
-        { 1.0f, 0.004f, 1.0f, 0.0f, 0.6f, true },     // and the silence after it
+        {1.0f, 0.0f, 1.0f, 0.0f, 0.6f, false},    // nothing moved
+        {1.0f, 0.0f, 1.0225f, 0.0f, 0.6f, false}, // three idle ticks: 0.27 px
+        {1.0f, 0.0f, 1.045f, 0.0f, 0.6f, true},   // six: 0.54 px
+        {1.0f, 0.0f, 1.1f, 0.0f, 0.2f, false},    // a slow field: 0.4 px
+        {1.0f, 0.0f, 1.3f, 0.0f, 0.1f, true},     // and after longer: 0.6 px
+        {1.0f, 0.0f, 1.02f, 0.0f, 1.0f, false},   // 0.4 px at full speed
+        {1.0f, 0.30f, 1.0f, 0.305f, 0.6f, false}, // a level step below what shows
+        {1.0f, 0.30f, 1.0f, 0.32f, 0.6f, true},
+        {1.0f, 0.095f, 1.0f, 0.101f, 0.6f, true}, // the halos come on
+        {1.0f, 0.0f, 1.0f, 0.004f, 0.6f, true},   // the first sound
+        {1.0f, 0.004f, 1.0f, 0.0f, 0.6f, true},   // and the silence after it
     };
     for (const auto& c : cases)
         EXPECT_EQ (sparkleMeterChanged (c.shownPhase, c.shownLevel, c.phase, c.level, c.fastestSpeed), c.changed)

@@ -66,8 +66,7 @@ TEST (TimelineLabels, OneSecondSpanTruncatesToTenths)
     // Multiples of 0.05 s that land a hair off their value keep their tenth
     // (86 x 0.05 is 4.3 and must not read "4.2").
     const auto fine = inner (timeLabelsFor (4.2, 4.55));
-    const std::vector<std::pair<double, juce::String>> fineExpected{{0.05 * 85, "4.2"}, {0.05 * 86, "4.3"}, {0.05 * 87, "4.3"},
-                                                                    {0.05 * 88, "4.4"}, {0.05 * 89, "4.4"}, {0.05 * 90, "4.5"}};
+    const std::vector<std::pair<double, juce::String>> fineExpected{{0.05 * 85, "4.2"}, {0.05 * 86, "4.3"}, {0.05 * 87, "4.3"}, {0.05 * 88, "4.4"}, {0.05 * 89, "4.4"}, {0.05 * 90, "4.5"}};
     EXPECT_EQ (fine, fineExpected);
 }
 

@@ -40,10 +40,10 @@ TEST (BeatGridMarks, BeatsAndBarsThinOutWithTheirWidth)
         bool beatOne;       // bars show ".1"
     };
     const Case cases[] = {
-        { "120 BPM over 10 s in 1000 px: 50 px a beat", 120.0, 10.0, 1000, 15, 6, true },
-        { "120 BPM over 10 s in 500 px: 25 px, no room for .1", 120.0, 10.0, 500, 15, 6, false },
-        { "120 BPM over 40 s in 1000 px: 12.5 px, bars only", 120.0, 40.0, 1000, 0, 21, false },
-        { "180 BPM over 60 s in 600 px: 3.3 px, nothing", 180.0, 60.0, 600, 0, 0, false },
+        {"120 BPM over 10 s in 1000 px: 50 px a beat", 120.0, 10.0, 1000, 15, 6, true},
+        {"120 BPM over 10 s in 500 px: 25 px, no room for .1", 120.0, 10.0, 500, 15, 6, false},
+        {"120 BPM over 40 s in 1000 px: 12.5 px, bars only", 120.0, 40.0, 1000, 0, 21, false},
+        {"180 BPM over 60 s in 600 px: 3.3 px, nothing", 180.0, 60.0, 600, 0, 0, false},
     };
     for (const auto& c : cases)
     {
@@ -65,8 +65,8 @@ TEST (BeatGridMarks, BeatsAndBarsThinOutWithTheirWidth)
     const auto marks = beatGridMarks (beatsAt (120.0, 0.0, 10.0), 0.0, 10.0, 100, 1000, 120.0);
     const auto beats = labelsOf (marks, BeatGridMark::Kind::beat);
     ASSERT_GE (beats.size(), 3u);
-    EXPECT_EQ (std::vector<juce::String> (beats.begin(), beats.begin() + 3), (std::vector<juce::String> { ".2", ".3", ".4" }));
-    EXPECT_EQ (labelsOf (marks, BeatGridMark::Kind::bar), (std::vector<juce::String> { "1", "2", "3", "4", "5", "6" }));
+    EXPECT_EQ (std::vector<juce::String> (beats.begin(), beats.begin() + 3), (std::vector<juce::String>{".2", ".3", ".4"}));
+    EXPECT_EQ (labelsOf (marks, BeatGridMark::Kind::bar), (std::vector<juce::String>{"1", "2", "3", "4", "5", "6"}));
     EXPECT_FLOAT_EQ (marks[1].x, 150.0f);
     EXPECT_FLOAT_EQ (marks.back().x, 1100.0f); // a beat exactly at the visible end counts
 }
@@ -77,10 +77,10 @@ TEST (BeatGridMarks, BarNumbersStartAtTheFirstBarFromZero)
     const auto beats = beatsAt (120.0, -4.0, 6.0);
     EXPECT_EQ (countNegativeBars (beats), 2);
     const auto marks = beatGridMarks (beats, -4.0, 6.0, 0, 1000, 120.0);
-    EXPECT_EQ (labelsOf (marks, BeatGridMark::Kind::bar), (std::vector<juce::String> { "-1", "0", "1", "2", "3", "4" }));
+    EXPECT_EQ (labelsOf (marks, BeatGridMark::Kind::bar), (std::vector<juce::String>{"-1", "0", "1", "2", "3", "4"}));
 
     // The last beat lasts 60 / tempo: at 30 BPM a lone beat takes 2 s.
-    const juce::Array<double> lone { 0.0 };
+    const juce::Array<double> lone{0.0};
     const auto last = beatGridMarks (lone, 0.0, 10.0, 0, 100, 30.0);
     ASSERT_EQ (last.size(), 1u);
     EXPECT_DOUBLE_EQ (last[0].beatPixels, 20.0);
@@ -92,8 +92,8 @@ TEST (BeatGridMarks, BarNumbersStartAtTheFirstBarFromZero)
 TEST (ExtractorTimelineMaths, EnvelopeScaleAndGateRegions)
 {
     // Quiet envelopes are not blown up to the full height.
-    EXPECT_DOUBLE_EQ (extractorEnvelopeNorm ({ 0.02, 0.1, 0.05 }), 1.0);
-    EXPECT_DOUBLE_EQ (extractorEnvelopeNorm ({ 0.2, 0.6, 0.1 }), 0.6);
+    EXPECT_DOUBLE_EQ (extractorEnvelopeNorm ({0.02, 0.1, 0.05}), 1.0);
+    EXPECT_DOUBLE_EQ (extractorEnvelopeNorm ({0.2, 0.6, 0.1}), 0.6);
     EXPECT_DOUBLE_EQ (extractorEnvelopeNorm ({}), 1.0);
 
     // Two bursts 4 frames apart, each 2 frames over the threshold: two raw
@@ -123,14 +123,11 @@ TEST (ExtractorTimelineMaths, EnvelopeScaleAndGateRegions)
 
 TEST (ExtractorTimelineMaths, LanesCategoriesAndMarkers)
 {
-    const std::pair<const char*, int> lanes[] = { { "KICK", 0 },     { "SNARE", 1 },    { "HATS", 2 },     { "HI-HATS", 2 },
-                                                  { "OPEN HAT", 3 }, { "OPEN_HAT", 3 }, { "RIDE", 4 },     { "TOMS", 5 },
-                                                  { "CLAPS", 6 },    { "CRASH", 7 },    { "SHAKERS", 8 },  { "PERC", -1 },
-                                                  { "Kick", -1 } };
+    const std::pair<const char*, int> lanes[] = {{"KICK", 0}, {"SNARE", 1}, {"HATS", 2}, {"HI-HATS", 2}, {"OPEN HAT", 3}, {"OPEN_HAT", 3}, {"RIDE", 4}, {"TOMS", 5}, {"CLAPS", 6}, {"CRASH", 7}, {"SHAKERS", 8}, {"PERC", -1}, {"Kick", -1}};
     for (const auto& [name, lane] : lanes)
         EXPECT_EQ (extractorLaneForInstrument (name), lane) << name;
 
-    const std::vector<PeakCategory> records { { 1.0, 0, false }, { 2.0, 2, true } };
+    const std::vector<PeakCategory> records{{1.0, 0, false}, {2.0, 2, true}};
     EXPECT_EQ (categoryForLaneHit (1.0005, false, records), 0);
     EXPECT_EQ (categoryForLaneHit (2.0, false, records), 2);
     EXPECT_EQ (categoryForLaneHit (3.0, false, records), 1); // no record within 1 ms: a red cross
@@ -143,10 +140,12 @@ TEST (ExtractorTimelineMaths, LanesCategoriesAndMarkers)
         double envelope;
         juce::uint32 argb;
     };
-    const Colour colours[] = { { true, 1, 0.05, 0xffff0000 }, // a user hit far below the threshold
-                               { true, 1, 0.30, 0xffb026ff }, { false, 0, 0.0, 0xff00e676 },
-                               { false, 2, 0.0, 0xffffa500 }, { false, 1, 0.9, 0xffff0000 },
-                               { false, 5, 0.9, 0xffff0000 } };
+    const Colour colours[] = {{true, 1, 0.05, 0xffff0000}, // a user hit far below the threshold
+                              {true, 1, 0.30, 0xffb026ff},
+                              {false, 0, 0.0, 0xff00e676},
+                              {false, 2, 0.0, 0xffffa500},
+                              {false, 1, 0.9, 0xffff0000},
+                              {false, 5, 0.9, 0xffff0000}};
     for (const auto& c : colours)
         EXPECT_EQ (hitMarkerColour (c.user, c.category, 0.25f, c.envelope), c.argb) << c.user << " " << c.category;
 

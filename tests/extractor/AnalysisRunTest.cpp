@@ -90,8 +90,10 @@ TEST (AnalysisRun, AnalysedSongFillsTheCaches)
     // The first kick is inspected: 40 ms before to 200 ms after it, at the
     // processor's rate, and LENGTH shows that (before, it always read 1.0 ms).
     const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 44100.0;
-    EXPECT_EQ (x.hitInspectorBuffer.getNumSamples(), (int) (0.04 * rate) + (int) (0.2 * rate));
-    EXPECT_TRUE (pumpUntil ([&] { return e.lengthLedBox.text == "240.0 ms"; })) << e.lengthLedBox.text;
+    EXPECT_EQ (x.hitInspectorBuffer.getNumSamples(), (int)(0.04 * rate) + (int)(0.2 * rate));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return e.lengthLedBox.text == "240.0 ms"; }))
+        << e.lengthLedBox.text;
 
     // A silent hi-hat stem leaves no hi-hat entries; the rest stays.
     const auto hats = drumStem (project, "hihat");
@@ -106,7 +108,7 @@ TEST (AnalysisRun, AnalysedSongFillsTheCaches)
     EXPECT_EQ (p.rawSampleBuffers.count ("Hats"), 0u);
     EXPECT_EQ (p.padVersionBuffers.count ("Hats"), 0u);
     EXPECT_EQ (p.rawSampleBuffers.count ("Kick"), 1u);
-    EXPECT_TRUE ((bool) x.padButtons[9]->getProperties()["unavailable"]);
+    EXPECT_TRUE ((bool)x.padButtons[9]->getProperties()["unavailable"]);
 }
 
 // A snare whose hits all sound alike gives V1 and V2 only; an instrument
@@ -114,7 +116,7 @@ TEST (AnalysisRun, AnalysedSongFillsTheCaches)
 TEST (AnalysisRun, OneGroupGivesTwoVersions)
 {
     constexpr double rate = 44100.0;
-    juce::AudioBuffer<float> snare (2, (int) (6.0 * rate));
+    juce::AudioBuffer<float> snare (2, (int)(6.0 * rate));
     snare.clear();
     juce::Array<double> hits, envelope;
     envelope.insertMultiple (0, 0.0, 600);
@@ -124,19 +126,19 @@ TEST (AnalysisRun, OneGroupGivesTwoVersions)
         hits.add (t);
         for (int k = 0; k < 4000; ++k)
         {
-            const float v = 0.8f * (float) std::exp (-k / 600.0) * (random.nextFloat() * 2.0f - 1.0f);
-            snare.setSample (0, (int) (t * rate) + k, v);
-            snare.setSample (1, (int) (t * rate) + k, v);
+            const float v = 0.8f * (float)std::exp (-k / 600.0) * (random.nextFloat() * 2.0f - 1.0f);
+            snare.setSample (0, (int)(t * rate) + k, v);
+            snare.setSample (1, (int)(t * rate) + k, v);
         }
-        envelope.set ((int) (t * 100), 1.0);
+        envelope.set ((int)(t * 100), 1.0);
     }
-    juce::AudioBuffer<float> silentToms (2, (int) (6.0 * rate));
+    juce::AudioBuffer<float> silentToms (2, (int)(6.0 * rate));
     silentToms.clear();
-    juce::Array<double> tomHits { 1.0, 2.0 };
+    juce::Array<double> tomHits{1.0, 2.0};
 
-    std::array<tamril::analysis::InstrumentRunInput, 8> inputs {};
-    inputs[1] = { &snare, &hits, &envelope };
-    inputs[3] = { &silentToms, &tomHits, &envelope };
+    std::array<tamril::analysis::InstrumentRunInput, 8> inputs{};
+    inputs[1] = {&snare, &hits, &envelope};
+    inputs[3] = {&silentToms, &tomHits, &envelope};
     const auto caches = tamril::analysis::runAnalysisForAllInstruments (inputs, rate);
     ASSERT_EQ (caches.versions.size(), 1u);
     const auto& versions = caches.versions.at ("Snare");
@@ -165,7 +167,8 @@ TEST (ExtractorViewGui, AnalysedSongInBothPresentations)
     auto cyanIn = [&] (const juce::Image& image, juce::Rectangle<float> area)
     {
         const auto r = e.getLocalArea (&x, area.toNearestInt()).reduced (3);
-        return countPixels (image, r, [] (juce::Colour c) { return c.getBlue() > 150 && c.getGreen() > 120 && c.getRed() < 100; });
+        return countPixels (image, r, [] (juce::Colour c)
+                            { return c.getBlue() > 150 && c.getGreen() > 120 && c.getRed() < 100; });
     };
 
     struct Shot
@@ -174,10 +177,10 @@ TEST (ExtractorViewGui, AnalysedSongInBothPresentations)
         const char* name;
         bool summary;
     };
-    for (auto s : { Shot { 2, "extractor_full_view", false }, Shot { 0, "extractor_summary_view", true } })
+    for (auto s : {Shot{2, "extractor_full_view", false}, Shot{0, "extractor_summary_view", true}})
     {
         SCOPED_TRACE (s.name);
-        e.activeTab = (VexlorAudioProcessorEditor::ActiveTab) s.tab;
+        e.activeTab = (VexlorAudioProcessorEditor::ActiveTab)s.tab;
         e.updateUIState();
         pumpFor (50);
         ASSERT_TRUE (x.isShowing());
@@ -187,7 +190,7 @@ TEST (ExtractorViewGui, AnalysedSongInBothPresentations)
         // The kick's sample is drawn, and in the full view the inspected hit too.
         const auto image = snapshot (e);
         EXPECT_GT (cyanIn (image, x.sampleWaveformArea), 100);
-        if (! s.summary)
+        if (!s.summary)
         {
             EXPECT_GT (cyanIn (image, x.inspectorWaveformArea), 100);
             EXPECT_TRUE (x.hitBrowser.isShowing());

@@ -21,11 +21,11 @@ TEST (AuditionRules, CaptionsFadesAndWindows)
         int version;
     };
     const Case cases[] = {
-        { "Kick - Variation 3", "Kick", 2 },
-        { "Kick - Variation 0", "Kick", -1 },
-        { "Snare - Variation x", "Snare", -1 },
-        { "Toms (Raw Hit @ 1.20s)", "Toms", -1 },
-        { "Open Hat", "Open Hat", -1 },
+        {"Kick - Variation 3", "Kick", 2},
+        {"Kick - Variation 0", "Kick", -1},
+        {"Snare - Variation x", "Snare", -1},
+        {"Toms (Raw Hit @ 1.20s)", "Toms", -1},
+        {"Open Hat", "Open Hat", -1},
     };
     for (const auto& c : cases)
     {
@@ -100,7 +100,7 @@ TEST (AuditionRules, MainWindowAuditionAndRawVersion)
     x.lastExtractedTime = 2.5;
     x.selectedPad = 9;
     e.setInspectedHitAsRawVersion();
-    for (const char* key : { "Hi-Hats", "Hats" })
+    for (const char* key : {"Hi-Hats", "Hats"})
     {
         EXPECT_EQ (p.rawSampleBuffers[key].getNumSamples(), 4410) << key;
         EXPECT_EQ (p.customV1Times[key], 2.5) << key;
@@ -124,12 +124,12 @@ TEST (TimelineMaths, ViewAndHits)
         double song, expectStart, expectEnd;
     };
     const Zoom zooms[] = {
-        { 0.0, 10.0, 5.0, 1.0f, 100.0, 0.75, 9.25 },  // 10 s in: 8.5 s
-        { 10.0, 38.0, 24.0, -1.0f, 100.0, 9.0, 39.0 }, // 28 s out: the 30 s cap
-        { 1.0, 1.11, 1.05, 1.0f, 100.0, 1.0, 1.1 },    // 0.11 s in: 0.1 s
-        { 0.0, 10.0, 1.0, -1.0f, 100.0, 0.0, 11.5 },   // kept inside the song's start
-        { 90.0, 100.0, 99.0, -1.0f, 100.0, 88.5, 100.0 },
-        { 0.0, 4.0, 2.0, -1.0f, 4.0, 0.0, 4.0 },       // never longer than the song
+        {0.0, 10.0, 5.0, 1.0f, 100.0, 0.75, 9.25},   // 10 s in: 8.5 s
+        {10.0, 38.0, 24.0, -1.0f, 100.0, 9.0, 39.0}, // 28 s out: the 30 s cap
+        {1.0, 1.11, 1.05, 1.0f, 100.0, 1.0, 1.1},    // 0.11 s in: 0.1 s
+        {0.0, 10.0, 1.0, -1.0f, 100.0, 0.0, 11.5},   // kept inside the song's start
+        {90.0, 100.0, 99.0, -1.0f, 100.0, 88.5, 100.0},
+        {0.0, 4.0, 2.0, -1.0f, 4.0, 0.0, 4.0}, // never longer than the song
     };
     for (const auto& z : zooms)
     {
@@ -144,11 +144,11 @@ TEST (TimelineMaths, ViewAndHits)
 
     EXPECT_DOUBLE_EQ (mouseTimeOnStrip (150, 100, 200, 10.0, 20.0), 12.5);
     EXPECT_DOUBLE_EQ (mouseTimeOnStrip (500, 100, 200, 10.0, 10.0), 10.1);
-    const juce::Array<double> hits { 1.0, 1.04, 2.0 };
+    const juce::Array<double> hits{1.0, 1.04, 2.0};
     EXPECT_DOUBLE_EQ (snapToHit (1.03, hits), 1.04);
     EXPECT_DOUBLE_EQ (snapToHit (1.5, hits), 1.5);
-    EXPECT_EQ (firstHitWithin ({ 1.0, 2.0 }, 2.05, hitGrabSeconds), 1);
-    EXPECT_EQ (firstHitWithin ({ 1.0, 2.0 }, 2.07, hitGrabSeconds), -1);
+    EXPECT_EQ (firstHitWithin ({1.0, 2.0}, 2.05, hitGrabSeconds), 1);
+    EXPECT_EQ (firstHitWithin ({1.0, 2.0}, 2.07, hitGrabSeconds), -1);
 
     EXPECT_EQ (timelineLaneName ("Hats"), "HI-HATS");
     EXPECT_EQ (timelineLaneName ("open hat_2"), "OPEN HAT");
@@ -158,8 +158,8 @@ TEST (TimelineMaths, ViewAndHits)
     EXPECT_DOUBLE_EQ (gridForSnapId (12), 4.0);
 
     // Valid hits: the nearest in view wins over a valid one outside it.
-    const juce::Array<double> peaks { 1.0, 5.0, 6.0, 9.0 };
-    const std::vector<bool> valid { true, false, false, true };
+    const juce::Array<double> peaks{1.0, 5.0, 6.0, 9.0};
+    const std::vector<bool> valid{true, false, false, true};
     EXPECT_EQ (chooseCurrentHit (peaks, valid, 5.4, 4.0, 7.0, true), 1);
     EXPECT_EQ (chooseCurrentHit (peaks, valid, 5.5, 4.0, 7.0, false), 1); // tie: lower index
     EXPECT_EQ (chooseCurrentHit (peaks, valid, 5.0, 7.0, 7.0, true), 0);
@@ -172,16 +172,16 @@ TEST (TimelineMaths, HitsEditedOnTheStrip)
     auto& e = *rig.editor;
     auto& x = e.sampleExtractor;
     auto& lane = *e.drumEditor.lanes[0]; // KICK
-    lane.notes = { { 1.0, 0, 0.0 }, { 2.0, 0, 0.0 } };
+    lane.notes = {{1.0, 0, 0.0}, {2.0, 0, 0.0}};
     e.copyLaneHitsToAnalysis();
     x.currentInstrument = "Kick";
     x.currentPeaks = &e.instrumentAnalysis[tamril::drums::analysisKick].peaks;
     x.setBounds (0, 0, 1000, 600);
-    x.timelineArea = { 0, 0, 1000, 100 };
+    x.timelineArea = {0, 0, 1000, 100};
     e.visibleStart = 0.0;
     e.visibleEnd = 10.0;
     auto at = [&] (double seconds, juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
-    { return press (x, (float) (seconds * 100.0), 50.0f, mods); };
+    { return press (x, (float)(seconds * 100.0), 50.0f, mods); };
 
     // 0.07 s from every hit: a new hit.
     e.handleExtractorTimelineMouse (at (2.07), 0);
@@ -207,5 +207,6 @@ TEST (TimelineMaths, HitsEditedOnTheStrip)
     EXPECT_EQ (lane.notes.size(), 2u);
     ASSERT_TRUE (e.drumEditor.undoButton.isEnabled());
     e.drumEditor.undoButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return lane.notes.size() == 3u; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return lane.notes.size() == 3u; }));
 }

@@ -22,12 +22,12 @@ TEST (ControlMaths, CropGap)
         double expectStart, expectEnd;
     };
     const Case cases[] = {
-        { 4410, 44100.0, 95.0, 100.0, true, 91.0, 100.0 },  // 100 ms: 9 % apart
-        { 4800, 48000.0, 40.0, 45.0, false, 40.0, 49.0 },
-        { 4410, 44100.0, 50.0, 100.0, true, 50.0, 100.0 },  // far enough: unchanged
-        { 0, 44100.0, 99.0, 100.0, true, 98.2, 100.0 },     // empty source: 9 ms of 500
-        { 220, 44000.0, 10.0, 100.0, true, -80.0, 100.0 },  // 5 ms: 180 %, the slider holds it at 0
-        { 441, 0.0, 95.0, 100.0, true, 10.0, 100.0 },       // no rate: 44100, 10 ms, 90 %
+        {4410, 44100.0, 95.0, 100.0, true, 91.0, 100.0}, // 100 ms: 9 % apart
+        {4800, 48000.0, 40.0, 45.0, false, 40.0, 49.0},
+        {4410, 44100.0, 50.0, 100.0, true, 50.0, 100.0}, // far enough: unchanged
+        {0, 44100.0, 99.0, 100.0, true, 98.2, 100.0},    // empty source: 9 ms of 500
+        {220, 44000.0, 10.0, 100.0, true, -80.0, 100.0}, // 5 ms: 180 %, the slider holds it at 0
+        {441, 0.0, 95.0, 100.0, true, 10.0, 100.0},      // no rate: 44100, 10 ms, 90 %
     };
     for (const auto& c : cases)
     {
@@ -62,13 +62,13 @@ TEST (ControlMaths, EnvelopeFillsTheSlice)
         Envelope expected;
     };
     const Case cases[] = {
-        { "snare slice of 200 ms", { 0.5, 100.0, 5.0, 10.0 }, 200.0, 0.0, 100.0, false, { 0.5, 100.0, 5.0, 94.5 } },
-        { "snare HOLD raised to 300", { 0.5, 300.0, 5.0, 94.5 }, 200.0, 0.0, 100.0, false, { 0.5, 192.5, 2.0, 5.0 } },
-        { "crash of 1 s, REL 50", { 0.5, 100.0, 5.0, 50.0 }, 1000.0, 0.0, 100.0, true, { 0.5, 944.5, 5.0, 50.0 } },
-        { "crash of 1 s, REL 60", { 0.5, 100.0, 5.0, 60.0 }, 1000.0, 0.0, 100.0, true, { 0.5, 100.0, 5.0, 894.5 } },
-        { "crash slice of 50 ms", { 0.5, 100.0, 5.0, 50.0 }, 1000.0, 0.0, 5.0, true, { 0.5, 42.5, 2.0, 5.0 } },
-        { "everything too long", { 30.0, 50.0, 40.0, 5.0 }, 20.0, 0.0, 100.0, false, { 13.0, 0.0, 2.0, 5.0 } },
-        { "slice at least 10 ms", { 0.0, 5.0, 2.0, 5.0 }, 100.0, 50.0, 51.0, false, { 0.0, 3.0, 2.0, 5.0 } },
+        {"snare slice of 200 ms", {0.5, 100.0, 5.0, 10.0}, 200.0, 0.0, 100.0, false, {0.5, 100.0, 5.0, 94.5}},
+        {"snare HOLD raised to 300", {0.5, 300.0, 5.0, 94.5}, 200.0, 0.0, 100.0, false, {0.5, 192.5, 2.0, 5.0}},
+        {"crash of 1 s, REL 50", {0.5, 100.0, 5.0, 50.0}, 1000.0, 0.0, 100.0, true, {0.5, 944.5, 5.0, 50.0}},
+        {"crash of 1 s, REL 60", {0.5, 100.0, 5.0, 60.0}, 1000.0, 0.0, 100.0, true, {0.5, 100.0, 5.0, 894.5}},
+        {"crash slice of 50 ms", {0.5, 100.0, 5.0, 50.0}, 1000.0, 0.0, 5.0, true, {0.5, 42.5, 2.0, 5.0}},
+        {"everything too long", {30.0, 50.0, 40.0, 5.0}, 20.0, 0.0, 100.0, false, {13.0, 0.0, 2.0, 5.0}},
+        {"slice at least 10 ms", {0.0, 5.0, 2.0, 5.0}, 100.0, 50.0, 51.0, false, {0.0, 3.0, 2.0, 5.0}},
     };
     for (const auto& c : cases)
     {
@@ -82,7 +82,7 @@ TEST (ControlMaths, EnvelopeFillsTheSlice)
 
 TEST (ControlMaths, HitStepping)
 {
-    const std::vector<bool> valid { false, true, false, false, true, false, false };
+    const std::vector<bool> valid{false, true, false, false, true, false, false};
     struct Case
     {
         int index, direction;
@@ -90,17 +90,20 @@ TEST (ControlMaths, HitStepping)
         int expected;
     };
     const Case cases[] = {
-        { 0, 1, false, 1 }, { 6, 1, false, -1 }, { 0, -1, false, -1 }, { 1, 1, true, 4 },
-        { 4, 1, true, -1 }, // past the last valid hit: nothing, invalid hits follow
-        { 4, -1, true, 1 },
+        {0, 1, false, 1},
+        {6, 1, false, -1},
+        {0, -1, false, -1},
+        {1, 1, true, 4},
+        {4, 1, true, -1}, // past the last valid hit: nothing, invalid hits follow
+        {4, -1, true, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ (stepHit (valid, c.index, c.direction, c.validOnly), c.expected) << c.index << " " << c.direction;
 
     EXPECT_EQ (nearestValidHit (valid, 2), 1);
-    EXPECT_EQ (nearestValidHit ({ false, true, false, true }, 2), 1); // a tie goes to the lower index
+    EXPECT_EQ (nearestValidHit ({false, true, false, true}, 2), 1); // a tie goes to the lower index
     EXPECT_EQ (nearestValidHit (valid, 5), 4);
-    EXPECT_EQ (nearestValidHit ({ false, false }, 0), -1);
+    EXPECT_EQ (nearestValidHit ({false, false}, 0), -1);
 
     EXPECT_EQ (padForComboText ("HI-HATS"), 9);
     EXPECT_EQ (padForComboText ("OPEN HAT"), 11);

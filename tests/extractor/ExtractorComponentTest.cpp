@@ -49,10 +49,10 @@ TEST (ExtractorComponent, Construction)
     EXPECT_TRUE (x.aiBuilderButton.getToggleState());
     EXPECT_EQ (x.selectedPad, 0);
     EXPECT_EQ (x.padButtons[7]->getTooltip(), "Currently Unavailable");
-    EXPECT_TRUE ((bool) x.padButtons[7]->getProperties()["unavailable"]);
+    EXPECT_TRUE ((bool)x.padButtons[7]->getProperties()["unavailable"]);
     for (int p = 0; p < Extractor::numPads; ++p)
         for (int v = 0; v < Extractor::numVersions; ++v)
-            EXPECT_FALSE (tamril::extractor::settingsDiffer (x.padSettings[(size_t) p][(size_t) v], Extractor::getDefaultForPad (p)));
+            EXPECT_FALSE (tamril::extractor::settingsDiffer (x.padSettings[(size_t)p][(size_t)v], Extractor::getDefaultForPad (p)));
     EXPECT_EQ (x.hitCounterLabel.getText(), "Sample --/--");
     ASSERT_NE (x.browserRoot, nullptr);
     EXPECT_EQ (x.browserRoot->itemName, "My_Awesome_Beat");
@@ -64,11 +64,13 @@ TEST (ExtractorComponent, Construction)
 TEST (ExtractorComponent, ControlsAndTable)
 {
     Extractor x;
-    songWith (x, { { "Kick", 4 }, { "Hi-Hats", 2 } });
+    songWith (x, {{"Kick", 4}, {"Hi-Hats", 2}});
     std::vector<std::pair<int, int>> changed;
     int edited = 0;
-    x.onPadSettingsChanged = [&] (int p, int v) { changed.push_back ({ p, v }); };
-    x.onSettingsEdited = [&] { ++edited; };
+    x.onPadSettingsChanged = [&] (int p, int v)
+    { changed.push_back ({p, v}); };
+    x.onSettingsEdited = [&]
+    { ++edited; };
 
     // C HAT 1 shows as the hi-hats and selects their combo id.
     x.loadSettingsFromPad (9, 0);
@@ -92,7 +94,7 @@ TEST (ExtractorComponent, ControlsAndTable)
     x.saveCurrentSettingsToPad();
     EXPECT_EQ (edited, 1);
     ASSERT_EQ (changed.size(), 2u);
-    EXPECT_EQ (changed.back(), (std::pair<int, int> { 12, 1 }));
+    EXPECT_EQ (changed.back(), (std::pair<int, int>{12, 1}));
 
     // Loading shows what is stored.
     x.loadSettingsFromPad (9, 0);
@@ -111,7 +113,8 @@ TEST (ExtractorComponent, HistoryOfTheWholeTable)
 {
     Extractor x;
     std::pair<bool, bool> undoRedo;
-    x.onUndoRedoStateChanged = [&] (bool u, bool r) { undoRedo = { u, r }; };
+    x.onUndoRedoStateChanged = [&] (bool u, bool r)
+    { undoRedo = {u, r}; };
     x.loadSettingsFromPad (14, 0);
 
     // A snapshot holds knob values the table had not seen yet.
@@ -119,7 +122,7 @@ TEST (ExtractorComponent, HistoryOfTheWholeTable)
     x.saveSnapshot();
     EXPECT_DOUBLE_EQ (x.padSettings[14][0].hold, 123.0);
     EXPECT_TRUE (x.undoButton.isEnabled());
-    EXPECT_EQ (undoRedo, (std::pair { true, false }));
+    EXPECT_EQ (undoRedo, (std::pair{true, false}));
 
     // RESET ALL can be undone: every pad and version comes back.
     x.padSettings[3][3].pitch = 5.0;
@@ -130,7 +133,7 @@ TEST (ExtractorComponent, HistoryOfTheWholeTable)
     EXPECT_DOUBLE_EQ (x.padSettings[14][0].hold, 123.0);
     EXPECT_DOUBLE_EQ (x.padSettings[3][3].pitch, 5.0);
     EXPECT_DOUBLE_EQ (x.holdSlider.getValue(), 123.0);
-    EXPECT_EQ (undoRedo, (std::pair { true, true }));
+    EXPECT_EQ (undoRedo, (std::pair{true, true}));
     x.redo();
     EXPECT_DOUBLE_EQ (x.padSettings[3][3].pitch, 0.0);
 
@@ -149,7 +152,7 @@ TEST (ExtractorComponent, HistoryOfTheWholeTable)
     // Resetting the session's changes clears the history.
     x.resetAllToDefaultState (false);
     EXPECT_FALSE (x.undoButton.isEnabled());
-    EXPECT_EQ (undoRedo, (std::pair { false, false }));
+    EXPECT_EQ (undoRedo, (std::pair{false, false}));
     x.undo(); // nothing to undo
     EXPECT_EQ (x.selectedPad, 4);
 }
@@ -162,7 +165,8 @@ TEST (ExtractorComponent, ReverseMirrorsTheCropInOneStep)
     x.endSlider.setValue (30.0, juce::dontSendNotification);
     x.releaseKnob.setValue (40.0, juce::dontSendNotification);
     x.reverseButton.triggerClick();
-    ASSERT_TRUE (tamril::test::pumpUntil ([&] { return x.padSettings[12][0].reverse; }));
+    ASSERT_TRUE (tamril::test::pumpUntil ([&]
+                                          { return x.padSettings[12][0].reverse; }));
     // Before, START moved first against the old END and was held below it.
     EXPECT_DOUBLE_EQ (x.startSlider.getValue(), 70.0);
     EXPECT_DOUBLE_EQ (x.endSlider.getValue(), 90.0);
@@ -206,18 +210,20 @@ TEST (ExtractorComponent, KnobRangesFollowTheSample)
 TEST (ExtractorComponent, BrowserAndChoices)
 {
     Extractor x;
-    songWith (x, { { "Kick", 4 }, { "Toms", 3 }, { "Shaker", 1 } });
+    songWith (x, {{"Kick", 4}, {"Toms", 3}, {"Shaker", 1}});
     juce::StringArray auditions;
-    x.onAudition = [&] (const juce::String& n, bool play) { auditions.add (n + (play ? " play" : " quiet")); };
+    x.onAudition = [&] (const juce::String& n, bool play)
+    { auditions.add (n + (play ? " play" : " quiet")); };
     int selectedId = 0;
-    x.onInstrumentSelected = [&] (int id) { selectedId = id; };
+    x.onInstrumentSelected = [&] (int id)
+    { selectedId = id; };
 
     x.rebuildBrowser ("Song", "toms");
-    EXPECT_EQ (rowNames (x), juce::StringArray ({ "Kick", "Toms" }));
+    EXPECT_EQ (rowNames (x), juce::StringArray ({"Kick", "Toms"}));
     EXPECT_EQ (x.browserRoot->getSubItem (1)->getNumSubItems(), 3);
     EXPECT_TRUE (x.browserRoot->getSubItem (1)->isSelected());
-    EXPECT_TRUE (auditions.isEmpty()); // the code's own selection is not a choice
-    EXPECT_TRUE ((bool) x.padButtons[0]->getProperties()["unavailable"]); // no crash in this song
+    EXPECT_TRUE (auditions.isEmpty());                                   // the code's own selection is not a choice
+    EXPECT_TRUE ((bool)x.padButtons[0]->getProperties()["unavailable"]); // no crash in this song
     EXPECT_FALSE (x.padButtons[12]->getProperties().contains ("unavailable"));
 
     // "V3 - Reconstruct B" under Toms: pad 4, version index 2, combo 4, audition.
@@ -228,7 +234,7 @@ TEST (ExtractorComponent, BrowserAndChoices)
     EXPECT_TRUE (x.padButtons[4]->getToggleState());
     EXPECT_EQ (x.instrumentCombo.getSelectedId(), 4);
     EXPECT_EQ (selectedId, 4);
-    EXPECT_EQ (auditions, juce::StringArray ({ "Toms play" }));
+    EXPECT_EQ (auditions, juce::StringArray ({"Toms play"}));
 
     // V4 is not there: V1.
     x.syncComboToTree ("V4 - Reconstruct C", "Toms", true);
@@ -265,7 +271,8 @@ TEST (ExtractorComponent, HitDataCounterAndReadouts)
     for (int i = 0; i < 100; ++i)
         envelope.add (i < 50 ? 0.1 : 1.0);
     double loaded = -1.0;
-    x.onLoadHitWindow = [&] (double t) { loaded = t; };
+    x.onLoadHitWindow = [&] (double t)
+    { loaded = t; };
 
     x.setInstrumentData (nullptr, &peaks, &envelope, 10.0, 120.0, 0.0, 0.5f);
     EXPECT_DOUBLE_EQ (loaded, 6.95);
@@ -302,9 +309,11 @@ TEST (ExtractorComponent, Auditions)
 {
     Extractor x;
     juce::StringArray heard;
-    x.onAudition = [&] (const juce::String& n, bool) { heard.add (n); };
+    x.onAudition = [&] (const juce::String& n, bool)
+    { heard.add (n); };
     std::vector<std::pair<double, double>> regions;
-    x.onPlayRegion = [&] (double a, double b) { regions.push_back ({ a, b }); };
+    x.onPlayRegion = [&] (double a, double b)
+    { regions.push_back ({a, b}); };
     juce::AudioBuffer<float> played;
     bool feeds = true;
     x.onPlayBuffer = [&] (const juce::AudioBuffer<float>& b, bool f)
@@ -315,7 +324,7 @@ TEST (ExtractorComponent, Auditions)
 
     x.currentInstrument = "Snare";
     x.triggerAudition (true);
-    EXPECT_EQ (heard, juce::StringArray ({ "Snare" }));
+    EXPECT_EQ (heard, juce::StringArray ({"Snare"}));
     x.sampleMissing = true;
     x.triggerAudition (true);
     EXPECT_EQ (heard.size(), 1);
@@ -350,9 +359,10 @@ TEST (ExtractorComponent, Auditions)
     EXPECT_NEAR (regions[1].second, 12.2, 1e-9);
 
     // The current hit is cut and auditioned from the inspector.
-    juce::Array<double> peaks { 1.0, 2.0 };
+    juce::Array<double> peaks{1.0, 2.0};
     double loaded = -1.0;
-    x.onLoadHitWindow = [&] (double t) { loaded = t; };
+    x.onLoadHitWindow = [&] (double t)
+    { loaded = t; };
     x.setInstrumentData (nullptr, &peaks, nullptr, 4.0, 120.0, 0.0, 0.4f);
     x.currentPeakIndex = 1;
     played = {};

@@ -34,7 +34,7 @@ TEST (ExtractorLayout, FullViewAt1000By650)
     // ruler and overview strips.
     EXPECT_FLOAT_EQ (l.inspectorWaveformArea.y, l.timelineArea.y + 28.0f);
     EXPECT_FLOAT_EQ (l.inspectorWaveformArea.h, l.timelineArea.h - 28.0f);
-    EXPECT_EQ (l.overviewStrip, (IntBox { 10, (int) l.timelineArea.y + 12, 640, 16 }));
+    EXPECT_EQ (l.overviewStrip, (IntBox{10, (int)l.timelineArea.y + 12, 640, 16}));
 
     // The hit navigator: caption and filter on the left, counts on the right,
     // the stepping group centred.
@@ -57,7 +57,7 @@ TEST (ExtractorLayout, FullViewAt1000By650)
     const auto& kick = l.pads[12];
     EXPECT_EQ (l.pads[14].x - kick.x, kick.w + 1);
     EXPECT_EQ (l.pads[9].y - kick.y, kick.h + 1);
-    EXPECT_GT (l.sampleWaveformArea.x, (float) l.pads[8].right());
+    EXPECT_GT (l.sampleWaveformArea.x, (float)l.pads[8].right());
     EXPECT_FLOAT_EQ (l.sampleWaveformArea.right(), l.samplePanelArea.right() - 15.0f);
     const auto& v = l.padColumn->versionButtons;
     EXPECT_EQ (v[0].y, v[1].y);
@@ -66,7 +66,7 @@ TEST (ExtractorLayout, FullViewAt1000By650)
 
     // The envelope knobs are never placed; the equaliser sits left of the knobs.
     EXPECT_EQ (l.eqComponent.right() + 5, l.gainSlider.x);
-    EXPECT_EQ (l.eqTitleLabel, (IntBox { l.eqComponent.x + 5, l.eqComponent.y - 15, l.eqComponent.w - 5, 15 }));
+    EXPECT_EQ (l.eqTitleLabel, (IntBox{l.eqComponent.x + 5, l.eqComponent.y - 15, l.eqComponent.w - 5, 15}));
 
     // Laying out twice gives the same.
     const auto again = layOutExtractor (1000, 650, false);
@@ -90,15 +90,15 @@ TEST (ExtractorLayout, SummaryViewKnobsAndEqualiser)
     struct Case
     {
         int width, height;
-        int knob;     // the knobs' size
-        int eqWidth;  // the equaliser's width
+        int knob;    // the knobs' size
+        int eqWidth; // the equaliser's width
     };
     // A short strip still gets knobs of 46 pixels, a tall one at most 106;
     // the equaliser never narrower than 100.
     const Case cases[] = {
-        { 900, 120, 46, 299 },
-        { 2400, 1400, 106, 809 },
-        { 260, 300, 46, 100 },
+        {900, 120, 46, 299},
+        {2400, 1400, 106, 809},
+        {260, 300, 46, 100},
     };
     for (auto& c : cases)
     {
@@ -113,31 +113,31 @@ TEST (ExtractorLayout, SummaryViewKnobsAndEqualiser)
         for (size_t p = 0; p < 16; ++p)
         {
             shown += l.padShown[p] ? 1 : 0;
-            if (! l.padShown[p])
+            if (!l.padShown[p])
             {
                 EXPECT_TRUE (l.pads[p].isEmpty());
             }
         }
         EXPECT_EQ (shown, 8);
-        EXPECT_EQ (l.startSlider, IntBox {});
-        EXPECT_FLOAT_EQ (l.sampleWaveformArea.right(), (float) c.width - 10.0f);
+        EXPECT_EQ (l.startSlider, IntBox{});
+        EXPECT_FLOAT_EQ (l.sampleWaveformArea.right(), (float)c.width - 10.0f);
     }
 }
 
 //==============================================================================
 TEST (ExtractorEditing, ThresholdFollowsTheMouseWithinItsBand)
 {
-    const auto bands = timelineBands ({ 10, 100, 600, 228 });
+    const auto bands = timelineBands ({10, 100, 600, 228});
     // 28 pixels of strips, then 90 of pan band and 110 of hit band.
-    EXPECT_EQ (bands.pan, (IntBox { 10, 128, 600, 90 }));
-    EXPECT_EQ (bands.hit, (IntBox { 10, 218, 600, 110 }));
+    EXPECT_EQ (bands.pan, (IntBox{10, 128, 600, 90}));
+    EXPECT_EQ (bands.hit, (IntBox{10, 218, 600, 110}));
     EXPECT_FLOAT_EQ (thresholdLineY (bands, 0.5f), 328.0f - 52.5f);
 
     struct Case
     {
         float mouseY, threshold;
     };
-    const Case cases[] = { { 1000.0f, 0.01f }, { -1000.0f, 0.99f }, { 328.0f - 52.5f, 0.5f }, { 328.0f, 0.01f } };
+    const Case cases[] = {{1000.0f, 0.01f}, {-1000.0f, 0.99f}, {328.0f - 52.5f, 0.5f}, {328.0f, 0.01f}};
     for (auto& c : cases)
     {
         const auto t = thresholdForMouseY (bands, c.mouseY);
@@ -146,16 +146,16 @@ TEST (ExtractorEditing, ThresholdFollowsTheMouseWithinItsBand)
     }
 
     // A timeline too short for a hit band once stored NaN; now it moves nothing.
-    for (float height : { 0.0f, 28.0f, 35.0f })
+    for (float height : {0.0f, 28.0f, 35.0f})
     {
-        const auto tiny = timelineBands ({ 10, 100, 600, height });
+        const auto tiny = timelineBands ({10, 100, 600, height});
         EXPECT_FALSE (thresholdForMouseY (tiny, 150.0f).has_value()) << height;
     }
 }
 
 TEST (ExtractorEditing, MarkersAndFractions)
 {
-    const Box w { 100, 50, 400, 100 };
+    const Box w{100, 50, 400, 100};
     EXPECT_EQ (markerX (w, 0.0), 100);
     EXPECT_EQ (markerX (w, 0.25), 200);
     EXPECT_TRUE (hitsMarker (w, 200, 205.5f, 50.0f));
@@ -165,7 +165,7 @@ TEST (ExtractorEditing, MarkersAndFractions)
     EXPECT_DOUBLE_EQ (fractionAcross (w, 0.0f), 0.0);
     EXPECT_DOUBLE_EQ (fractionAcross (w, 300.0f), 0.5);
     EXPECT_DOUBLE_EQ (fractionAcross (w, 900.0f), 1.0);
-    EXPECT_DOUBLE_EQ (fractionAcross ({ 100, 50, 0, 100 }, 120.0f), 0.0);
+    EXPECT_DOUBLE_EQ (fractionAcross ({100, 50, 0, 100}, 120.0f), 0.0);
 }
 
 TEST (ExtractorEditing, EnvelopeShapeAndHandles)
@@ -198,7 +198,7 @@ TEST (ExtractorEditing, EnvelopeShapeAndHandles)
     EXPECT_LE (e.holdEnd, e.decayEnd);
 
     // Handles are found decay end first.
-    const auto frame = envelopeFrame ({ 0, 0, 404, 104 });
+    const auto frame = envelopeFrame ({0, 0, 404, 104});
     v = {};
     v.hold = 0.0;
     v.decay = 5.0;
@@ -212,7 +212,7 @@ TEST (ExtractorEditing, EnvelopeShapeAndHandles)
 TEST (ExtractorEditing, HandleDragsKeepTheirLimits)
 {
     const double len = 100.0;
-    const auto frame = envelopeFrame ({ 0, 0, 104, 104 }); // 100 pixels across: 1 ms a pixel
+    const auto frame = envelopeFrame ({0, 0, 104, 104}); // 100 pixels across: 1 ms a pixel
     EnvelopeValues v;
     v.attack = 10.0;
     v.hold = 20.0;
@@ -241,6 +241,6 @@ TEST (ExtractorEditing, HandleDragsKeepTheirLimits)
     EXPECT_DOUBLE_EQ (out.sustain, 0.0);
 
     // A waveform without inner size gives no NaN.
-    out = dragEnvelopeHandle (3, v, len, envelopeFrame ({ 0, 0, 3, 3 }), 10.0f, 10.0f);
+    out = dragEnvelopeHandle (3, v, len, envelopeFrame ({0, 0, 3, 3}), 10.0f, 10.0f);
     EXPECT_FALSE (std::isnan (out.decay) || std::isnan (out.sustain) || std::isnan (out.release));
 }

@@ -31,21 +31,21 @@ TEST (ExtractorNames, CanonicalNamesPadsAndMetadata)
         float minPeak;
     };
     const Case cases[] = {
-        { "openhats", "Open Hat", 11, 5, 30, 600, 0.0316f },
-        { "OPEN HAT", "Open Hat", 11, 5, 30, 600, 0.0316f },
-        { "O HAT", "Open Hat", 11, 5, 30, 600, 0.0316f },
-        { "C HAT 2", "Hi-Hats", 9, 3, 30, 100, 0.015f },
-        { "hihats", "Hi-Hats", 9, 3, 30, 100, 0.015f },
-        { "Hats", "Hi-Hats", 9, 3, 30, 100, 0.015f },
-        { "kick_stem_2", "Kick", 12, 1, 40, 200, 0.015f },
-        { "SNARE 2", "Snare", 14, 2, 40, 230, 0.015f },
-        { "TOM 3", "Toms", 4, 4, 40, 300, 0.0316f },
-        { "CLAP", "Clap", 8, 7, 40, 200, 0.0316f },
-        { "Crash", "Crash", 0, 8, 40, 600, 0.0316f },
-        { "ride", "Ride", 1, 6, 30, 600, 0.0316f },
-        { "Shaker", "Shaker", 7, 9, 30, 120, 0.0316f },
-        { "SPLASH", "SPLASH", -1, 10, 40, 200, 0.0316f },
-        { "PERC / OTHER", "PERC / OTHER", -1, 10, 40, 200, 0.0316f },
+        {"openhats", "Open Hat", 11, 5, 30, 600, 0.0316f},
+        {"OPEN HAT", "Open Hat", 11, 5, 30, 600, 0.0316f},
+        {"O HAT", "Open Hat", 11, 5, 30, 600, 0.0316f},
+        {"C HAT 2", "Hi-Hats", 9, 3, 30, 100, 0.015f},
+        {"hihats", "Hi-Hats", 9, 3, 30, 100, 0.015f},
+        {"Hats", "Hi-Hats", 9, 3, 30, 100, 0.015f},
+        {"kick_stem_2", "Kick", 12, 1, 40, 200, 0.015f},
+        {"SNARE 2", "Snare", 14, 2, 40, 230, 0.015f},
+        {"TOM 3", "Toms", 4, 4, 40, 300, 0.0316f},
+        {"CLAP", "Clap", 8, 7, 40, 200, 0.0316f},
+        {"Crash", "Crash", 0, 8, 40, 600, 0.0316f},
+        {"ride", "Ride", 1, 6, 30, 600, 0.0316f},
+        {"Shaker", "Shaker", 7, 9, 30, 120, 0.0316f},
+        {"SPLASH", "SPLASH", -1, 10, 40, 200, 0.0316f},
+        {"PERC / OTHER", "PERC / OTHER", -1, 10, 40, 200, 0.0316f},
     };
     for (const auto& c : cases)
     {
@@ -80,15 +80,15 @@ TEST (ExtractorNames, PadDefaults)
         double hold, sustain, release;
     };
     const Case cases[] = {
-        { 0, 584.5, 85, 50 },  // CRASH
-        { 1, 574.5, 85, 50 },  // RIDE
-        { 11, 574.5, 85, 50 }, // O HAT
-        { 12, 180, 70, 10 },   // KICK 1
-        { 15, 180, 70, 10 },   // SNARE 2
-        { 5, 250, 70, 10 },    // TOM 2
-        { 2, 100, 70, 10 },    // SPLASH
-        { 9, 100, 70, 10 },    // C HAT 1
-        { 99, 100, 70, 10 },   // no pad: plain defaults
+        {0, 584.5, 85, 50},  // CRASH
+        {1, 574.5, 85, 50},  // RIDE
+        {11, 574.5, 85, 50}, // O HAT
+        {12, 180, 70, 10},   // KICK 1
+        {15, 180, 70, 10},   // SNARE 2
+        {5, 250, 70, 10},    // TOM 2
+        {2, 100, 70, 10},    // SPLASH
+        {9, 100, 70, 10},    // C HAT 1
+        {99, 100, 70, 10},   // no pad: plain defaults
     };
     for (const auto& c : cases)
     {
@@ -169,7 +169,7 @@ TEST (ExtractorPadTable, DifferencesAndHistory)
 
     PadHistory h;
     EXPECT_FALSE (h.undo ({}));
-    ExtractorHistoryState s0 { defaultPadTable(), 12 };
+    ExtractorHistoryState s0{defaultPadTable(), 12};
     auto s1 = s0;
     s1.pads[3][2].gain = -6.0;
     s1.selectedPad = 3;
@@ -214,8 +214,10 @@ TEST (ExtractorTexts, HitCounterAndReadouts)
 
 TEST (ExtractorTexts, BrowserRowsAndValidity)
 {
-    const auto rows = browserRows ([] (const juce::String& n) { return n == "Kick" || n == "Toms" || n == "Shaker"; },
-                                   [] (const juce::String& n) { return n == "Toms" ? 2 : 4; });
+    const auto rows = browserRows ([] (const juce::String& n)
+                                   { return n == "Kick" || n == "Toms" || n == "Shaker"; },
+                                   [] (const juce::String& n)
+                                   { return n == "Toms" ? 2 : 4; });
     ASSERT_EQ (rows.size(), 2u); // only detected instruments, never the shaker
     EXPECT_EQ (rows[0].instrument, "Kick");
     EXPECT_EQ (rows[1].instrument, "Toms");
@@ -223,9 +225,9 @@ TEST (ExtractorTexts, BrowserRowsAndValidity)
     EXPECT_EQ (browserRows ({}, {}).size(), 8u);
 
     // The envelope test: the hit's envelope share against the threshold.
-    const juce::Array<double> hits { 0.5, 1.5, 2.5, 3.5 };
-    const juce::Array<double> envelope { 0.1, 1.0, 0.2, 0.6 };
-    EXPECT_EQ (envelopeValidity (hits, &envelope, 4.0, 0.5f), (std::vector<bool> { false, true, false, true }));
+    const juce::Array<double> hits{0.5, 1.5, 2.5, 3.5};
+    const juce::Array<double> envelope{0.1, 1.0, 0.2, 0.6};
+    EXPECT_EQ (envelopeValidity (hits, &envelope, 4.0, 0.5f), (std::vector<bool>{false, true, false, true}));
     EXPECT_EQ (envelopeValidity (hits, nullptr, 4.0, 0.5f), (std::vector<bool> (4, true)));
 }
 
@@ -235,7 +237,7 @@ TEST (ExtractorTexts, InspectorSlice)
     auto s = inspectorSlice (window, 0.25, 0.75, 44100.0);
     ASSERT_EQ (s.getNumSamples(), 5000); // samples 2500 .. 7499
     EXPECT_FLOAT_EQ (s.getSample (1, 0), 0.0f);
-    EXPECT_FLOAT_EQ (s.getSample (1, 110), 0.5f);  // 220-sample fade-in
+    EXPECT_FLOAT_EQ (s.getSample (1, 110), 0.5f); // 220-sample fade-in
     EXPECT_FLOAT_EQ (s.getSample (1, 220), 1.0f);
     EXPECT_FLOAT_EQ (s.getSample (0, 5000 - 441), 1.0f); // 441-sample fade-out
     EXPECT_NEAR (s.getSample (0, 4999), 1.0f / 441.0f, 1e-6f);

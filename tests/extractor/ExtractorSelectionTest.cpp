@@ -31,7 +31,7 @@ TEST (ExtractorSelection, VersionClicks)
     SessionRig rig;
     auto& e = *rig.editor;
     auto& x = e.sampleExtractor;
-    songWith (e, { { "Toms", 3 }, { "Kick", 4 } });
+    songWith (e, {{"Toms", 3}, {"Kick", 4}});
     x.rebuildBrowser ("Song", {});
 
     // V2 of the kick with no current instrument: the name comes from the pad.
@@ -60,7 +60,7 @@ TEST (ExtractorSelection, PadClicks)
     SessionRig rig;
     auto& e = *rig.editor;
     auto& x = e.sampleExtractor;
-    songWith (e, { { "Kick", 4 }, { "Hi-Hats", 2 }, { "Toms", 2 } });
+    songWith (e, {{"Kick", 4}, {"Hi-Hats", 2}, {"Toms", 2}});
     x.rebuildBrowser ("Song", {});
     x.loadSettingsFromPad (12, 0);
     x.padButtons[12]->setToggleState (true, juce::dontSendNotification);
@@ -101,7 +101,7 @@ TEST (ExtractorSelection, PadClicks)
 
     // SPLASH loads its settings but neither auditions nor changes the combo.
     const int combo = x.instrumentCombo.getSelectedId();
-    songWith (e, { { "Kick", 4 }, { "Hi-Hats", 2 }, { "SPLASH", 1 } });
+    songWith (e, {{"Kick", 4}, {"Hi-Hats", 2}, {"SPLASH", 1}});
     x.summaryPresentation = true; // the window's state update above chose its own view
     e.selectExtractorPad (2);
     EXPECT_EQ (x.selectedPad, 2);

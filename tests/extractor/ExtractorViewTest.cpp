@@ -21,7 +21,7 @@ juce::AudioBuffer<float> decayingHit (int samples, float peak = 0.9f)
 {
     juce::AudioBuffer<float> b (1, samples);
     for (int i = 0; i < samples; ++i)
-        b.setSample (0, i, peak * std::exp (-5.0f * (float) i / (float) samples) * std::sin ((float) i * 0.3f));
+        b.setSample (0, i, peak * std::exp (-5.0f * (float)i / (float)samples) * std::sin ((float)i * 0.3f));
     return b;
 }
 
@@ -40,7 +40,7 @@ void showKick (Extractor& x, bool summary = false)
 juce::Point<float> markerPoint (const Extractor& x, double percent)
 {
     const auto w = x.sampleWaveformArea;
-    return { (float) (int) (w.getX() + (float) (int) (percent / 100.0 * w.getWidth())), w.getCentreY() };
+    return {(float)(int)(w.getX() + (float)(int)(percent / 100.0 * w.getWidth())), w.getCentreY()};
 }
 } // namespace
 
@@ -60,7 +60,7 @@ TEST (ExtractorView, LaysItselfOutAt1000By650)
     EXPECT_EQ (x.inspectorPanelArea, juce::Rectangle<float> (668, 367, 332, 278));
     // The overview bar sits in the window, below the timeline's ruler.
     EXPECT_EQ (placed, 1);
-    EXPECT_EQ (overview, juce::Rectangle<int> (30, 30 + (int) x.timelineArea.getY() + 12, 640, 16));
+    EXPECT_EQ (overview, juce::Rectangle<int> (30, 30 + (int)x.timelineArea.getY() + 12, 640, 16));
     // Nine pads in the grid with the embedded look, the envelope knobs unplaced.
     int shown = 0;
     for (auto* pad : x.padButtons)
@@ -98,7 +98,7 @@ TEST (ExtractorView, MarkersComeBeforeHandles)
 
     // The marker follows the mouse through the slider's own guard: START
     // stops 9 ms before END.
-    x.mouseDrag (dragTo (x, start, { x.sampleWaveformArea.getRight() + 50.0f, start.y }));
+    x.mouseDrag (dragTo (x, start, {x.sampleWaveformArea.getRight() + 50.0f, start.y}));
     EXPECT_NEAR (x.startSlider.getValue(), 100.0 - 9.0 / 2000.0 * 100.0, 1e-6);
     x.mouseUp (dragTo (x, start, start));
     EXPECT_FALSE (x.draggingStartMarker);
@@ -124,14 +124,15 @@ TEST (ExtractorView, EnvelopeHandlesKeepReleaseAndDecay)
     ASSERT_EQ (x.draggedEnvelopeHandle, 3);
 
     // Far right and below: REL bottoms out at 5 ms, SUS at 0.
-    x.mouseDrag (dragTo (x, decayEnd, { w.getRight() + 100.0f, w.getBottom() + 100.0f }));
+    x.mouseDrag (dragTo (x, decayEnd, {w.getRight() + 100.0f, w.getBottom() + 100.0f}));
     EXPECT_GE (x.releaseKnob.getValue(), 5.0);
     EXPECT_DOUBLE_EQ (x.sustainSlider.getValue(), 0.0);
     // Far left: DEC never below 2 ms.
-    x.mouseDrag (dragTo (x, decayEnd, { w.getX() - 100.0f, decayEnd.y }));
+    x.mouseDrag (dragTo (x, decayEnd, {w.getX() - 100.0f, decayEnd.y}));
     EXPECT_GE (x.decaySlider.getValue(), 2.0);
     int edited = 0;
-    x.onPadSettingsChanged = [&] (int, int) { ++edited; };
+    x.onPadSettingsChanged = [&] (int, int)
+    { ++edited; };
     x.mouseUp (dragTo (x, decayEnd, decayEnd));
     EXPECT_EQ (x.draggedEnvelopeHandle, -1);
     EXPECT_GE (edited, 1); // stored at the release
@@ -143,18 +144,19 @@ TEST (ExtractorView, ThresholdDragStaysInRangeAndSurvivesATinyTimeline)
     Extractor x;
     showKick (x);
     float reported = -1.0f;
-    x.onThresholdChanged = [&] (float t) { reported = t; };
+    x.onThresholdChanged = [&] (float t)
+    { reported = t; };
     x.instrumentCombo.setSelectedId (2, juce::dontSendNotification); // SNARE
 
     const auto t = x.timelineArea;
-    const int hitTop = (int) t.getY() + 28 + (int) ((t.getHeight() - 28.0f) * 0.45f);
-    const float lineY = t.getBottom() - ((float) ((int) t.getBottom() - hitTop) - 5.0f) * x.currentThreshold;
+    const int hitTop = (int)t.getY() + 28 + (int)((t.getHeight() - 28.0f) * 0.45f);
+    const float lineY = t.getBottom() - ((float)((int)t.getBottom() - hitTop) - 5.0f) * x.currentThreshold;
     const juce::Point<float> on (t.getCentreX(), lineY);
     x.mouseDown (press (x, on.x, on.y));
     ASSERT_TRUE (x.draggingThreshold);
-    x.mouseDrag (dragTo (x, on, { on.x, t.getBottom() + 300.0f }));
+    x.mouseDrag (dragTo (x, on, {on.x, t.getBottom() + 300.0f}));
     EXPECT_FLOAT_EQ (x.currentThreshold, 0.01f);
-    x.mouseDrag (dragTo (x, on, { on.x, t.getY() - 300.0f }));
+    x.mouseDrag (dragTo (x, on, {on.x, t.getY() - 300.0f}));
     EXPECT_FLOAT_EQ (x.currentThreshold, 0.99f);
     EXPECT_FLOAT_EQ (reported, 0.99f);
     EXPECT_FLOAT_EQ (x.thresholds[1], 0.99f);
@@ -164,8 +166,8 @@ TEST (ExtractorView, ThresholdDragStaysInRangeAndSurvivesATinyTimeline)
     // PERC / OTHER has no entry to write.
     x.instrumentCombo.setSelectedId (10, juce::dontSendNotification);
     const auto before = x.thresholds;
-    x.mouseDown (press (x, on.x, t.getBottom() - (float) (((int) t.getBottom() - hitTop) - 5) * 0.99f));
-    x.mouseDrag (dragTo (x, on, { on.x, t.getBottom() }));
+    x.mouseDown (press (x, on.x, t.getBottom() - (float)(((int)t.getBottom() - hitTop) - 5) * 0.99f));
+    x.mouseDrag (dragTo (x, on, {on.x, t.getBottom()}));
     x.mouseUp (dragTo (x, on, on));
     EXPECT_EQ (x.thresholds, before);
     EXPECT_FLOAT_EQ (x.currentThreshold, 0.01f);
@@ -173,8 +175,8 @@ TEST (ExtractorView, ThresholdDragStaysInRangeAndSurvivesATinyTimeline)
     // A timeline with no room for its hit band once stored NaN here.
     x.currentThreshold = 0.4f;
     x.draggingThreshold = true;
-    x.timelineArea = { 10.0f, 400.0f, 600.0f, 30.0f };
-    x.mouseDrag (dragTo (x, on, { 300.0f, 410.0f }));
+    x.timelineArea = {10.0f, 400.0f, 600.0f, 30.0f};
+    x.mouseDrag (dragTo (x, on, {300.0f, 410.0f}));
     EXPECT_FLOAT_EQ (x.currentThreshold, 0.4f);
     for (float v : x.thresholds)
         EXPECT_FALSE (std::isnan (v));
@@ -188,9 +190,12 @@ TEST (ExtractorView, TimelineGesturesReachTheWindow)
     std::vector<std::pair<int, double>> pans;
     std::vector<int> edits;
     std::vector<double> wheels;
-    x.onTimelinePan = [&] (int phase, double offset) { pans.push_back ({ phase, offset }); };
-    x.onTimelineMouse = [&] (const juce::MouseEvent&, int phase) { edits.push_back (phase); };
-    x.onTimelineWheel = [&] (double where, float) { wheels.push_back (where); };
+    x.onTimelinePan = [&] (int phase, double offset)
+    { pans.push_back ({phase, offset}); };
+    x.onTimelineMouse = [&] (const juce::MouseEvent&, int phase)
+    { edits.push_back (phase); };
+    x.onTimelineWheel = [&] (double where, float)
+    { wheels.push_back (where); };
 
     const auto t = x.timelineArea;
     const juce::Point<float> pan (t.getX() + 100.0f, t.getY() + 40.0f);
@@ -198,10 +203,10 @@ TEST (ExtractorView, TimelineGesturesReachTheWindow)
     x.mouseDrag (dragTo (x, pan, pan + juce::Point<float> (30.0f, 0.0f)));
     x.mouseUp (dragTo (x, pan, pan + juce::Point<float> (40.0f, 0.0f)));
     ASSERT_EQ (pans.size(), 3u);
-    EXPECT_EQ (pans[0], (std::pair<int, double> { 0, 0.0 }));
-    EXPECT_EQ (pans[1], (std::pair<int, double> { 1, 30.0 }));
-    EXPECT_EQ (pans[2], (std::pair<int, double> { 2, 40.0 }));
-    EXPECT_EQ (x.panBand.getY(), (int) t.getY() + 28);
+    EXPECT_EQ (pans[0], (std::pair<int, double>{0, 0.0}));
+    EXPECT_EQ (pans[1], (std::pair<int, double>{1, 30.0}));
+    EXPECT_EQ (pans[2], (std::pair<int, double>{2, 40.0}));
+    EXPECT_EQ (x.panBand.getY(), (int)t.getY() + 28);
 
     // A right press in the hit band reports but starts nothing.
     const juce::Point<float> hit (t.getX() + 100.0f, t.getBottom() - 2.0f);
@@ -209,8 +214,8 @@ TEST (ExtractorView, TimelineGesturesReachTheWindow)
     EXPECT_FALSE (x.timelineEditActive);
     x.mouseDrag (dragTo (x, hit, hit + juce::Point<float> (5.0f, 0.0f)));
     x.mouseUp (dragTo (x, hit, hit));
-    EXPECT_EQ (edits, (std::vector<int> { 0, 1, 2 }));
-    EXPECT_EQ (x.timelineMouseBand.getBottom(), (int) t.getBottom());
+    EXPECT_EQ (edits, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ (x.timelineMouseBand.getBottom(), (int)t.getBottom());
 
     // The wheel over the body only.
     x.mouseWheelMove (press (x, t.getCentreX(), t.getY() + 5.0f), wheel (0.0f, 1.0f));
@@ -229,10 +234,11 @@ TEST (ExtractorView, SliceBoundsAndKeys)
     const juce::Point<float> end (v.getRight(), v.getCentreY());
     x.mouseDown (press (x, end.x - 2.0f, end.y));
     ASSERT_TRUE (x.draggingSliceEnd);
-    x.mouseDrag (dragTo (x, end, { v.getX() - 50.0f, end.y }));
+    x.mouseDrag (dragTo (x, end, {v.getX() - 50.0f, end.y}));
     EXPECT_DOUBLE_EQ (x.hitEndPct, x.hitStartPct + 0.01);
     int edited = 0;
-    x.onSettingsEdited = [&] { ++edited; };
+    x.onSettingsEdited = [&]
+    { ++edited; };
     x.mouseUp (dragTo (x, end, end));
     EXPECT_EQ (edited, 1);
 
@@ -301,9 +307,10 @@ TEST (ExtractorView, HitStepping)
     EXPECT_EQ (x.hitCounterLabel.getText(), "Sample --/--");
     x.browseFilterCombo.setSelectedId (1, juce::dontSendNotification);
 
-    juce::Array<double> hits { 0.5, 1.0, 1.5 };
+    juce::Array<double> hits{0.5, 1.0, 1.5};
     std::vector<double> centred;
-    x.onCentreOnTime = [&] (double s) { centred.push_back (s); };
+    x.onCentreOnTime = [&] (double s)
+    { centred.push_back (s); };
     x.setInstrumentData (nullptr, &hits, nullptr, 4.0, 120.0, 0.0, 0.4f);
     centred.clear();
     x.onPrevHitClicked(); // at the first: nothing
@@ -312,7 +319,7 @@ TEST (ExtractorView, HitStepping)
     x.onNextHitClicked();
     x.onNextHitClicked(); // at the last: nothing
     EXPECT_EQ (x.currentPeakIndex, 2);
-    EXPECT_EQ (centred, (std::vector<double> { 1.0, 1.5 }));
+    EXPECT_EQ (centred, (std::vector<double>{1.0, 1.5}));
 }
 
 TEST (ExtractorView, DragButtonAsksOncePerPress)
@@ -336,7 +343,7 @@ TEST (ExtractorView, DragButtonAsksOncePerPress)
 
     // Back and forth during one press: once; an empty answer cancels this
     // press only.
-    for (float dx : { 5.0f, -5.0f, 20.0f })
+    for (float dx : {5.0f, -5.0f, 20.0f})
         button.mouseDrag (dragTo (button, at, at + juce::Point<float> (dx, 0.0f)));
     EXPECT_EQ (asked, 1);
     button.mouseUp (dragTo (button, at, at));
@@ -357,19 +364,19 @@ TEST (ExtractorView, EmptyPanelsSayWhy)
         const char* message;
     };
     const Case cases[] = {
-        { "", false, std::nullopt, "[ Select a sample from the left ]" },
-        { "", true, false, "[ Select a sample from the left ]" },
-        { "Kick", true, std::nullopt, "[ No Raw Sample Detected ]" },
-        { "Kick", false, false, "[ No Raw Sample Detected ]" },
-        { "Kick", false, true, "[ No Audio Data ]" },
-        { "Kick", false, std::nullopt, "[ No Audio Data ]" },
+        {"", false, std::nullopt, "[ Select a sample from the left ]"},
+        {"", true, false, "[ Select a sample from the left ]"},
+        {"Kick", true, std::nullopt, "[ No Raw Sample Detected ]"},
+        {"Kick", false, false, "[ No Raw Sample Detected ]"},
+        {"Kick", false, true, "[ No Audio Data ]"},
+        {"Kick", false, std::nullopt, "[ No Audio Data ]"},
     };
     for (auto& c : cases)
         EXPECT_EQ (tamril::extractor::emptyPanelMessage (c.instrument, c.missing, c.hasSample), c.message) << c.instrument;
 
     // The normalised panel's guides carry the true levels.
-    EXPECT_EQ (tamril::extractor::normalisedGuideLabels (0.5f), (std::array<juce::String, 3> { "-9 dB", "-12 dB", "-18 dB" }));
-    EXPECT_EQ (tamril::extractor::normalisedGuideLabels (0.00005f), (std::array<juce::String, 3> { "-2 dB", "-6 dB", "-12 dB" }));
+    EXPECT_EQ (tamril::extractor::normalisedGuideLabels (0.5f), (std::array<juce::String, 3>{"-9 dB", "-12 dB", "-18 dB"}));
+    EXPECT_EQ (tamril::extractor::normalisedGuideLabels (0.00005f), (std::array<juce::String, 3>{"-2 dB", "-6 dB", "-12 dB"}));
 }
 
 TEST (ExtractorView, WaveformPicturesAreDrawnAgainOnlyWhenStale)
@@ -403,7 +410,8 @@ TEST (ExtractorView, WaveformPicturesAreDrawnAgainOnlyWhenStale)
     const auto w = x.sampleWaveformArea.toNearestInt();
     const auto left = w.withWidth (w.getWidth() / 2 - 4).reduced (0, 4);
     const auto right = w.withTrimmedLeft (w.getWidth() / 2 + 4).withTrimmedRight (40).reduced (0, 4);
-    auto cyanish = [] (juce::Colour c) { return c.getBlue() > 150 && c.getGreen() > 120 && c.getRed() < 100; };
+    auto cyanish = [] (juce::Colour c)
+    { return c.getBlue() > 150 && c.getGreen() > 120 && c.getRed() < 100; };
     EXPECT_EQ (countPixels (image, left.withTrimmedLeft (4), cyanish), 0);
     EXPECT_GT (countPixels (image, right, cyanish), 50);
 }
@@ -412,18 +420,16 @@ TEST (ExtractorView, ConstructionStylesTheControls)
 {
     Extractor x;
     // A pad is coloured by the first rule its name meets.
-    const std::pair<int, juce::uint32> colours[] = { { 9, 0xffffeb3b },  { 2, 0xff00bcd4 }, { 3, 0xff00bcd4 },
-                                                      { 14, 0xffff9800 }, { 8, 0xffff9800 }, { 12, 0xffe91e63 },
-                                                      { 5, 0xff9c27b0 },  { 7, 0xffffeb3b } };
+    const std::pair<int, juce::uint32> colours[] = {{9, 0xffffeb3b}, {2, 0xff00bcd4}, {3, 0xff00bcd4}, {14, 0xffff9800}, {8, 0xffff9800}, {12, 0xffe91e63}, {5, 0xff9c27b0}, {7, 0xffffeb3b}};
     for (auto [pad, argb] : colours)
         EXPECT_EQ (x.padButtons[pad]->findColour (juce::TextButton::buttonColourId), juce::Colour (argb)) << pad;
 
     // Every icon parsed, and the grey ones have a cyan twin.
-    for (auto* icon : { x.undoIcon.get(), x.redoIcon.get(), x.downloadIcon.get(), x.exportIcon.get(), x.prevHitIcon.get(),
-                        x.nextHitIcon.get(), x.libraryIcon.get() })
+    for (auto* icon : {x.undoIcon.get(), x.redoIcon.get(), x.downloadIcon.get(), x.exportIcon.get(), x.prevHitIcon.get(),
+                       x.nextHitIcon.get(), x.libraryIcon.get()})
         EXPECT_NE (icon, nullptr);
-    for (auto* b : std::initializer_list<juce::DrawableButton*> { &x.undoButton, &x.redoButton, &x.downloadAllButton,
-                                                                 &x.exportAllButton, &x.timelineUndoButton, &x.timelineRedoButton })
+    for (auto* b : std::initializer_list<juce::DrawableButton*>{&x.undoButton, &x.redoButton, &x.downloadAllButton,
+                                                                &x.exportAllButton, &x.timelineUndoButton, &x.timelineRedoButton})
     {
         EXPECT_NE (b->getNormalImage(), nullptr) << b->getName();
         EXPECT_NE (b->getOverImage(), nullptr) << b->getName();
@@ -431,8 +437,8 @@ TEST (ExtractorView, ConstructionStylesTheControls)
     // The four small icon buttons without a look of their own draw the
     // small arrow-button face (#FF1F222A beside the icon), not the
     // framework's transparent one.
-    for (auto* b : std::initializer_list<juce::DrawableButton*> { &x.downloadAllButton, &x.exportAllButton,
-                                                                 &x.timelineUndoButton, &x.timelineRedoButton })
+    for (auto* b : std::initializer_list<juce::DrawableButton*>{&x.downloadAllButton, &x.exportAllButton,
+                                                                &x.timelineUndoButton, &x.timelineRedoButton})
     {
         b->setSize (24, 22);
         EXPECT_TRUE (isNear (snapshot (*b).getPixelAt (3, 11), juce::Colour (0xff1f222a), 4)) << b->getName();
@@ -466,16 +472,18 @@ TEST (ExtractorView, BrowserRowsPaintTheirState)
         item.paintItem (g, 140, 20);
         return image;
     };
-    auto cyan = [] (juce::Colour c) { return c.getAlpha() > 100 && c.getBlue() > 150 && c.getGreen() > 150 && c.getRed() < 150; };
-    auto anyInk = [] (juce::Colour c) { return c.getAlpha() > 60; };
+    auto cyan = [] (juce::Colour c)
+    { return c.getAlpha() > 100 && c.getBlue() > 150 && c.getGreen() > 150 && c.getRed() < 150; };
+    auto anyInk = [] (juce::Colour c)
+    { return c.getAlpha() > 60; };
 
     // A version row: half-transparent white, bold cyan once selected.
-    EXPECT_EQ (countPixels (paintRow (*version), { 0, 0, 140, 20 }, cyan), 0);
+    EXPECT_EQ (countPixels (paintRow (*version), {0, 0, 140, 20}, cyan), 0);
     version->setSelected (true, true);
-    EXPECT_GT (countPixels (paintRow (*version), { 0, 0, 140, 20 }, cyan), 5);
+    EXPECT_GT (countPixels (paintRow (*version), {0, 0, 140, 20}, cyan), 5);
 
     // An instrument row with versions shows its triangle left of the text;
     // the root row never does.
-    EXPECT_GT (countPixels (paintRow (*instrument), { 2, 0, 8, 20 }, anyInk), 3);
-    EXPECT_EQ (countPixels (paintRow (*x.browserRoot), { 0, 0, 2, 20 }, anyInk), 0);
+    EXPECT_GT (countPixels (paintRow (*instrument), {2, 0, 8, 20}, anyInk), 3);
+    EXPECT_EQ (countPixels (paintRow (*x.browserRoot), {0, 0, 2, 20}, anyInk), 0);
 }

@@ -18,18 +18,18 @@ TEST (Reanalysis, ChangeLines)
         const char* expected;
     };
     const Case cases[] = {
-        { { "Kick", 0.40f, 0.404f, 0, 0 }, "" }, // 0.004 is no change
-        { { "Kick", 0.402f, 0.396f, 0, 0 }, "Kick: threshold (40% -> 40%)\n" },
-        { { "Snare", 0.40f, 0.30f, 0, 2 }, "Snare: threshold (40% -> 30%) & user notes (0 -> 2)\n" },
-        { { "Toms", 0.20f, 0.20f, 3, 1 }, "Toms: user notes (3 -> 1)\n" },
-        { { "Clap", 0.40f, 0.53f, 0, 0 }, "Clap: threshold (40% -> 53%)\n" }, // rounded, never 52%
+        {{"Kick", 0.40f, 0.404f, 0, 0}, ""}, // 0.004 is no change
+        {{"Kick", 0.402f, 0.396f, 0, 0}, "Kick: threshold (40% -> 40%)\n"},
+        {{"Snare", 0.40f, 0.30f, 0, 2}, "Snare: threshold (40% -> 30%) & user notes (0 -> 2)\n"},
+        {{"Toms", 0.20f, 0.20f, 3, 1}, "Toms: user notes (3 -> 1)\n"},
+        {{"Clap", 0.40f, 0.53f, 0, 0}, "Clap: threshold (40% -> 53%)\n"}, // rounded, never 52%
     };
     for (const auto& c : cases)
         EXPECT_EQ (changeLine (c.change), c.expected);
 
     EXPECT_EQ (reanalysisQuestion ("Kick: threshold (40% -> 30%)\n"),
                "The following changes were detected:\n\nKick: threshold (40% -> 30%)\n\nProceed with analysis?");
-    EXPECT_EQ (combinedHitTimes ({ 1.0, 3.0 }, { 2.0, 3.0, 0.5 }), juce::Array<double> ({ 0.5, 1.0, 2.0, 3.0 }));
+    EXPECT_EQ (combinedHitTimes ({1.0, 3.0}, {2.0, 3.0, 0.5}), juce::Array<double> ({0.5, 1.0, 2.0, 3.0}));
     EXPECT_EQ (reanalysisWindow ("Clap").afterMs, 230.0);
     EXPECT_EQ (reanalysisWindow ("O HAT").afterMs, 600.0);
     EXPECT_EQ (reanalysisWindow ("Hi-Hats").afterMs, 100.0);
@@ -40,13 +40,13 @@ TEST (Reanalysis, QuietStemLosesItsSamples)
     tamril::analysis::PadVersionMap versions;
     tamril::analysis::RawSampleMap raw;
     std::map<juce::String, double> times;
-    for (const char* key : { "Hi-Hats", "Hats" })
+    for (const char* key : {"Hi-Hats", "Hats"})
     {
         raw[key] = makeConstant (0.5f, 100, 1);
         times[key] = 1.0;
         versions[key].add (makeConstant (0.5f, 100, 1));
     }
-    rebuildInstrumentSamples ({ versions, raw, times }, "Hi-Hats", makeConstant (0.001f, 44100, 1), { 0.5 }, 44100.0, 0.015f);
+    rebuildInstrumentSamples ({versions, raw, times}, "Hi-Hats", makeConstant (0.001f, 44100, 1), {0.5}, 44100.0, 0.015f);
     EXPECT_TRUE (versions.empty());
     EXPECT_TRUE (raw.empty());
     EXPECT_TRUE (times.empty());

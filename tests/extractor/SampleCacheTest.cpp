@@ -14,9 +14,18 @@ using tamril::analysis::RawSampleMap;
 
 namespace
 {
-juce::AudioBuffer<float> loud (int n = 100) { return makeConstant (0.5f, n, 2); }
-juce::AudioBuffer<float> quiet() { return makeConstant (0.01f, 100, 2); }
-juce::AudioBuffer<float> empty() { return juce::AudioBuffer<float> (1, 0); }
+juce::AudioBuffer<float> loud (int n = 100)
+{
+    return makeConstant (0.5f, n, 2);
+}
+juce::AudioBuffer<float> quiet()
+{
+    return makeConstant (0.01f, 100, 2);
+}
+juce::AudioBuffer<float> empty()
+{
+    return juce::AudioBuffer<float> (1, 0);
+}
 
 juce::Array<juce::AudioBuffer<float>> versions (const std::vector<bool>& usable)
 {
@@ -32,26 +41,26 @@ TEST (SampleCache, PresenceUnderEverySpelling)
     struct Case
     {
         const char* asked;
-        const char* storedRawAs;      // nullptr: none
+        const char* storedRawAs; // nullptr: none
         bool rawLoud;
         const char* storedVersionsAs; // nullptr: none
         bool expected;
     };
     const Case cases[] = {
-        { "Hats", "Hi-Hats", true, nullptr, true },
-        { "Hi-Hats", "Hi-Hats", true, nullptr, true },
-        { "C HAT 1", "Hi-Hats", true, nullptr, true },
-        { "OPEN HAT", "Open_Hat", true, nullptr, true },
-        { "Kick - Variation 3", "KICK", true, nullptr, true },
-        { "Snare (Raw Hit @ 1.20s)", "Snare", true, nullptr, true },
+        {"Hats", "Hi-Hats", true, nullptr, true},
+        {"Hi-Hats", "Hi-Hats", true, nullptr, true},
+        {"C HAT 1", "Hi-Hats", true, nullptr, true},
+        {"OPEN HAT", "Open_Hat", true, nullptr, true},
+        {"Kick - Variation 3", "KICK", true, nullptr, true},
+        {"Snare (Raw Hit @ 1.20s)", "Snare", true, nullptr, true},
         // The shaker never has a sample, whatever is cached.
-        { "Shaker", "Shaker", true, "Shaker", false },
-        { "SHAKER", "SHAKER", true, nullptr, false },
+        {"Shaker", "Shaker", true, "Shaker", false},
+        {"SHAKER", "SHAKER", true, nullptr, false},
         // A quiet raw hit does not count; a louder V1 under another key does.
-        { "Crash", "Crash", false, nullptr, false },
-        { "Crash", "Crash", false, "CRASH", true },
-        { "Toms", nullptr, false, nullptr, false },
-        { "Toms", "Ride", true, nullptr, false },
+        {"Crash", "Crash", false, nullptr, false},
+        {"Crash", "Crash", false, "CRASH", true},
+        {"Toms", nullptr, false, nullptr, false},
+        {"Toms", "Ride", true, nullptr, false},
     };
     for (const auto& c : cases)
     {
@@ -60,7 +69,7 @@ TEST (SampleCache, PresenceUnderEverySpelling)
         if (c.storedRawAs != nullptr)
             raw[c.storedRawAs] = c.rawLoud ? loud() : quiet();
         if (c.storedVersionsAs != nullptr)
-            v[c.storedVersionsAs] = versions ({ true });
+            v[c.storedVersionsAs] = versions ({true});
         EXPECT_EQ (hasUsableSample (v, raw, c.asked), c.expected) << c.asked;
     }
 
@@ -81,13 +90,13 @@ TEST (SampleCache, VersionSlotsAndCounts)
         int count;
     };
     const Case cases[] = {
-        { { { "Toms", { true, false, true, true } } }, { true, false, true, true }, 3 },
-        { { { "Toms", { true, true, true, true, true } } }, { true, true, true, true }, 4 },
-        { { { "Toms", { true, true } } }, { true, true, false, false }, 2 },
+        {{{"Toms", {true, false, true, true}}}, {true, false, true, true}, 3},
+        {{{"Toms", {true, true, true, true, true}}}, {true, true, true, true}, 4},
+        {{{"Toms", {true, true}}}, {true, true, false, false}, 2},
         // A key whose vector holds nothing usable gives way to the next one.
-        { { { "Toms", { false, false } }, { "TOMS", { true, false, false, true } } }, { true, false, false, true }, 2 },
-        { { { "Toms", {} } }, { false, false, false, false }, 0 },
-        { {}, { false, false, false, false }, 0 },
+        {{{"Toms", {false, false}}, {"TOMS", {true, false, false, true}}}, {true, false, false, true}, 2},
+        {{{"Toms", {}}}, {false, false, false, false}, 0},
+        {{}, {false, false, false, false}, 0},
     };
     for (const auto& c : cases)
     {
@@ -108,9 +117,9 @@ TEST (SampleCache, AMissingVersionHidesNoLaterOne)
     auto& p = *rig.processor;
     auto& x = e.sampleExtractor;
     p.rawSampleBuffers["Toms"] = loud();
-    p.padVersionBuffers["Toms"] = versions ({ true, true, false, true });
+    p.padVersionBuffers["Toms"] = versions ({true, true, false, true});
     p.rawSampleBuffers["Kick"] = loud();
-    p.padVersionBuffers["Kick"] = versions ({ true, true, true, true });
+    p.padVersionBuffers["Kick"] = versions ({true, true, true, true});
 
     EXPECT_TRUE (e.hasSampleForInstrument ("Toms"));
     EXPECT_EQ (e.getVersionCountForInstrument ("Toms"), 3);
@@ -123,15 +132,15 @@ TEST (SampleCache, AMissingVersionHidesNoLaterOne)
     auto* toms = x.browserRoot->getSubItem (1);
     for (int i = 0; i < toms->getNumSubItems(); ++i)
         leaves.add (static_cast<SampleExtractorComponent::ExtractorTreeItem*> (toms->getSubItem (i))->itemName);
-    EXPECT_EQ (leaves, juce::StringArray ({ "V1 - RAW", "V2 - Reconstruct A", "V4 - Reconstruct C" }));
+    EXPECT_EQ (leaves, juce::StringArray ({"V1 - RAW", "V2 - Reconstruct A", "V4 - Reconstruct C"}));
 
     // V4 is chosen and shown; V3 is refused and V4 stays.
     x.currentInstrument = "Toms";
     e.selectSampleVersion (3);
     EXPECT_EQ (x.activeVersion, 3);
     EXPECT_TRUE (x.versionButtons[3]->getToggleState());
-    EXPECT_FALSE ((bool) x.versionButtons[3]->getProperties()["unavailable"]);
-    EXPECT_TRUE ((bool) x.versionButtons[2]->getProperties()["unavailable"]);
+    EXPECT_FALSE ((bool)x.versionButtons[3]->getProperties()["unavailable"]);
+    EXPECT_TRUE ((bool)x.versionButtons[2]->getProperties()["unavailable"]);
     EXPECT_TRUE (toms->getSubItem (2)->isSelected());
 
     e.selectSampleVersion (2);

@@ -22,11 +22,11 @@ TEST (SampleExport, Names)
         const char* expected;
     };
     const HitCase hits[] = {
-        { "Kick", 83.4567, "Kick_01m_23s_457ms.wav" },
-        { "Kick", 59.9996, "Kick_01m_00s_000ms.wav" },
-        { "SNARE", 3725.0, "SNARE_62m_05s_000ms.wav" },
-        { "HATS", 0.0, "HATS_00m_00s_000ms.wav" },
-        { "Open Hat", 1.0005, "Open Hat_00m_01s_001ms.wav" }, // halves away from zero
+        {"Kick", 83.4567, "Kick_01m_23s_457ms.wav"},
+        {"Kick", 59.9996, "Kick_01m_00s_000ms.wav"},
+        {"SNARE", 3725.0, "SNARE_62m_05s_000ms.wav"},
+        {"HATS", 0.0, "HATS_00m_00s_000ms.wav"},
+        {"Open Hat", 1.0005, "Open Hat_00m_01s_001ms.wav"}, // halves away from zero
     };
     for (const auto& c : hits)
         EXPECT_EQ (inspectedHitFileName (c.folder, c.seconds), c.expected);
@@ -42,11 +42,11 @@ TEST (SampleExport, Names)
         const char* expected;
     };
     const DragCase drags[] = {
-        { 2, 0, "SPLASH_V1_-_RAW.wav" },
-        { 10, 3, "HATS_V4_-_Reconstruct C.wav" },
-        { 11, 1, "OPEN HAT_V2_-_Reconstruct A.wav" },
-        { 7, 2, "SHAKER_V3_-_Reconstruct B.wav" },
-        { 5, 0, "TOMS_V1_-_RAW.wav" },
+        {2, 0, "SPLASH_V1_-_RAW.wav"},
+        {10, 3, "HATS_V4_-_Reconstruct C.wav"},
+        {11, 1, "OPEN HAT_V2_-_Reconstruct A.wav"},
+        {7, 2, "SHAKER_V3_-_Reconstruct B.wav"},
+        {5, 0, "TOMS_V1_-_RAW.wav"},
     };
     for (const auto& c : drags)
         EXPECT_EQ (currentSampleDragFileName (dragInstrumentForPad (padLabel (c.pad)), c.version), c.expected);
@@ -54,8 +54,7 @@ TEST (SampleExport, Names)
     std::vector<juce::String> labels;
     for (int p = 0; p < numPads; ++p)
         labels.push_back (padLabel (p));
-    const std::vector<std::pair<int, juce::String>> best { { 0, "Crash" }, { 1, "Ride" }, { 4, "Toms" }, { 8, "Clap" },
-                                                          { 9, "Hats" }, { 11, "Open Hat" }, { 12, "Kick" }, { 14, "Snare" } };
+    const std::vector<std::pair<int, juce::String>> best{{0, "Crash"}, {1, "Ride"}, {4, "Toms"}, {8, "Clap"}, {9, "Hats"}, {11, "Open Hat"}, {12, "Kick"}, {14, "Snare"}};
     EXPECT_EQ (bestSamplePads (labels), best);
     EXPECT_EQ (versionName (2) + ".wav", "V3 - Reconstruct B.wav");
 
@@ -69,10 +68,10 @@ TEST (SampleExport, WavFilesReadBack)
     juce::AudioBuffer<float> audio (2, 1234);
     for (int i = 0; i < audio.getNumSamples(); ++i)
     {
-        audio.setSample (0, i, 0.5f * std::sin ((float) i * 0.05f));
+        audio.setSample (0, i, 0.5f * std::sin ((float)i * 0.05f));
         audio.setSample (1, i, -0.25f);
     }
-    for (int bits : { 16, 24, 32 })
+    for (int bits : {16, 24, 32})
     {
         const auto file = dir["out_" + juce::String (bits) + ".wav"];
         ASSERT_TRUE (writeBufferToWav (file, audio, 48000.0, bits));
@@ -82,9 +81,9 @@ TEST (SampleExport, WavFilesReadBack)
         ASSERT_NE (reader, nullptr);
         EXPECT_EQ (reader->lengthInSamples, 1234);
         EXPECT_EQ (reader->sampleRate, 48000.0);
-        EXPECT_EQ ((int) reader->bitsPerSample, bits);
+        EXPECT_EQ ((int)reader->bitsPerSample, bits);
         EXPECT_EQ (reader->usesFloatingPointData, bits == 32);
-        EXPECT_EQ ((int) reader->numChannels, 2);
+        EXPECT_EQ ((int)reader->numChannels, 2);
         juce::AudioBuffer<float> back (2, 1234);
         reader->read (&back, 0, 1234, 0, true, true);
         EXPECT_NEAR (back.getSample (1, 100), -0.25f, 1e-3f);
@@ -107,8 +106,8 @@ juce::AudioBuffer<float> readBack (const juce::File& file, double& rate, int& bi
     if (reader == nullptr)
         return {};
     rate = reader->sampleRate;
-    bits = (int) reader->bitsPerSample;
-    juce::AudioBuffer<float> b ((int) reader->numChannels, (int) reader->lengthInSamples);
+    bits = (int)reader->bitsPerSample;
+    juce::AudioBuffer<float> b ((int)reader->numChannels, (int)reader->lengthInSamples);
     reader->read (&b, 0, b.getNumSamples(), 0, true, true);
     return b;
 }
@@ -125,7 +124,7 @@ TEST (SampleExport, InspectedHitToFolderAndDrag)
     e.analysisMode = "FULL_MIX";
     e.exportBitDepthId = 16;
     x.currentInstrument = "Kick";
-    juce::Array<double> hits { 1.0, 83.4567 };
+    juce::Array<double> hits{1.0, 83.4567};
     x.currentPeaks = &hits;
     x.currentPeakIndex = 1;
 
@@ -180,14 +179,15 @@ TEST (SampleExport, PadVersionsAndBestSamples)
     auto& p = *rig.processor;
     auto& x = e.sampleExtractor;
     e.exportBitDepthId = 32;
-    for (const char* name : { "Kick", "Hi-Hats", "Hats" })
+    for (const char* name : {"Kick", "Hi-Hats", "Hats"})
     {
         p.rawSampleBuffers[name] = makeConstant (0.5f, 4410, 1);
         p.padVersionBuffers[name].clearQuick();
         for (int v = 0; v < 4; ++v)
             p.padVersionBuffers[name].add (v < 2 ? makeConstant (0.5f, 4410, 1) : juce::AudioBuffer<float> (1, 0));
     }
-    x.getVersionCountForInstrument = [] (const juce::String& n) { return n == "Kick" ? 2 : 0; };
+    x.getVersionCountForInstrument = [] (const juce::String& n)
+    { return n == "Kick" ? 2 : 0; };
 
     // The pad being edited, dragged: C HAT 2, V2.
     x.loadSettingsFromPad (10, 1);
@@ -206,9 +206,10 @@ TEST (SampleExport, PadVersionsAndBestSamples)
 
     // Best samples: only instruments with versions, only their versions.
     TempDir dir;
-    rig.desktop().scriptChooserResult ({ dir.get() });
+    rig.desktop().scriptChooserResult ({dir.get()});
     e.exportBestSamplesToFolder();
-    ASSERT_TRUE (pumpUntil ([&] { return rig.desktop().lastOf (Kind::notice) != nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.desktop().lastOf (Kind::notice) != nullptr; }));
     const auto target = dir.get().getChildFile ("AI_Best_Samples");
     EXPECT_EQ (rig.desktop().lastOf (Kind::notice)->message, "All Best Samples have been exported to:\n" + target.getFullPathName());
     EXPECT_TRUE (target.getChildFile ("Kick/V1 - RAW.wav").existsAsFile());
@@ -221,16 +222,18 @@ TEST (SampleExport, PadVersionsAndBestSamples)
     const auto other = target.getChildFile ("notes.txt");
     other.replaceWithText ("mine");
     const int notices = rig.desktop().count (Kind::notice);
-    rig.desktop().scriptChooserResult ({ dir.get() });
+    rig.desktop().scriptChooserResult ({dir.get()});
     rig.desktop().scriptAnswer (1);
     e.exportBestSamplesToFolder();
-    ASSERT_TRUE (pumpUntil ([&] { return rig.desktop().count (Kind::question) == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.desktop().count (Kind::question) == 1; }));
     EXPECT_EQ (rig.desktop().lastOf (Kind::question)->title, "Overwrite?");
     EXPECT_EQ (rig.desktop().count (Kind::notice), notices);
-    rig.desktop().scriptChooserResult ({ dir.get() });
+    rig.desktop().scriptChooserResult ({dir.get()});
     rig.desktop().scriptAnswer (0);
     e.exportBestSamplesToFolder();
-    ASSERT_TRUE (pumpUntil ([&] { return rig.desktop().count (Kind::notice) == notices + 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.desktop().count (Kind::notice) == notices + 1; }));
     EXPECT_TRUE (other.existsAsFile());
 
     // The drag hands over the folder itself, fresh each time.

@@ -53,7 +53,7 @@ TEST (BeatGrid, StaticGridStartsOneBarBeforeZeroAndCountsMeasuresFromTheFirstBar
         EXPECT_EQ (row.status, "STATIC");
         EXPECT_EQ (row.actualBpm, 120.0);
         EXPECT_EQ (row.rollingBpm, 120.0);
-        EXPECT_EQ (row.history, juce::Array<double> ({ 120.0 }));
+        EXPECT_EQ (row.history, juce::Array<double> ({120.0}));
     }
 
     // Static mode: the dynamic list is a copy, no anchors, no average.
@@ -78,10 +78,10 @@ TEST (BeatGrid, StaticGridStartFromTheAnchor)
         int firstMeasureInSong;
     };
     const Case cases[] = {
-        { 0.0, 0.0, -2.0, 1 },   // an anchor of exactly 0 starts a bar earlier, not at 0
-        { 4.0, 0.0, -2.0, 1 },
-        { 0.0, -5.0, -5.0, 1 },  // a negative anchor stays the start
-        { 5.3, 0.4, -0.3, 1 },
+        {0.0, 0.0, -2.0, 1}, // an anchor of exactly 0 starts a bar earlier, not at 0
+        {4.0, 0.0, -2.0, 1},
+        {0.0, -5.0, -5.0, 1}, // a negative anchor stays the start
+        {5.3, 0.4, -0.3, 1},
     };
     for (const auto& c : cases)
     {
@@ -98,8 +98,8 @@ TEST (BeatGrid, StaticGridStartFromTheAnchor)
 TEST (BeatGrid, TheAnchorFallsBackToTheAnalysedGridThenTheFirstRawHitThenZero)
 {
     auto in = staticInput (120, -1, 10);
-    in.analysedGrid = { 0.9, 1.4 };
-    in.hits.raw = { 0.6 };
+    in.analysedGrid = {0.9, 1.4};
+    in.hits.raw = {0.6};
     EXPECT_NEAR (computeBeatGrid (in).staticBeats.getFirst(), 0.9 - 2.0, 1e-12);
     in.analysedGrid.clear();
     EXPECT_NEAR (computeBeatGrid (in).staticBeats.getFirst(), 0.6 - 2.0, 1e-12);
@@ -114,16 +114,16 @@ TEST (BeatGrid, TheGridTempoIsTheBaseTempoElseTheBoxValue)
         double base, box, expected;
     };
     const Case cases[] = {
-        { 92.4, 120, 92.4 },
-        { 0, 128, 128 },
-        { -3, 128, 128 },
+        {92.4, 120, 92.4},
+        {0, 128, 128},
+        {-3, 128, 128},
         // A broken tempo from a file used to hang the grid or exhaust memory:
         // it now counts as missing.
-        { std::nan (""), 128, 128 },
-        { std::numeric_limits<double>::infinity(), 128, 128 },
-        { 1.0e9, 128, 128 },
-        { 1000, 128, 1000 },
-        { 0, 0, 120 },   // nothing usable at all: the box's default
+        {std::nan (""), 128, 128},
+        {std::numeric_limits<double>::infinity(), 128, 128},
+        {1.0e9, 128, 128},
+        {1000, 128, 1000},
+        {0, 0, 120}, // nothing usable at all: the box's default
     };
     for (const auto& c : cases)
     {
@@ -138,7 +138,7 @@ TEST (BeatGrid, TheGridTempoIsTheBaseTempoElseTheBoxValue)
 
 TEST (BeatGrid, NothingChangesWithoutASongLength)
 {
-    for (double len : { 0.0, -1.0, std::nan ("") })
+    for (double len : {0.0, -1.0, std::nan ("")})
         EXPECT_EQ (computeBeatGrid (staticInput (120, 1, len)).kind, BeatGridResult::Kind::none);
 }
 
@@ -149,7 +149,7 @@ TEST (BeatGrid, DynamicGridFollowsTheHitsAndAveragesOverTheRows)
     in.anchorTime = 1.0;
     in.songLength = 6.0;
     in.dynamicGridMode = true;
-    in.hits.kick = { 1.0, 3.0, 5.05 };
+    in.hits.kick = {1.0, 3.0, 5.05};
 
     const auto r = computeBeatGrid (in);
     // Bars at -1 (before the song, no row), 1, 3 and 5.05.
@@ -192,13 +192,13 @@ TEST (BeatGrid, DynamicGridFollowsTheHitsAndAveragesOverTheRows)
 TEST (BeatGrid, AverageTempoOverTheRows)
 {
     BeatGridResult r;
-    for (double t : { 1.0, 3.0, 5.2 })
+    for (double t : {1.0, 3.0, 5.2})
     {
         MeasureBpmDebugEntry e;
         e.startSec = t;
         r.rows.add (e);
     }
-    r.dynamicBeats = { 1.0, 2.0 };
+    r.dynamicBeats = {1.0, 2.0};
     EXPECT_EQ (juce::String (dynamicAverageTempo (r.rows, r.dynamicBeats), 2), "114.29");
 
     // One row: its own tempo; none: the beats' spacing.
@@ -206,15 +206,15 @@ TEST (BeatGrid, AverageTempoOverTheRows)
     r.rows.getReference (0).actualBpm = 97.0;
     EXPECT_EQ (dynamicAverageTempo (r.rows, r.dynamicBeats), 97.0);
     r.rows.clear();
-    EXPECT_EQ (dynamicAverageTempo (r.rows, { 0.0, 0.5, 1.0 }), 120.0);
+    EXPECT_EQ (dynamicAverageTempo (r.rows, {0.0, 0.5, 1.0}), 120.0);
 }
 
 TEST (BeatGrid, AnOddBarIsDrawnAtTheNominalLength)
 {
     SnapMeasuresResult tracked;
-    tracked.bars = { 0.0, 3.2, 5.2 };   // 1.6 R, then R (R = 2 s)
+    tracked.bars = {0.0, 3.2, 5.2}; // 1.6 R, then R (R = 2 s)
     for (int i = 0; i < 3; ++i)
-        tracked.metas.add ({ "MISS", 2.0, { 120.0 } });
+        tracked.metas.add ({"MISS", 2.0, {120.0}});
 
     BeatGridResult r;
     addDynamicBeatsAndRows (r, tracked, 120.0, 2.0, 10.0);
@@ -230,9 +230,9 @@ TEST (BeatGrid, AnOddBarIsDrawnAtTheNominalLength)
 TEST (BeatGrid, RowsOnlyForBarsInsideTheSong)
 {
     SnapMeasuresResult tracked;
-    tracked.bars = { -2.0, -0.0009, 1.99, 3.99, 5.99 };
+    tracked.bars = {-2.0, -0.0009, 1.99, 3.99, 5.99};
     for (int i = 0; i < 5; ++i)
-        tracked.metas.add ({ "SNAP", 2.0, { 120.0 } });
+        tracked.metas.add ({"SNAP", 2.0, {120.0}});
 
     BeatGridResult r;
     addDynamicBeatsAndRows (r, tracked, 120.0, 2.0, 5.99);
@@ -300,7 +300,7 @@ TEST (BeatGrid, RockBeatOnTheBeatIsLeftAlone)
 
 TEST (BeatGrid, PatternLengthFollowsTheTimeSignature)
 {
-    for (auto [id, bars] : { std::pair { 2, 2 }, { 1, 1 }, { 0, 1 }, { 3, 1 } })
+    for (auto [id, bars] : {std::pair{2, 2}, {1, 1}, {0, 1}, {3, 1}})
     {
         auto in = staticInput (120, 0, 10);
         in.timeSignatureId = id;
@@ -315,9 +315,9 @@ TEST (BeatGrid, ADragOnlyMovesTheGrabSnapshot)
     in.gridDragged = true;
     in.gridShift = 0.25;
     in.primaryAnchor = 7.0;
-    in.drag.staticBeats = { -1.7, -1.2 };
-    in.drag.dynamicBeats = { -1.6, -1.1 };
-    in.drag.secondaryAnchors = { 4.0 };
+    in.drag.staticBeats = {-1.7, -1.2};
+    in.drag.dynamicBeats = {-1.6, -1.1};
+    in.drag.secondaryAnchors = {4.0};
     in.drag.primaryAnchor = 0.4;
     MeasureBpmDebugEntry row;
     row.startSec = 0.4;
@@ -332,7 +332,7 @@ TEST (BeatGrid, ADragOnlyMovesTheGrabSnapshot)
     EXPECT_DOUBLE_EQ (r.staticBeats[1], -0.95);
     EXPECT_DOUBLE_EQ (r.dynamicBeats[0], -1.35);
     EXPECT_DOUBLE_EQ (r.dynamicBeats[1], -0.85);
-    EXPECT_EQ (r.secondaryAnchors, juce::Array<double> ({ 4.25 }));
+    EXPECT_EQ (r.secondaryAnchors, juce::Array<double> ({4.25}));
     EXPECT_DOUBLE_EQ (r.primaryAnchor, 0.65);
     ASSERT_TRUE (r.rowsUpdated);
     EXPECT_DOUBLE_EQ (r.rows[0].startSec, 0.65);
@@ -354,9 +354,9 @@ TEST (BeatGrid, ADragOnlyMovesTheGrabSnapshot)
 TEST (BeatGrid, FindClosestSnapPeakPrefersKickAndSnareOverRawHits)
 {
     GridHits h;
-    h.kick = { 1.04 };
-    h.snare = { 0.97 };
-    h.raw = { 1.0 };
+    h.kick = {1.04};
+    h.snare = {0.97};
+    h.raw = {1.0};
     double t = 1.0;
     findClosestSnapPeak (1.0, 0.05, h, t);
     EXPECT_EQ (t, 0.97);
@@ -384,20 +384,20 @@ TEST (BeatGrid, BadInputGivesASensibleGridOrNone)
         juce::Array<double> kick, raw;
     };
     const Case cases[] = {
-        { "no hits at all", 1.0, 0, -1, 120, 120, {}, {} },
-        { "a single hit", 1.0, 0, -1, 120, 120, { 1.0 }, {} },
-        { "unsorted duplicates", 1.0, 0, -1, 120, 120, { 5.0, 1.0, 3.0, 3.0, 1.0, 5.0, 2.0 }, { 3.0, 3.0, 0.5 } },
-        { "not-finite hits", 1.0, 0, -1, 120, 120, { nan, inf, -inf, 1.0 }, { nan } },
-        { "a tempo of 0", 1.0, 0, -1, 0, 0, { 1.0 }, {} },
-        { "a far negative anchor", -1.0e12, 0, -1, 120, 120, {}, {} },
-        { "a huge anchor", 1.0e300, 0, -1, 120, 120, {}, {} },
-        { "a huge offset", 1.0, 1.0e18, -1, 120, 120, {}, {} },
-        { "a non-finite offset", 1.0, nan, -1, 120, 120, {}, {} },
-        { "a far pivot", 1.0, 0, 1.0e15, 120, 120, { 1.0 }, {} },
-        { "a tempo of 1000", 1.0, 0, -1, 1000, 120, { 1.0 }, {} },
+        {"no hits at all", 1.0, 0, -1, 120, 120, {}, {}},
+        {"a single hit", 1.0, 0, -1, 120, 120, {1.0}, {}},
+        {"unsorted duplicates", 1.0, 0, -1, 120, 120, {5.0, 1.0, 3.0, 3.0, 1.0, 5.0, 2.0}, {3.0, 3.0, 0.5}},
+        {"not-finite hits", 1.0, 0, -1, 120, 120, {nan, inf, -inf, 1.0}, {nan}},
+        {"a tempo of 0", 1.0, 0, -1, 0, 0, {1.0}, {}},
+        {"a far negative anchor", -1.0e12, 0, -1, 120, 120, {}, {}},
+        {"a huge anchor", 1.0e300, 0, -1, 120, 120, {}, {}},
+        {"a huge offset", 1.0, 1.0e18, -1, 120, 120, {}, {}},
+        {"a non-finite offset", 1.0, nan, -1, 120, 120, {}, {}},
+        {"a far pivot", 1.0, 0, 1.0e15, 120, 120, {1.0}, {}},
+        {"a tempo of 1000", 1.0, 0, -1, 1000, 120, {1.0}, {}},
     };
     for (const auto& c : cases)
-        for (bool dynamic : { false, true })
+        for (bool dynamic : {false, true})
         {
             SCOPED_TRACE (juce::String (c.name) + (dynamic ? " (dynamic)" : " (static)"));
             BeatGridInput in;
@@ -413,7 +413,7 @@ TEST (BeatGrid, BadInputGivesASensibleGridOrNone)
 
             const auto r = computeBeatGrid (in);
             ASSERT_EQ (r.kind, BeatGridResult::Kind::full);
-            for (const auto* beats : { &r.staticBeats, &r.dynamicBeats })
+            for (const auto* beats : {&r.staticBeats, &r.dynamicBeats})
             {
                 ASSERT_GE (beats->size(), 4);
                 EXPECT_LT (beats->size(), 100000);

@@ -19,14 +19,16 @@ struct BoxFixture
     {
         box.setSize (96, 28);
         box.value = value;
-        box.onValueChange = [this] { ++changes; };
-        box.onRightClick = [this] { ++rightClicks; };
+        box.onValueChange = [this]
+        { ++changes; };
+        box.onRightClick = [this]
+        { ++rightClicks; };
     }
 
     float xOf (int character) const
     {
         const auto span = box.getCharacterSpan (character);
-        return (float) (span.getStart() + span.getEnd()) * 0.5f;
+        return (float)(span.getStart() + span.getEnd()) * 0.5f;
     }
 
     // Left press on a character, then a drag by dy pixels (negative = up).
@@ -34,7 +36,7 @@ struct BoxFixture
     {
         const float x = xOf (character);
         box.mouseDown (press (box, x, 14.0f));
-        box.mouseDrag (dragTo (box, { x, 14.0f }, { x, 14.0f + (float) dy }));
+        box.mouseDrag (dragTo (box, {x, 14.0f}, {x, 14.0f + (float)dy}));
     }
 };
 } // namespace
@@ -43,19 +45,19 @@ TEST (BpmValueBoxGui, DraggingADigitStepsThatDecimalPlace)
 {
     {
         BoxFixture f;
-        f.pressAndDrag (1, -9);   // the "2" of 120.00, 9 px up: two steps of 10
+        f.pressAndDrag (1, -9); // the "2" of 120.00, 9 px up: two steps of 10
         EXPECT_DOUBLE_EQ (f.box.value, 140.0);
         EXPECT_EQ (f.changes, 1);
     }
     {
         BoxFixture f;
-        f.pressAndDrag (1, 4);    // 4 px down: one step
+        f.pressAndDrag (1, 4); // 4 px down: one step
         EXPECT_DOUBLE_EQ (f.box.value, 110.0);
     }
-    for (int dy : { 3, -3 })
+    for (int dy : {3, -3})
     {
         BoxFixture f;
-        f.pressAndDrag (1, dy);   // inside the dead zone
+        f.pressAndDrag (1, dy); // inside the dead zone
         EXPECT_DOUBLE_EQ (f.box.value, 120.0);
         EXPECT_EQ (f.changes, 0);
     }
@@ -65,7 +67,7 @@ TEST (BpmValueBoxGui, ThePressedCharacterChoosesTheStep)
 {
     BoxFixture f (87.5);
     ASSERT_EQ (f.box.getText(), "87.50");
-    const double expected[] = { 10.0, 1.0, 1.0, 0.1, 0.01 };   // 8, 7, ".", 5, 0
+    const double expected[] = {10.0, 1.0, 1.0, 0.1, 0.01}; // 8, 7, ".", 5, 0
     for (int i = 0; i < 5; ++i)
     {
         f.box.mouseDown (press (f.box, f.xOf (i), 10.0f));
@@ -128,12 +130,12 @@ TEST (BpmValueBoxGui, TypingCommitsALimitedNumber)
         double value;
     };
     const Case cases[] = {
-        { "300", 240.0 },
-        { "not a number", 30.0 },
-        { "nan", 30.0 },
-        { "128.456xyz", 128.456 },
-        { "-5", 30.0 },
-        { "inf", 240.0 },
+        {"300", 240.0},
+        {"not a number", 30.0},
+        {"nan", 30.0},
+        {"128.456xyz", 128.456},
+        {"-5", 30.0},
+        {"inf", 240.0},
     };
     for (const auto& c : cases)
     {
@@ -193,7 +195,8 @@ TEST (BpmValueBoxGui, TheValueIsDrawnWhereItsCharactersAreAndDimmedWhenDisabled)
     row.addAndMakeVisible (disabled);
     EXPECT_TRUE (tamril::test::saveScreenshot (row, "grid_bpm_value_box").existsAsFile());
     const auto image = tamril::test::snapshot (row);
-    const auto white = [] (juce::Colour c) { return c.getBrightness() > 0.8f; };
+    const auto white = [] (juce::Colour c)
+    { return c.getBrightness() > 0.8f; };
 
     // "128.50" in white, with ink inside the span each character is picked
     // by for a drag.
@@ -201,14 +204,18 @@ TEST (BpmValueBoxGui, TheValueIsDrawnWhereItsCharactersAreAndDimmedWhenDisabled)
     for (int i = 0; i < enabled.getText().length(); ++i)
     {
         const auto span = enabled.getCharacterSpan (i);
-        EXPECT_GT (tamril::test::countPixels (image, { 6 + span.getStart(), 6, span.getLength(), 28 }, white), 0) << i;
+        EXPECT_GT (tamril::test::countPixels (image, {6 + span.getStart(), 6, span.getLength(), 28}, white), 0) << i;
     }
     // Nothing white beside the centred text (the line is about 42 px wide).
-    EXPECT_EQ (tamril::test::countPixels (image, { 6, 6, 22, 28 }, white), 0);
-    EXPECT_EQ (tamril::test::countPixels (image, { 6 + 74, 6, 22, 28 }, white), 0);
+    EXPECT_EQ (tamril::test::countPixels (image, {6, 6, 22, 28}, white), 0);
+    EXPECT_EQ (tamril::test::countPixels (image, {6 + 74, 6, 22, 28}, white), 0);
 
     // The disabled box still shows its value, but faintly.
     const juce::Rectangle<int> off (118, 6, 96, 28);
-    EXPECT_EQ (tamril::test::countPixels (image, off, [] (juce::Colour c) { return c.getBrightness() > 0.4f; }), 0);
-    EXPECT_GT (tamril::test::countPixels (image, off, [] (juce::Colour c) { return c.getBrightness() > 0.1f; }), 0);
+    EXPECT_EQ (tamril::test::countPixels (image, off, [] (juce::Colour c)
+                                          { return c.getBrightness() > 0.4f; }),
+               0);
+    EXPECT_GT (tamril::test::countPixels (image, off, [] (juce::Colour c)
+                                          { return c.getBrightness() > 0.1f; }),
+               0);
 }

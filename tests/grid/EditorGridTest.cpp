@@ -49,7 +49,7 @@ struct LoadedEditor
 
     tamril::test::ScopedTestHome home;
     VexlorAudioProcessor p;
-    VexlorAudioProcessorEditor e { p };
+    VexlorAudioProcessorEditor e{p};
 };
 
 juce::Array<double> processorBeats (VexlorAudioProcessor& p)
@@ -185,18 +185,17 @@ TEST (EditorGrid, TheMetronomeGridChangesOnlyUnderTheBeatTimesLock)
 
     // An "audio thread" holds the lock while the recalculation runs: the
     // tempo store (an atomic) gets through, the beat list must wait.
-    std::atomic<bool> locked { false }, sawTempo { false }, listUntouched { false };
+    std::atomic<bool> locked{false}, sawTempo{false}, listUntouched{false};
     std::thread holder ([&]
-    {
+                        {
         const juce::SpinLock::ScopedLockType lock (l.p.beatTimesLock);
         locked = true;
         const auto deadline = juce::Time::getMillisecondCounter() + 10000;
         while (l.p.bpm.load() != 100.0 && juce::Time::getMillisecondCounter() < deadline)
             std::this_thread::yield();
         sawTempo = l.p.bpm.load() == 100.0;
-        listUntouched = l.p.metronomeBeatTimes == before;
-    });
-    while (! locked)
+        listUntouched = l.p.metronomeBeatTimes == before; });
+    while (!locked)
         std::this_thread::yield();
 
     e.recalculateGrid();
@@ -373,14 +372,13 @@ TEST (EditorGridGui, TheTempoTapperDrivesTheEditorAndTheProcessor)
     juce::CallOutBox* box = nullptr;
     TempoTapperPopup* popup = nullptr;
     ASSERT_TRUE (tamril::test::pumpUntil ([&]
-    {
+                                          {
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
             if ((box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i))) != nullptr)
                 for (auto* child : box->getChildren())
                     if ((popup = dynamic_cast<TempoTapperPopup*> (child)) != nullptr)
                         return true;
-        return false;
-    }));
+        return false; }));
     EXPECT_TRUE (popup->muteToggle.getToggleState()); // the metronome is off
     EXPECT_NE (&box->getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
 
@@ -407,10 +405,9 @@ TEST (EditorGridGui, TheTempoTapperDrivesTheEditorAndTheProcessor)
 
     box->dismiss();
     EXPECT_TRUE (tamril::test::pumpUntil ([]
-    {
+                                          {
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
             if (dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)) != nullptr)
                 return false;
-        return true;
-    }));
+        return true; }));
 }

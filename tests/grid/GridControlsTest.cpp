@@ -19,16 +19,26 @@ struct Harness
 
     Harness()
     {
-        a.recalculateGrid = [this] { log.add ("recalculate"); };
-        a.setDrumEditorGrid = [this] (double t) { drumEditorTempo.add (t); };
-        a.setProcessorBpm = [this] (double b) { processorBpm.add (b); };
-        a.updateUIState = [this] { log.add ("updateUI"); };
-        a.repaintGridViews = [this] { log.add ("repaintGrid"); };
-        a.setMatchButtonText = [this] (const juce::String& t) { matchText = t; };
-        a.setDynamicToggle = [this] (bool on) { dynamicToggle = on; };
-        a.repaintBpmBox = [this] { log.add ("repaintBox"); };
-        a.invokeBpmBoxValueChange = [this] { GridControls::bpmEdited (s, a); };
-        a.refreshDebugWindowPlayhead = [this] { log.add ("debugPlayhead"); };
+        a.recalculateGrid = [this]
+        { log.add ("recalculate"); };
+        a.setDrumEditorGrid = [this] (double t)
+        { drumEditorTempo.add (t); };
+        a.setProcessorBpm = [this] (double b)
+        { processorBpm.add (b); };
+        a.updateUIState = [this]
+        { log.add ("updateUI"); };
+        a.repaintGridViews = [this]
+        { log.add ("repaintGrid"); };
+        a.setMatchButtonText = [this] (const juce::String& t)
+        { matchText = t; };
+        a.setDynamicToggle = [this] (bool on)
+        { dynamicToggle = on; };
+        a.repaintBpmBox = [this]
+        { log.add ("repaintBox"); };
+        a.invokeBpmBoxValueChange = [this]
+        { GridControls::bpmEdited (s, a); };
+        a.refreshDebugWindowPlayhead = [this]
+        { log.add ("debugPlayhead"); };
     }
 
     void results()
@@ -48,7 +58,7 @@ TEST (GridControls, TypingATempoInDynamicModeReturnsToTheStaticGrid)
     h.matchText = "Matched";
     h.v.baseGridBpm = 100;
 
-    h.v.boxValue = 128;   // the box has taken the typed value
+    h.v.boxValue = 128; // the box has taken the typed value
     GridControls::bpmEdited (h.s, h.a);
 
     EXPECT_FALSE (h.v.dynamicGridMode);
@@ -57,14 +67,14 @@ TEST (GridControls, TypingATempoInDynamicModeReturnsToTheStaticGrid)
     EXPECT_FALSE (h.v.bpmMatchedToDynamic);
     EXPECT_EQ (h.matchText, "Match");
     EXPECT_TRUE (h.v.hasUnsavedEdits);
-    EXPECT_EQ (h.log, juce::StringArray ({ "recalculate", "updateUI", "repaintGrid" }));
-    EXPECT_EQ (h.drumEditorTempo, juce::Array<double> ({ 128.0 }));
-    EXPECT_EQ (h.processorBpm, juce::Array<double> ({ 128.0 }));
+    EXPECT_EQ (h.log, juce::StringArray ({"recalculate", "updateUI", "repaintGrid"}));
+    EXPECT_EQ (h.drumEditorTempo, juce::Array<double> ({128.0}));
+    EXPECT_EQ (h.processorBpm, juce::Array<double> ({128.0}));
 }
 
 TEST (GridControls, EditsAreMarkedOnlyInTheResultsStateWhileTracked)
 {
-    for (auto [appState, suppressed, marked] : { std::tuple { 4, false, true }, { 4, true, false }, { 3, false, false }, { 0, false, false } })
+    for (auto [appState, suppressed, marked] : {std::tuple{4, false, true}, {4, true, false}, {3, false, false}, {0, false, false}})
     {
         Harness h;
         h.v.appState = appState;
@@ -106,8 +116,8 @@ TEST (GridControls, MatchPutsTheClampedAverageInTheBoxWithoutChangingTheBaseTemp
     // but a recalculation and the box value to the drum editor and processor.
     EXPECT_TRUE (h.v.dynamicGridMode);
     EXPECT_EQ (h.v.baseGridBpm, 100);
-    EXPECT_EQ (h.drumEditorTempo, juce::Array<double> ({ 240.0 }));
-    EXPECT_EQ (h.processorBpm, juce::Array<double> ({ 240.0 }));
+    EXPECT_EQ (h.drumEditorTempo, juce::Array<double> ({240.0}));
+    EXPECT_EQ (h.processorBpm, juce::Array<double> ({240.0}));
     EXPECT_TRUE (h.log.contains ("recalculate"));
     EXPECT_TRUE (h.v.hasUnsavedEdits);
 
@@ -127,7 +137,7 @@ TEST (GridControls, MatchDoesNothingUnlessThereIsAnAverageToMatch)
         double average;
         bool alreadyMatched;
     };
-    for (const auto& c : { Case { false, 120, false }, Case { true, 0, false }, Case { true, 120, true } })
+    for (const auto& c : {Case{false, 120, false}, Case{true, 0, false}, Case{true, 120, true}})
     {
         Harness h;
         h.results();
@@ -156,12 +166,12 @@ TEST (GridControls, ResetGridRestoresTheAnalysedTempoAndKeepsTheMode)
     h.v.gridShift = 0.1;
     h.v.gridPivotTime = 3.0;
     h.v.primaryAnchor = 3.0;
-    h.v.secondaryAnchors = { 5.0, 9.0 };
+    h.v.secondaryAnchors = {5.0, 9.0};
 
     ASSERT_TRUE (GridControls::resetGridClicked (h.s, h.a));
     EXPECT_EQ (h.v.baseGridBpm, 92.4);
     EXPECT_EQ (h.v.boxValue, 92.4);
-    EXPECT_EQ (h.processorBpm, juce::Array<double> ({ 92.4 }));
+    EXPECT_EQ (h.processorBpm, juce::Array<double> ({92.4}));
     EXPECT_EQ (h.v.gridOffset, 0.0);
     EXPECT_EQ (h.v.gridShift, 0.0);
     EXPECT_EQ (h.v.gridPivotTime, -1.0);
@@ -171,12 +181,12 @@ TEST (GridControls, ResetGridRestoresTheAnalysedTempoAndKeepsTheMode)
     EXPECT_EQ (h.matchText, "Match");
     EXPECT_TRUE (h.v.dynamicGridMode);
     EXPECT_TRUE (h.v.hasUnsavedEdits);
-    EXPECT_EQ (h.log, juce::StringArray ({ "repaintBox", "recalculate", "updateUI", "debugPlayhead", "repaintGrid" }));
+    EXPECT_EQ (h.log, juce::StringArray ({"repaintBox", "recalculate", "updateUI", "debugPlayhead", "repaintGrid"}));
 }
 
 TEST (GridControls, ResetGridActsOnlyOnAnAnalysedTempoAndThenAlwaysMarksTheSession)
 {
-    for (double analysed : { 0.0, -1.0, std::nan (""), 5000.0 })
+    for (double analysed : {0.0, -1.0, std::nan (""), 5000.0})
     {
         Harness h;
         h.results();
@@ -190,17 +200,17 @@ TEST (GridControls, ResetGridActsOnlyOnAnAnalysedTempoAndThenAlwaysMarksTheSessi
 
     // Already at the analysed grid: the reset still runs in full and marks
     // the session edited (before, it silently did nothing here).
-    for (bool dynamic : { false, true })
+    for (bool dynamic : {false, true})
     {
         Harness h;
         h.results();
         h.v.analysedBpm = 250;
         h.v.baseGridBpm = 250;
-        h.v.boxValue = dynamic ? 131.5 : 240;   // in dynamic mode the box shows the average
+        h.v.boxValue = dynamic ? 131.5 : 240; // in dynamic mode the box shows the average
         h.v.dynamicGridMode = dynamic;
         EXPECT_TRUE (GridControls::resetGridClicked (h.s, h.a)) << dynamic;
         EXPECT_EQ (h.v.boxValue, 240);
-        EXPECT_EQ (h.processorBpm, juce::Array<double> ({ 250.0 }));
+        EXPECT_EQ (h.processorBpm, juce::Array<double> ({250.0}));
         EXPECT_TRUE (h.log.contains ("recalculate"));
         EXPECT_TRUE (h.v.hasUnsavedEdits);
         EXPECT_EQ (h.v.dynamicGridMode, dynamic);
@@ -225,9 +235,9 @@ TEST (GridControls, GridModeStateSwitchesAndRestoresTheBaseTempo)
     EXPECT_FALSE (h.dynamicToggle);
     EXPECT_FALSE (h.v.bpmMatchedToDynamic);
     EXPECT_EQ (h.matchText, "Match");
-    EXPECT_EQ (h.v.boxValue, 240);                                  // clamped in the box
-    EXPECT_EQ (h.processorBpm, juce::Array<double> ({ 300.0 }));    // unclamped to the processor
-    EXPECT_EQ (h.log, juce::StringArray ({ "repaintBox", "recalculate", "updateUI", "repaintGrid" }));
+    EXPECT_EQ (h.v.boxValue, 240);                             // clamped in the box
+    EXPECT_EQ (h.processorBpm, juce::Array<double> ({300.0})); // unclamped to the processor
+    EXPECT_EQ (h.log, juce::StringArray ({"repaintBox", "recalculate", "updateUI", "repaintGrid"}));
     EXPECT_FALSE (h.v.hasUnsavedEdits);
 }
 
@@ -244,7 +254,7 @@ TEST (GridControls, ATapTempoAlwaysUnmatchesAndGoesThroughTheBox)
     EXPECT_EQ (h.v.boxValue, 240);
     EXPECT_FALSE (h.v.bpmMatchedToDynamic);
     EXPECT_EQ (h.matchText, "Match");
-    EXPECT_FALSE (h.v.dynamicGridMode);   // the BPM edit handler ran
+    EXPECT_FALSE (h.v.dynamicGridMode); // the BPM edit handler ran
     EXPECT_EQ (h.v.baseGridBpm, 240);
-    EXPECT_EQ (h.processorBpm, juce::Array<double> ({ 240.0 }));
+    EXPECT_EQ (h.processorBpm, juce::Array<double> ({240.0}));
 }

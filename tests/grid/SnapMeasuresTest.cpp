@@ -23,9 +23,9 @@ struct TrackerCase
 SnapMeasuresResult track (const TrackerCase& c)
 {
     GridHits hits;
-    hits.kick.addArray (c.kick.data(), (int) c.kick.size());
-    hits.snare.addArray (c.snare.data(), (int) c.snare.size());
-    hits.raw.addArray (c.raw.data(), (int) c.raw.size());
+    hits.kick.addArray (c.kick.data(), (int)c.kick.size());
+    hits.snare.addArray (c.snare.data(), (int)c.snare.size());
+    hits.raw.addArray (c.raw.data(), (int)c.raw.size());
 
     BarTrackerParams p;
     p.beat = 60.0 / c.bpm;
@@ -44,61 +44,151 @@ SnapMeasuresResult track (const TrackerCase& c)
 TEST (SnapMeasures, EdgeCases)
 {
     const std::vector<TrackerCase> cases = {
-        { "no hits: MISS bars spaced by R exactly, one bar back below 0",
-          120, 0.3, -1, 6, {}, {}, {},
-          { -1.7, 0.3, 2.3, 4.3, 6.3, 8.3 }, { "MISS", "A1", "MISS", "MISS", "MISS", "MISS" }, {}, 0.3 },
+        {"no hits: MISS bars spaced by R exactly, one bar back below 0",
+         120,
+         0.3,
+         -1,
+         6,
+         {},
+         {},
+         {},
+         {-1.7, 0.3, 2.3, 4.3, 6.3, 8.3},
+         {"MISS", "A1", "MISS", "MISS", "MISS", "MISS"},
+         {},
+         0.3},
 
-        { "kick and snare equally close: the kick wins",
-          120, 0.0, -1, 0.5, { 0.0, 1.96875 }, { 2.03125 }, {},
-          { -2.0, 0.0, 1.96875, 3.95 }, { "MISS", "A1", "SNAP", "MISS" }, {}, 0.0 },
+        {"kick and snare equally close: the kick wins",
+         120,
+         0.0,
+         -1,
+         0.5,
+         {0.0, 1.96875},
+         {2.03125},
+         {},
+         {-2.0, 0.0, 1.96875, 3.95},
+         {"MISS", "A1", "SNAP", "MISS"},
+         {},
+         0.0},
 
-        { "two kicks equally close: the earlier in the list wins",
-          120, 0.0, -1, 0.5, { 0.0, 2.03125, 1.96875 }, {}, {},
-          { -2.0, 0.0, 2.03125, 4.05 }, { "MISS", "A1", "SNAP", "MISS" }, {}, 0.0 },
+        {"two kicks equally close: the earlier in the list wins",
+         120,
+         0.0,
+         -1,
+         0.5,
+         {0.0, 2.03125, 1.96875},
+         {},
+         {},
+         {-2.0, 0.0, 2.03125, 4.05},
+         {"MISS", "A1", "SNAP", "MISS"},
+         {},
+         0.0},
 
-        { "a hit 0.06 s off with no misses is ignored",
-          120, 0.0, -1, 0.5, { 0.0, 2.06 }, {}, {},
-          { -2.0, 0.0, 2.0, 4.0 }, { "MISS", "A1", "MISS", "MISS" }, {}, 0.0 },
+        {"a hit 0.06 s off with no misses is ignored",
+         120,
+         0.0,
+         -1,
+         0.5,
+         {0.0, 2.06},
+         {},
+         {},
+         {-2.0, 0.0, 2.0, 4.0},
+         {"MISS", "A1", "MISS", "MISS"},
+         {},
+         0.0},
 
-        { "three MISS bars, then a hit at Q = 1.02 R: re-spaced as GAP, the hit is A2+",
-          120, 0.0, -1, 8, { 0.0, 10.2 }, { 2.04 }, {},
-          { -2.0, 0.0, 2.04, 4.08, 6.12, 8.16, 10.2 }, { "MISS", "A1", "SNAP", "GAP", "GAP", "GAP", "A2+" }, { 10.2 }, 0.0 },
+        {"three MISS bars, then a hit at Q = 1.02 R: re-spaced as GAP, the hit is A2+",
+         120,
+         0.0,
+         -1,
+         8,
+         {0.0, 10.2},
+         {2.04},
+         {},
+         {-2.0, 0.0, 2.04, 4.08, 6.12, 8.16, 10.2},
+         {"MISS", "A1", "SNAP", "GAP", "GAP", "GAP", "A2+"},
+         {10.2},
+         0.0},
 
-        { "a measured bar of 1.10 R (600 BPM): the bar line stays on the hit",
-          600, 0.0, -1, 0.1, { 0.0, 0.44 }, {}, {},
-          { -0.4, 0.0, 0.44, 0.8544 }, { "MISS", "A1", "SNAP", "MISS" }, {}, 0.0 },
+        {"a measured bar of 1.10 R (600 BPM): the bar line stays on the hit",
+         600,
+         0.0,
+         -1,
+         0.1,
+         {0.0, 0.44},
+         {},
+         {},
+         {-0.4, 0.0, 0.44, 0.8544},
+         {"MISS", "A1", "SNAP", "MISS"},
+         {},
+         0.0},
 
-        { "pivot without a hit near it: anchor at the pivot, first hit A2+ without re-spacing",
-          120, 1.0, 1.0, 1.5, { 1.07, 3.08 }, {}, {},
-          { -1.0, 1.0, 3.08, 5.08 }, { "MISS", "A1", "A2+", "MISS" }, { 3.08 }, 1.0 },
+        {"pivot without a hit near it: anchor at the pivot, first hit A2+ without re-spacing",
+         120,
+         1.0,
+         1.0,
+         1.5,
+         {1.07, 3.08},
+         {},
+         {},
+         {-1.0, 1.0, 3.08, 5.08},
+         {"MISS", "A1", "A2+", "MISS"},
+         {3.08},
+         1.0},
 
-        { "an anchor below 0: no backward pass",
-          120, -0.5, -1, 0.5, { -0.5, 1.5 }, {}, {},
-          { -0.5, 1.5, 3.5 }, { "A1", "SNAP", "MISS" }, {}, -0.5 },
+        {"an anchor below 0: no backward pass",
+         120,
+         -0.5,
+         -1,
+         0.5,
+         {-0.5, 1.5},
+         {},
+         {},
+         {-0.5, 1.5, 3.5},
+         {"A1", "SNAP", "MISS"},
+         {},
+         -0.5},
 
-        { "start 0.3: the backward pass takes the hit near -1.7 and stops",
-          120, 0.3, -1, 1, { 0.3, -1.68 }, {}, {},
-          { -1.68, 0.3, 2.3, 4.3 }, { "SNAP", "A1", "MISS", "MISS" }, {}, 0.3 },
+        {"start 0.3: the backward pass takes the hit near -1.7 and stops",
+         120,
+         0.3,
+         -1,
+         1,
+         {0.3, -1.68},
+         {},
+         {},
+         {-1.68, 0.3, 2.3, 4.3},
+         {"SNAP", "A1", "MISS", "MISS"},
+         {},
+         0.3},
 
-        { "without kick or snare the raw hits anchor and snap",
-          120, 0.02, -1, 0.5, {}, {}, { 0.0, 1.99 },
-          { -2.0, 0.0, 1.99, 3.984 }, { "MISS", "A1", "SNAP", "MISS" }, {}, 0.0 },
+        {"without kick or snare the raw hits anchor and snap",
+         120,
+         0.02,
+         -1,
+         0.5,
+         {},
+         {},
+         {0.0, 1.99},
+         {-2.0, 0.0, 1.99, 3.984},
+         {"MISS", "A1", "SNAP", "MISS"},
+         {},
+         0.0},
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         const auto r = track (c);
-        ASSERT_EQ (r.bars.size(), (int) c.bars.size());
+        ASSERT_EQ (r.bars.size(), (int)c.bars.size());
         ASSERT_EQ (r.metas.size(), r.bars.size());
         for (int i = 0; i < r.bars.size(); ++i)
         {
-            EXPECT_NEAR (r.bars[i], c.bars[(size_t) i], 1.0e-9) << "bar " << i;
-            EXPECT_EQ (r.metas[i].tag, juce::String (c.tags[(size_t) i])) << "bar " << i;
+            EXPECT_NEAR (r.bars[i], c.bars[(size_t)i], 1.0e-9) << "bar " << i;
+            EXPECT_EQ (r.metas[i].tag, juce::String (c.tags[(size_t)i])) << "bar " << i;
         }
-        ASSERT_EQ (r.secondaryAnchors.size(), (int) c.secondaries.size());
+        ASSERT_EQ (r.secondaryAnchors.size(), (int)c.secondaries.size());
         for (int i = 0; i < r.secondaryAnchors.size(); ++i)
-            EXPECT_DOUBLE_EQ (r.secondaryAnchors[i], c.secondaries[(size_t) i]);
+            EXPECT_DOUBLE_EQ (r.secondaryAnchors[i], c.secondaries[(size_t)i]);
         EXPECT_DOUBLE_EQ (r.primaryAnchor, c.primary);
     }
 }
@@ -106,16 +196,16 @@ TEST (SnapMeasures, EdgeCases)
 TEST (SnapMeasures, TheWindowSeesClampedLengthsAndRestartsAfterAGap)
 {
     // 600 BPM: a measured bar of 0.44 s (1.10 R) enters the window as 0.424 (1.06 R).
-    auto clamped = track ({ "", 600, 0.0, -1, 0.1, { 0.0, 0.44 }, {}, {}, {}, {}, {}, 0 });
+    auto clamped = track ({"", 600, 0.0, -1, 0.1, {0.0, 0.44}, {}, {}, {}, {}, {}, 0});
     ASSERT_EQ (clamped.metas.size(), 4);
     EXPECT_NEAR (clamped.metas[2].bpmHistory.getLast(), 240.0 / 0.424, 1.0e-9);
     EXPECT_NEAR (clamped.metas[2].smoothedBarLength, 0.4 * 0.4 + 0.6 * 0.424, 1.0e-12);
     // The bar before a hit takes the updated rolling length.
     EXPECT_NEAR (clamped.metas[1].smoothedBarLength, clamped.metas[2].smoothedBarLength, 1.0e-12);
 
-    auto gap = track ({ "", 120, 0.0, -1, 8, { 0.0, 10.2 }, { 2.04 }, {}, {}, {}, {}, 0 });
+    auto gap = track ({"", 120, 0.0, -1, 8, {0.0, 10.2}, {2.04}, {}, {}, {}, {}, 0});
     ASSERT_EQ (gap.metas.size(), 7);
-    for (int i : { 3, 4, 5, 6 })
+    for (int i : {3, 4, 5, 6})
     {
         EXPECT_NEAR (gap.metas[i].smoothedBarLength, 2.04, 1.0e-9) << i;
         ASSERT_EQ (gap.metas[i].bpmHistory.size(), 1) << i;
@@ -126,10 +216,10 @@ TEST (SnapMeasures, TheWindowSeesClampedLengthsAndRestartsAfterAGap)
 TEST (SnapMeasures, NeverRunsAwayOnBrokenInput)
 {
     GridHits hits;
-    hits.kick.addArray ({ std::nan (""), 1.0, 1.0, -1.0e300, 1.0e300, std::numeric_limits<double>::infinity() });
-    hits.snare.addArray ({ 2.0, 2.0, 2.0 });
+    hits.kick.addArray ({std::nan (""), 1.0, 1.0, -1.0e300, 1.0e300, std::numeric_limits<double>::infinity()});
+    hits.snare.addArray ({2.0, 2.0, 2.0});
 
-    for (double start : { 0.0, 1.0e15, 1.0e300, -1.0e15 })
+    for (double start : {0.0, 1.0e15, 1.0e300, -1.0e15})
     {
         BarTrackerParams p;
         p.start = start;
@@ -147,7 +237,7 @@ TEST (HitSearch, AgreesWithAPlainScanOfTheLists)
 {
     std::mt19937 rng (1234);
     std::uniform_int_distribution<int> sizeDist (0, 12);
-    std::uniform_int_distribution<int> slotDist (0, 40);   // coarse slots make ties likely
+    std::uniform_int_distribution<int> slotDist (0, 40); // coarse slots make ties likely
 
     auto randomList = [&]
     {
@@ -168,7 +258,7 @@ TEST (HitSearch, AgreesWithAPlainScanOfTheLists)
 
         double expected = 0.0, best = 999.0;
         bool expectedFound = false;
-        for (const auto* list : { &a, &b })
+        for (const auto* list : {&a, &b})
             for (auto h : *list)
                 if (std::abs (h - t) <= tol && std::abs (h - t) < best)
                 {
@@ -178,12 +268,13 @@ TEST (HitSearch, AgreesWithAPlainScanOfTheLists)
                 }
 
         double got = -1.0;
-        const bool found = findNearestHit (t, tol, { &sa, &sb }, got);
+        const bool found = findNearestHit (t, tol, {&sa, &sb}, got);
         ASSERT_EQ (found, expectedFound) << round;
         if (found)
         {
             ASSERT_EQ (got, expected) << round;
         }
-        ASSERT_EQ (sa.anyWithin (t, tol), std::any_of (a.begin(), a.end(), [&] (double h) { return std::abs (h - t) <= tol; }));
+        ASSERT_EQ (sa.anyWithin (t, tol), std::any_of (a.begin(), a.end(), [&] (double h)
+                                                       { return std::abs (h - t) <= tol; }));
     }
 }

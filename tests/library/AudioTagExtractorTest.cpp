@@ -20,32 +20,42 @@ const Bytes kOther = bytes ("OTHER-PICTURE");
 // the front cover, and a few bytes of "audio".
 Bytes mp3Fixture()
 {
-    const auto frames = join ({ id3Frame ("TPE2", latin1 ("Band")), id3Frame ("TPE1", latin1 ("Lead")),
-                                id3Frame ("TALB", latin1 ("Record")), id3Frame ("TIT2", latin1 ("Tune")),
-                                id3Frame ("TYER", latin1 ("1999")), id3Frame ("APIC", apic (0, kOther)),
-                                id3Frame ("APIC", apic (3, kFront)) });
-    return join ({ id3Tag (3, 0, frames), Bytes (32, 0xff) });
+    const auto frames = join ({id3Frame ("TPE2", latin1 ("Band")), id3Frame ("TPE1", latin1 ("Lead")),
+                               id3Frame ("TALB", latin1 ("Record")), id3Frame ("TIT2", latin1 ("Tune")),
+                               id3Frame ("TYER", latin1 ("1999")), id3Frame ("APIC", apic (0, kOther)),
+                               id3Frame ("APIC", apic (3, kFront))});
+    return join ({id3Tag (3, 0, frames), Bytes (32, 0xff)});
 }
 
 Bytes utf16Fixture()
 {
     // "A" then U+1F600 as a surrogate pair, little-endian with its mark.
-    return join ({ id3Tag (4, 0, id3Frame ("TIT2", utf16 ({ 0x0041, 0xD83D, 0xDE00 }, true), 4)) });
+    return join ({id3Tag (4, 0, id3Frame ("TIT2", utf16 ({0x0041, 0xD83D, 0xDE00}, true), 4))});
 }
 
 Bytes flacFixture()
 {
     // An ID3 tag in front of the FLAC stream, whose comments use any case.
     const auto id3 = id3Tag (3, 0, id3Frame ("TXXX", latin1 ("ignored")));
-    return join ({ id3, flacStream ({ flacBlock (4, vorbisComments ({ "=nothing", "artist=Lower Case", "Album = Spaced ", "DATE=2001" }), false),
-                                      flacBlock (6, flacPicture (3, kFront), true) }) });
+    return join ({id3, flacStream ({flacBlock (4, vorbisComments ({"=nothing", "artist=Lower Case", "Album = Spaced ", "DATE=2001"}), false),
+                                    flacBlock (6, flacPicture (3, kFront), true)})});
 }
 
 Bytes m4aFixture()
 {
-    return m4aFile (join ({ mp4Item ("\xA9" "ART", bytes ("Mp4 Artist")), mp4Item ("\xA9" "alb", bytes ("Mp4 Album")),
-                            mp4Item ("\xA9" "nam", bytes ("Mp4 Title")), mp4Item ("\xA9" "day", bytes ("2020")),
-                            mp4Item ("covr", kFront) }));
+    return m4aFile (join ({mp4Item ("\xA9"
+                                    "ART",
+                                    bytes ("Mp4 Artist")),
+                           mp4Item ("\xA9"
+                                    "alb",
+                                    bytes ("Mp4 Album")),
+                           mp4Item ("\xA9"
+                                    "nam",
+                                    bytes ("Mp4 Title")),
+                           mp4Item ("\xA9"
+                                    "day",
+                                    bytes ("2020")),
+                           mp4Item ("covr", kFront)}));
 }
 
 Meta parseAll (const Bytes& content, juce::MemoryBlock* picture = nullptr)
@@ -77,13 +87,13 @@ TEST (AudioTagExtractor, FixturesOfEachFormat)
     };
     const Case cases[] = {
         // The first artist frame wins, whichever of the two it is.
-        { "song.mp3", mp3Fixture(), { "Band", "Record", "Tune", "1999" }, &kFront },
-        { "emoji.mp3", utf16Fixture(), { {}, {}, juce::String (juce::CharPointer_UTF8 ("A\xf0\x9f\x98\x80")), {} }, nullptr },
+        {"song.mp3", mp3Fixture(), {"Band", "Record", "Tune", "1999"}, &kFront},
+        {"emoji.mp3", utf16Fixture(), {{}, {}, juce::String (juce::CharPointer_UTF8 ("A\xf0\x9f\x98\x80")), {}}, nullptr},
         // A comment beginning with "=" names nothing.
-        { "song.flac", flacFixture(), { "Lower Case", "Spaced", {}, "2001" }, &kFront },
-        { "song.m4a", m4aFixture(), { "Mp4 Artist", "Mp4 Album", "Mp4 Title", "2020" }, &kFront },
+        {"song.flac", flacFixture(), {"Lower Case", "Spaced", {}, "2001"}, &kFront},
+        {"song.m4a", m4aFixture(), {"Mp4 Artist", "Mp4 Album", "Mp4 Title", "2020"}, &kFront},
         // The reader's RIFF INFO keys fill what no tag gave.
-        { "info.wav", wavWithInfo ("Info Artist", "Info Title"), { "Info Artist", {}, "Info Title", {} }, nullptr },
+        {"info.wav", wavWithInfo ("Info Artist", "Info Title"), {"Info Artist", {}, "Info Title", {}}, nullptr},
     };
 
     for (const auto& c : cases)
@@ -119,13 +129,13 @@ TEST (AudioTagExtractor, PictureChoice)
         const Bytes* expected;
     };
     const Case cases[] = {
-        { "only another type", id3Tag (3, 0, id3Frame ("APIC", apic (0, kOther))), &kOther },
-        { "front cover after another", id3Tag (3, 0, join ({ id3Frame ("APIC", apic (0, kOther)), id3Frame ("APIC", apic (3, kFront)) })), &kFront },
-        { "front cover first", id3Tag (3, 0, join ({ id3Frame ("APIC", apic (3, kFront)), id3Frame ("APIC", apic (0, kOther)) })), &kFront },
-        { "2.2 PIC", id3Tag (2, 0, id3v22Frame ("PIC", join ({ Bytes { 0 }, bytes ("PNG"), Bytes { 3 }, bytes ("d"), Bytes { 0 }, kFront }))), &kFront },
-        { "UTF-16 description", id3Tag (3, 0, id3Frame ("APIC", join ({ Bytes { 1 }, bytes ("image/png"), Bytes { 0, 3, 0xff, 0xfe, 'd', 0, 0, 0 }, kFront }))), &kFront },
-        { "FLAC fallback", flacStream ({ flacBlock (6, flacPicture (4, kOther), false), flacBlock (6, flacPicture (0, kFront), true) }), &kOther },
-        { "picture frame without bytes", id3Tag (3, 0, id3Frame ("APIC", apic (3, {}))), nullptr },
+        {"only another type", id3Tag (3, 0, id3Frame ("APIC", apic (0, kOther))), &kOther},
+        {"front cover after another", id3Tag (3, 0, join ({id3Frame ("APIC", apic (0, kOther)), id3Frame ("APIC", apic (3, kFront))})), &kFront},
+        {"front cover first", id3Tag (3, 0, join ({id3Frame ("APIC", apic (3, kFront)), id3Frame ("APIC", apic (0, kOther))})), &kFront},
+        {"2.2 PIC", id3Tag (2, 0, id3v22Frame ("PIC", join ({Bytes{0}, bytes ("PNG"), Bytes{3}, bytes ("d"), Bytes{0}, kFront}))), &kFront},
+        {"UTF-16 description", id3Tag (3, 0, id3Frame ("APIC", join ({Bytes{1}, bytes ("image/png"), Bytes{0, 3, 0xff, 0xfe, 'd', 0, 0, 0}, kFront}))), &kFront},
+        {"FLAC fallback", flacStream ({flacBlock (6, flacPicture (4, kOther), false), flacBlock (6, flacPicture (0, kFront), true)}), &kOther},
+        {"picture frame without bytes", id3Tag (3, 0, id3Frame ("APIC", apic (3, {}))), nullptr},
     };
     for (const auto& c : cases)
     {
@@ -141,26 +151,27 @@ TEST (AudioTagExtractor, PictureChoice)
 
 TEST (AudioTagExtractor, TextDecoding)
 {
-    auto decode = [] (const Bytes& b) { return Detail::decodeId3Text (b.data(), b.size()); };
+    auto decode = [] (const Bytes& b)
+    { return Detail::decodeId3Text (b.data(), b.size()); };
     const juce::String replacement = juce::String::charToString (0xFFFD);
 
     EXPECT_EQ (decode (latin1 ("Caf\xe9")), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9")));
-    EXPECT_EQ (decode (join ({ latin1 ("Name"), Bytes { 0, 0 } })), "Name");
+    EXPECT_EQ (decode (join ({latin1 ("Name"), Bytes{0, 0}})), "Name");
     EXPECT_EQ (decode (utf8 (juce::String (juce::CharPointer_UTF8 ("\xd0\x96")))), juce::String (juce::CharPointer_UTF8 ("\xd0\x96")));
-    EXPECT_EQ (decode (utf16 ({ 'H', 'i' }, false)), "Hi");
-    EXPECT_EQ (decode (Bytes { 1, 0, 'H', 0, 'i' }), "Hi");           // no mark: big-endian
-    EXPECT_EQ (decode (Bytes { 2, 0, 'O', 0, 'K', 0, 0, 0, 'x' }), "OK"); // up to the zero unit
-    EXPECT_EQ (decode (Bytes { 9, 'x', 'y' }), "");
-    EXPECT_EQ (decode (Bytes { 0 }), "");
+    EXPECT_EQ (decode (utf16 ({'H', 'i'}, false)), "Hi");
+    EXPECT_EQ (decode (Bytes{1, 0, 'H', 0, 'i'}), "Hi");               // no mark: big-endian
+    EXPECT_EQ (decode (Bytes{2, 0, 'O', 0, 'K', 0, 0, 0, 'x'}), "OK"); // up to the zero unit
+    EXPECT_EQ (decode (Bytes{9, 'x', 'y'}), "");
+    EXPECT_EQ (decode (Bytes{0}), "");
 
     // Lone surrogates once came out as broken text; now each is one U+FFFD.
-    EXPECT_EQ (decode (utf16 ({ 'a', 0xD83D }, true)), "a" + replacement);
-    EXPECT_EQ (decode (utf16 ({ 0xDE00, 'b' }, true)), replacement + "b");
-    EXPECT_EQ (decode (utf16 ({ 0xD83D, 'c' }, false)), replacement + "c");
+    EXPECT_EQ (decode (utf16 ({'a', 0xD83D}, true)), "a" + replacement);
+    EXPECT_EQ (decode (utf16 ({0xDE00, 'b'}, true)), replacement + "b");
+    EXPECT_EQ (decode (utf16 ({0xD83D, 'c'}, false)), replacement + "c");
 
     // Broken UTF-8: each bad byte one U+FFFD, the rest kept.
-    EXPECT_EQ (decode (Bytes { 3, 'a', 0xC3, 'b', 0xFF, 0xE2, 0x82 }), "a" + replacement + "b" + replacement + replacement + replacement);
-    EXPECT_EQ (decode (Bytes { 3, 0xC0, 0x80 }), replacement + replacement); // overlong
+    EXPECT_EQ (decode (Bytes{3, 'a', 0xC3, 'b', 0xFF, 0xE2, 0x82}), "a" + replacement + "b" + replacement + replacement + replacement);
+    EXPECT_EQ (decode (Bytes{3, 0xC0, 0x80}), replacement + replacement); // overlong
 }
 
 // Mended faults of the ID3 walk, each once read wrongly or past the tag.
@@ -176,14 +187,14 @@ TEST (AudioTagExtractor, Id3HeaderFlagsAndBounds)
     const Case cases[] = {
         // In 2.2 the 0x40 flag is compression (never defined): the tag is skipped
         // instead of being read from a made-up extended header.
-        { "2.2 compressed", id3Tag (2, 0x40, id3v22Frame ("TT2", latin1 ("Title"))), "" },
-        { "2.2 plain", id3Tag (2, 0, id3v22Frame ("TT2", latin1 ("Title"))), "Title" },
-        { "2.3 extended header", id3Tag (3, 0x40, join ({ be32 (6), Bytes (6, 0), titleFrame })), "Title" },
-        { "2.4 extended header", id3Tag (4, 0x40, join ({ syncSafe (6), Bytes (2, 0), id3Frame ("TIT2", latin1 ("Title"), 4) })), "Title" },
-        { "extended header longer than the tag", id3Tag (3, 0x40, join ({ be32 (0x7ffffff0), titleFrame })), "" },
-        { "frame larger than the tag", id3Tag (3, 0, join ({ bytes ("TIT2"), be32 (0xfffffff0), Bytes { 0, 0 }, latin1 ("T") })), "" },
-        { "2.4 data length indicator", id3Tag (4, 0, id3Frame ("TIT2", join ({ syncSafe (6), latin1 ("Title") }), 4, 0x01)), "Title" },
-        { "zero padding ends the frames", id3Tag (3, 0, join ({ Bytes (20, 0), titleFrame })), "" },
+        {"2.2 compressed", id3Tag (2, 0x40, id3v22Frame ("TT2", latin1 ("Title"))), ""},
+        {"2.2 plain", id3Tag (2, 0, id3v22Frame ("TT2", latin1 ("Title"))), "Title"},
+        {"2.3 extended header", id3Tag (3, 0x40, join ({be32 (6), Bytes (6, 0), titleFrame})), "Title"},
+        {"2.4 extended header", id3Tag (4, 0x40, join ({syncSafe (6), Bytes (2, 0), id3Frame ("TIT2", latin1 ("Title"), 4)})), "Title"},
+        {"extended header longer than the tag", id3Tag (3, 0x40, join ({be32 (0x7ffffff0), titleFrame})), ""},
+        {"frame larger than the tag", id3Tag (3, 0, join ({bytes ("TIT2"), be32 (0xfffffff0), Bytes{0, 0}, latin1 ("T")})), ""},
+        {"2.4 data length indicator", id3Tag (4, 0, id3Frame ("TIT2", join ({syncSafe (6), latin1 ("Title")}), 4, 0x01)), "Title"},
+        {"zero padding ends the frames", id3Tag (3, 0, join ({Bytes (20, 0), titleFrame})), ""},
     };
     for (const auto& c : cases)
     {
@@ -192,7 +203,7 @@ TEST (AudioTagExtractor, Id3HeaderFlagsAndBounds)
     }
 
     // 2.3 unsynchronisation: FF 00 becomes FF inside the text.
-    const auto unsynced = id3Tag (3, 0x80, join ({ bytes ("TALB"), be32 (5), Bytes { 0, 0, 0, 'A', 0xff, 0x00, 'B', 0 } }));
+    const auto unsynced = id3Tag (3, 0x80, join ({bytes ("TALB"), be32 (5), Bytes{0, 0, 0, 'A', 0xff, 0x00, 'B', 0}}));
     EXPECT_EQ (parseAll (unsynced).album, juce::String::charToString ('A') + juce::String::charToString (0xff) + "B");
 }
 
@@ -207,7 +218,9 @@ TEST (AudioTagExtractor, Mp4WalkEndsOnBadBoxes)
         Detail::parseMp4Boxes (b.data(), b.size(), &m, &picture);
         return m;
     };
-    const auto artist = mp4Item ("\xA9" "ART", bytes ("Deep"));
+    const auto artist = mp4Item ("\xA9"
+                                 "ART",
+                                 bytes ("Deep"));
 
     // Nested within the limit: read. Beyond it: not walked.
     Bytes nested = artist;
@@ -220,20 +233,22 @@ TEST (AudioTagExtractor, Mp4WalkEndsOnBadBoxes)
     EXPECT_EQ (boxes (deep).artist, "");
 
     // A box of size 0 or 1 inside "moov" ends the walk instead of looping.
-    for (juce::uint32 size : { 0u, 1u, 7u })
-        EXPECT_EQ (boxes (mp4Box ("moov", join ({ be32 (size), bytes ("udta"), artist }))).artist, "") << size;
+    for (juce::uint32 size : {0u, 1u, 7u})
+        EXPECT_EQ (boxes (mp4Box ("moov", join ({be32 (size), bytes ("udta"), artist}))).artist, "") << size;
 
     // A child claiming more than its item holds ends the item.
-    const auto overlong = mp4Box ("\xA9" "ART", join ({ be32 (0xffffff00), bytes ("data"), Bytes (20, 'x') }));
+    const auto overlong = mp4Box ("\xA9"
+                                  "ART",
+                                  join ({be32 (0xffffff00), bytes ("data"), Bytes (20, 'x')}));
     EXPECT_EQ (boxes (mp4Box ("ilst", overlong)).artist, "");
 
     // Top level: a 64-bit "moov" size; a "moov" past the end of the file.
     const auto ilst = mp4Box ("ilst", artist);
-    const auto meta = mp4Box ("meta", join ({ Bytes (4, 0), ilst }));
+    const auto meta = mp4Box ("meta", join ({Bytes (4, 0), ilst}));
     const auto content = mp4Box ("udta", meta);
-    const auto large = join ({ be32 (1), bytes ("moov"), be32 (0), be32 ((juce::uint32) (16 + content.size())), content });
+    const auto large = join ({be32 (1), bytes ("moov"), be32 (0), be32 ((juce::uint32) (16 + content.size())), content});
     EXPECT_EQ (parseAll (large).artist, "Deep");
-    const auto pastEnd = join ({ be32 ((juce::uint32) (content.size() + 100)), bytes ("moov"), content });
+    const auto pastEnd = join ({be32 ((juce::uint32) (content.size() + 100)), bytes ("moov"), content});
     EXPECT_EQ (parseAll (pastEnd).artist, "");
 }
 
@@ -241,16 +256,16 @@ TEST (AudioTagExtractor, Mp4WalkEndsOnBadBoxes)
 // parsers cleanly (run under AddressSanitizer to see reads past the data).
 TEST (AudioTagExtractor, TruncatedAndDamagedTagsReturnCleanly)
 {
-    const Bytes fixtures[] = { mp3Fixture(), utf16Fixture(), flacFixture(), m4aFixture(), wavWithInfo ("A", "T"),
-                               id3Tag (2, 0, id3v22Frame ("PIC", join ({ Bytes { 1 }, bytes ("PNG"), Bytes { 3, 0xff, 0xfe, 'd' }, kFront }))),
-                               id3Tag (4, 0x80, id3Frame ("APIC", apic (3, kFront), 4, 0x03)) };
+    const Bytes fixtures[] = {mp3Fixture(), utf16Fixture(), flacFixture(), m4aFixture(), wavWithInfo ("A", "T"),
+                              id3Tag (2, 0, id3v22Frame ("PIC", join ({Bytes{1}, bytes ("PNG"), Bytes{3, 0xff, 0xfe, 'd'}, kFront}))),
+                              id3Tag (4, 0x80, id3Frame ("APIC", apic (3, kFront), 4, 0x03))};
     juce::Random random (25);
     for (const auto& full : fixtures)
     {
         for (size_t n = 0; n <= full.size(); ++n)
         {
             // The prefix is copied, so reading beyond it is reading beyond the allocation.
-            const Bytes prefix (full.begin(), full.begin() + (std::ptrdiff_t) n);
+            const Bytes prefix (full.begin(), full.begin() + (std::ptrdiff_t)n);
             juce::MemoryBlock picture;
             parseAll (prefix, &picture);
             Detail::parseMp4Boxes (prefix.data(), prefix.size(), nullptr, &picture);
@@ -259,7 +274,7 @@ TEST (AudioTagExtractor, TruncatedAndDamagedTagsReturnCleanly)
         {
             Bytes damaged = full;
             for (int k = 0; k < 4; ++k)
-                damaged[(size_t) random.nextInt ((int) damaged.size())] = (juce::uint8) random.nextInt (256);
+                damaged[(size_t)random.nextInt ((int)damaged.size())] = (juce::uint8)random.nextInt (256);
             juce::MemoryBlock picture;
             parseAll (damaged, &picture);
         }
@@ -267,12 +282,12 @@ TEST (AudioTagExtractor, TruncatedAndDamagedTagsReturnCleanly)
 
     // Whole files, truncated every few bytes, through the public calls.
     tamril::test::TempDir dir;
-    for (const auto& [name, full] : { std::make_pair ("t.mp3", mp3Fixture()), std::make_pair ("t.flac", flacFixture()), std::make_pair ("t.m4a", m4aFixture()) })
+    for (const auto& [name, full] : {std::make_pair ("t.mp3", mp3Fixture()), std::make_pair ("t.flac", flacFixture()), std::make_pair ("t.m4a", m4aFixture())})
     {
         for (size_t n = 0; n <= full.size(); n += 5)
         {
             const auto file = dir[name];
-            ASSERT_TRUE (write (file, Bytes (full.begin(), full.begin() + (std::ptrdiff_t) n)));
+            ASSERT_TRUE (write (file, Bytes (full.begin(), full.begin() + (std::ptrdiff_t)n)));
             AudioTagExtractor::extractMetadata (file);
             juce::MemoryBlock picture;
             AudioTagExtractor::extractArtworkData (file, picture);
@@ -334,8 +349,8 @@ TEST (AudioTagExtractor, OversizedArtworkIsRefusedBeforeDecoding)
     EXPECT_FALSE (isDecodablePicture (huge.data(), huge.size()));
 
     // A JPEG frame header claiming 20000 x 20000, behind an APP0 segment.
-    const Bytes jpeg { 0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x0B, 0x08,
-                       0x4E, 0x20, 0x4E, 0x20, 0x01, 0x01, 0x11, 0x00 };
+    const Bytes jpeg{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0x00, 0x00, 0xFF, 0xC0, 0x00, 0x0B, 0x08,
+                     0x4E, 0x20, 0x4E, 0x20, 0x01, 0x01, 0x11, 0x00};
     size = readPictureSize (jpeg.data(), jpeg.size());
     ASSERT_TRUE (size.has_value());
     EXPECT_EQ (size->width, 20000);
@@ -350,10 +365,10 @@ TEST (AudioTagExtractor, OversizedArtworkIsRefusedBeforeDecoding)
     EXPECT_FALSE (dir["cover.jpg"].exists());
 
     // Truncated headers of every kind give no size.
-    for (const auto& full : { png, jpeg, Bytes { 'G', 'I', 'F', '8', '9', 'a', 0x10, 0, 0x10, 0 } })
+    for (const auto& full : {png, jpeg, Bytes{'G', 'I', 'F', '8', '9', 'a', 0x10, 0, 0x10, 0}})
         for (size_t n = 0; n < full.size(); ++n)
         {
-            const Bytes prefix (full.begin(), full.begin() + (std::ptrdiff_t) n);
+            const Bytes prefix (full.begin(), full.begin() + (std::ptrdiff_t)n);
             readPictureSize (prefix.data(), prefix.size());
         }
 }

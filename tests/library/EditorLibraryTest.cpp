@@ -69,11 +69,11 @@ TEST (EditorLibrary, FileInTheLibrarysPlaceIsToldAndLeftAlone)
 
     ed->scanLibrary (true);
     const int generation = ed->libraryScanGeneration->load();
-    ASSERT_TRUE (pumpUntil ([&] {
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
         auto& cache = libraryScanCache();
         const juce::ScopedLock locked (cache.lock);
-        return cache.valid && cache.rootPath == blocker.getFullPathName();
-    }));
+        return cache.valid && cache.rootPath == blocker.getFullPathName(); }));
     EXPECT_EQ (ed->libraryScanGeneration->load(), generation);
     EXPECT_EQ (ed->fullMixesModel->entries.size(), 0);
     EXPECT_EQ (ed->isolatedDrumsModel->entries.size(), 0);
@@ -102,19 +102,20 @@ TEST (EditorLibrary, ChangingTheLibraryFolder)
         juce::File chosen, expectedRoot;
     };
     const Case cases[] = {
-        { existing.getParentDirectory(), existing }, // the parent of a library uses it
-        { existing, existing },                      // so does the library itself
-        { legacy, legacy },                          // a legacy name is used unchanged
-        { base.getChildFile ("Empty"), base.getChildFile ("Empty/TAMRIL_Library") },
+        {existing.getParentDirectory(), existing}, // the parent of a library uses it
+        {existing, existing},                      // so does the library itself
+        {legacy, legacy},                          // a legacy name is used unchanged
+        {base.getChildFile ("Empty"), base.getChildFile ("Empty/TAMRIL_Library")},
     };
     base.getChildFile ("Empty").createDirectory();
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.chosen.getFullPathName());
         const int notices = fake->count (Kind::notice);
-        fake->scriptChooserResult ({ c.chosen });
+        fake->scriptChooserResult ({c.chosen});
         ed->changeLibraryFolder();
-        ASSERT_TRUE (pumpUntil ([&] { return fake->count (Kind::notice) > notices; }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return fake->count (Kind::notice) > notices; }));
 
         const auto* chooser = fake->lastOf (Kind::chooser);
         EXPECT_EQ (chooser->chooser.title, "Choose Custom TAMRIL Library Folder...");
@@ -123,22 +124,23 @@ TEST (EditorLibrary, ChangingTheLibraryFolder)
         EXPECT_EQ (notice->message, "TAMRIL Library location has been set to:\n" + c.expectedRoot.getFullPathName());
         EXPECT_EQ (ed->libraryFolder, c.expectedRoot);
         EXPECT_EQ (pathFile().loadFileAsString(), c.expectedRoot.getFullPathName()); // no line end
-        for (auto* sub : { "Full_Mixes", "Isolated_Drums", "Metronome" })
+        for (auto* sub : {"Full_Mixes", "Isolated_Drums", "Metronome"})
             EXPECT_TRUE (c.expectedRoot.getChildFile (sub).isDirectory()) << sub;
         EXPECT_EQ (VexlorAudioProcessor::resolveLibraryFolder(), c.expectedRoot);
     }
 
     // The chosen library's project is listed once its scan is back.
-    fake->scriptChooserResult ({ existing });
+    fake->scriptChooserResult ({existing});
     ed->changeLibraryFolder();
-    ASSERT_TRUE (pumpUntil ([&] { return ed->fullMixesModel->entries.size() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed->fullMixesModel->entries.size() == 1; }));
 
     // Cancelling, or a file instead of a folder, changes and shows nothing.
     const int notices = fake->count (Kind::notice);
     const auto recorded = pathFile().loadFileAsString();
     const auto aFile = base.getChildFile ("file.txt");
     aFile.replaceWithText ("x");
-    for (const auto& result : { juce::Array<juce::File>(), juce::Array<juce::File> { aFile } })
+    for (const auto& result : {juce::Array<juce::File>(), juce::Array<juce::File>{aFile}})
     {
         fake->scriptChooserResult (result);
         ed->changeLibraryFolder();
@@ -152,9 +154,10 @@ TEST (EditorLibrary, ChangingTheLibraryFolder)
     const auto blocked = base.getChildFile ("Blocked");
     blocked.createDirectory();
     ASSERT_TRUE (blocked.getChildFile ("TAMRIL_Library").replaceWithText ("keep"));
-    fake->scriptChooserResult ({ blocked });
+    fake->scriptChooserResult ({blocked});
     ed->changeLibraryFolder();
-    ASSERT_TRUE (pumpUntil ([&] { return fake->count (Kind::notice) > notices; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return fake->count (Kind::notice) > notices; }));
     EXPECT_EQ (fake->lastOf (Kind::notice)->title, "Library Folder Unavailable");
     EXPECT_EQ (blocked.getChildFile ("TAMRIL_Library").loadFileAsString(), "keep");
     EXPECT_EQ (pathFile().loadFileAsString(), recorded);
@@ -173,7 +176,8 @@ TEST (EditorLibrary, TablesShowCachedRowsAtOnceAndOnlyTheNewestScan)
     VexlorAudioProcessor p;
     {
         auto ed = makeEditor (p);
-        ASSERT_TRUE (pumpUntil ([&] { return ed->fullMixesModel->entries.size() == 1 && ed->isolatedDrumsModel->entries.size() == 1; }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ed->fullMixesModel->entries.size() == 1 && ed->isolatedDrumsModel->entries.size() == 1; }));
         EXPECT_EQ (ed->fullMixesModel->entries[0].bpm, "100.0");
     }
 
@@ -195,7 +199,8 @@ TEST (EditorLibrary, TablesShowCachedRowsAtOnceAndOnlyTheNewestScan)
     ed->scanLibrary (false);
     EXPECT_FALSE (ed->fullMixesModel->previewPlaying);
     EXPECT_EQ (ed->fullMixesModel->previewRow, -1);
-    ASSERT_TRUE (pumpUntil ([&] { return ed->fullMixesModel->entries.size() == 2; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed->fullMixesModel->entries.size() == 2; }));
 
     // Another root empties the tables at once.
     const auto other = home.home().getChildFile ("Other/TAMRIL_Library");
@@ -204,7 +209,8 @@ TEST (EditorLibrary, TablesShowCachedRowsAtOnceAndOnlyTheNewestScan)
     ed->scanLibrary (false);
     EXPECT_EQ (ed->fullMixesModel->entries.size(), 0);
     EXPECT_EQ (ed->isolatedDrumsModel->entries.size(), 0);
-    ASSERT_TRUE (pumpUntil ([&] { return ed->fullMixesModel->entries.size() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed->fullMixesModel->entries.size() == 1; }));
     EXPECT_EQ (ed->fullMixesModel->entries[0].title, "Elsewhere");
 }
 
@@ -218,8 +224,7 @@ TEST (EditorLibrary, LoadedTrackTitleArtistAndArtwork)
 
     tamril::test::TempDir dir;
     const auto tagged = dir["12_file name.mp3"];
-    ASSERT_TRUE (write (tagged, id3Tag (3, 0, join ({ id3Frame ("TPE1", latin1 ("Tag Artist")), id3Frame ("TIT2", latin1 ("Tag Title")),
-                                                      id3Frame ("APIC", apic (3, pngPicture (7, 5))) }))));
+    ASSERT_TRUE (write (tagged, id3Tag (3, 0, join ({id3Frame ("TPE1", latin1 ("Tag Artist")), id3Frame ("TIT2", latin1 ("Tag Title")), id3Frame ("APIC", apic (3, pngPicture (7, 5)))}))));
     ed->extractTrackMetadataAndArtwork (tagged);
     EXPECT_EQ (ed->trackTitle, "Tag Title");
     EXPECT_EQ (ed->trackArtist, "Tag Artist");
@@ -252,11 +257,11 @@ TEST (EditorLibrary, SongExportFolder)
         juce::File expected;
     };
     const Case cases[] = {
-        { project, "DRUMS_ONLY", "ignored", project.getParentDirectory() },
-        { root.getChildFile ("Full_Mixes/Gone/Whole_Song"), "DRUMS_ONLY", "My Song!", root.getChildFile ("Isolated_Drums/My Song") },
-        { {}, "FULL_MIX", "a/../b:c", root.getChildFile ("Full_Mixes/abc") },
-        { {}, "", "???", root.getChildFile ("Full_Mixes/Unknown_Song") },
-        { {}, "FULL_MIX", "   ", root.getChildFile ("Full_Mixes/Unknown_Song") },
+        {project, "DRUMS_ONLY", "ignored", project.getParentDirectory()},
+        {root.getChildFile ("Full_Mixes/Gone/Whole_Song"), "DRUMS_ONLY", "My Song!", root.getChildFile ("Isolated_Drums/My Song")},
+        {{}, "FULL_MIX", "a/../b:c", root.getChildFile ("Full_Mixes/abc")},
+        {{}, "", "???", root.getChildFile ("Full_Mixes/Unknown_Song")},
+        {{}, "FULL_MIX", "   ", root.getChildFile ("Full_Mixes/Unknown_Song")},
     };
     for (const auto& c : cases)
     {

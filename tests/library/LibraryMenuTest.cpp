@@ -20,8 +20,7 @@ constexpr juce::int64 MiB = 1048576;
 // A file that reports `bytes` as its size without taking the disk space.
 bool makeSparseFile (const juce::File& file, juce::int64 bytes)
 {
-    return file.getParentDirectory().createDirectory() && file.create()
-           && ::truncate (file.getFullPathName().toRawUTF8(), (off_t) bytes) == 0;
+    return file.getParentDirectory().createDirectory() && file.create() && ::truncate (file.getFullPathName().toRawUTF8(), (off_t)bytes) == 0;
 }
 
 // The menu as lines: "<id> <text>", "(off)" for a disabled item, "-" for a
@@ -55,8 +54,7 @@ TEST (LibraryStorage, SizeTexts)
         juce::int64 bytes;
         const char* text;
     };
-    const Case cases[] = { { 0, "0.0 MB" },           { 300 * MiB, "300.0 MB" },        { 1024 * MiB - MiB / 2, "1023.5 MB" },
-                           { 1024 * MiB, "1.00 GB" }, { 1536 * MiB, "1.50 GB" },        { 5 * 1024 * MiB + 10 * MiB, "5.01 GB" } };
+    const Case cases[] = {{0, "0.0 MB"}, {300 * MiB, "300.0 MB"}, {1024 * MiB - MiB / 2, "1023.5 MB"}, {1024 * MiB, "1.00 GB"}, {1536 * MiB, "1.50 GB"}, {5 * 1024 * MiB + 10 * MiB, "5.01 GB"}};
     for (const auto& c : cases)
         EXPECT_EQ (tamril::library::formatStorageSize (c.bytes), c.text) << c.bytes;
 }
@@ -92,7 +90,8 @@ protected:
     // The newest notice, once it has arrived.
     const FakePlatformServices::Call* waitForNotice (int count)
     {
-        if (! pumpUntil ([&] { return fake().count (Kind::notice) >= count; }))
+        if (!pumpUntil ([&]
+                        { return fake().count (Kind::notice) >= count; }))
             return nullptr;
         return fake().lastOf (Kind::notice);
     }
@@ -139,7 +138,8 @@ TEST_F (LibraryMenu, ItemsInOrderWithResetOnlyForACustomLocation)
     ed().showLibraryMenu();
     EXPECT_FALSE (ed().notificationsFlyout.isVisible());
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    ASSERT_TRUE (pumpUntil ([] { return ! juce::PopupMenu::dismissAllActiveMenus(); }));
+    ASSERT_TRUE (pumpUntil ([]
+                            { return !juce::PopupMenu::dismissAllActiveMenus(); }));
     rig.setState (AppState::analysing);
     ed().showLibraryMenu();
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
@@ -155,13 +155,13 @@ TEST_F (LibraryMenu, EachItemRevealsScansOrAsks)
         juce::String expected; // revealed path or chooser title
     };
     const Case cases[] = {
-        { 2, Kind::reveal, root.getFullPathName() },
-        { 10, Kind::reveal, root.getChildFile ("Full_Mixes").getFullPathName() },
-        { 11, Kind::reveal, root.getChildFile ("Isolated_Drums").getFullPathName() },
-        { 12, Kind::reveal, root.getChildFile ("Metronome").getFullPathName() },
-        { 3, Kind::chooser, "Choose Custom TAMRIL Library Folder..." },
-        { 20, Kind::chooser, "Select Custom Metronome High Click (Beat 1) WAV..." },
-        { 21, Kind::chooser, "Select Custom Metronome Low Click (Beats 2-4) WAV..." },
+        {2, Kind::reveal, root.getFullPathName()},
+        {10, Kind::reveal, root.getChildFile ("Full_Mixes").getFullPathName()},
+        {11, Kind::reveal, root.getChildFile ("Isolated_Drums").getFullPathName()},
+        {12, Kind::reveal, root.getChildFile ("Metronome").getFullPathName()},
+        {3, Kind::chooser, "Choose Custom TAMRIL Library Folder..."},
+        {20, Kind::chooser, "Select Custom Metronome High Click (Beat 1) WAV..."},
+        {21, Kind::chooser, "Select Custom Metronome Low Click (Beats 2-4) WAV..."},
     };
     for (const auto& c : cases)
     {
@@ -184,7 +184,7 @@ TEST_F (LibraryMenu, EachItemRevealsScansOrAsks)
     // A dismissed menu still leaves the library's folders in place.
     root.deleteRecursively();
     ed().handleLibraryMenuResult (0);
-    for (auto* name : { "Full_Mixes", "Isolated_Drums", "Metronome" })
+    for (auto* name : {"Full_Mixes", "Isolated_Drums", "Metronome"})
         EXPECT_TRUE (root.getChildFile (name).isDirectory()) << name;
 
     // Rescan starts a scan.
@@ -248,7 +248,8 @@ TEST_F (LibraryMenu, StorageSizeIsToldWhileTheEditorLives)
 
     // The count's box came up after its window had closed.
     ed().showLibraryStorageSize();
-    rig.audio.whileAudioRuns ([&] { rig.editor.reset(); });
+    rig.audio.whileAudioRuns ([&]
+                              { rig.editor.reset(); });
     ASSERT_TRUE (tamril::platform::waitForWorkers (10000));
     pumpFor (50);
     EXPECT_EQ (fake().count (Kind::notice), 1);
@@ -275,15 +276,15 @@ TEST_F (LibraryMenu, CustomClicksAreCopiedWholeAtTheExportBitDepth)
 {
     const auto metronome = ed().libraryFolder.getChildFile ("Metronome");
     const ClickCase cases[] = {
-        { "an upper-case extension", "Click.WAV", 0.1, 48000.0, 2, true, 16, "Metronome Updated",
-          "High Click (Beat 1) updated successfully from:\nClick.WAV", true },
-        { "a 48 kHz stereo MP3", "beep.mp3", 0.5, 48000.0, 2, false, 32, "Metronome Updated",
-          "Low Click (Beats 2-4) updated successfully from:\nbeep.mp3", true },
-        { "a FLAC at 24 bits", "tick.flac", 0.05, 44100.0, 1, false, 24, "Metronome Updated", "", true },
-        { "a text file", "notes.txt", 0.0, 0.0, 0, true, 24, "Unsupported Audio File",
-          "Please choose a WAV, AIFF, MP3, or FLAC file for the metronome click.", false },
-        { "no audio inside", "broken.wav", 0.0, 0.0, 0, true, 24, "Read Error", "Could not read the selected audio file.", false },
-        { "longer than 10 s", "drone.wav", 10.5, 8000.0, 1, false, 24, "Unsupported Audio File", "", false },
+        {"an upper-case extension", "Click.WAV", 0.1, 48000.0, 2, true, 16, "Metronome Updated",
+         "High Click (Beat 1) updated successfully from:\nClick.WAV", true},
+        {"a 48 kHz stereo MP3", "beep.mp3", 0.5, 48000.0, 2, false, 32, "Metronome Updated",
+         "Low Click (Beats 2-4) updated successfully from:\nbeep.mp3", true},
+        {"a FLAC at 24 bits", "tick.flac", 0.05, 44100.0, 1, false, 24, "Metronome Updated", "", true},
+        {"a text file", "notes.txt", 0.0, 0.0, 0, true, 24, "Unsupported Audio File",
+         "Please choose a WAV, AIFF, MP3, or FLAC file for the metronome click.", false},
+        {"no audio inside", "broken.wav", 0.0, 0.0, 0, true, 24, "Read Error", "Could not read the selected audio file.", false},
+        {"longer than 10 s", "drone.wav", 10.5, 8000.0, 1, false, 24, "Unsupported Audio File", "", false},
     };
 
     for (const auto& c : cases)
@@ -298,8 +299,8 @@ TEST_F (LibraryMenu, CustomClicksAreCopiedWholeAtTheExportBitDepth)
         {
             const auto wav = rig.dir["mp3-source.wav"];
             ASSERT_TRUE (writeAudioFile (wav, makeSine (1000.0, c.seconds, c.rate, c.channels), c.rate, 16));
-            ASSERT_TRUE (runCommand ({ "ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName(), "-c:a",
-                                       "libmp3lame", "-b:a", "128k", chosen.getFullPathName() }));
+            ASSERT_TRUE (runCommand ({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName(), "-c:a",
+                                      "libmp3lame", "-b:a", "128k", chosen.getFullPathName()}));
         }
         else
         {
@@ -315,7 +316,7 @@ TEST_F (LibraryMenu, CustomClicksAreCopiedWholeAtTheExportBitDepth)
 
         ed().exportBitDepthId = c.bits;
         const int notices = fake().count (Kind::notice);
-        fake().scriptChooserResult ({ chosen });
+        fake().scriptChooserResult ({chosen});
         ed().loadCustomMetronomeClick (c.high);
         const auto* notice = waitForNotice (notices + 1);
         ASSERT_NE (notice, nullptr);
@@ -326,7 +327,7 @@ TEST_F (LibraryMenu, CustomClicksAreCopiedWholeAtTheExportBitDepth)
             EXPECT_EQ (notice->message, c.noticeMessage);
         }
 
-        if (! c.written)
+        if (!c.written)
         {
             EXPECT_EQ (target.loadFileAsString(), oldBytes);
             continue;
@@ -334,16 +335,16 @@ TEST_F (LibraryMenu, CustomClicksAreCopiedWholeAtTheExportBitDepth)
         std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (target.createInputStream().release(), true));
         ASSERT_NE (reader, nullptr);
         EXPECT_EQ (reader->sampleRate, c.rate);
-        EXPECT_EQ ((int) reader->numChannels, c.channels);
-        EXPECT_EQ ((int) reader->bitsPerSample, c.bits);
+        EXPECT_EQ ((int)reader->numChannels, c.channels);
+        EXPECT_EQ ((int)reader->bitsPerSample, c.bits);
         EXPECT_EQ (reader->usesFloatingPointData, c.bits == 32);
         // Whole: an MP3 decodes with its encoder's padding, never shorter.
-        EXPECT_GE ((double) reader->lengthInSamples, c.seconds * c.rate - 1);
-        EXPECT_LE ((double) reader->lengthInSamples, c.seconds * c.rate + 4000);
+        EXPECT_GE ((double)reader->lengthInSamples, c.seconds * c.rate - 1);
+        EXPECT_LE ((double)reader->lengthInSamples, c.seconds * c.rate + 4000);
 
         // The processor plays the new click, at its own rate.
         const auto& click = c.high ? rig.processor().clickHigh : rig.processor().clickLow;
-        EXPECT_NEAR (click.getNumSamples(), (double) reader->lengthInSamples * 44100.0 / c.rate, 64.0);
+        EXPECT_NEAR (click.getNumSamples(), (double)reader->lengthInSamples * 44100.0 / c.rate, 64.0);
     }
 
     // A cancelled chooser does nothing.

@@ -21,7 +21,8 @@ namespace
 // of this object.
 struct ScopedEnvVar
 {
-    ScopedEnvVar (const char* n, const char* value) : name (n)
+    ScopedEnvVar (const char* n, const char* value)
+        : name (n)
     {
         if (const char* old = std::getenv (n))
             previous = old, hadPrevious = true;
@@ -67,8 +68,8 @@ protected:
             {
                 const auto wav = rig.dir.get().getNonexistentChildFile ("source", ".wav");
                 EXPECT_TRUE (writeAudioFile (wav, audio, 44100.0, 16));
-                EXPECT_TRUE (runCommand ({ "ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName(),
-                                           "-c:a", "libmp3lame", "-b:a", "128k", project.getChildFile (name).getFullPathName() }));
+                EXPECT_TRUE (runCommand ({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName(),
+                                          "-c:a", "libmp3lame", "-b:a", "128k", project.getChildFile (name).getFullPathName()}));
             }
             else
             {
@@ -117,7 +118,8 @@ protected:
     // plays, so a started preview stays at its start for the test to hear.
     void withAudio (const std::function<void()>& fn)
     {
-        rig.audio.whileAudioRuns (fn, [this] { return ! processor().previewTransport.isPlaying(); });
+        rig.audio.whileAudioRuns (fn, [this]
+                                  { return !processor().previewTransport.isPlaying(); });
     }
 
     // Waits until the processor's file preview plays or has stopped.
@@ -139,7 +141,7 @@ protected:
     void pressTrash (int side)
     {
         snapshot (ed());
-        const auto centre = ed().libraryTrashAreas[(size_t) side].getCentre();
+        const auto centre = ed().libraryTrashAreas[(size_t)side].getCentre();
         ed().mouseDown (press (ed(), centre.x, centre.y));
     }
 
@@ -149,7 +151,7 @@ protected:
 
 TEST_F (LibraryRows, BothTablesShowTheSameSevenColumnsInRowsOf30)
 {
-    for (auto* table : { &ed().fullMixesTable, &ed().isolatedDrumsTable })
+    for (auto* table : {&ed().fullMixesTable, &ed().isolatedDrumsTable})
     {
         auto& header = table->getHeader();
         juce::StringArray columns;
@@ -179,7 +181,7 @@ TEST_F (LibraryRows, BothTablesShowTheSameSevenColumnsInRowsOf30)
 
 TEST_F (LibraryRows, OnlyTheIconsStripStartsAPreviewOfTheSongNotAStem)
 {
-    addProject ("Full_Mixes", "Other Title", { "drums.flac", "bass.flac", "My Song.mp3!" });
+    addProject ("Full_Mixes", "Other Title", {"drums.flac", "bass.flac", "My Song.mp3!"});
     scan (1, 0);
     auto& model = *ed().fullMixesModel;
     auto& table = ed().fullMixesTable;
@@ -209,8 +211,8 @@ TEST_F (LibraryRows, OnlyTheIconsStripStartsAPreviewOfTheSongNotAStem)
 
 TEST_F (LibraryRows, AnyOtherClickStopsAndThePauseIconMovesBetweenTables)
 {
-    addProject ("Full_Mixes", "Mix", { "mix.wav!" });
-    addProject ("Isolated_Drums", "Loop", { "Loop.wav!" });
+    addProject ("Full_Mixes", "Mix", {"mix.wav!"});
+    addProject ("Isolated_Drums", "Loop", {"Loop.wav!"});
     scan (1, 1);
     auto& mixes = *ed().fullMixesModel;
     auto& drums = *ed().isolatedDrumsModel;
@@ -220,14 +222,13 @@ TEST_F (LibraryRows, AnyOtherClickStopsAndThePauseIconMovesBetweenTables)
 
     // The drum table's icon: its own mark, none left in the other table.
     withAudio ([&]
-                              {
+               {
                                   pressIcon (ed().isolatedDrumsTable, 0);
                                   EXPECT_EQ (mixes.previewRow, -1);
                                   EXPECT_EQ (drums.previewRow, 0);
                                   EXPECT_TRUE (mixes.previewPlaying && drums.previewPlaying);
                                   EXPECT_TRUE (pumpUntil ([&]
-                                                          { return ! ed().libraryPreviewBusy && processor().previewTransport.isPlaying(); }));
-                              });
+                                                          { return ! ed().libraryPreviewBusy && processor().previewTransport.isPlaying(); })); });
     EXPECT_EQ (drums.previewRow, 0);
 
     // A click elsewhere in a row ends it: marks gone, rows deselected.
@@ -249,7 +250,7 @@ TEST_F (LibraryRows, AnyOtherClickStopsAndThePauseIconMovesBetweenTables)
 TEST_F (LibraryRows, APreviewWithoutAudioOrFolderEndsQuietly)
 {
     const auto empty = addProject ("Full_Mixes", "Empty", {});
-    const auto gone = addProject ("Full_Mixes", "Gone", { "gone.wav!" });
+    const auto gone = addProject ("Full_Mixes", "Gone", {"gone.wav!"});
     scan (2, 0);
     auto& model = *ed().fullMixesModel;
     const int emptyRow = model.findRowOfFolder (empty.getFullPathName());
@@ -258,7 +259,8 @@ TEST_F (LibraryRows, APreviewWithoutAudioOrFolderEndsQuietly)
     // No audio in the folder: the marks go once the worker has looked.
     pressIcon (ed().fullMixesTable, emptyRow);
     EXPECT_TRUE (model.previewPlaying);
-    ASSERT_TRUE (pumpUntil ([&] { return ! ed().libraryPreviewBusy; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return !ed().libraryPreviewBusy; }));
     EXPECT_FALSE (model.previewPlaying);
     EXPECT_EQ (model.previewRow, -1);
     EXPECT_FALSE (processor().previewTransport.isPlaying());
@@ -287,13 +289,15 @@ TEST_F (LibraryRows, DoubleClickOpensUnlessAnalysingAndAsksWhileResultsShow)
     EXPECT_EQ (rig.fake().count (Kind::question), 0);
 
     rig.setState (AppState::empty);
-    rig.audio.whileAudioRuns ([&] { doubleClick(); });
+    rig.audio.whileAudioRuns ([&]
+                              { doubleClick(); });
     EXPECT_EQ (ed().appState, AppState::results);
     EXPECT_EQ (ed().projectFolder, fixture.projectFolder);
 
     // With results shown it first asks to leave the session.
     doubleClick();
-    ASSERT_TRUE (pumpUntil ([&] { return rig.fake().count (Kind::question) == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.fake().count (Kind::question) == 1; }));
     EXPECT_EQ (rig.fake().lastOf (Kind::question)->title, "Leave Current Session?");
 }
 
@@ -320,7 +324,7 @@ TEST_F (LibraryRows, RemovalAsksThenMovesTheProjectFolderToTheTrash)
     EXPECT_EQ (question->icon, tamril::platform::PlatformServices::Icon::warning);
     EXPECT_EQ (question->title, "Delete Remove Me?");
     EXPECT_EQ (question->message, "Are you sure you want to completely delete 'Remove Me' and its stems from your computer? This cannot be undone.");
-    EXPECT_EQ (question->buttons, juce::StringArray ({ "Yes, Delete", "Cancel" }));
+    EXPECT_EQ (question->buttons, juce::StringArray ({"Yes, Delete", "Cancel"}));
 
     // Cancel changes nothing.
     ASSERT_TRUE (fake.answerQuestion (1));
@@ -339,7 +343,8 @@ TEST_F (LibraryRows, RemovalAsksThenMovesTheProjectFolderToTheTrash)
     EXPECT_TRUE (trashed.getChildFile ("analysis_data.json").existsAsFile());
     EXPECT_TRUE (rig.home.home().getChildFile (".local/share/Trash/info/Whole_Song.trashinfo").existsAsFile());
     EXPECT_EQ (table.getNumSelectedRows(), 0);
-    ASSERT_TRUE (pumpUntil ([&] { return model.entries.size() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return model.entries.size() == 1; }));
     EXPECT_EQ (model.entries[0].folderPath, keep.getFullPathName());
     // The song folder stays: only its project was asked for.
     EXPECT_TRUE (remove.getParentDirectory().isDirectory());
@@ -373,7 +378,7 @@ TEST_F (LibraryRows, WithoutATrashFolderTheRemovalFailsAndKeepsEverything)
 
 TEST_F (LibraryRows, RemovingThePreviewedSongStopsItFirstAndTrashIsOffInResultsOrUnderAnOverlay)
 {
-    const auto project = addProject ("Full_Mixes", "Playing", { "Playing.wav!" });
+    const auto project = addProject ("Full_Mixes", "Playing", {"Playing.wav!"});
     scan (1, 0);
     auto& fake = rig.fake();
 
@@ -383,16 +388,16 @@ TEST_F (LibraryRows, RemovingThePreviewedSongStopsItFirstAndTrashIsOffInResultsO
     fake.deleteOnTrash = false;
     pressTrash (0);
     withAudio ([&]
-                              {
+               {
                                   ASSERT_TRUE (fake.answerQuestion (0));
-                                  stoppedBeforeTrash = ! processor().previewTransport.isPlaying();
-                              });
+                                  stoppedBeforeTrash = ! processor().previewTransport.isPlaying(); });
     EXPECT_TRUE (stoppedBeforeTrash);
     EXPECT_FALSE (ed().fullMixesModel->previewPlaying);
     EXPECT_EQ (fake.count (Kind::trash), 1);
 
     // An open overlay or the results view keep the trash icons inactive.
-    ASSERT_TRUE (pumpUntil ([&] { return ed().fullMixesModel->entries.size() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed().fullMixesModel->entries.size() == 1; }));
     ed().fullMixesTable.selectRow (0);
     ed().settingsOverlay.setVisible (true);
     pressTrash (0);

@@ -12,7 +12,7 @@ namespace
 {
 struct Library
 {
-    tamril::test::TempDir dir { "tamril_library" };
+    tamril::test::TempDir dir{"tamril_library"};
     juce::File root() const { return dir.get(); }
     juce::File index() const { return root().getChildFile ("library_index.json"); }
 
@@ -29,7 +29,8 @@ struct Library
     std::optional<LibraryScanRows> scan (bool force = false, const LibraryScanRows* cached = nullptr)
     {
         return runLibraryScan (root(), force, cached ? cached->fullMixes : std::vector<LibraryEntry>(),
-                               cached ? cached->isolatedDrums : std::vector<LibraryEntry>(), [] { return true; });
+                               cached ? cached->isolatedDrums : std::vector<LibraryEntry>(), []
+                               { return true; });
     }
 };
 
@@ -60,11 +61,11 @@ TEST (LibraryScan, RowTextsFromTheAnalysisFile)
         const char* album;
     };
     const Case cases[] = {
-        { R"({"library_bpm": 97.456, "bpm": 120})", "97.5", "-", "Unknown Artist", "Unknown Album" },
-        { R"({"bpm": 120})", "120.0", "-", "Unknown Artist", "Unknown Album" },
-        { R"({"bpm": "86.04", "key": "F# minor"})", "86.0", "F# minor", "Unknown Artist", "Unknown Album" },
-        { R"({"key": "C"})", "-", "C", "Unknown Artist", "Unknown Album" },
-        { R"({"artist": "", "album": "LP"})", "-", "-", "", "LP" },
+        {R"({"library_bpm": 97.456, "bpm": 120})", "97.5", "-", "Unknown Artist", "Unknown Album"},
+        {R"({"bpm": 120})", "120.0", "-", "Unknown Artist", "Unknown Album"},
+        {R"({"bpm": "86.04", "key": "F# minor"})", "86.0", "F# minor", "Unknown Artist", "Unknown Album"},
+        {R"({"key": "C"})", "-", "C", "Unknown Artist", "Unknown Album"},
+        {R"({"artist": "", "album": "LP"})", "-", "-", "", "LP"},
     };
     int i = 0;
     for (const auto& c : cases)
@@ -136,7 +137,7 @@ TEST (LibraryScan, DurationArtistAndAlbumFromTheAudio)
     // Tags fill artist and album when the analysis names neither; a year
     // stands in for a missing album.
     const auto tagged = lib.project ("Full_Mixes/Tagged/Whole_Song", R"({"time": "4:00"})");
-    const auto mp3 = id3Tag (3, 0, join ({ id3Frame ("TPE1", latin1 ("Tag Artist")), id3Frame ("TYER", latin1 ("1987")) }));
+    const auto mp3 = id3Tag (3, 0, join ({id3Frame ("TPE1", latin1 ("Tag Artist")), id3Frame ("TYER", latin1 ("1987"))}));
     ASSERT_TRUE (write (tagged.getChildFile ("Tagged.mp3"), mp3));
     // An analysis naming an (empty) artist keeps it: no tags are read.
     const auto named = lib.project ("Full_Mixes/Named/Whole_Song", R"({"artist": "", "time": "1:00"})");
@@ -160,19 +161,19 @@ TEST (LibraryScan, MainAudioFileIsTheSongNotAStem)
     tamril::test::TempDir dir;
     const auto p = dir["Full_Mixes/My Song/Whole_Song"];
     p.createDirectory();
-    for (auto* name : { "drums.flac", "bass.wav", "notes.txt", "other take.wav", "my_song.WAV" })
+    for (auto* name : {"drums.flac", "bass.wav", "notes.txt", "other take.wav", "my_song.WAV"})
         p.getChildFile (name).create();
     EXPECT_EQ (tamril::library::listProjectAudioFiles (p).size(), 4); // extensions in any case
 
     using tamril::library::findMainAudioFile;
-    const juce::Array<juce::File> files { p.getChildFile ("drums.flac"), p.getChildFile ("other take.wav"),
-                                          p.getChildFile ("bass.wav"), p.getChildFile ("my_song.WAV") };
+    const juce::Array<juce::File> files{p.getChildFile ("drums.flac"), p.getChildFile ("other take.wav"),
+                                        p.getChildFile ("bass.wav"), p.getChildFile ("my_song.WAV")};
     EXPECT_EQ (findMainAudioFile (files, "My Song"), p.getChildFile ("my_song.WAV"));
     EXPECT_EQ (findMainAudioFile (files, "My Song (Live)"), p.getChildFile ("my_song.WAV")); // contained the other way round
     EXPECT_EQ (findMainAudioFile (files, "Elsewhere"), p.getChildFile ("other take.wav"));
-    EXPECT_EQ (findMainAudioFile ({ p.getChildFile ("kick.wav"), p.getChildFile ("my_song_master.wav") }, "My-Song"),
+    EXPECT_EQ (findMainAudioFile ({p.getChildFile ("kick.wav"), p.getChildFile ("my_song_master.wav")}, "My-Song"),
                p.getChildFile ("my_song_master.wav")); // keys mysong and mysongmaster
-    EXPECT_EQ (findMainAudioFile ({ p.getChildFile ("drums.flac"), p.getChildFile ("bass.wav") }, "x"), p.getChildFile ("drums.flac"));
+    EXPECT_EQ (findMainAudioFile ({p.getChildFile ("drums.flac"), p.getChildFile ("bass.wav")}, "x"), p.getChildFile ("drums.flac"));
     EXPECT_EQ (findMainAudioFile ({}, "x"), juce::File());
 }
 
@@ -186,10 +187,10 @@ TEST (LibraryScan, IndexIsReusedByStampAndWrittenOnlyWhenChanged)
     ASSERT_TRUE (lib.scan().has_value());
     ASSERT_TRUE (lib.index().existsAsFile());
     const auto written = juce::JSON::parse (lib.index());
-    EXPECT_EQ ((int) written["version"], 1);
+    EXPECT_EQ ((int)written["version"], 1);
     const auto& record = written["songs"]["Full_Mixes/Song/Whole_Song"];
-    EXPECT_EQ ((juce::int64) record["size"], analysis.getSize());
-    EXPECT_EQ ((juce::int64) record["mtime"], juce::Time (2021, 0, 1, 12, 0, 0, 0, false).toMilliseconds());
+    EXPECT_EQ ((juce::int64)record["size"], analysis.getSize());
+    EXPECT_EQ ((juce::int64)record["mtime"], juce::Time (2021, 0, 1, 12, 0, 0, 0, false).toMilliseconds());
     EXPECT_EQ (record["bpm"].toString(), "120.0");
 
     // Same size and time, content no JSON at all: listed from the index
@@ -238,7 +239,7 @@ TEST (LibraryScan, UnusableIndexIsIgnoredAndRewritten)
         ASSERT_EQ (rows->fullMixes.size(), 1u);
         EXPECT_EQ (rows->fullMixes[0].bpm, "128.0") << text;
         const auto rewritten = juce::JSON::parse (lib.index());
-        EXPECT_EQ ((int) rewritten["version"], 1) << text;
+        EXPECT_EQ ((int)rewritten["version"], 1) << text;
         EXPECT_EQ (rewritten["songs"]["Full_Mixes/Song/Whole_Song"]["bpm"].toString(), "128.0") << text;
     }
 
@@ -255,9 +256,9 @@ TEST (LibraryScan, UnusableIndexIsIgnoredAndRewritten)
 TEST (LibraryScan, EmptyLibraryWritesNoIndex)
 {
     Library lib;
-    for (auto* sub : { "Full_Mixes", "Isolated_Drums", "Metronome" })
+    for (auto* sub : {"Full_Mixes", "Isolated_Drums", "Metronome"})
         lib.root().getChildFile (sub).createDirectory();
-    for (bool force : { false, true })
+    for (bool force : {false, true})
     {
         const auto rows = lib.scan (force);
         ASSERT_TRUE (rows.has_value());
@@ -284,7 +285,8 @@ TEST (LibraryScan, StaleScanWritesNothing)
 
     // Current while it walks, superseded before it writes.
     int asked = 0;
-    const auto rows = runLibraryScan (lib.root(), false, {}, {}, [&] { return ++asked < 2; });
+    const auto rows = runLibraryScan (lib.root(), false, {}, {}, [&]
+                                      { return ++asked < 2; });
     EXPECT_FALSE (rows.has_value());
     EXPECT_FALSE (lib.index().exists());
     {

@@ -51,11 +51,16 @@ juce::String orderOf (const std::vector<LibraryEntry>& rows)
 TEST (LibrarySort, EachColumnOrdersItsTexts)
 {
     using Set = void (*) (LibraryEntry&, const juce::String&);
-    const Set number = [] (LibraryEntry& e, const juce::String& v) { e.number = v; };
-    const Set bpm = [] (LibraryEntry& e, const juce::String& v) { e.bpm = v; };
-    const Set time = [] (LibraryEntry& e, const juce::String& v) { e.time = v; };
-    const Set artist = [] (LibraryEntry& e, const juce::String& v) { e.artist = v; };
-    const Set album = [] (LibraryEntry& e, const juce::String& v) { e.album = v; };
+    const Set number = [] (LibraryEntry& e, const juce::String& v)
+    { e.number = v; };
+    const Set bpm = [] (LibraryEntry& e, const juce::String& v)
+    { e.bpm = v; };
+    const Set time = [] (LibraryEntry& e, const juce::String& v)
+    { e.time = v; };
+    const Set artist = [] (LibraryEntry& e, const juce::String& v)
+    { e.artist = v; };
+    const Set album = [] (LibraryEntry& e, const juce::String& v)
+    { e.album = v; };
 
     struct Case
     {
@@ -67,15 +72,15 @@ TEST (LibrarySort, EachColumnOrdersItsTexts)
         const char* expected; // original positions in sorted order
     };
     const Case cases[] = {
-        { "numbers by value", 1, true, number, { "10", "9", "x", "2" }, "2 3 1 0" },
-        { "tempo: texts without digits last, in their order", 4, true, bpm, { "120.5", "-", "95", "", "88.0", "95.0" }, "4 2 5 0 1 3" },
-        { "tempo backwards reverses everything", 4, false, bpm, { "120.5", "-", "95", "", "88.0", "95.0" }, "1 3 0 2 5 4" },
-        { "time: invalid ones last, a lone colon is 0", 5, true, time, { "10:00", "-:--", "2:05", "3", "0:4x", ":", "1: 05 " }, "5 6 2 0 1 3 4" },
-        { "time backwards", 5, false, time, { "10:00", "-:--", "2:05" }, "1 0 2" },
-        { "artist: natural order ignoring case", 6, true, artist, { "track 2", "Track 10", "alpha", "Track 1" }, "2 3 0 1" },
-        { "album backwards", 7, false, album, { "b", "A", "c" }, "2 0 1" },
-        { "the waveform column does not sort", 3, true, bpm, { "9", "1" }, "0 1" },
-        { "no column", 0, true, bpm, { "9", "1" }, "0 1" },
+        {"numbers by value", 1, true, number, {"10", "9", "x", "2"}, "2 3 1 0"},
+        {"tempo: texts without digits last, in their order", 4, true, bpm, {"120.5", "-", "95", "", "88.0", "95.0"}, "4 2 5 0 1 3"},
+        {"tempo backwards reverses everything", 4, false, bpm, {"120.5", "-", "95", "", "88.0", "95.0"}, "1 3 0 2 5 4"},
+        {"time: invalid ones last, a lone colon is 0", 5, true, time, {"10:00", "-:--", "2:05", "3", "0:4x", ":", "1: 05 "}, "5 6 2 0 1 3 4"},
+        {"time backwards", 5, false, time, {"10:00", "-:--", "2:05"}, "1 0 2"},
+        {"artist: natural order ignoring case", 6, true, artist, {"track 2", "Track 10", "alpha", "Track 1"}, "2 3 0 1"},
+        {"album backwards", 7, false, album, {"b", "A", "c"}, "2 0 1"},
+        {"the waveform column does not sort", 3, true, bpm, {"9", "1"}, "0 1"},
+        {"no column", 0, true, bpm, {"9", "1"}, "0 1"},
     };
     for (const auto& c : cases)
     {
@@ -85,7 +90,7 @@ TEST (LibrarySort, EachColumnOrdersItsTexts)
     }
 
     // Song names: track 2 before Track 10, whatever the case.
-    std::vector<LibraryEntry> songs { row ("Track 10"), row ("track 2"), row ("Intro") };
+    std::vector<LibraryEntry> songs{row ("Track 10"), row ("track 2"), row ("Intro")};
     LibraryTableModel::sortEntries (songs, LibraryTableModel::titleColumn, true);
     EXPECT_EQ (songs[0].title, "Intro");
     EXPECT_EQ (songs[1].title, "track 2");
@@ -100,8 +105,7 @@ TEST (LibrarySort, DurationTexts)
         const char* text;
         juce::int64 seconds;
     };
-    const Case cases[] = { { "2:05", 125 }, { "10:00", 600 }, { " 1 : 07 ", 67 }, { ":", 0 }, { "3:", 180 },
-                           { "-:--", -1 }, { "305", -1 }, { "0:4x", -1 }, { "1:2:3", -1 }, { "", -1 } };
+    const Case cases[] = {{"2:05", 125}, {"10:00", 600}, {" 1 : 07 ", 67}, {":", 0}, {"3:", 180}, {"-:--", -1}, {"305", -1}, {"0:4x", -1}, {"1:2:3", -1}, {"", -1}};
     for (const auto& c : cases)
         EXPECT_EQ (durationSeconds (c.text), c.seconds) << c.text;
 }
@@ -125,7 +129,7 @@ protected:
             EXPECT_TRUE (title.isEmpty());
         };
         // Titles in reverse order, so a sort by name reverses the rows.
-        for (auto* t : { "E", "D", "C", "B", "A" })
+        for (auto* t : {"E", "D", "C", "B", "A"})
             model.entries.push_back (row (t, dir.get().getChildFile (t).getFullPathName()));
         for (const auto& e : model.entries)
             juce::File (e.folderPath).createDirectory();
@@ -134,11 +138,11 @@ protected:
 
     juce::String folderAt (int index) const
     {
-        return juce::isPositiveAndBelow (index, (int) model.entries.size()) ? juce::File (model.entries[(size_t) index].folderPath).getFileName() : "none";
+        return juce::isPositiveAndBelow (index, (int)model.entries.size()) ? juce::File (model.entries[(size_t)index].folderPath).getFileName() : "none";
     }
 
     tamril::test::TempDir dir;
-    LibraryTableModel model { [] (juce::File) {} };
+    LibraryTableModel model{[] (juce::File) {}};
     juce::TableListBox table;
     int stops = 0;
 };
@@ -217,7 +221,8 @@ TEST_F (LibraryTableMarks, SelectingAnotherRowStopsThePreview)
 TEST_F (LibraryTableMarks, DoubleClickOpensTheRowsFolder)
 {
     juce::Array<juce::File> opened;
-    model.onOpenEntry = [&] (juce::File f) { opened.add (f); };
+    model.onOpenEntry = [&] (juce::File f)
+    { opened.add (f); };
     juce::Component c;
     const auto me = tamril::test::press (c, 1.0f, 1.0f);
     model.cellDoubleClicked (2, LibraryTableModel::bpmColumn, me);
@@ -258,8 +263,8 @@ juce::Image solid (juce::Colour colour, int w, int h)
 
 TEST (LibraryCells, RowBackgrounds)
 {
-    LibraryTableModel model { [] (juce::File) {} };
-    model.entries = { row ("A"), row ("B") };
+    LibraryTableModel model{[] (juce::File) {}};
+    model.entries = {row ("A"), row ("B")};
     const auto base = juce::Colour (0xff030406);
     struct Case
     {
@@ -267,9 +272,9 @@ TEST (LibraryCells, RowBackgrounds)
         bool selected;
         juce::Colour expected;
     };
-    const Case cases[] = { { 0, false, base.overlaidWith (juce::Colour (0x09ffffff)) },
-                           { 1, false, base.overlaidWith (juce::Colour (0x33000000)) },
-                           { 1, true, base.overlaidWith (juce::Colour (0x4045a29e)) } };
+    const Case cases[] = {{0, false, base.overlaidWith (juce::Colour (0x09ffffff))},
+                          {1, false, base.overlaidWith (juce::Colour (0x33000000))},
+                          {1, true, base.overlaidWith (juce::Colour (0x4045a29e))}};
     for (const auto& c : cases)
     {
         const auto image = paintCell (model, c.row, LibraryTableModel::artistColumn, 100, c.selected);
@@ -279,24 +284,26 @@ TEST (LibraryCells, RowBackgrounds)
 
 TEST (LibraryCells, SongNameShowsCoverOrPlaceholderTitleAndIcon)
 {
-    LibraryTableModel model { [] (juce::File) {} };
-    model.entries = { row ("Placeholder Song"), row ("Covered Song") };
+    LibraryTableModel model{[] (juce::File) {}};
+    model.entries = {row ("Placeholder Song"), row ("Covered Song")};
     model.entries[1].cover = solid (juce::Colours::red, 40, 20); // wider than tall: cropped to the square
     const int w = 150;
     const juce::Rectangle<int> cover (6, 0, 30, 30), title (42, 0, w - 42 - 24, 30), icon (w - 24, 0, 18, 30);
 
     // No cover: the grey square with a "?" and a bold title.
     const auto plain = paintCell (model, 0, LibraryTableModel::titleColumn, w, false);
-    EXPECT_TRUE (isNear (plain.getPixelAt (10, 4), juce::Colour (0xff030406).overlaidWith (juce::Colour (0x09ffffff))
-                                                        .overlaidWith (juce::Colour (0x33808080)), 12));
+    EXPECT_TRUE (isNear (plain.getPixelAt (10, 4), juce::Colour (0xff030406).overlaidWith (juce::Colour (0x09ffffff)).overlaidWith (juce::Colour (0x33808080)), 12));
     EXPECT_GT (brightPixels (plain, cover.reduced (4), 120), 3);
     EXPECT_GT (brightPixels (plain, title, 120), 20);
 
     // Cover art fills its square and nothing beyond it.
     const auto covered = paintCell (model, 1, LibraryTableModel::titleColumn, w, false);
-    EXPECT_EQ (tamril::test::countPixels (covered, cover, [] (juce::Colour c) { return isNear (c, juce::Colours::red, 8); }),
+    EXPECT_EQ (tamril::test::countPixels (covered, cover, [] (juce::Colour c)
+                                          { return isNear (c, juce::Colours::red, 8); }),
                cover.getWidth() * cover.getHeight());
-    EXPECT_EQ (tamril::test::countPixels (covered, { 36, 0, 6, 30 }, [] (juce::Colour c) { return c.getRed() > 128; }), 0);
+    EXPECT_EQ (tamril::test::countPixels (covered, {36, 0, 6, 30}, [] (juce::Colour c)
+                                          { return c.getRed() > 128; }),
+               0);
 
     // The play icon: faint on a plain row, full on the selected one, and a
     // pause icon on the row being previewed.
@@ -322,27 +329,31 @@ TEST (LibraryCells, SongNameShowsCoverOrPlaceholderTitleAndIcon)
 
 TEST (LibraryCells, WaveformOrPlaceholder)
 {
-    LibraryTableModel model { [] (juce::File) {} };
-    model.entries = { row ("No Image"), row ("Image") };
+    LibraryTableModel model{[] (juce::File) {}};
+    model.entries = {row ("No Image"), row ("Image")};
     model.entries[1].waveform = solid (juce::Colours::green, 400, 120);
 
     const auto none = paintCell (model, 0, LibraryTableModel::previewColumn, 120, false);
-    EXPECT_GT (tamril::test::countPixels (none, { 30, 8, 60, 14 }, [] (juce::Colour c) { return c.getRed() > 50; }), 5); // "WAVEFORM"
+    EXPECT_GT (tamril::test::countPixels (none, {30, 8, 60, 14}, [] (juce::Colour c)
+                                          { return c.getRed() > 50; }),
+               5); // "WAVEFORM"
     EXPECT_TRUE (isNear (none.getPixelAt (4, 4), juce::Colours::black.overlaidWith (juce::Colour (0x33808080)), 4));
 
     const auto image = paintCell (model, 1, LibraryTableModel::previewColumn, 120, false);
-    EXPECT_EQ (tamril::test::countPixels (image, { 2, 2, 116, 26 }, [] (juce::Colour c) { return isNear (c, juce::Colours::green, 8); }), 116 * 26);
+    EXPECT_EQ (tamril::test::countPixels (image, {2, 2, 116, 26}, [] (juce::Colour c)
+                                          { return isNear (c, juce::Colours::green, 8); }),
+               116 * 26);
     EXPECT_FALSE (isNear (image.getPixelAt (1, 1), juce::Colours::green, 8));
 }
 
 TEST (LibraryCells, TextColumnsAndRowsOutsideTheModel)
 {
-    LibraryTableModel model { [] (juce::File) {} };
-    model.entries = { row ("A") };
+    LibraryTableModel model{[] (juce::File) {}};
+    model.entries = {row ("A")};
     model.entries[0].bpm = "120.0";
     const auto text = paintCell (model, 0, LibraryTableModel::bpmColumn, 80, false);
-    EXPECT_GT (brightPixels (text, { 6, 0, 68, 30 }, 150), 10);
-    EXPECT_EQ (brightPixels (text, { 0, 0, 5, 30 }, 150), 0);
+    EXPECT_GT (brightPixels (text, {6, 0, 68, 30}, 150), 10);
+    EXPECT_EQ (brightPixels (text, {0, 0, 5, 30}, 150), 0);
 
     const auto outside = paintCell (model, 3, LibraryTableModel::bpmColumn, 80, false);
     EXPECT_EQ (brightPixels (outside, outside.getBounds(), 150), 0);

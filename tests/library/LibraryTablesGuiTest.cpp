@@ -49,11 +49,11 @@ TEST (LibraryTablesGui, AnalysedSongsFillBothTablesAndKeepTheirMarksThroughASort
     EditorRig rig;
     auto& ed = rig.ed();
     const Song songs[] = {
-        { "Full_Mixes", "Track 10", 120.5, "10:00", "Nightline", true },
-        { "Full_Mixes", "Midnight Drive", 128.0, "3:41", "Aurora Fields", true },
-        { "Full_Mixes", "track 2", 95.0, "2:05", "Nightline", true },
-        { "Isolated_Drums", "Funk Break 01", 102.0, "0:16", "Unknown Artist", false },
-        { "Isolated_Drums", "Trap Loop", 140.0, "0:08", "Unknown Artist", false },
+        {"Full_Mixes", "Track 10", 120.5, "10:00", "Nightline", true},
+        {"Full_Mixes", "Midnight Drive", 128.0, "3:41", "Aurora Fields", true},
+        {"Full_Mixes", "track 2", 95.0, "2:05", "Nightline", true},
+        {"Isolated_Drums", "Funk Break 01", 102.0, "0:16", "Unknown Artist", false},
+        {"Isolated_Drums", "Trap Loop", 140.0, "0:08", "Unknown Artist", false},
     };
     juce::File coveredProject;
     for (const auto& s : songs)
@@ -80,8 +80,10 @@ TEST (LibraryTablesGui, AnalysedSongsFillBothTablesAndKeepTheirMarksThroughASort
     ed.scanLibrary (true);
     auto& mixes = *ed.fullMixesModel;
     auto& drums = *ed.isolatedDrumsModel;
-    ASSERT_TRUE (pumpUntil ([&] { return mixes.entries.size() == 3 && drums.entries.size() == 2; }, 20000));
-    for (const auto* m : { &mixes, &drums })
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return mixes.entries.size() == 3 && drums.entries.size() == 2; },
+                            20000));
+    for (const auto* m : {&mixes, &drums})
         for (const auto& e : m->entries)
             ASSERT_TRUE (e.waveform.isValid()) << e.title;
 
@@ -101,7 +103,7 @@ TEST (LibraryTablesGui, AnalysedSongsFillBothTablesAndKeepTheirMarksThroughASort
         const auto image = snapshot (ed);
 
         // Every row's thumbnail shows the drum layer's cyan in its cell.
-        for (auto* table : { &ed.fullMixesTable, &ed.isolatedDrumsTable })
+        for (auto* table : {&ed.fullMixesTable, &ed.isolatedDrumsTable})
             for (int row = 0; row < table->getNumRows(); ++row)
             {
                 const auto cell = cellInEditor (ed, *table, LibraryTableModel::previewColumn, row).reduced (3);
@@ -122,7 +124,10 @@ TEST (LibraryTablesGui, AnalysedSongsFillBothTablesAndKeepTheirMarksThroughASort
         const auto icon = cellInEditor (ed, ed.fullMixesTable, LibraryTableModel::titleColumn, mixes.previewRow);
         const auto iconBox = juce::Rectangle<int> (icon.getRight() - 6 - 18, icon.getY(), 18, icon.getHeight())
                                  .withSizeKeepingCentre (13, 13);
-        EXPECT_GT (countPixels (image, iconBox, [] (juce::Colour c) { return c.getBrightness() > 0.8f; }), 12) << name;
+        EXPECT_GT (countPixels (image, iconBox, [] (juce::Colour c)
+                                { return c.getBrightness() > 0.8f; }),
+                   12)
+            << name;
         return image;
     };
 
@@ -134,17 +139,18 @@ TEST (LibraryTablesGui, AnalysedSongsFillBothTablesAndKeepTheirMarksThroughASort
     // Sorted by tempo: 95 < 120.5 < 128, and the marks follow their songs.
     ed.fullMixesTable.getHeader().setSortColumnId (LibraryTableModel::bpmColumn, true);
     ed.isolatedDrumsTable.getHeader().setSortColumnId (LibraryTableModel::bpmColumn, false);
-    ASSERT_TRUE (pumpUntil ([&] { return mixes.entries[0].title == "track 2" && drums.entries[0].title == "Trap Loop"; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return mixes.entries[0].title == "track 2" && drums.entries[0].title == "Trap Loop"; }));
     ASSERT_EQ (mixes.entries.size(), 3u);
     EXPECT_EQ (mixes.entries[0].title, "track 2");
     EXPECT_EQ (mixes.entries[1].title, "Track 10");
     EXPECT_EQ (mixes.entries[2].title, "Midnight Drive");
-    EXPECT_EQ (mixes.entries[(size_t) mixes.previewRow].title, "Track 10");
+    EXPECT_EQ (mixes.entries[(size_t)mixes.previewRow].title, "Track 10");
     EXPECT_EQ (drums.entries[0].title, "Trap Loop");
-    EXPECT_EQ (drums.entries[(size_t) ed.isolatedDrumsTable.getSelectedRow()].title, "Trap Loop");
+    EXPECT_EQ (drums.entries[(size_t)ed.isolatedDrumsTable.getSelectedRow()].title, "Trap Loop");
 
     const auto after = checkTables ("library_tables_sorted");
-    if (scanOrder != juce::StringArray ({ "track 2", "Track 10", "Midnight Drive" }))
+    if (scanOrder != juce::StringArray ({"track 2", "Track 10", "Midnight Drive"}))
     {
         EXPECT_TRUE (regionDiffers (before, after, ed.fullMixesTable.getBounds()));
     }

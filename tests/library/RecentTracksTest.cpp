@@ -90,8 +90,7 @@ TEST (RecentTracks, MenuOffersExistingProjectsOnce)
     const auto a = makeProject (root, "1a2b3c4d_Alpha_Song");
     const auto b = makeProject (root, "Beta");
     dataDir().createDirectory();
-    recentFile().replaceWithText (" " + a.getFullPathName() + "\n/gone/project\nrelative/path\n" + b.getFullPathName() + "\n"
-                                  + a.getFullPathName());
+    recentFile().replaceWithText (" " + a.getFullPathName() + "\n/gone/project\nrelative/path\n" + b.getFullPathName() + "\n" + a.getFullPathName());
 
     const auto tracks = readRecentTracks();
     ASSERT_EQ (tracks.size(), 2u);

@@ -25,8 +25,8 @@ WavInfo readWavInfo (const juce::File& file)
     WavInfo info;
     std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));
     if (reader != nullptr)
-        info = { reader->sampleRate, (int) reader->numChannels, (int) reader->bitsPerSample, reader->usesFloatingPointData,
-                 reader->lengthInSamples };
+        info = {reader->sampleRate, (int)reader->numChannels, (int)reader->bitsPerSample, reader->usesFloatingPointData,
+                reader->lengthInSamples};
     return info;
 }
 } // namespace
@@ -40,11 +40,11 @@ TEST (StemExportNames, FolderNamesKeepOnlyPlainCharacters)
         const char* folder;
     };
     const Case cases[] = {
-        { "My Song", false, "My Song_4_Stems" },
-        { "Beat_01-final", true, "Beat_01-final_Drum_Stems" },
-        { "Ça va? (Remix) #2", false, "a va Remix 2_4_Stems" },
-        { "???", false, "TAMRIL_Track_4_Stems" },
-        { "", true, "TAMRIL_Track_Drum_Stems" },
+        {"My Song", false, "My Song_4_Stems"},
+        {"Beat_01-final", true, "Beat_01-final_Drum_Stems"},
+        {"Ça va? (Remix) #2", false, "a va Remix 2_4_Stems"},
+        {"???", false, "TAMRIL_Track_4_Stems"},
+        {"", true, "TAMRIL_Track_Drum_Stems"},
     };
     for (const auto& c : cases)
         EXPECT_EQ (tamril::library::stemExportFolderName (juce::CharPointer_UTF8 (c.title), c.drums), c.folder) << c.title;
@@ -61,9 +61,10 @@ protected:
     const FakePlatformServices::Call* exportInto (const juce::File& destination, bool drums)
     {
         const int notices = fake().count (Kind::notice);
-        fake().scriptChooserResult ({ destination });
+        fake().scriptChooserResult ({destination});
         ed().exportStemsToFolder (drums);
-        if (! pumpUntil ([&] { return fake().count (Kind::notice) > notices; }))
+        if (!pumpUntil ([&]
+                        { return fake().count (Kind::notice) > notices; }))
             return nullptr;
         return fake().lastOf (Kind::notice);
     }
@@ -80,8 +81,8 @@ TEST_F (StemExport, WritesEachStemUnchangedAtTheChosenBitDepth)
     ASSERT_TRUE (writeAudioFile (rig.dir["stems/drums.flac"], drumsAudio, 48000.0, 24));
     ASSERT_TRUE (writeAudioFile (rig.dir["stems/bass.wav"], bassAudio, 22050.0, 24));
     ASSERT_TRUE (rig.dir["stems/vocals"].createDirectory());
-    ed().stemPaths = { rig.dir["stems/drums.flac"].getFullPathName(), rig.dir["stems/bass.wav"].getFullPathName(),
-                       rig.dir["stems/other.wav"].getFullPathName(), rig.dir["stems/vocals"].getFullPathName() };
+    ed().stemPaths = {rig.dir["stems/drums.flac"].getFullPathName(), rig.dir["stems/bass.wav"].getFullPathName(),
+                      rig.dir["stems/other.wav"].getFullPathName(), rig.dir["stems/vocals"].getFullPathName()};
     ed().activeSongName = "Demo Song";
     const auto destination = rig.home.desktop().getChildFile ("Exports");
     ASSERT_TRUE (destination.createDirectory());
@@ -89,7 +90,7 @@ TEST_F (StemExport, WritesEachStemUnchangedAtTheChosenBitDepth)
 
     // Three exports into the same place: the folder is reused and the files
     // replaced, each time in the format then set.
-    for (const int bits : { 24, 32, 16 })
+    for (const int bits : {24, 32, 16})
     {
         SCOPED_TRACE (bits);
         ed().exportBitDepthId = bits;
@@ -175,7 +176,7 @@ TEST_F (StemExport, AFailedWriteKeepsTheFileItWouldHaveReplaced)
     int written = 0;
     {
         ScopedFileSizeLimit full (before + 2048);
-        written = tamril::library::exportStemFiles (formats, { source.getFullPathName() }, { "Drums" }, folder, 24);
+        written = tamril::library::exportStemFiles (formats, {source.getFullPathName()}, {"Drums"}, folder, 24);
     }
     EXPECT_EQ (written, 0);
     EXPECT_EQ (existing.getSize(), before);

@@ -20,9 +20,9 @@ juce::Image generate (const juce::File& project)
 
 bool sameColour (juce::Colour a, juce::Colour b)
 {
-    auto near = [] (int x, int y) { return std::abs (x - y) <= 6; };
-    return near (a.getAlpha(), b.getAlpha()) && near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen())
-           && near (a.getBlue(), b.getBlue());
+    auto near = [] (int x, int y)
+    { return std::abs (x - y) <= 6; };
+    return near (a.getAlpha(), b.getAlpha()) && near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue());
 }
 
 bool fullyTransparent (const juce::Image& image)
@@ -37,7 +37,7 @@ bool fullyTransparent (const juce::Image& image)
 // A constant level for the given seconds, then silence.
 juce::AudioBuffer<float> level (float value, double seconds, double silentSeconds = 0.0, int channels = 1)
 {
-    const int on = (int) (seconds * kRate), off = (int) (silentSeconds * kRate);
+    const int on = (int)(seconds * kRate), off = (int)(silentSeconds * kRate);
     juce::AudioBuffer<float> b (channels, on + off);
     b.clear();
     for (int c = 0; c < channels; ++c)
@@ -51,7 +51,7 @@ TEST (WaveformGenerator, FourStemsStackFromBassOutToDrums)
     tamril::test::TempDir dir;
     const auto project = dir["Full_Mixes/Song/Whole_Song"];
     // Equal levels: each layer takes a quarter of the height on each side.
-    for (auto* name : { "bass", "other", "vocals", "drums" })
+    for (auto* name : {"bass", "other", "vocals", "drums"})
         ASSERT_TRUE (tamril::test::writeAudioFile (project.getChildFile (juce::String (name) + ".flac"), level (0.5f, 1.0), kRate, 16));
 
     const auto image = generate (project);
@@ -64,7 +64,7 @@ TEST (WaveformGenerator, FourStemsStackFromBassOutToDrums)
 
     // From the centre line outwards (57.1 pixels per side, 14.3 per layer).
     const int x = 200;
-    const std::pair<int, juce::Colour> above[] = { { 53, kBass }, { 38, kOther }, { 24, kVocals }, { 10, kDrums } };
+    const std::pair<int, juce::Colour> above[] = {{53, kBass}, {38, kOther}, {24, kVocals}, {10, kDrums}};
     for (const auto& [y, colour] : above)
     {
         EXPECT_TRUE (sameColour (image.getPixelAt (x, y), colour)) << y << " " << image.getPixelAt (x, y).toString();
@@ -89,9 +89,9 @@ TEST (WaveformGenerator, SingleFileChoiceAndSignals)
     // is drawn (loud in the first half), not the stem (loud in the second).
     const auto project = dir["Isolated_Drums/Break Beat/Whole_Song"];
     ASSERT_TRUE (tamril::test::writeAudioFile (project.getChildFile ("Break_Beat.flac"), level (0.8f, 1.0, 1.0), kRate, 16));
-    juce::AudioBuffer<float> stem (1, (int) (2 * kRate));
+    juce::AudioBuffer<float> stem (1, (int)(2 * kRate));
     stem.clear();
-    juce::FloatVectorOperations::fill (stem.getWritePointer (0, (int) kRate), 0.8f, (int) kRate);
+    juce::FloatVectorOperations::fill (stem.getWritePointer (0, (int)kRate), 0.8f, (int)kRate);
     ASSERT_TRUE (tamril::test::writeAudioFile (project.getChildFile ("drums.flac"), stem, kRate, 16));
 
     auto image = generate (project);
@@ -150,10 +150,10 @@ TEST (WaveformGenerator, ConcurrentWritersLeaveOneWholePicture)
 
     std::vector<std::thread> writers;
     for (int t = 0; t < 4; ++t)
-        writers.emplace_back ([project] {
+        writers.emplace_back ([project]
+                              {
             for (int i = 0; i < 5; ++i)
-                WaveformGenerator::generateWaveformPng (project);
-        });
+                WaveformGenerator::generateWaveformPng (project); });
     for (auto& w : writers)
         w.join();
 

@@ -23,7 +23,8 @@ namespace
 {
 // The brightest red channel of the button's text drawn over black: the text
 // colour's strength where a glyph covers a whole pixel.
-template <typename Look> juce::uint8 strongestText (Look& look, juce::TextButton& button, bool hovered)
+template <typename Look>
+juce::uint8 strongestText (Look& look, juce::TextButton& button, bool hovered)
 {
     juce::Image image (juce::Image::RGB, button.getWidth(), button.getHeight(), true);
     juce::Graphics g (image);
@@ -36,7 +37,8 @@ template <typename Look> juce::uint8 strongestText (Look& look, juce::TextButton
 }
 
 // Unhovered text at alpha 0xD9, hovered at full strength.
-template <typename Look> void expectDimmedUntilHovered (Look& look, juce::TextButton& button)
+template <typename Look>
+void expectDimmedUntilHovered (Look& look, juce::TextButton& button)
 {
     const auto hovered = (float)strongestText (look, button, true);
     EXPECT_GT (hovered, 0xE0);
@@ -78,7 +80,7 @@ TEST (StemAndChannelLooks, LampsFollowTheToggleAndDisabledChannelsGoDark)
     StemButtonLookAndFeel stem;
     GridChannelButtonLF channel;
     for (juce::LookAndFeel* look :
-         { static_cast<juce::LookAndFeel*> (&stem), static_cast<juce::LookAndFeel*> (&channel) })
+         {static_cast<juce::LookAndFeel*> (&stem), static_cast<juce::LookAndFeel*> (&channel)})
     {
         // Lamp centre (8, 11); the probe sits just below its highlight.
         Dressed<juce::TextButton> b (*look, 110, 22, "DRUMS");
@@ -101,9 +103,9 @@ TEST (SiliconeToggleLook, AnUnavailableButtonLooksDisabledYetStillClicks)
     disabled.component.setEnabled (false);
     unavailable.component.getProperties().set ("unavailable", true);
 
-    for (const auto toggled : { false, true })
+    for (const auto toggled : {false, true})
     {
-        for (auto* b : { &disabled.component, &unavailable.component })
+        for (auto* b : {&disabled.component, &unavailable.component})
             b->setToggleState (toggled, juce::dontSendNotification);
         EXPECT_TRUE (sameImages (render (disabled.component), render (unavailable.component))) << toggled;
     }
@@ -113,7 +115,8 @@ TEST (SiliconeToggleLook, AnUnavailableButtonLooksDisabledYetStillClicks)
     unavailable.component.setState (juce::Button::buttonNormal);
 
     int clicks = 0;
-    unavailable.component.onClick = [&] { ++clicks; };
+    unavailable.component.onClick = [&]
+    { ++clicks; };
     juce::Component& asComponent = unavailable.component; // a button's handlers are protected
     asComponent.mouseDown (press (unavailable.component, 20.0f, 10.0f));
     asComponent.mouseUp (press (unavailable.component, 20.0f, 10.0f));
@@ -129,7 +132,7 @@ TEST (SiliconeLooks, PressedOrOnShowsTheLitFaceAndTheFrameworksColourArgumentIsI
     SiliconeToggleLF toggle;
     SiliconeTabLF tab;
     for (juce::LookAndFeel* look :
-         { static_cast<juce::LookAndFeel*> (&toggle), static_cast<juce::LookAndFeel*> (&tab) })
+         {static_cast<juce::LookAndFeel*> (&toggle), static_cast<juce::LookAndFeel*> (&tab)})
     {
         Dressed<juce::TextButton> b (*look, 100, 30, "");
         b.component.setState (juce::Button::buttonDown);
@@ -168,8 +171,8 @@ TEST (ActionPadLook, StripLampAndLetteringScaleWithHeight)
     {
         float h, strip, lamp, font;
     };
-    for (const auto& c : { Case { 20.0f, 18.0f, 8.0f, 9.5f }, Case { 40.0f, 20.8f, 9.2f, 11.2f },
-                           Case { 100.0f, 32.0f, 13.0f, 13.5f } })
+    for (const auto& c : {Case{20.0f, 18.0f, 8.0f, 9.5f}, Case{40.0f, 20.8f, 9.2f, 11.2f},
+                          Case{100.0f, 32.0f, 13.0f, 13.5f}})
     {
         const auto l = ActionPadButtonLF::layout (120.0f, c.h, 0.0f);
         EXPECT_FLOAT_EQ (l.strip, c.strip) << c.h;
@@ -251,9 +254,9 @@ TEST (MediaButtonLook, ActiveButtonsGlowInTheirAccentAndPlayTurnsToPause)
         const char* fill;
     };
     for (const auto& c :
-         { Case { MediaButton::Type::Play, "#FF0B2421" }, Case { MediaButton::Type::Stop, "#FF0B2421" },
-           Case { MediaButton::Type::Metronome, "#FF0B2421" }, Case { MediaButton::Type::Repeat, "#FF331100" },
-           Case { MediaButton::Type::Circle, "#FF330000" } })
+         {Case{MediaButton::Type::Play, "#FF0B2421"}, Case{MediaButton::Type::Stop, "#FF0B2421"},
+          Case{MediaButton::Type::Metronome, "#FF0B2421"}, Case{MediaButton::Type::Repeat, "#FF331100"},
+          Case{MediaButton::Type::Circle, "#FF330000"}})
     {
         MediaButton b (c.type);
         b.setSize (30, 30);
@@ -296,21 +299,21 @@ TEST (ButtonLooksGui, Gallery)
     DarkSheet sheet;
     sheet.setSize (760, 400);
     juce::OwnedArray<juce::TextButton> parts;
-    const std::pair<juce::LookAndFeel*, const char*> looks[] {
-        { &silicone, "AI SUMMARY" },
-        { &tab, "Close Session" },
-        { &square, "DYNAMIC" },
-        { &stem, "DRUMS" },
-        { &channel, "KICK" },
-        { &actionPad, "REVERSE" },
-        { &rerun, "RE-ANALYZE SAMPLES" },
-        { &reset, "RESET GRID" },
-        { &tabStyle, "TAB" },
-        { &menuBar, "File" },
-        { &screen, "" },
-        { &mediaStyle, "" },
-        { &toggleSwitch, "ON" },
-        { &modal, "Apply" },
+    const std::pair<juce::LookAndFeel*, const char*> looks[]{
+        {&silicone, "AI SUMMARY"},
+        {&tab, "Close Session"},
+        {&square, "DYNAMIC"},
+        {&stem, "DRUMS"},
+        {&channel, "KICK"},
+        {&actionPad, "REVERSE"},
+        {&rerun, "RE-ANALYZE SAMPLES"},
+        {&reset, "RESET GRID"},
+        {&tabStyle, "TAB"},
+        {&menuBar, "File"},
+        {&screen, ""},
+        {&mediaStyle, ""},
+        {&toggleSwitch, "ON"},
+        {&modal, "Apply"},
     };
     int row = 0;
     for (const auto& [look, text] : looks)

@@ -85,7 +85,7 @@ TEST (DropAnimationData, LoopsSeamlesslyAndMovesAroundTheLanding)
     {
         juce::Graphics g (sheet);
         g.fillAll (juce::Colour (0xff030406));
-        const int picks[] { 0, 120, 180, 200, 215, 240, 270, 330 };
+        const int picks[]{0, 120, 180, 200, 215, 240, 270, 330};
         for (int k = 0; k < 8; ++k)
             g.drawImage (decodeFrame ((size_t)picks[k]), (k % 4) * 300, (k / 4) * 180, 300, 180, 0, 0, 600, 360);
     }

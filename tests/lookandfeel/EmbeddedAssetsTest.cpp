@@ -20,8 +20,9 @@ PngHeader readHeader (const char* data, int size)
     const auto* b = reinterpret_cast<const unsigned char*> (data);
     if (size < 26 || std::memcmp (b, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp (b + 12, "IHDR", 4) != 0)
         return {};
-    auto be32 = [b] (int at) { return (int)((b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]); };
-    return { be32 (16), be32 (20), b[24], b[25] };
+    auto be32 = [b] (int at)
+    { return (int)((b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]); };
+    return {be32 (16), be32 (20), b[24], b[25]};
 }
 
 TEST (EmbeddedIcons, AreRgbaPngsOfTheirStatedSizesAndDecode)
@@ -31,10 +32,7 @@ TEST (EmbeddedIcons, AreRgbaPngsOfTheirStatedSizesAndDecode)
         const char* name;
         int width, height;
     };
-    const Case cases[] { { "kick_png", 512, 512 },          { "snare_png", 512, 512 }, { "hihat_png", 512, 512 },
-                         { "open_hat_png", 512, 512 },      { "tom_png", 512, 513 },   { "clap_png", 512, 512 },
-                         { "maracas_png", 512, 512 },       { "crash_png", 512, 512 }, { "perc_png", 512, 512 },
-                         { "temp_binary_data_2", 512, 512 } };
+    const Case cases[]{{"kick_png", 512, 512}, {"snare_png", 512, 512}, {"hihat_png", 512, 512}, {"open_hat_png", 512, 512}, {"tom_png", 512, 513}, {"clap_png", 512, 512}, {"maracas_png", 512, 512}, {"crash_png", 512, 512}, {"perc_png", 512, 512}, {"temp_binary_data_2", 512, 512}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -62,14 +60,10 @@ TEST (EmbeddedIcons, AreRgbaPngsOfTheirStatedSizesAndDecode)
 
 TEST (PadIcons, FirstMatchingNameWinsAndEverythingElseIsPercussion)
 {
-    const std::pair<const char*, const char*> cases[] {
-        { "KICK", "kick_png" },          { "SNARE 2", "snare_png" }, { "C HAT 2", "hihat_png" },
-        { "O HAT", "open_hat_png" },     { "TOM 1", "tom_png" },     { "CLAP", "clap_png" },
-        { "SHAKER", "maracas_png" },     { "CRASH", "crash_png" },   { "RIDE 2", "crash_png" },
-        { "SPLASH", "crash_png" },       { "PERC", "perc_png" },     { "", "perc_png" },
-        { "KICK TOM", "kick_png" },      // the kick test comes first
-        { "TOM O HAT", "open_hat_png" }, // the open hat test comes before the tom
-        { "tom", "perc_png" },           // names are matched as written (upper case)
+    const std::pair<const char*, const char*> cases[]{
+        {"KICK", "kick_png"}, {"SNARE 2", "snare_png"}, {"C HAT 2", "hihat_png"}, {"O HAT", "open_hat_png"}, {"TOM 1", "tom_png"}, {"CLAP", "clap_png"}, {"SHAKER", "maracas_png"}, {"CRASH", "crash_png"}, {"RIDE 2", "crash_png"}, {"SPLASH", "crash_png"}, {"PERC", "perc_png"}, {"", "perc_png"}, {"KICK TOM", "kick_png"}, // the kick test comes first
+        {"TOM O HAT", "open_hat_png"},                                                                                                                                                                                                                                                                                          // the open hat test comes before the tom
+        {"tom", "perc_png"},                                                                                                                                                                                                                                                                                                    // names are matched as written (upper case)
     };
     for (const auto& [pad, icon] : cases)
     {
@@ -93,7 +87,7 @@ TEST (PadIcons, DecodedIconsComeFromTheImageCache)
 
 TEST (SvgDrawables, MalformedOrMissingTextGivesNoDrawable)
 {
-    const char* bad[] { nullptr, "", "   ", "<svg", "<svg><path d=\"M0 0\"></svg>", "not xml at all" };
+    const char* bad[]{nullptr, "", "   ", "<svg", "<svg><path d=\"M0 0\"></svg>", "not xml at all"};
     for (const auto* text : bad)
     {
         SCOPED_TRACE (text == nullptr ? "(null)" : text);
@@ -109,12 +103,12 @@ TEST (SvgDrawables, EmbeddedArtParsesToItsViewBox)
         const char* svg;
         float width, height;
     };
-    const Case cases[] { { "wordmark", EmbeddedAssets::wordmarkSvg, 165.0f, 26.0f },
-                         { "trash", EmbeddedAssets::trashSvg, 24.0f, 24.0f },
-                         { "bell", EmbeddedAssets::bellSvg, 24.0f, 24.0f },
-                         { "library", EmbeddedAssets::librarySvg, 24.0f, 24.0f },
-                         { "circle-play", EmbeddedAssets::circlePlaySvg, 24.0f, 24.0f },
-                         { "circle-pause", EmbeddedAssets::circlePauseSvg, 24.0f, 24.0f } };
+    const Case cases[]{{"wordmark", EmbeddedAssets::wordmarkSvg, 165.0f, 26.0f},
+                       {"trash", EmbeddedAssets::trashSvg, 24.0f, 24.0f},
+                       {"bell", EmbeddedAssets::bellSvg, 24.0f, 24.0f},
+                       {"library", EmbeddedAssets::librarySvg, 24.0f, 24.0f},
+                       {"circle-play", EmbeddedAssets::circlePlaySvg, 24.0f, 24.0f},
+                       {"circle-pause", EmbeddedAssets::circlePauseSvg, 24.0f, 24.0f}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -144,12 +138,16 @@ TEST (SvgDrawables, WordmarkLettersAreFilledWithCountersCutOut)
 
 TEST (ColourText, ParsesEightAndSixDigitTexts)
 {
-    const std::pair<const char*, juce::uint32> cases[] {
-        { "#FF45A29E", 0xff45a29e }, { "#2500E5FF", 0x2500e5ff },
-        { "#A0E8FF", 0xffa0e8ff }, // six digits: opaque
-        { "ff66fcf1", 0xff66fcf1 },  { " #FF020203 ", 0xff020203 },
-        { "#GG000000", 0 },          { "#FFF", 0 },
-        { "#FF0000001", 0 },         { "", 0 },
+    const std::pair<const char*, juce::uint32> cases[]{
+        {"#FF45A29E", 0xff45a29e},
+        {"#2500E5FF", 0x2500e5ff},
+        {"#A0E8FF", 0xffa0e8ff}, // six digits: opaque
+        {"ff66fcf1", 0xff66fcf1},
+        {" #FF020203 ", 0xff020203},
+        {"#GG000000", 0},
+        {"#FFF", 0},
+        {"#FF0000001", 0},
+        {"", 0},
     };
     for (const auto& [text, argb] : cases)
     {

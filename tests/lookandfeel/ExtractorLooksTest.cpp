@@ -23,8 +23,8 @@ TEST (EmbeddedPadLook, IconSitsCentredAndDropsTwoPixelsWhenPressed)
         float w, h, d;
         juce::Rectangle<int> icon;
     };
-    for (const auto& c : { Case { 40, 40, 0, { 5, 5, 28, 28 } }, Case { 40, 40, 2, { 5, 7, 28, 28 } },
-                           Case { 60, 60, 0, { 10, 10, 39, 39 } }, Case { 80, 50, 0, { 23, 8, 32, 32 } } })
+    for (const auto& c : {Case{40, 40, 0, {5, 5, 28, 28}}, Case{40, 40, 2, {5, 7, 28, 28}},
+                          Case{60, 60, 0, {10, 10, 39, 39}}, Case{80, 50, 0, {23, 8, 32, 32}}})
         EXPECT_EQ (EmbeddedPadLF::iconArea (c.w, c.h, c.d), c.icon) << c.w << "x" << c.h << " d " << c.d;
 
     EmbeddedPadLF look;
@@ -59,7 +59,7 @@ TEST (PadLooks, UnavailablePadsIgnoreHoverAndPress)
     PadGridLF grid;
     EmbeddedPadLF embedded;
     for (juce::LookAndFeel* look :
-         { static_cast<juce::LookAndFeel*> (&grid), static_cast<juce::LookAndFeel*> (&embedded) })
+         {static_cast<juce::LookAndFeel*> (&grid), static_cast<juce::LookAndFeel*> (&embedded)})
     {
         Dressed<juce::TextButton> pad (*look, 64, 72, "SNARE");
         pad.component.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffff8c00));
@@ -133,10 +133,8 @@ TEST (VersionCardLook, WaveformBarsDependOnWidthAndAvailability)
 
 TEST (VersionCardLook, CaptionsFollowTheVersionNumber)
 {
-    const std::pair<const char*, const char*> cases[] {
-        { "VERSION 1", "RAW" },           { "VERSION 2", "RECONSTRUCT A" },  { "VERSION 3", "RECONSTRUCT B" },
-        { "VERSION 4", "RECONSTRUCT C" }, { "VERSION 24", "RECONSTRUCT A" }, { "", "RAW" }
-    };
+    const std::pair<const char*, const char*> cases[]{
+        {"VERSION 1", "RAW"}, {"VERSION 2", "RECONSTRUCT A"}, {"VERSION 3", "RECONSTRUCT B"}, {"VERSION 4", "RECONSTRUCT C"}, {"VERSION 24", "RECONSTRUCT A"}, {"", "RAW"}};
     for (const auto& [text, caption] : cases)
         EXPECT_EQ (VersionCardLF::captionFor (text), caption) << text;
 }
@@ -167,7 +165,7 @@ TEST (ExtractorButtonLooks, HitBrowserAndArrowButtonsLookTheSameDisabled)
     HitBrowserScreenBtnLF screen;
     ArrowBtnLF arrow;
     for (juce::LookAndFeel* look :
-         { static_cast<juce::LookAndFeel*> (&screen), static_cast<juce::LookAndFeel*> (&arrow) })
+         {static_cast<juce::LookAndFeel*> (&screen), static_cast<juce::LookAndFeel*> (&arrow)})
     {
         Dressed<juce::TextButton> b (*look, 60, 24, ">");
         const auto enabled = render (b.component);
@@ -206,7 +204,7 @@ TEST (ExtractorLooksGui, Gallery)
     DarkSheet sheet;
     sheet.setSize (720, 260);
     juce::OwnedArray<juce::TextButton> buttons;
-    const char* pads[] { "KICK", "SNARE", "C HAT", "O HAT", "TOM 1", "CLAP", "SHAKER", "CRASH", "PERC" };
+    const char* pads[]{"KICK", "SNARE", "C HAT", "O HAT", "TOM 1", "CLAP", "SHAKER", "CRASH", "PERC"};
     for (int i = 0; i < 9; ++i)
     {
         auto* p = buttons.add (new juce::TextButton (pads[i]));

@@ -30,7 +30,7 @@ TEST (OldLondonFont, EveryTitleSizeSharesOneTypefaceMadeOnce)
 TEST (OldLondonFont, DataThatIsNoFontFallsBackToBoldSans)
 {
     const char garbage[] = "this is not a TrueType file, just some bytes of text";
-    const std::pair<const void*, size_t> cases[] { { garbage, sizeof (garbage) }, { nullptr, 0 }, { garbage, 0 } };
+    const std::pair<const void*, size_t> cases[]{{garbage, sizeof (garbage)}, {nullptr, 0}, {garbage, 0}};
     for (const auto& [data, size] : cases)
     {
         const auto typeface = OldLondonFont::createTypeface (data, size);
@@ -53,7 +53,7 @@ TEST (FontSubstitution, DesignedFamiliesResolveToInstalledStandIns)
         const char* designed;
         const char* standIn;
     };
-    for (const auto& c : { Case { "Arial", "Liberation Sans" }, Case { "Avenir Next", "Manrope" } })
+    for (const auto& c : {Case{"Arial", "Liberation Sans"}, Case{"Avenir Next", "Manrope"}})
     {
         SCOPED_TRACE (c.designed);
         if (installed.contains (c.designed))

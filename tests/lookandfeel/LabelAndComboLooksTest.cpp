@@ -39,14 +39,14 @@ TEST (DigitalScreenLook, BeatSuffixesAreTokensOfTheirOwn)
         const char* text;
         std::vector<std::pair<const char*, bool>> tokens;
     };
-    const Case cases[] {
-        { "Bar 1.1 (0:00 - 0:02)", { { "Bar 1", false }, { ".1", true }, { " (0:00 - 0:02)", false } } },
-        { "Bar 12.4", { { "Bar 12", false }, { ".4", true } } },
-        { "Bar 12.5", { { "Bar 12.5", false } } },   // beats run 1 to 4
-        { "Bar 12.34", { { "Bar 12.34", false } } }, // two digits: no beat
-        { "1/3 | Bar 12 (0:24 - 0:26)", { { "1/3 | Bar 12 (0:24 - 0:26)", false } } },
-        { "Bar (1.2) 3.3", { { "Bar (1.2) 3", false }, { ".3", true } } }, // parentheses are never split
-        { "", { { "", false } } },
+    const Case cases[]{
+        {"Bar 1.1 (0:00 - 0:02)", {{"Bar 1", false}, {".1", true}, {" (0:00 - 0:02)", false}}},
+        {"Bar 12.4", {{"Bar 12", false}, {".4", true}}},
+        {"Bar 12.5", {{"Bar 12.5", false}}},   // beats run 1 to 4
+        {"Bar 12.34", {{"Bar 12.34", false}}}, // two digits: no beat
+        {"1/3 | Bar 12 (0:24 - 0:26)", {{"1/3 | Bar 12 (0:24 - 0:26)", false}}},
+        {"Bar (1.2) 3.3", {{"Bar (1.2) 3", false}, {".3", true}}}, // parentheses are never split
+        {"", {{"", false}}},
     };
     for (const auto& c : cases)
     {
@@ -196,7 +196,7 @@ TEST (DiamondTitleLook, SparkleRepaintsKeepTheShownTitleCurrent)
     EXPECT_EQ (before[0], label.component.getLocalBounds());
 
     auto shown = render (label.component);
-    look.sparkleAreasToRepaint (label.component); // what the whole paint showed
+    look.sparkleAreasToRepaint (label.component);                       // what the whole paint showed
     EXPECT_TRUE (look.sparkleAreasToRepaint (label.component).empty()); // nothing moved
 
     int ticksWithRepaints = 0, worst = 0;
@@ -210,7 +210,7 @@ TEST (DiamondTitleLook, SparkleRepaintsKeepTheShownTitleCurrent)
         {
             EXPECT_TRUE (label.component.getLocalBounds().contains (r));
             EXPECT_LE (r.getWidth() * r.getHeight(), 27 * 27); // a sparkle's box, never the whole title
-            juce::Graphics g (shown); // the window's repaint of the area
+            juce::Graphics g (shown);                          // the window's repaint of the area
             g.reduceClipRegion (r);
             g.getInternalContext().setFill (juce::Colours::transparentBlack);
             g.getInternalContext().fillRect (r, true);
@@ -222,9 +222,9 @@ TEST (DiamondTitleLook, SparkleRepaintsKeepTheShownTitleCurrent)
             {
                 // Premultiplied, as the pixels are composited on the window.
                 const auto a = now.getPixelAt (x, y).getPixelARGB(), b = shown.getPixelAt (x, y).getPixelARGB();
-                worst = juce::jmax (worst, std::abs ((int) a.getAlpha() - (int) b.getAlpha()),
-                                    juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
-                                                std::abs ((int) a.getBlue() - (int) b.getBlue())));
+                worst = juce::jmax (worst, std::abs ((int)a.getAlpha() - (int)b.getAlpha()),
+                                    juce::jmax (std::abs ((int)a.getRed() - (int)b.getRed()), std::abs ((int)a.getGreen() - (int)b.getGreen()),
+                                                std::abs ((int)a.getBlue() - (int)b.getBlue())));
             }
     }
     // No shown pixel ever lags a whole repaint by more than a sixteenth of
@@ -237,22 +237,21 @@ TEST (DiamondTitleLook, SparkleRepaintsKeepTheShownTitleCurrent)
 
 TEST (ComboLooks, ShowTheShortFormOfTheirChoice)
 {
-    const std::pair<const char*, const char*> snap[] {
-        { "(none)", "Off" }, { "1/4 Step  (16th notes)", "1/4 Step" }, { "Beat", "Beat" }, { "Bar (x)", "Bar (x)" }
-    };
+    const std::pair<const char*, const char*> snap[]{
+        {"(none)", "Off"}, {"1/4 Step  (16th notes)", "1/4 Step"}, {"Beat", "Beat"}, {"Bar (x)", "Bar (x)"}};
     for (const auto& [text, shown] : snap)
         EXPECT_EQ (TrackLaneLooks::ChannelSnapComboLF::shownText (text), shown) << text;
 
-    const std::pair<const char*, const char*> range[] { { "8/4 (2 Measures)", "8/4" },
-                                                        { "Free (Entire Track)", "Free" },
-                                                        { "16/4 (4 Measures)", "16/4" },
-                                                        { "Custom range", "Custom range" } };
+    const std::pair<const char*, const char*> range[]{{"8/4 (2 Measures)", "8/4"},
+                                                      {"Free (Entire Track)", "Free"},
+                                                      {"16/4 (4 Measures)", "16/4"},
+                                                      {"Custom range", "Custom range"}};
     for (const auto& [text, shown] : range)
         EXPECT_EQ (DrumEditorLooks::RangeComboLookAndFeel::shownText (text), shown) << text;
 
-    const std::pair<const char*, const char*> compact[] { { "Kick  (36)", "Kick" },
-                                                          { "Snare (38)", "Snare" },
-                                                          { "Toms", "Toms" } };
+    const std::pair<const char*, const char*> compact[]{{"Kick  (36)", "Kick"},
+                                                        {"Snare (38)", "Snare"},
+                                                        {"Toms", "Toms"}};
     for (const auto& [text, shown] : compact)
         EXPECT_EQ (TrackLaneLooks::CustomComboBoxLookAndFeel::shownText (text), shown) << text;
 }
@@ -276,7 +275,7 @@ TEST (PopupMenuLook, RowsAreAtLeast24HighAndInactiveRowsTakeNoHighlight)
     {
         juce::Image image (juce::Image::RGB, 200, 24, true);
         juce::Graphics g (image);
-        look.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, active, highlighted, true, false, "WWWW", {}, nullptr,
+        look.drawPopupMenuItem (g, {0, 0, 200, 24}, false, active, highlighted, true, false, "WWWW", {}, nullptr,
                                 nullptr);
         return image;
     };
@@ -296,16 +295,16 @@ TEST (TooltipLook, SitsAboveThePointerInsideTheWindow)
 {
     CustomTooltipLF look;
     const juce::Rectangle<int> parent (0, 0, 1000, 650);
-    const auto middle = look.getTooltipBounds ("Tap tempo", { 500, 300 }, parent);
+    const auto middle = look.getTooltipBounds ("Tap tempo", {500, 300}, parent);
     EXPECT_EQ (middle.getY(), 264);
     EXPECT_EQ (middle.getHeight(), 24);
     EXPECT_NEAR (middle.getCentreX(), 500, 1);
 
-    EXPECT_EQ (look.getTooltipBounds ("Tap tempo", { 500, 20 }, parent).getY(), 0); // pinned to the top
-    const auto right = look.getTooltipBounds ("Tap tempo", { 998, 300 }, parent);
+    EXPECT_EQ (look.getTooltipBounds ("Tap tempo", {500, 20}, parent).getY(), 0); // pinned to the top
+    const auto right = look.getTooltipBounds ("Tap tempo", {998, 300}, parent);
     EXPECT_EQ (right.getRight(), 1000);
 
-    const auto cramped = look.getTooltipBounds ("A tooltip far wider than its window", { 40, 300 }, { 0, 0, 80, 650 });
+    const auto cramped = look.getTooltipBounds ("A tooltip far wider than its window", {40, 300}, {0, 0, 80, 650});
     EXPECT_EQ (cramped.getX(), 0);
     EXPECT_EQ (cramped.getWidth(), 80);
 }
@@ -321,9 +320,8 @@ TEST (ComboLooksGui, Gallery)
     DarkSheet sheet;
     sheet.setSize (420, 190);
     juce::ComboBox boxes[4];
-    const std::pair<juce::LookAndFeel*, const char*> looks[] {
-        { &timeSig, "8/4" }, { &snap, "(none)" }, { &compact, "Kick  (36)" }, { &range, "8/4 (2 Measures)" }
-    };
+    const std::pair<juce::LookAndFeel*, const char*> looks[]{
+        {&timeSig, "8/4"}, {&snap, "(none)"}, {&compact, "Kick  (36)"}, {&range, "8/4 (2 Measures)"}};
     for (int i = 0; i < 4; ++i)
     {
         boxes[i].addItem (looks[i].second, 1);

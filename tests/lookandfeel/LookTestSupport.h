@@ -73,10 +73,12 @@ inline bool everyChildDrew (DarkSheet& sheet)
 
 // A component attached to a look-and-feel for the lifetime of the test, and
 // detached before the look goes.
-template <typename ComponentType> struct Dressed
+template <typename ComponentType>
+struct Dressed
 {
     template <typename... Args>
-    Dressed (juce::LookAndFeel& lf, int w, int h, Args&&... args) : component (std::forward<Args> (args)...)
+    Dressed (juce::LookAndFeel& lf, int w, int h, Args&&... args)
+        : component (std::forward<Args> (args)...)
     {
         component.setLookAndFeel (&lf);
         component.setSize (w, h);

@@ -33,7 +33,7 @@ TEST (HorizontalMeter, ZeroDecibelsFillsAbout81PercentOfTheBar)
     const auto end = 2.0f + 200.0f * HorizontalMeter::scaleOf (1.0f);                    // about 163.8
     EXPECT_GT (image.getPixelAt ((int)end - 4, 6).getRed(), 0xC0);                       // the bar's yellow-orange end
     EXPECT_EQ (image.getPixelAt ((int)end + 3, 6), silent.getPixelAt ((int)end + 3, 6)); // empty track beyond
-    EXPECT_EQ (image.getPixelAt (100, 17), silent.getPixelAt (100, 17)); // no right bar, only its marker
+    EXPECT_EQ (image.getPixelAt (100, 17), silent.getPixelAt (100, 17));                 // no right bar, only its marker
     EXPECT_NE (image.getPixelAt ((int)end, 17), silent.getPixelAt ((int)end, 17));
 }
 
@@ -47,7 +47,7 @@ TEST (VolumeMeter, SilentMetersStillSparkleAndEmptyOnesDrawSafely)
     EXPECT_FLOAT_EQ (meter.phase, 40.0f);
     EXPECT_FALSE (sameImages (before, render (meter)));
 
-    for (const auto& size : { juce::Point<int> (0, 0), juce::Point<int> (30, 0), juce::Point<int> (0, 30) })
+    for (const auto& size : {juce::Point<int> (0, 0), juce::Point<int> (30, 0), juce::Point<int> (0, 30)})
     {
         meter.setSize (size.x, size.y);
         juce::Image image (juce::Image::ARGB, 8, 8, true);
@@ -75,8 +75,8 @@ TEST (VolumeMeter, BackdropIsDrawnOncePerSize)
     EXPECT_EQ (meter.backdropBuilds, 1);
     // White at 0x05 everywhere, plus the sheen: 0x0A at the top, none at the
     // bottom.
-    EXPECT_NEAR ((int) first.getPixelAt (20, 2).getRed(), 0x0e, 2);
-    EXPECT_NEAR ((int) first.getPixelAt (20, 97).getRed(), 0x05, 2);
+    EXPECT_NEAR ((int)first.getPixelAt (20, 2).getRed(), 0x0e, 2);
+    EXPECT_NEAR ((int)first.getPixelAt (20, 97).getRed(), 0x05, 2);
 
     meter.phase += 3.0f;
     meter.level = 0.5f;
@@ -108,9 +108,9 @@ TEST (StartFaderLook, LayoutKeepsTheValueBoxAtTheRight)
         int w, h;
         juce::Rectangle<int> slider, box;
     };
-    for (const auto& c : { Case { 150, 40, { 11, 0, 40, 40 }, { 72, 7, 78, 26 } },
-                           Case { 300, 40, { 11, 0, 188, 40 }, { 222, 7, 78, 26 } },
-                           Case { 153, 25, { 11, 0, 41, 25 }, { 75, 0, 78, 26 } } })
+    for (const auto& c : {Case{150, 40, {11, 0, 40, 40}, {72, 7, 78, 26}},
+                          Case{300, 40, {11, 0, 188, 40}, {222, 7, 78, 26}},
+                          Case{153, 25, {11, 0, 41, 25}, {75, 0, 78, 26}}})
     {
         juce::Slider slider;
         slider.setSize (c.w, c.h);
@@ -127,7 +127,7 @@ TEST (SliderLooks, NoFillAtTheMinimum)
     juce::Slider slider;
     slider.setColour (juce::Slider::thumbColourId, juce::Colour (0xff66fcf1));
     for (juce::LookAndFeel* look :
-         { static_cast<juce::LookAndFeel*> (&start), static_cast<juce::LookAndFeel*> (&modal) })
+         {static_cast<juce::LookAndFeel*> (&start), static_cast<juce::LookAndFeel*> (&modal)})
     {
         auto draw = [&] (float pos)
         {
@@ -201,7 +201,7 @@ TEST (SliderLooksGui, Gallery)
     panKnob.setRange (-1.0, 1.0);
     panKnob.setValue (-0.5);
     attack.setValue (0.6);
-    for (auto* k : { &attack, &panKnob })
+    for (auto* k : {&attack, &panKnob})
     {
         k->setLookAndFeel (&knob);
         k->setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (0xff45a29e));
@@ -233,14 +233,14 @@ TEST (SliderLooksGui, Gallery)
     led.setText ("KICK");
     led.setBounds (380, 60, 120, 26);
 
-    for (juce::Component* c : std::initializer_list<juce::Component*> { &volume, &mix, &lane, &attack, &panKnob, &mute,
-                                                                        &solo, &out, &stemMeter, &overview, &led })
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&volume, &mix, &lane, &attack, &panKnob, &mute,
+                                                                      &solo, &out, &stemMeter, &overview, &led})
         sheet.addAndMakeVisible (c);
 
     EXPECT_TRUE (everyChildDrew (sheet));
     saveScreenshot (sheet, "lookandfeel_sliders_meters");
     for (juce::Component* c :
-         std::initializer_list<juce::Component*> { &volume, &mix, &lane, &attack, &panKnob, &mute, &solo })
+         std::initializer_list<juce::Component*>{&volume, &mix, &lane, &attack, &panKnob, &mute, &solo})
         c->setLookAndFeel (nullptr);
 }
 } // namespace

@@ -16,8 +16,8 @@ struct ShimmerRig
         button.setBounds (40, 30, 120, 32);
     }
 
-    void enter() { button.mouseEnter (mouseEvent (button, { 5.0f, 5.0f })); }
-    void exit() { button.mouseExit (mouseEvent (button, { -5.0f, -5.0f })); }
+    void enter() { button.mouseEnter (mouseEvent (button, {5.0f, 5.0f})); }
+    void exit() { button.mouseExit (mouseEvent (button, {-5.0f, -5.0f})); }
 
     // Timer ticks `step` seconds apart while the pointer is over or not; the
     // first tick after an enter or exit counts 16 ms whatever the clock says.
@@ -31,7 +31,7 @@ struct ShimmerRig
     }
 
     juce::Component parent;
-    ShimmerTintButton button { "Update", ShimmerButtonPalette::vividGreen(), 9.5f };
+    ShimmerTintButton button{"Update", ShimmerButtonPalette::vividGreen(), 9.5f};
     double now = 1000.0;
 };
 

@@ -23,7 +23,7 @@ const juce::ModifierKeys rightButton (juce::ModifierKeys::rightButtonModifier);
 void click (juce::Component& c, juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
 {
     c.mouseDown (press (c, 10.0f, 10.0f, mods));
-    c.mouseUp (mouseEvent (c, { 10.0f, 10.0f }, mods, { 10.0f, 10.0f }));
+    c.mouseUp (mouseEvent (c, {10.0f, 10.0f}, mods, {10.0f, 10.0f}));
 }
 
 TEST (MediaButton, PopupClickGoesToOnRightClickOnlyWhenItIsSet)
@@ -33,8 +33,10 @@ TEST (MediaButton, PopupClickGoesToOnRightClickOnlyWhenItIsSet)
     metronome.setVisible (true);
     metronome.setClickingTogglesState (true);
     int rightClicks = 0, clicks = 0;
-    metronome.onRightClick = [&] { ++rightClicks; };
-    metronome.onClick = [&] { ++clicks; };
+    metronome.onRightClick = [&]
+    { ++rightClicks; };
+    metronome.onClick = [&]
+    { ++clicks; };
 
     click (metronome, rightButton);
     EXPECT_EQ (rightClicks, 1);
@@ -51,7 +53,8 @@ TEST (MediaButton, PopupClickGoesToOnRightClickOnlyWhenItIsSet)
     stop.setSize (30, 30);
     stop.setVisible (true);
     int stops = 0;
-    stop.onClick = [&] { ++stops; };
+    stop.onClick = [&]
+    { ++stops; };
     click (stop, rightButton);
     EXPECT_EQ (stops, 1);
 }
@@ -83,25 +86,26 @@ TEST (DragDrawableButton, FiresOncePerPressAndAgainOnTheNextPress)
     };
 
     asComponent (button).mouseDown (press (button, 5.0f, 5.0f));
-    button.mouseDrag (dragTo (button, { 5.0f, 5.0f }, { 5.0f, 5.0f })); // not moved yet
+    button.mouseDrag (dragTo (button, {5.0f, 5.0f}, {5.0f, 5.0f})); // not moved yet
     EXPECT_EQ (drags, 0);
     for (float x = 8.0f; x < 40.0f; x += 4.0f)
-        button.mouseDrag (dragTo (button, { 5.0f, 5.0f }, { x, 6.0f }));
+        button.mouseDrag (dragTo (button, {5.0f, 5.0f}, {x, 6.0f}));
     EXPECT_EQ (drags, 1);
     EXPECT_FLOAT_EQ (where.x, 8.0f);
-    button.mouseUp (dragTo (button, { 5.0f, 5.0f }, { 40.0f, 6.0f }));
+    button.mouseUp (dragTo (button, {5.0f, 5.0f}, {40.0f, 6.0f}));
     EXPECT_FALSE (button.dragStarted);
 
     asComponent (button).mouseDown (press (button, 5.0f, 5.0f));
-    button.mouseDrag (dragTo (button, { 5.0f, 5.0f }, { 12.0f, 5.0f }));
+    button.mouseDrag (dragTo (button, {5.0f, 5.0f}, {12.0f, 5.0f}));
     EXPECT_EQ (drags, 2);
 
     // Owners that ignore the event are accepted as they are.
     DragDrawableButton plain;
     int plainDrags = 0;
-    plain.onDragStart = [&] { ++plainDrags; };
+    plain.onDragStart = [&]
+    { ++plainDrags; };
     asComponent (plain).mouseDown (press (plain, 1.0f, 1.0f));
-    plain.mouseDrag (dragTo (plain, { 1.0f, 1.0f }, { 9.0f, 1.0f }));
+    plain.mouseDrag (dragTo (plain, {1.0f, 1.0f}, {9.0f, 1.0f}));
     EXPECT_EQ (plainDrags, 1);
 }
 
@@ -128,9 +132,9 @@ TEST (DragTargetLabel, DragsTheSuppliedFilesOncePerPress)
     auto drag = [&]
     {
         label.mouseDown (press (label, 5.0f, 5.0f));
-        label.mouseDrag (dragTo (label, { 5.0f, 5.0f }, { 20.0f, 5.0f }));
-        label.mouseDrag (dragTo (label, { 5.0f, 5.0f }, { 40.0f, 5.0f }));
-        label.mouseUp (dragTo (label, { 5.0f, 5.0f }, { 40.0f, 5.0f }));
+        label.mouseDrag (dragTo (label, {5.0f, 5.0f}, {20.0f, 5.0f}));
+        label.mouseDrag (dragTo (label, {5.0f, 5.0f}, {40.0f, 5.0f}));
+        label.mouseUp (dragTo (label, {5.0f, 5.0f}, {40.0f, 5.0f}));
     };
     drag();
     ASSERT_EQ (platform->count (FakePlatformServices::Kind::drag), 1);
@@ -138,19 +142,22 @@ TEST (DragTargetLabel, DragsTheSuppliedFilesOncePerPress)
     EXPECT_EQ (singleAsked, 1);
 
     // The list supplier wins; an empty list starts nothing, even with a path.
-    label.getFilesToDrag = [] { return juce::StringArray(); };
+    label.getFilesToDrag = []
+    { return juce::StringArray(); };
     drag();
     EXPECT_EQ (platform->count (FakePlatformServices::Kind::drag), 1);
     EXPECT_EQ (singleAsked, 1);
 
-    label.getFilesToDrag = [] { return juce::StringArray ("/tmp/a.mid", "/tmp/b.mid"); };
+    label.getFilesToDrag = []
+    { return juce::StringArray ("/tmp/a.mid", "/tmp/b.mid"); };
     drag();
     ASSERT_EQ (platform->count (FakePlatformServices::Kind::drag), 2);
     EXPECT_EQ (platform->lastOf (FakePlatformServices::Kind::drag)->files.size(), 2);
 
     // An empty single path starts nothing either.
     label.getFilesToDrag = nullptr;
-    label.getFileToDrag = [] { return juce::String(); };
+    label.getFileToDrag = []
+    { return juce::String(); };
     drag();
     EXPECT_EQ (platform->count (FakePlatformServices::Kind::drag), 2);
 }
@@ -163,11 +170,12 @@ TEST (DragTargetLabel, NoDragOutsideADragAndDropContainerAndNoEditorOnClick)
     plainParent.addAndMakeVisible (label);
     label.setBounds (0, 0, 100, 30);
     label.setEditable (true);
-    label.getFileToDrag = [] { return juce::String ("/tmp/kick.mid"); };
+    label.getFileToDrag = []
+    { return juce::String ("/tmp/kick.mid"); };
 
     label.mouseDown (press (label, 5.0f, 5.0f));
-    label.mouseDrag (dragTo (label, { 5.0f, 5.0f }, { 30.0f, 5.0f }));
-    label.mouseUp (dragTo (label, { 5.0f, 5.0f }, { 30.0f, 5.0f }));
+    label.mouseDrag (dragTo (label, {5.0f, 5.0f}, {30.0f, 5.0f}));
+    label.mouseUp (dragTo (label, {5.0f, 5.0f}, {30.0f, 5.0f}));
     EXPECT_EQ (platform->count (FakePlatformServices::Kind::drag), 0);
 
     click (label);
@@ -184,16 +192,18 @@ struct OverviewRig
         bar.showRange (total, start, end);
         bar.onViewRangeChanged = [this] (double s, double e)
         {
-            requests.push_back ({ s, e });
+            requests.push_back ({s, e});
             bar.viewStart = s; // as the owner does
             bar.viewEnd = e;
         };
-        bar.onDragStart = [this] { ++dragStarts; };
-        bar.onDragEnd = [this] (double centre) { dragEnds.push_back (centre); };
+        bar.onDragStart = [this]
+        { ++dragStarts; };
+        bar.onDragEnd = [this] (double centre)
+        { dragEnds.push_back (centre); };
     }
 
     void pressAt (float x, float y = 10.0f) { bar.mouseDown (press (bar, x, y)); }
-    void dragTo (float fromX, float x) { bar.mouseDrag (tamril::test::dragTo (bar, { fromX, 10.0f }, { x, 10.0f })); }
+    void dragTo (float fromX, float x) { bar.mouseDrag (tamril::test::dragTo (bar, {fromX, 10.0f}, {x, 10.0f})); }
     void release (float x) { bar.mouseUp (press (bar, x, 10.0f)); }
 
     OverviewBar bar;
@@ -204,7 +214,7 @@ struct OverviewRig
 
 TEST (OverviewBar, AWindowCoveringNearlyEverythingCannotBeMoved)
 {
-    for (const double end : { 99.9, 100.0 })
+    for (const double end : {99.9, 100.0})
     {
         OverviewRig rig (100.0, 0.0, end);
         rig.pressAt (400.0f);
@@ -227,7 +237,7 @@ TEST (OverviewBar, ClickingTheTrackCentresTheWindowWithinTheTimeline)
         double expectedStart;
     };
     // A 10 s window on 100 s, 5 px per second.
-    for (const auto& c : { Case { 250.0f, 45.0 }, Case { 495.0f, 90.0 }, Case { 3.0f, 0.0 } })
+    for (const auto& c : {Case{250.0f, 45.0}, Case{495.0f, 90.0}, Case{3.0f, 0.0}})
     {
         OverviewRig rig (100.0, 20.0, 30.0);
         rig.pressAt (c.x);

@@ -20,14 +20,17 @@ namespace
 {
 struct ScopedEnv
 {
-    ScopedEnv (const char* n, const juce::String& value) : name (n) { ::setenv (name, value.toRawUTF8(), 1); }
+    ScopedEnv (const char* n, const juce::String& value)
+        : name (n) { ::setenv (name, value.toRawUTF8(), 1); }
     ~ScopedEnv() { ::unsetenv (name); }
     const char* name;
 };
 
 void waitForWorkers()
 {
-    ASSERT_TRUE (pumpUntil ([] { return tamril::platform::runningWorkers() == 0; }, 15000));
+    ASSERT_TRUE (pumpUntil ([]
+                            { return tamril::platform::runningWorkers() == 0; },
+                            15000));
     pumpFor (50); // their posted hand-backs
 }
 } // namespace
@@ -39,20 +42,19 @@ TEST (EditorOverlays, BuiltHiddenAboveEveryViewInTheirOrder)
 {
     EditorRig rig;
     auto& ed = rig.ed();
-    const std::vector<juce::Component*> order { &ed.notificationsFlyout, &ed.quickStartOverlay, &ed.whatsNewOverlay,
-                                                &ed.updateAvailableOverlay, &ed.settingsOverlay, &ed.aboutOverlay,
-                                                &ed.sampleRateChangeOverlay, &ed.analysisErrorOverlay };
+    const std::vector<juce::Component*> order{&ed.notificationsFlyout, &ed.quickStartOverlay, &ed.whatsNewOverlay,
+                                              &ed.updateAvailableOverlay, &ed.settingsOverlay, &ed.aboutOverlay,
+                                              &ed.sampleRateChangeOverlay, &ed.analysisErrorOverlay};
     const int first = ed.getIndexOfChildComponent (order.front());
     // Only the framework's tooltip window and resize corner lie above them.
-    for (int i = first + (int) order.size(); i < ed.getNumChildComponents(); ++i)
+    for (int i = first + (int)order.size(); i < ed.getNumChildComponents(); ++i)
     {
         auto* above = ed.getChildComponent (i);
-        EXPECT_TRUE (dynamic_cast<juce::TooltipWindow*> (above) != nullptr
-                     || dynamic_cast<juce::ResizableCornerComponent*> (above) != nullptr);
+        EXPECT_TRUE (dynamic_cast<juce::TooltipWindow*> (above) != nullptr || dynamic_cast<juce::ResizableCornerComponent*> (above) != nullptr);
     }
     for (size_t i = 0; i < order.size(); ++i)
     {
-        EXPECT_EQ (ed.getIndexOfChildComponent (order[i]), first + (int) i) << i;
+        EXPECT_EQ (ed.getIndexOfChildComponent (order[i]), first + (int)i) << i;
         EXPECT_FALSE (order[i]->isVisible()) << i;
         if (i > 0)
         {
@@ -90,12 +92,14 @@ TEST (EditorOverlays, HeaderButtonsOpenSettingsAndAbout)
 
     rig.setState (AppState::empty);
     ed.notificationsFlyout.setVisible (true);
-    for (auto* status : { &s.connectionStatusLabel, &s.cacheStatusLabel, &s.resetStatusLabel })
+    for (auto* status : {&s.connectionStatusLabel, &s.cacheStatusLabel, &s.resetStatusLabel})
         status->setText ("old", juce::dontSendNotification);
     ed.settingsMenuButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return s.isVisible(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return s.isVisible(); },
+                            2000));
     EXPECT_FALSE (ed.notificationsFlyout.isVisible());
-    for (auto* status : { &s.connectionStatusLabel, &s.cacheStatusLabel, &s.resetStatusLabel })
+    for (auto* status : {&s.connectionStatusLabel, &s.cacheStatusLabel, &s.resetStatusLabel})
         EXPECT_TRUE (status->getText().isEmpty());
     EXPECT_EQ (s.audioEnvironmentLabel.getText(), "DAW Plugin Host (VST3 / AU)  |  44100 Hz  |  512 samples");
 
@@ -114,7 +118,9 @@ TEST (EditorOverlays, HeaderButtonsOpenSettingsAndAbout)
     ed.notificationsFlyout.setVisible (true);
 
     ed.aboutMenuButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ed.aboutOverlay.isVisible(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed.aboutOverlay.isVisible(); },
+                            2000));
     EXPECT_FALSE (ed.notificationsFlyout.isVisible());
     EXPECT_FALSE (ed.aboutOverlay.showLicenses);
     EXPECT_EQ (ed.aboutOverlay.licensesButton.getButtonText(), "Licenses");
@@ -157,14 +163,13 @@ TEST (EditorOverlays, SettingsReachTheEditorAndTheProcessor)
     EXPECT_TRUE (ed.dynamicGridMode);
     EXPECT_TRUE (ed.hasUnsavedEdits);
 
-    EXPECT_EQ ((int) juce::JSON::parse (SettingsOverlay::getSettingsFile().loadFileAsString())["ui_scale_id"], 2);
+    EXPECT_EQ ((int)juce::JSON::parse (SettingsOverlay::getSettingsFile().loadFileAsString())["ui_scale_id"], 2);
 }
 
 TEST (EditorOverlays, AStoredVolumeAboveTheRangeReadsAsThree)
 {
     ScopedTestHome home;
-    ASSERT_TRUE (home.config().getChildFile ("TAMRIL_Settings.json")
-                     .replaceWithText (R"({"ai_quality": 1, "grid_mode": 1, "metronome_volume": 7.5, "ui_scale_id": 4})"));
+    ASSERT_TRUE (home.config().getChildFile ("TAMRIL_Settings.json").replaceWithText (R"({"ai_quality": 1, "grid_mode": 1, "metronome_volume": 7.5, "ui_scale_id": 4})"));
     const auto before = home.config().getChildFile ("TAMRIL_Settings.json").loadFileAsString();
     VexlorAudioProcessor p;
     auto ed = makeEditor (p);
@@ -204,11 +209,10 @@ TEST (EditorHelpMenu, ItemsInTheirOrderAndWhatEachDoes)
         }
         seen.add (juce::String (item.itemID) + " " + item.text);
     }
-    EXPECT_EQ (seen, juce::StringArray ({ "1 Quick Start Guide", "3 Online User Manual", "4 Video Tutorials", "-",
+    EXPECT_EQ (seen, juce::StringArray ({"1 Quick Start Guide", "3 Online User Manual", "4 Video Tutorials", "-",
                                          "5 What's New / Release Notes...", "6 Check for Updates...", "-",
                                          "Diagnostics & Logs:", "10 Copy System Info to Clipboard",
-                                         "11 Open App Data / Config Folder", "7 Report a Bug / Contact Support" }));
-
+                                         "11 Open App Data / Config Folder", "7 Report a Bug / Contact Support"}));
 
     auto& ed = rig.ed();
     auto& fake = rig.fake();
@@ -222,12 +226,12 @@ TEST (EditorHelpMenu, ItemsInTheirOrderAndWhatEachDoes)
     };
     const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName();
     const Case cases[] = {
-        { 1, &ed.quickStartOverlay, Kind::notice, {} },
-        { 3, nullptr, Kind::openUrl, tamril::pages::howToUse },
-        { 4, nullptr, Kind::openUrl, "https://tamril.invalid/how-to-use#tutorials" },
-        { 5, &ed.whatsNewOverlay, Kind::notice, {} },
-        { 7, nullptr, Kind::openUrl, tamril::pages::support },
-        { 11, nullptr, Kind::reveal, appData },
+        {1, &ed.quickStartOverlay, Kind::notice, {}},
+        {3, nullptr, Kind::openUrl, tamril::pages::howToUse},
+        {4, nullptr, Kind::openUrl, "https://tamril.invalid/how-to-use#tutorials"},
+        {5, &ed.whatsNewOverlay, Kind::notice, {}},
+        {7, nullptr, Kind::openUrl, tamril::pages::support},
+        {11, nullptr, Kind::reveal, appData},
     };
     for (const auto& c : cases)
     {
@@ -247,7 +251,7 @@ TEST (EditorHelpMenu, ItemsInTheirOrderAndWhatEachDoes)
 
     // Dismissed without a choice: nothing at all.
     const auto calls = fake.calls.size();
-    for (int id : { 0, 2, 8, 99 })
+    for (int id : {0, 2, 8, 99})
         ed.handleHelpMenuResult (id);
     pumpFor (20);
     EXPECT_EQ (fake.calls.size(), calls);
@@ -260,7 +264,7 @@ TEST (EditorHelpMenu, DiagnosticsReportGoesToTheClipboardAndIsConfirmed)
     auto& ed = rig.ed();
     auto& fake = rig.fake();
 
-    const std::pair<int, const char*> states[] = { { AppState::analysing, "Idle/Setup" }, { AppState::results, "ResultsView" } };
+    const std::pair<int, const char*> states[] = {{AppState::analysing, "Idle/Setup"}, {AppState::results, "ResultsView"}};
     for (auto [state, shown] : states)
     {
         rig.setState (state);
@@ -271,8 +275,7 @@ TEST (EditorHelpMenu, DiagnosticsReportGoesToTheClipboardAndIsConfirmed)
         EXPECT_EQ (lines[0], "=== TAMRIL System & Audio Diagnostics ===");
         EXPECT_EQ (lines[2], "Format: DAW Plugin (VST3/AU)");
         EXPECT_EQ (lines[3], "OS: " + juce::SystemStats::getOperatingSystemName());
-        EXPECT_EQ (lines[4], "CPU Cores: " + juce::String (juce::SystemStats::getNumCpus())
-                                 + " | RAM: " + juce::String (juce::SystemStats::getMemorySizeInMegabytes()) + " MB");
+        EXPECT_EQ (lines[4], "CPU Cores: " + juce::String (juce::SystemStats::getNumCpus()) + " | RAM: " + juce::String (juce::SystemStats::getMemorySizeInMegabytes()) + " MB");
         EXPECT_EQ (lines[5], "Sample Rate: 44100 Hz");
         EXPECT_EQ (lines[6], "Buffer Size: 512 samples");
         EXPECT_EQ (lines[7], "Library Path: " + ed.libraryFolder.getFullPathName());
@@ -314,10 +317,13 @@ protected:
 TEST_F (SampleRateQuestion, EveryWayButCloseSessionAdoptsTheNewRate)
 {
     auto& p = rig.processor();
-    std::vector<std::pair<const char*, std::function<void()>>> ways {
-        { "Escape", [&] { overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); } },
-        { "Keep Open", [&] { overlay.keepOpenButton.triggerClick(); } },
-        { "close button", [&] { overlay.closeButton.triggerClick(); } },
+    std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"Escape", [&]
+         { overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }},
+        {"Keep Open", [&]
+         { overlay.keepOpenButton.triggerClick(); }},
+        {"close button", [&]
+         { overlay.closeButton.triggerClick(); }},
     };
     double next = 48000.0;
     for (auto& [name, act] : ways)
@@ -326,7 +332,10 @@ TEST_F (SampleRateQuestion, EveryWayButCloseSessionAdoptsTheNewRate)
         EXPECT_EQ (overlay.previousRate, p.materialSampleRate.load()) << name;
         EXPECT_EQ (overlay.newRate, next) << name;
         act();
-        ASSERT_TRUE (pumpUntil ([&] { return p.materialSampleRate.load() == next; }, 2000)) << name;
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return p.materialSampleRate.load() == next; },
+                                2000))
+            << name;
         EXPECT_FALSE (overlay.isVisible()) << name;
         EXPECT_FALSE (p.sampleRateChangePending.load());
         EXPECT_FALSE (p.adoptDeviceRate.load());
@@ -357,7 +366,9 @@ TEST_F (SampleRateQuestion, CloseSessionCancelledKeepsTheSessionAndAsksAgainOnTh
 
     rig.fake().scriptAnswer (2); // Cancel
     overlay.closeSessionButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return rig.fake().count (Kind::question) == 1; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.fake().count (Kind::question) == 1; },
+                            2000));
     EXPECT_EQ (rig.fake().lastOf (Kind::question)->title, "Unsaved Changes");
     pumpFor (20);
     EXPECT_FALSE (overlay.isVisible());
@@ -369,7 +380,9 @@ TEST_F (SampleRateQuestion, CloseSessionCancelledKeepsTheSessionAndAsksAgainOnTh
 
     rig.fake().scriptAnswer (1); // Don't Save
     overlay.closeSessionButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ed.appState == AppState::empty; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed.appState == AppState::empty; },
+                            5000));
     EXPECT_EQ (p.materialSampleRate.load(), 0.0);
 }
 
@@ -380,7 +393,7 @@ class UpdateCheck : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        service = std::make_unique<ServiceProcess> (ServiceProcess::Options { true, {} });
+        service = std::make_unique<ServiceProcess> (ServiceProcess::Options{true, {}});
         ASSERT_TRUE (service->start());
     }
     static void TearDownTestSuite() { service.reset(); }
@@ -399,7 +412,7 @@ protected:
     }
 
     void replyToVersion (const juce::var& rule) { ASSERT_EQ (postJson (service->getPort(), "/_faults", rule).status, 200); }
-    void serveVersion (const juce::String& body) { replyToVersion (obj ({ { "route", "/version" }, { "status", 200 }, { "body", body } })); }
+    void serveVersion (const juce::String& body) { replyToVersion (obj ({{"route", "/version"}, {"status", 200}, {"body", body}})); }
 
     // Runs one check and waits for it to have been handed back.
     void check (bool automatic)
@@ -409,7 +422,7 @@ protected:
     }
 
     static inline std::unique_ptr<ServiceProcess> service;
-    ScopedEnv server { "TAMRIL_SERVER_URL", service->getBaseUrl() };
+    ScopedEnv server{"TAMRIL_SERVER_URL", service->getBaseUrl()};
     EditorRig rig;
     FakePlatformServices& fake = rig.fake();
     VexlorAudioProcessorEditor& ed = rig.ed();
@@ -429,9 +442,11 @@ TEST_F (UpdateCheck, TheRunningVersionOrAReplyThatIsNotJsonIsUpToDate)
     EXPECT_EQ (ed.notificationsFlyout.primaryButton.getButtonText(), "Notes");
 
     // A body that is not JSON, asked for from the About box.
-    replyToVersion (obj ({ { "route", "/version" }, { "reply", "not_json" } }));
+    replyToVersion (obj ({{"route", "/version"}, {"reply", "not_json"}}));
     ed.aboutOverlay.checkUpdatesButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return fake.count (Kind::notice) == 2; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return fake.count (Kind::notice) == 2; },
+                            10000));
     EXPECT_EQ (fake.lastOf (Kind::notice)->message, "You are running TAMRIL v1.0.0.\nYour software is up to date!");
 }
 
@@ -449,7 +464,7 @@ TEST_F (UpdateCheck, ANewerVersionIsAnnouncedEvenByTheSilentCheck)
     EXPECT_EQ (ed.latestVersion, "1.1.0");
 
     auto& f = ed.notificationsFlyout;
-    EXPECT_TRUE (f.hasUnread && f.updateAvailable && ! f.updateAcknowledged);
+    EXPECT_TRUE (f.hasUnread && f.updateAvailable && !f.updateAcknowledged);
     EXPECT_EQ (f.primaryButton.getButtonText(), "Update");
     EXPECT_TRUE (f.dismissButton.isVisible());
 
@@ -457,7 +472,9 @@ TEST_F (UpdateCheck, ANewerVersionIsAnnouncedEvenByTheSilentCheck)
     ed.updateAvailableOverlay.setVisible (false);
     f.setVisible (true);
     f.primaryButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ed.updateAvailableOverlay.isVisible(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ed.updateAvailableOverlay.isVisible(); },
+                            2000));
     EXPECT_FALSE (f.isVisible());
     EXPECT_FALSE (f.hasUnread);
     EXPECT_TRUE (f.updateAvailable);
@@ -470,7 +487,7 @@ TEST_F (UpdateCheck, FailuresAreSilentWhenAutomaticAndKeepWhatWasFound)
     ed.updateAvailableOverlay.setVisible (false);
     ASSERT_EQ (del (service->getPort(), "/_faults").status, 200);
 
-    replyToVersion (obj ({ { "route", "/version" }, { "status", 500 } }));
+    replyToVersion (obj ({{"route", "/version"}, {"status", 500}}));
     check (true);
     EXPECT_EQ (fake.count (Kind::notice), 0);
     EXPECT_FALSE (ed.updateAvailableOverlay.isVisible());
@@ -501,9 +518,10 @@ TEST_F (UpdateCheck, AnOfferNeedsATitle)
 
 TEST_F (UpdateCheck, AReplyForAnEditorThatIsGoneIsDropped)
 {
-    replyToVersion (obj ({ { "route", "/version" }, { "delay_ms", 300 }, { "status", 200 }, { "body", R"({"latest_version": "9.9.9"})" } }));
+    replyToVersion (obj ({{"route", "/version"}, {"delay_ms", 300}, {"status", 200}, {"body", R"({"latest_version": "9.9.9"})"}}));
     ed.checkForUpdates (false);
-    rig.audio.whileAudioRuns ([&] { rig.editor.reset(); });
+    rig.audio.whileAudioRuns ([&]
+                              { rig.editor.reset(); });
     waitForWorkers();
     EXPECT_EQ (fake.count (Kind::notice), 0);
 }

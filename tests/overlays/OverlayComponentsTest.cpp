@@ -25,7 +25,8 @@ using Kind = FakePlatformServices::Kind;
 namespace
 {
 // An overlay laid out over an editor-sized area.
-template <typename Overlay> void layOut (Overlay& o, int w = 1000, int h = 650)
+template <typename Overlay>
+void layOut (Overlay& o, int w = 1000, int h = 650)
 {
     o.setBounds (0, 0, w, h);
 }
@@ -49,9 +50,9 @@ TEST (ModalOverlayBase, PanelIsCentredAndShrinksToTheOwnerLessForty)
 {
     WhatsNewOverlay o;
     const std::tuple<int, int, juce::Rectangle<int>> cases[] = {
-        { 1000, 650, { 230, 145, 540, 360 } },
-        { 500, 300, { 20, 20, 460, 260 } },
-        { 30, 20, { 15, 10, 0, 0 } },
+        {1000, 650, {230, 145, 540, 360}},
+        {500, 300, {20, 20, 460, 260}},
+        {30, 20, {15, 10, 0, 0}},
     };
     for (auto [w, h, expected] : cases)
     {
@@ -70,29 +71,30 @@ TEST (ModalOverlayBase, PressesOutsideThePanelEscapeAndTheCloseButtonDismiss)
     layOut (o);
     const auto p = o.panelBounds;
     int closes = 0;
-    o.onClose = [&] { ++closes; };
+    o.onClose = [&]
+    { ++closes; };
 
     // A press on the left or top edge is inside; on the right or bottom edge outside.
     const std::pair<juce::Point<int>, bool> presses[] = {
-        { p.getTopLeft(), false },
-        { p.getCentre(), false },
-        { { p.getRight() - 1, p.getBottom() - 1 }, false },
-        { { p.getRight(), p.getCentreY() }, true },
-        { { p.getCentreX(), p.getBottom() }, true },
-        { { p.getX() - 1, p.getY() }, true },
-        { { 2, 2 }, true },
+        {p.getTopLeft(), false},
+        {p.getCentre(), false},
+        {{p.getRight() - 1, p.getBottom() - 1}, false},
+        {{p.getRight(), p.getCentreY()}, true},
+        {{p.getCentreX(), p.getBottom()}, true},
+        {{p.getX() - 1, p.getY()}, true},
+        {{2, 2}, true},
     };
     for (auto [at, dismisses] : presses)
     {
         o.setVisible (true);
         closes = 0;
-        o.mouseDown (press (o, (float) at.x, (float) at.y));
-        EXPECT_EQ (o.isVisible(), ! dismisses) << at.toString();
+        o.mouseDown (press (o, (float)at.x, (float)at.y));
+        EXPECT_EQ (o.isVisible(), !dismisses) << at.toString();
         EXPECT_EQ (closes, dismisses ? 1 : 0) << at.toString();
     }
 
-    for (auto mods : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::shiftModifier),
-                       juce::ModifierKeys (juce::ModifierKeys::commandModifier) })
+    for (auto mods : {juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::shiftModifier),
+                      juce::ModifierKeys (juce::ModifierKeys::commandModifier)})
     {
         o.setVisible (true);
         closes = 0;
@@ -106,7 +108,9 @@ TEST (ModalOverlayBase, PressesOutsideThePanelEscapeAndTheCloseButtonDismiss)
 
     closes = 0;
     o.closeButton.triggerClick();
-    pumpUntil ([&] { return closes == 1; }, 2000);
+    pumpUntil ([&]
+               { return closes == 1; },
+               2000);
     EXPECT_FALSE (o.isVisible());
 
     // Without onClose it only hides.
@@ -134,7 +138,7 @@ TEST (OverlayLayouts, AboutQuickStartAndWhatsNewAtThePreferredPanel)
     const auto q = quick.panelBounds;
     EXPECT_EQ (quick.titleText, "QUICK START GUIDE");
     const auto cards = QuickStartOverlay::cardBounds (q);
-    const int tops[] = { 64, 156, 248 };
+    const int tops[] = {64, 156, 248};
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ (cards[i] - q.getPosition(), juce::Rectangle<int> (24, tops[i], 492, 82)) << i;
     EXPECT_EQ (rel (quick.manualButton, q), juce::Rectangle<int> (182, 374, 176, 28));
@@ -185,18 +189,25 @@ TEST (AboutOverlay, LicensesFlipsThePageAndNothingButClosingHidesIt)
     layOut (o);
     o.setVisible (true);
     int checks = 0;
-    o.onCheckForUpdates = [&] { ++checks; };
+    o.onCheckForUpdates = [&]
+    { ++checks; };
 
     o.licensesButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return o.showLicenses; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return o.showLicenses; },
+                            2000));
     EXPECT_EQ (o.licensesButton.getButtonText(), "Back to Info");
     o.licensesButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return ! o.showLicenses; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return !o.showLicenses; },
+                            2000));
     EXPECT_EQ (o.licensesButton.getButtonText(), "Licenses");
 
     o.checkUpdatesButton.triggerClick();
     o.websiteButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return checks == 1 && fake->count (Kind::openUrl) == 1; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return checks == 1 && fake->count (Kind::openUrl) == 1; },
+                            2000));
     EXPECT_EQ (fake->lastOf (Kind::openUrl)->text, juce::String (tamril::pages::website));
     EXPECT_TRUE (o.isVisible());
     EXPECT_EQ (AboutOverlay::creditRows().size(), 9u);
@@ -206,21 +217,28 @@ TEST (SampleRateChangeOverlay, KeepOpenMeansClosingWhileCloseSessionDoesNot)
 {
     SampleRateChangeOverlay o;
     std::vector<juce::String> calls;
-    o.onClose = [&] { calls.push_back ("close"); };
-    o.onKeepOpen = [&] { calls.push_back ("keep"); };
-    o.onCloseSession = [&] { calls.push_back ("session"); };
+    o.onClose = [&]
+    { calls.push_back ("close"); };
+    o.onKeepOpen = [&]
+    { calls.push_back ("keep"); };
+    o.onCloseSession = [&]
+    { calls.push_back ("session"); };
 
     o.setVisible (true);
     o.keepOpenButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return calls.size() == 2; }, 2000));
-    EXPECT_EQ (calls, (std::vector<juce::String> { "close", "keep" }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return calls.size() == 2; },
+                            2000));
+    EXPECT_EQ (calls, (std::vector<juce::String>{"close", "keep"}));
     EXPECT_FALSE (o.isVisible());
 
     calls.clear();
     o.setVisible (true);
     o.closeSessionButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return calls.size() == 1; }, 2000));
-    EXPECT_EQ (calls, (std::vector<juce::String> { "session" }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return calls.size() == 1; },
+                            2000));
+    EXPECT_EQ (calls, (std::vector<juce::String>{"session"}));
     EXPECT_FALSE (o.isVisible());
 }
 
@@ -240,7 +258,9 @@ TEST (UpdateAvailableOverlay, EmptyTextsTakeTheirDefaultsAndOnlyDismissCloses)
     o.showUpdate ("1.0.0", "2.0.0", "Big", "https://example.test/n", "file:///bin/sh");
     o.downloadButton.triggerClick();
     o.releaseNotesButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return fake->count (Kind::openUrl) == 1; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return fake->count (Kind::openUrl) == 1; },
+                            2000));
     pumpFor (50);
     // The download address given here is not a web address: it never opens.
     EXPECT_EQ (fake->count (Kind::openUrl), 1);
@@ -248,9 +268,12 @@ TEST (UpdateAvailableOverlay, EmptyTextsTakeTheirDefaultsAndOnlyDismissCloses)
     EXPECT_TRUE (o.isVisible());
 
     int closes = 0;
-    o.onClose = [&] { ++closes; };
+    o.onClose = [&]
+    { ++closes; };
     o.dismissButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return closes == 1; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return closes == 1; },
+                            2000));
     EXPECT_FALSE (o.isVisible());
 }
 
@@ -287,8 +310,10 @@ TEST (NotificationsFlyout, ActionsClearTheUnreadStateAndOpenTheirPages)
     NotificationsFlyout f;
     f.setSize (296, 188);
     int closed = 0, updates = 0;
-    f.onClosed = [&] { ++closed; };
-    f.onShowUpdate = [&] { ++updates; };
+    f.onClosed = [&]
+    { ++closed; };
+    f.onShowUpdate = [&]
+    { ++updates; };
 
     struct Case
     {
@@ -300,11 +325,11 @@ TEST (NotificationsFlyout, ActionsClearTheUnreadStateAndOpenTheirPages)
         juce::String opens; // empty: nothing opened
     };
     const Case cases[] = {
-        { "Update", f.primaryButton, true, false, false, 1, {} },
-        { "Notes", f.primaryButton, false, false, false, 0, tamril::pages::updates },
-        { "Read", f.secondaryButton, false, false, true, 0, tamril::pages::howToUse },
-        { "View Offer", f.secondaryButton, false, true, true, 0, "https://example.test/offer" },
-        { "Dismiss", f.dismissButton, true, false, false, 0, {} },
+        {"Update", f.primaryButton, true, false, false, 1, {}},
+        {"Notes", f.primaryButton, false, false, false, 0, tamril::pages::updates},
+        {"Read", f.secondaryButton, false, false, true, 0, tamril::pages::howToUse},
+        {"View Offer", f.secondaryButton, false, true, true, 0, "https://example.test/offer"},
+        {"Dismiss", f.dismissButton, true, false, false, 0, {}},
     };
     for (const auto& c : cases)
     {
@@ -319,11 +344,14 @@ TEST (NotificationsFlyout, ActionsClearTheUnreadStateAndOpenTheirPages)
         const int opened = fake->count (Kind::openUrl);
 
         c.button.triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return closed == 1; }, 2000)) << c.name;
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return closed == 1; },
+                                2000))
+            << c.name;
         EXPECT_FALSE (f.hasUnread) << c.name;
         EXPECT_EQ (f.isVisible(), c.staysOpen) << c.name;
         EXPECT_EQ (updates, c.showsUpdate) << c.name;
-        EXPECT_EQ (f.updateAcknowledged, ! c.staysOpen) << c.name;
+        EXPECT_EQ (f.updateAcknowledged, !c.staysOpen) << c.name;
         EXPECT_EQ (fake->count (Kind::openUrl), opened + (c.opens.isEmpty() ? 0 : 1)) << c.name;
         if (c.opens.isNotEmpty())
         {
@@ -355,7 +383,7 @@ TEST_F (SettingsOverlayTest, StartsAtTheDefaultsOnTheFirstTabWithoutWriting)
     EXPECT_EQ (overlay.gridModeCombo.getText(), "Dynamic");
     EXPECT_EQ (overlay.exportFormatCombo.getText(), "24-bit PCM WAV (Studio Standard)");
     EXPECT_EQ (overlay.metronomeVolumeSlider.getTextFromValue (overlay.metronomeVolumeSlider.getValue()), "1.70");
-    for (auto* t : { &overlay.diamondSparklesToggle, &overlay.starfieldToggle, &overlay.tooltipsToggle })
+    for (auto* t : {&overlay.diamondSparklesToggle, &overlay.starfieldToggle, &overlay.tooltipsToggle})
         EXPECT_TRUE (t->getToggleState());
     EXPECT_EQ (overlay.windowSizeCombo.getText(), "Compact (1000 x 650)");
     EXPECT_EQ (overlay.executionModeLabel.getText(), "Serverless GPU");
@@ -364,8 +392,8 @@ TEST_F (SettingsOverlayTest, StartsAtTheDefaultsOnTheFirstTabWithoutWriting)
     EXPECT_TRUE (overlay.aiEngineTabButton.getToggleState());
     EXPECT_TRUE (overlay.testConnectionButton.isVisible());
     EXPECT_FALSE (overlay.gridModeCombo.isVisible());
-    for (auto* always : std::initializer_list<juce::Component*> { &overlay.aiEngineTabButton, &overlay.gridAudioTabButton,
-                                                                  &overlay.uiVisualsTabButton, &overlay.resetButton })
+    for (auto* always : std::initializer_list<juce::Component*>{&overlay.aiEngineTabButton, &overlay.gridAudioTabButton,
+                                                                &overlay.uiVisualsTabButton, &overlay.resetButton})
         EXPECT_TRUE (always->isVisible());
 }
 
@@ -385,13 +413,16 @@ TEST_F (SettingsOverlayTest, TabsShowTheirOwnControlsAndThePluginHostHidesTheDev
         juce::Component& shown;
         juce::Component& hidden;
     };
-    const Case cases[] = { { overlay.gridAudioTabButton, overlay.metronomeVolumeSlider, overlay.qualityCombo },
-                           { overlay.uiVisualsTabButton, overlay.windowSizeCombo, overlay.exportFormatCombo },
-                           { overlay.aiEngineTabButton, overlay.clearCacheButton, overlay.tooltipsToggle } };
+    const Case cases[] = {{overlay.gridAudioTabButton, overlay.metronomeVolumeSlider, overlay.qualityCombo},
+                          {overlay.uiVisualsTabButton, overlay.windowSizeCombo, overlay.exportFormatCombo},
+                          {overlay.aiEngineTabButton, overlay.clearCacheButton, overlay.tooltipsToggle}};
     for (const auto& c : cases)
     {
         c.tab.triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return c.shown.isVisible(); }, 2000)) << c.tab.getButtonText();
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return c.shown.isVisible(); },
+                                2000))
+            << c.tab.getButtonText();
         EXPECT_FALSE (c.hidden.isVisible());
         EXPECT_TRUE (c.tab.getToggleState());
         EXPECT_FALSE (overlay.audioSettingsButton.isVisible());
@@ -399,7 +430,8 @@ TEST_F (SettingsOverlayTest, TabsShowTheirOwnControlsAndThePluginHostHidesTheDev
 
     // Inside a plug-in host the device caption takes the whole width.
     EXPECT_EQ (overlay.audioEnvironmentLabel.getWidth(), P.getWidth() - 44);
-    overlay.isStandaloneApplication = [] { return true; };
+    overlay.isStandaloneApplication = []
+    { return true; };
     overlay.selectTab (SettingsOverlay::gridAudioTab);
     overlay.resized();
     EXPECT_TRUE (overlay.audioSettingsButton.isVisible());
@@ -409,11 +441,16 @@ TEST_F (SettingsOverlayTest, TabsShowTheirOwnControlsAndThePluginHostHidesTheDev
 TEST_F (SettingsOverlayTest, EveryChangeCallsItsCallbackAndRewritesTheFile)
 {
     std::vector<juce::String> calls;
-    overlay.onGridModeChanged = [&] (bool dynamic) { calls.push_back ("grid " + juce::String ((int) dynamic)); };
-    overlay.onExportBitDepthChanged = [&] (int bits) { calls.push_back ("bits " + juce::String (bits)); };
-    overlay.onMetronomeVolumeChanged = [&] (float v) { calls.push_back ("volume " + juce::String (v, 2)); };
-    overlay.onStarfieldAnimChanged = [&] (bool on) { calls.push_back ("stars " + juce::String ((int) on)); };
-    overlay.onUiScaleChanged = [&] (int w, int h) { calls.push_back ("size " + juce::String (w) + "x" + juce::String (h)); };
+    overlay.onGridModeChanged = [&] (bool dynamic)
+    { calls.push_back ("grid " + juce::String ((int)dynamic)); };
+    overlay.onExportBitDepthChanged = [&] (int bits)
+    { calls.push_back ("bits " + juce::String (bits)); };
+    overlay.onMetronomeVolumeChanged = [&] (float v)
+    { calls.push_back ("volume " + juce::String (v, 2)); };
+    overlay.onStarfieldAnimChanged = [&] (bool on)
+    { calls.push_back ("stars " + juce::String ((int)on)); };
+    overlay.onUiScaleChanged = [&] (int w, int h)
+    { calls.push_back ("size " + juce::String (w) + "x" + juce::String (h)); };
     overlay.resetStatusLabel.setText ("Defaults restored", juce::dontSendNotification);
 
     overlay.gridModeCombo.setSelectedId (2, juce::sendNotificationSync);
@@ -422,16 +459,16 @@ TEST_F (SettingsOverlayTest, EveryChangeCallsItsCallbackAndRewritesTheFile)
     overlay.starfieldToggle.setToggleState (false, juce::sendNotificationSync);
     overlay.windowSizeCombo.setSelectedId (3, juce::sendNotificationSync);
     ASSERT_EQ (calls.size(), 5u);
-    EXPECT_EQ (calls, (std::vector<juce::String> { "grid 0", "bits 32", "volume 0.50", "stars 0", "size 1312x938" }));
+    EXPECT_EQ (calls, (std::vector<juce::String>{"grid 0", "bits 32", "volume 0.50", "stars 0", "size 1312x938"}));
 
     const auto s = stored();
-    EXPECT_EQ ((int) s["ai_quality"], 1);
-    EXPECT_EQ ((int) s["grid_mode"], 2);
-    EXPECT_EQ ((int) s["export_bit_depth_id"], 3);
-    EXPECT_DOUBLE_EQ ((double) s["metronome_volume"], 0.5);
-    EXPECT_FALSE ((bool) s["starfield_anim"]);
-    EXPECT_TRUE ((bool) s["show_tooltips"]);
-    EXPECT_EQ ((int) s["ui_scale_id"], 3);
+    EXPECT_EQ ((int)s["ai_quality"], 1);
+    EXPECT_EQ ((int)s["grid_mode"], 2);
+    EXPECT_EQ ((int)s["export_bit_depth_id"], 3);
+    EXPECT_DOUBLE_EQ ((double)s["metronome_volume"], 0.5);
+    EXPECT_FALSE ((bool)s["starfield_anim"]);
+    EXPECT_TRUE ((bool)s["show_tooltips"]);
+    EXPECT_EQ ((int)s["ui_scale_id"], 3);
     EXPECT_TRUE (overlay.resetStatusLabel.getText().isEmpty());
 }
 
@@ -443,7 +480,7 @@ TEST_F (SettingsOverlayTest, StoredSettingsSetTheControlsQuietlyAndCallBack)
     overlay.onUiScaleChanged = [&] (int w, int h)
     {
         ++sizeCalls;
-        size = { w, h };
+        size = {w, h};
     };
     overlay.onMetronomeVolumeChanged = [&] (float v)
     {
@@ -474,26 +511,37 @@ TEST_F (SettingsOverlayTest, ClearTempCacheTellsWhetherAnythingWasThere)
     ASSERT_TRUE (temp.getChildFile ("AI_Frequent_Patterns/Pattern.mid").create());
 
     overlay.clearCacheButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return overlay.cacheStatusLabel.getText().isNotEmpty(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return overlay.cacheStatusLabel.getText().isNotEmpty(); },
+                            2000));
     EXPECT_EQ (overlay.cacheStatusLabel.getText(), "Temporary cache cleared");
     EXPECT_EQ (overlay.cacheStatusLabel.findColour (juce::Label::textColourId), juce::Colour (0xff00e676));
     EXPECT_FALSE (temp.getChildFile ("AI_Frequent_Patterns").exists());
 
     overlay.clearCacheButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return overlay.cacheStatusLabel.getText() == "Cache already clean"; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return overlay.cacheStatusLabel.getText() == "Cache already clean"; },
+                            2000));
     EXPECT_FALSE (SettingsOverlay::getSettingsFile().exists());
 }
 
 TEST_F (SettingsOverlayTest, ResetAsksFirstAndRestoresEveryDefault)
 {
     std::vector<juce::String> calls;
-    overlay.onGridModeChanged = [&] (bool d) { calls.push_back ("grid " + juce::String ((int) d)); };
-    overlay.onExportBitDepthChanged = [&] (int b) { calls.push_back ("bits " + juce::String (b)); };
-    overlay.onMetronomeVolumeChanged = [&] (float v) { calls.push_back ("volume " + juce::String (v, 2)); };
-    overlay.onDiamondSparklesChanged = [&] (bool on) { calls.push_back ("sparkles " + juce::String ((int) on)); };
-    overlay.onStarfieldAnimChanged = [&] (bool on) { calls.push_back ("stars " + juce::String ((int) on)); };
-    overlay.onShowTooltipsChanged = [&] (bool on) { calls.push_back ("tips " + juce::String ((int) on)); };
-    overlay.onUiScaleChanged = [&] (int w, int h) { calls.push_back ("size " + juce::String (w) + "x" + juce::String (h)); };
+    overlay.onGridModeChanged = [&] (bool d)
+    { calls.push_back ("grid " + juce::String ((int)d)); };
+    overlay.onExportBitDepthChanged = [&] (int b)
+    { calls.push_back ("bits " + juce::String (b)); };
+    overlay.onMetronomeVolumeChanged = [&] (float v)
+    { calls.push_back ("volume " + juce::String (v, 2)); };
+    overlay.onDiamondSparklesChanged = [&] (bool on)
+    { calls.push_back ("sparkles " + juce::String ((int)on)); };
+    overlay.onStarfieldAnimChanged = [&] (bool on)
+    { calls.push_back ("stars " + juce::String ((int)on)); };
+    overlay.onShowTooltipsChanged = [&] (bool on)
+    { calls.push_back ("tips " + juce::String ((int)on)); };
+    overlay.onUiScaleChanged = [&] (int w, int h)
+    { calls.push_back ("size " + juce::String (w) + "x" + juce::String (h)); };
 
     overlay.gridModeCombo.setSelectedId (2, juce::dontSendNotification);
     overlay.tooltipsToggle.setToggleState (false, juce::dontSendNotification);
@@ -502,12 +550,14 @@ TEST_F (SettingsOverlayTest, ResetAsksFirstAndRestoresEveryDefault)
     // Cancel changes nothing.
     fake->scriptAnswer (1);
     overlay.resetButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return fake->count (Kind::question) == 1; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return fake->count (Kind::question) == 1; },
+                            2000));
     pumpFor (20);
     const auto* q = fake->lastOf (Kind::question);
     EXPECT_EQ (q->title, "Reset Settings?");
     EXPECT_EQ (q->message, "Are you sure you want to reset all settings to their default values?");
-    EXPECT_EQ (q->buttons, juce::StringArray ({ "Reset", "Cancel" }));
+    EXPECT_EQ (q->buttons, juce::StringArray ({"Reset", "Cancel"}));
     EXPECT_EQ (q->icon, FakePlatformServices::Icon::warning);
     EXPECT_TRUE (calls.empty());
     EXPECT_EQ (overlay.gridModeCombo.getSelectedId(), 2);
@@ -515,32 +565,40 @@ TEST_F (SettingsOverlayTest, ResetAsksFirstAndRestoresEveryDefault)
 
     fake->scriptAnswer (0);
     overlay.resetButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return overlay.resetStatusLabel.getText() == "Defaults restored"; }, 2000));
-    EXPECT_EQ (calls, (std::vector<juce::String> { "grid 1", "bits 24", "volume 1.70", "sparkles 1", "stars 1", "tips 1",
-                                                   "size 1000x650" }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return overlay.resetStatusLabel.getText() == "Defaults restored"; },
+                            2000));
+    EXPECT_EQ (calls, (std::vector<juce::String>{"grid 1", "bits 24", "volume 1.70", "sparkles 1", "stars 1", "tips 1",
+                                                 "size 1000x650"}));
     EXPECT_TRUE (overlay.tooltipsToggle.getToggleState());
     EXPECT_TRUE (overlay.cacheStatusLabel.getText().isEmpty());
     const auto s = stored();
-    EXPECT_EQ ((int) s["grid_mode"], 1);
-    EXPECT_EQ ((int) s["export_bit_depth_id"], 2);
-    EXPECT_DOUBLE_EQ ((double) s["metronome_volume"], 1.7);
-    EXPECT_TRUE ((bool) s["diamond_sparkles"] && (bool) s["starfield_anim"] && (bool) s["show_tooltips"]);
-    EXPECT_EQ ((int) s["ui_scale_id"], 1);
+    EXPECT_EQ ((int)s["grid_mode"], 1);
+    EXPECT_EQ ((int)s["export_bit_depth_id"], 2);
+    EXPECT_DOUBLE_EQ ((double)s["metronome_volume"], 1.7);
+    EXPECT_TRUE ((bool)s["diamond_sparkles"] && (bool)s["starfield_anim"] && (bool)s["show_tooltips"]);
+    EXPECT_EQ ((int)s["ui_scale_id"], 1);
 }
 
 TEST_F (SettingsOverlayTest, ABlankServerAddressIsUnreachableAtOnce)
 {
-    for (auto* blank : { "", "   " })
+    for (auto* blank : {"", "   "})
     {
-        overlay.getServerUrl = [blank] { return juce::String (blank); };
+        overlay.getServerUrl = [blank]
+        { return juce::String (blank); };
         overlay.testConnectionButton.triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return overlay.connectionStatusLabel.getText() == "Unreachable"; }, 2000)) << blank;
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return overlay.connectionStatusLabel.getText() == "Unreachable"; },
+                                2000))
+            << blank;
         EXPECT_EQ (tamril::platform::runningWorkers(), 0);
     }
     overlay.getServerUrl = nullptr;
     overlay.connectionStatusLabel.setText ({}, juce::dontSendNotification);
     overlay.testConnectionButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return overlay.connectionStatusLabel.getText() == "Unreachable"; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return overlay.connectionStatusLabel.getText() == "Unreachable"; },
+                            2000));
 }
 
 //==============================================================================
@@ -550,23 +608,28 @@ class ConnectionTest : public SettingsOverlayTest
 protected:
     static void SetUpTestSuite()
     {
-        service = std::make_unique<ServiceProcess> (ServiceProcess::Options { true, {} });
+        service = std::make_unique<ServiceProcess> (ServiceProcess::Options{true, {}});
         ASSERT_TRUE (service->start());
     }
     static void TearDownTestSuite() { service.reset(); }
     void TearDown() override
     {
         EXPECT_EQ (del (service->getPort(), "/_faults").status, 200);
-        EXPECT_TRUE (pumpUntil ([] { return tamril::platform::runningWorkers() == 0; }, 15000));
+        EXPECT_TRUE (pumpUntil ([]
+                                { return tamril::platform::runningWorkers() == 0; },
+                                15000));
     }
 
     juce::String status() const { return overlay.connectionStatusLabel.getText(); }
 
     void testAgainst (const juce::String& url)
     {
-        overlay.getServerUrl = [url] { return url; };
+        overlay.getServerUrl = [url]
+        { return url; };
         overlay.testConnectionButton.triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return status() == "Connecting..."; }, 2000));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return status() == "Connecting..."; },
+                                2000));
     }
 
     static inline std::unique_ptr<ServiceProcess> service;
@@ -575,31 +638,43 @@ protected:
 TEST_F (ConnectionTest, OnlineWhenTheServiceAnswersAndUnreachableOtherwise)
 {
     testAgainst (service->getBaseUrl());
-    ASSERT_TRUE (pumpUntil ([&] { return status() == "Online & Ready"; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return status() == "Online & Ready"; },
+                            10000));
     EXPECT_EQ (overlay.connectionStatusLabel.findColour (juce::Label::textColourId), juce::Colour (0xff00e676));
 
-    ASSERT_EQ (postJson (service->getPort(), "/_faults", obj ({ { "route", "/status" }, { "method", "GET" }, { "status", 503 } })).status,
+    ASSERT_EQ (postJson (service->getPort(), "/_faults", obj ({{"route", "/status"}, {"method", "GET"}, {"status", 503}})).status,
                200);
     testAgainst (service->getBaseUrl());
-    ASSERT_TRUE (pumpUntil ([&] { return status() == "Unreachable"; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return status() == "Unreachable"; },
+                            10000));
     EXPECT_EQ (overlay.connectionStatusLabel.findColour (juce::Label::textColourId), juce::Colour (0xffcc5555));
 
     testAgainst ("http://127.0.0.1:" + juce::String (closedLoopbackPort()));
-    ASSERT_TRUE (pumpUntil ([&] { return status() == "Unreachable"; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return status() == "Unreachable"; },
+                            10000));
 }
 
 // Before, a slow failure of an earlier click overwrote the newer "Online & Ready".
 TEST_F (ConnectionTest, TheNewestTestDecides)
 {
     ASSERT_EQ (postJson (service->getPort(), "/_faults",
-                         obj ({ { "route", "/status" }, { "method", "GET" }, { "times", 1 }, { "delay_ms", 600 }, { "status", 503 } }))
+                         obj ({{"route", "/status"}, {"method", "GET"}, {"times", 1}, {"delay_ms", 600}, {"status", 503}}))
                    .status,
                200);
     testAgainst (service->getBaseUrl()); // slow, then 503
-    ASSERT_TRUE (pumpUntil ([&] { return get (service->getPort(), "/_faults").json()["rules"][0]["hits"].toString() == "1"; }, 5000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return get (service->getPort(), "/_faults").json()["rules"][0]["hits"].toString() == "1"; },
+                            5000));
     testAgainst (service->getBaseUrl()); // quick 200
-    ASSERT_TRUE (pumpUntil ([&] { return status() == "Online & Ready"; }, 10000));
-    ASSERT_TRUE (pumpUntil ([] { return tamril::platform::runningWorkers() == 0; }, 10000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return status() == "Online & Ready"; },
+                            10000));
+    ASSERT_TRUE (pumpUntil ([]
+                            { return tamril::platform::runningWorkers() == 0; },
+                            10000));
     pumpFor (100);
     EXPECT_EQ (status(), "Online & Ready");
 }

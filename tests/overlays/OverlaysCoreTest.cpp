@@ -37,8 +37,8 @@ TEST (SettingsFile, WritesTheEightKeysInOrderAndReadsThemBack)
 
     const auto text = file.loadFileAsString();
     int last = -1;
-    for (auto* key : { "\"ai_quality\"", "\"grid_mode\"", "\"export_bit_depth_id\"", "\"metronome_volume\"",
-                       "\"diamond_sparkles\"", "\"starfield_anim\"", "\"show_tooltips\"", "\"ui_scale_id\"" })
+    for (auto* key : {"\"ai_quality\"", "\"grid_mode\"", "\"export_bit_depth_id\"", "\"metronome_volume\"",
+                      "\"diamond_sparkles\"", "\"starfield_anim\"", "\"show_tooltips\"", "\"ui_scale_id\""})
     {
         const int at = text.indexOf (key);
         EXPECT_GT (at, last) << key;
@@ -66,13 +66,13 @@ TEST (SettingsFile, StoredValuesConvertLikeTheFrameworkAndAbsentKeysStayUnset)
         std::optional<int> scale;
     };
     const Case cases[] = {
-        { R"({})", {}, {}, {}, {} },
-        { R"({"grid_mode": null, "metronome_volume": null})", {}, {}, {}, {} },
-        { R"({"metronome_volume": 7.5})", {}, 3.0, {}, {} },
-        { R"({"metronome_volume": -1})", {}, 0.0, {}, {} },
-        { R"({"metronome_volume": "0.5"})", {}, 0.5, {}, {} },
-        { R"({"grid_mode": "2", "show_tooltips": 0, "ui_scale_id": 9})", 2, {}, false, 9 },
-        { R"({"grid_mode": 1.9, "show_tooltips": "true"})", 1, {}, true, {} },
+        {R"({})", {}, {}, {}, {}},
+        {R"({"grid_mode": null, "metronome_volume": null})", {}, {}, {}, {}},
+        {R"({"metronome_volume": 7.5})", {}, 3.0, {}, {}},
+        {R"({"metronome_volume": -1})", {}, 0.0, {}, {}},
+        {R"({"metronome_volume": "0.5"})", {}, 0.5, {}, {}},
+        {R"({"grid_mode": "2", "show_tooltips": 0, "ui_scale_id": 9})", 2, {}, false, 9},
+        {R"({"grid_mode": 1.9, "show_tooltips": "true"})", 1, {}, true, {}},
     };
     TempDir dir;
     const auto file = dir["s.json"];
@@ -94,7 +94,7 @@ TEST (SettingsFile, NothingIsReadFromAMissingFolderOrNonObjectFile)
     EXPECT_FALSE (SettingsFile::read (dir["missing.json"]).has_value());
     ASSERT_TRUE (dir["folder.json"].createDirectory());
     EXPECT_FALSE (SettingsFile::read (dir["folder.json"]).has_value());
-    for (auto* text : { "[1, 2]", "{ \"grid_mode\": 2, ", "42", "" })
+    for (auto* text : {"[1, 2]", "{ \"grid_mode\": 2, ", "42", ""})
     {
         ASSERT_TRUE (dir["bad.json"].replaceWithText (text));
         EXPECT_FALSE (SettingsFile::read (dir["bad.json"]).has_value()) << text;
@@ -120,8 +120,7 @@ TEST (SettingsFile, TheLegacyFileMovesOnlyWhenTheNewOneIsMissing)
 
 TEST (SettingsFile, ChooserIdsMapToBitsAndSizes)
 {
-    const std::tuple<int, int, int, int> cases[] = { { 1, 16, 1000, 650 }, { 2, 24, 1050, 750 }, { 3, 32, 1312, 938 },
-                                                     { 4, 24, 1575, 1125 }, { 7, 24, 1000, 650 }, { 0, 24, 1000, 650 } };
+    const std::tuple<int, int, int, int> cases[] = {{1, 16, 1000, 650}, {2, 24, 1050, 750}, {3, 32, 1312, 938}, {4, 24, 1575, 1125}, {7, 24, 1000, 650}, {0, 24, 1000, 650}};
     for (auto [id, bits, w, h] : cases)
     {
         EXPECT_EQ (SettingsFile::bitDepthForId (id), bits) << id;
@@ -131,9 +130,9 @@ TEST (SettingsFile, ChooserIdsMapToBitsAndSizes)
 
 TEST (SettingsOverlayMaths, WindowScaleStaysInsideTheUserArea)
 {
-    EXPECT_EQ (SettingsOverlay::limitToUserArea (1575, 1125, { 0, 0, 1440, 900 }), juce::Point<int> (1440, 872));
-    EXPECT_EQ (SettingsOverlay::limitToUserArea (1050, 750, { 0, 0, 1920, 1200 }), juce::Point<int> (1050, 750));
-    EXPECT_EQ (SettingsOverlay::limitToUserArea (1575, 1125, { 0, 0, 0, 900 }), juce::Point<int> (1575, 1125));
+    EXPECT_EQ (SettingsOverlay::limitToUserArea (1575, 1125, {0, 0, 1440, 900}), juce::Point<int> (1440, 872));
+    EXPECT_EQ (SettingsOverlay::limitToUserArea (1050, 750, {0, 0, 1920, 1200}), juce::Point<int> (1050, 750));
+    EXPECT_EQ (SettingsOverlay::limitToUserArea (1575, 1125, {0, 0, 0, 900}), juce::Point<int> (1575, 1125));
 }
 
 //==============================================================================
@@ -155,17 +154,17 @@ TEST (UpdateCheckOutcome, VersionsAreComparedAsText)
         const char* latest;
     };
     const Case cases[] = {
-        { R"({"latest_version": "1.0.0"})", 200, true, false, "1.0.0" },
-        { R"({"latest_version": " 1.1.0 "})", 200, true, true, "1.1.0" },
+        {R"({"latest_version": "1.0.0"})", 200, true, false, "1.0.0"},
+        {R"({"latest_version": " 1.1.0 "})", 200, true, true, "1.1.0"},
         // Kept as the service decides: a lower version is offered too.
-        { R"({"latest_version": "0.9.0"})", 200, true, true, "0.9.0" },
-        { R"({"latest_version": ""})", 200, true, false, "" },
-        { R"({"latest_version": 2})", 200, true, true, "2" },
-        { R"({"summary": "x"})", 200, true, false, "1.0.0" },
-        { "<html>busy</html>", 200, true, false, "1.0.0" },
-        { R"(["1.1.0"])", 200, true, false, "1.0.0" },
-        { R"({"latest_version": "1.1.0"})", 500, false, false, "1.0.0" },
-        { R"({"latest_version": "1.1.0"})", 404, false, false, "1.0.0" },
+        {R"({"latest_version": "0.9.0"})", 200, true, true, "0.9.0"},
+        {R"({"latest_version": ""})", 200, true, false, ""},
+        {R"({"latest_version": 2})", 200, true, true, "2"},
+        {R"({"summary": "x"})", 200, true, false, "1.0.0"},
+        {"<html>busy</html>", 200, true, false, "1.0.0"},
+        {R"(["1.1.0"])", 200, true, false, "1.0.0"},
+        {R"({"latest_version": "1.1.0"})", 500, false, false, "1.0.0"},
+        {R"({"latest_version": "1.1.0"})", 404, false, false, "1.0.0"},
     };
     for (const auto& c : cases)
     {
@@ -204,7 +203,7 @@ TEST (UpdateCheckOutcome, RepliedTextsAreTrimmedAndOnlyWebAddressesAreTaken)
 
 TEST (UpdateCheckOutcome, NoRequestForAnAddressThatIsNotTheWeb)
 {
-    for (auto* base : { "", "   ", "file:///tmp", "ftp://127.0.0.1" })
+    for (auto* base : {"", "   ", "file:///tmp", "ftp://127.0.0.1"})
     {
         const auto o = UpdateCheckOutcome::fetch (base, "1.0.0", true, 500);
         EXPECT_FALSE (o.succeeded) << base;
@@ -216,12 +215,12 @@ TEST (WebPage, OnlyHttpAndHttpsAddressesReachTheBrowser)
 {
     tamril::test::ScopedFakePlatformServices fake;
     using Kind = tamril::test::FakePlatformServices::Kind;
-    const std::pair<const char*, bool> cases[] = { { "https://tamril.invalid/updates", true },
-                                                   { " HTTP://127.0.0.1/x ", true },
-                                                   { "file:///etc/passwd", false },
-                                                   { "javascript:alert(1)", false },
-                                                   { "/how-to-use", false },
-                                                   { "", false } };
+    const std::pair<const char*, bool> cases[] = {{"https://tamril.invalid/updates", true},
+                                                  {" HTTP://127.0.0.1/x ", true},
+                                                  {"file:///etc/passwd", false},
+                                                  {"javascript:alert(1)", false},
+                                                  {"/how-to-use", false},
+                                                  {"", false}};
     for (auto [address, opens] : cases)
     {
         const int before = fake->count (Kind::openUrl);
@@ -260,11 +259,9 @@ TEST (HostEnvironment, LinesForTheAboutBoxAndTheSettingsCaption)
         juce::String about, caption;
     };
     const Case cases[] = {
-        { { true, 48000.0, 256 }, "Standalone (64-bit)" + bullet + "48000 Hz / 256 smp", "Standalone  |  48000 Hz  |  256 samples" },
-        { { false, 0.0, 0 }, "VST3 / AU Host (64-bit)" + bullet + "44100 Hz / 512 smp",
-          "DAW Plugin Host (VST3 / AU)  |  44100 Hz  |  512 samples" },
-        { { false, 44100.5, 1 }, "VST3 / AU Host (64-bit)" + bullet + "44100.5 Hz / 1 smp",
-          "DAW Plugin Host (VST3 / AU)  |  44100.5 Hz  |  1 samples" },
+        {{true, 48000.0, 256}, "Standalone (64-bit)" + bullet + "48000 Hz / 256 smp", "Standalone  |  48000 Hz  |  256 samples"},
+        {{false, 0.0, 0}, "VST3 / AU Host (64-bit)" + bullet + "44100 Hz / 512 smp", "DAW Plugin Host (VST3 / AU)  |  44100 Hz  |  512 samples"},
+        {{false, 44100.5, 1}, "VST3 / AU Host (64-bit)" + bullet + "44100.5 Hz / 1 smp", "DAW Plugin Host (VST3 / AU)  |  44100.5 Hz  |  1 samples"},
     };
     for (const auto& c : cases)
     {
@@ -279,7 +276,7 @@ TEST (DiagnosticsReport, TenLinesEachEndingInALineFeed)
     r.standalone = false;
     r.operatingSystem = "Linux";
     r.cpuCores = 8;
-    r.memoryBytes = (juce::int64) 16 * 1024 * 1024 * 1024 + 1048575; // a part of a megabyte is dropped
+    r.memoryBytes = (juce::int64)16 * 1024 * 1024 * 1024 + 1048575; // a part of a megabyte is dropped
     r.sampleRate = 48000.0;
     r.blockSize = 256;
     r.libraryPath = "/home/u/Music/TAMRIL_Library";
@@ -311,8 +308,7 @@ TEST (DiagnosticsReport, TenLinesEachEndingInALineFeed)
 
 TEST (SampleRateText, RatesAreRoundedHalvesAwayFromZero)
 {
-    const std::pair<double, const char*> cases[] = { { 44099.5, "44100 Hz" }, { 44100.4, "44100 Hz" }, { 44100.5, "44101 Hz" },
-                                                     { 48000.0, "48000 Hz" }, { 0.0, "0 Hz" } };
+    const std::pair<double, const char*> cases[] = {{44099.5, "44100 Hz"}, {44100.4, "44100 Hz"}, {44100.5, "44101 Hz"}, {48000.0, "48000 Hz"}, {0.0, "0 Hz"}};
     for (auto [rate, text] : cases)
         EXPECT_EQ (SampleRateChangeOverlay::rateText (rate), text) << rate;
 }

@@ -21,12 +21,14 @@ juce::Colour at (const juce::Image& image, juce::Point<int> p)
 
 int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 40)
 {
-    return countPixels (image, area, [colour, tolerance] (juce::Colour c) { return isNear (c, colour, tolerance); });
+    return countPixels (image, area, [colour, tolerance] (juce::Colour c)
+                        { return isNear (c, colour, tolerance); });
 }
 
 int countBright (const juce::Image& image, juce::Rectangle<int> area)
 {
-    return countPixels (image, area, [] (juce::Colour c) { return c.getBrightness() > 0.6f; });
+    return countPixels (image, area, [] (juce::Colour c)
+                        { return c.getBrightness() > 0.6f; });
 }
 
 // A window-sized stage with a bright pattern behind the overlays, so that a
@@ -47,7 +49,7 @@ struct OverlayStage
     OverlayStage()
     {
         stage.setSize (1000, 650);
-        for (auto* o : std::initializer_list<juce::Component*> { &about, &quickStart, &whatsNew, &sampleRate, &settings, &update })
+        for (auto* o : std::initializer_list<juce::Component*>{&about, &quickStart, &whatsNew, &sampleRate, &settings, &update})
         {
             stage.addChildComponent (o);
             o->setBounds (stage.getLocalBounds());
@@ -82,8 +84,8 @@ TEST (OverlaysGui, TheBackdropDimsWhatIsBehindUnlessSwitchedOff)
 
     const auto dimmed = stage.shot (stage.settings, "overlay_settings_backdrop");
     // A bright stripe under "#D9030406": about 15 % of it shows through.
-    const auto stripe = at (plain, { 5, 5 });
-    const auto under = at (dimmed, { 5, 5 });
+    const auto stripe = at (plain, {5, 5});
+    const auto under = at (dimmed, {5, 5});
     EXPECT_NEAR (under.getRed(), 0.15f * stripe.getRed() + 0.85f * 3, 3);
     EXPECT_NEAR (under.getBlue(), 0.15f * stripe.getBlue() + 0.85f * 6, 3);
 
@@ -91,10 +93,10 @@ TEST (OverlaysGui, TheBackdropDimsWhatIsBehindUnlessSwitchedOff)
     EXPECT_FALSE (regionDiffers (plain, undimmed, farCorner));
     // The panel's shadow darkens a 4-pixel strip under it, nothing below that.
     const auto panel = stage.sampleRate.panelBounds;
-    EXPECT_LT (at (undimmed, { panel.getCentreX(), panel.getBottom() + 2 }).getBrightness(), 0.1f);
-    EXPECT_FALSE (regionDiffers (plain, undimmed, { 0, panel.getBottom() + 4, 1000, 20 }));
+    EXPECT_LT (at (undimmed, {panel.getCentreX(), panel.getBottom() + 2}).getBrightness(), 0.1f);
+    EXPECT_FALSE (regionDiffers (plain, undimmed, {0, panel.getBottom() + 4, 1000, 20}));
     // The panel itself, its border and its title band.
-    EXPECT_EQ (at (undimmed, { panel.getX() + 3, panel.getBottom() - 3 }), juce::Colour (0xff030406));
+    EXPECT_EQ (at (undimmed, {panel.getX() + 3, panel.getBottom() - 3}), juce::Colour (0xff030406));
 }
 
 TEST (OverlaysGui, AboutPagesAndTheirBox)
@@ -105,22 +107,24 @@ TEST (OverlaysGui, AboutPagesAndTheirBox)
     const auto p = about.panelBounds;
     const auto box = AboutOverlay::boxBounds (p);
 
-    EXPECT_EQ (at (info, { box.getX() + 6, box.getBottom() - 6 }), juce::Colour (0xff07090d));
-    EXPECT_GT (countBright (info, { p.getX() + 18, p.getY(), 200, 38 }), 20);     // the title
-    EXPECT_GT (countBright (info, { p.getX() + 24, p.getY() + 62, 126, 26 }), 20); // the wordmark
+    EXPECT_EQ (at (info, {box.getX() + 6, box.getBottom() - 6}), juce::Colour (0xff07090d));
+    EXPECT_GT (countBright (info, {p.getX() + 18, p.getY(), 200, 38}), 20);      // the title
+    EXPECT_GT (countBright (info, {p.getX() + 24, p.getY() + 62, 126, 26}), 20); // the wordmark
     const juce::Rectangle<int> lowerBox (box.getX() + 10, box.getY() + 125, box.getWidth() - 20, 30);
     EXPECT_EQ (countBright (info, lowerBox), 0); // four rows leave the foot of the box empty
 
     about.licensesButton.triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return about.showLicenses; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return about.showLicenses; },
+                            2000));
     const auto credits = stage.shot (about, "overlay_about_licenses");
     EXPECT_GT (countBright (credits, lowerBox), 0);
 
     // Without its artwork the wordmark row spells the name instead.
     about.wordmark.reset();
     const auto plainName = stage.shot (about, "overlay_about_no_wordmark");
-    EXPECT_TRUE (regionDiffers (credits, plainName, { p.getX() + 24, p.getY() + 62, 126, 26 }));
-    EXPECT_GT (countBright (plainName, { p.getX() + 24, p.getY() + 62, 126, 26 }), 20);
+    EXPECT_TRUE (regionDiffers (credits, plainName, {p.getX() + 24, p.getY() + 62, 126, 26}));
+    EXPECT_GT (countBright (plainName, {p.getX() + 24, p.getY() + 62, 126, 26}), 20);
 }
 
 TEST (OverlaysGui, QuickStartCardsAndReleaseNoteChips)
@@ -129,9 +133,9 @@ TEST (OverlaysGui, QuickStartCardsAndReleaseNoteChips)
     const auto quick = stage.shot (stage.quickStart, "overlay_quick_start");
     for (const auto& card : QuickStartOverlay::cardBounds (stage.quickStart.panelBounds))
     {
-        EXPECT_EQ (at (quick, { card.getRight() - 6, card.getBottom() - 4 }), juce::Colour (0xff07090d));
-        EXPECT_EQ (at (quick, { card.getX() + 16, card.getY() + 16 }), juce::Colour (0xff0b2421)); // the badge
-        EXPECT_GT (countBright (quick, { card.getX() + 52, card.getY() + 14, 200, 20 }), 20);   // the title
+        EXPECT_EQ (at (quick, {card.getRight() - 6, card.getBottom() - 4}), juce::Colour (0xff07090d));
+        EXPECT_EQ (at (quick, {card.getX() + 16, card.getY() + 16}), juce::Colour (0xff0b2421)); // the badge
+        EXPECT_GT (countBright (quick, {card.getX() + 52, card.getY() + 14, 200, 20}), 20);      // the title
     }
 
     const auto notes = stage.shot (stage.whatsNew, "overlay_whats_new");
@@ -139,9 +143,9 @@ TEST (OverlaysGui, QuickStartCardsAndReleaseNoteChips)
     for (int row = 0; row < 6; ++row)
     {
         const int y = box.getY() + 12 + 36 * row;
-        EXPECT_EQ (at (notes, { box.getX() + 18, y + 9 }), juce::Colour (0xff11141c)) << row; // the chip
-        EXPECT_GT (countNear (notes, { box.getX() + 16, y + 7, 78, 22 }, juce::Colour (0xff45a29e), 60), 5) << row;
-        EXPECT_GT (countBright (notes, { box.getX() + 106, y, 300, 36 }), 10) << row;
+        EXPECT_EQ (at (notes, {box.getX() + 18, y + 9}), juce::Colour (0xff11141c)) << row; // the chip
+        EXPECT_GT (countNear (notes, {box.getX() + 16, y + 7, 78, 22}, juce::Colour (0xff45a29e), 60), 5) << row;
+        EXPECT_GT (countBright (notes, {box.getX() + 106, y, 300, 36}), 10) << row;
     }
 }
 
@@ -154,12 +158,12 @@ TEST (OverlaysGui, SampleRateQuestionShowsBothRatesInTheirColours)
     const auto image = stage.shot (overlay, "overlay_sample_rate_rates");
     const auto box = SampleRateChangeOverlay::rateBoxBounds (overlay.panelBounds);
     const int valueX = overlay.panelBounds.getX() + 134;
-    EXPECT_GT (countNear (image, { valueX, box.getY() + 4, 74, 30 }, juce::Colour (0xffff3b30)), 20);
-    EXPECT_GT (countNear (image, { valueX, box.getY() + 34, 74, 30 }, juce::Colour (0xff2ee66b)), 20);
-    EXPECT_EQ (countNear (image, { valueX, box.getY() + 4, 74, 30 }, juce::Colour (0xff2ee66b)), 0);
+    EXPECT_GT (countNear (image, {valueX, box.getY() + 4, 74, 30}, juce::Colour (0xffff3b30)), 20);
+    EXPECT_GT (countNear (image, {valueX, box.getY() + 34, 74, 30}, juce::Colour (0xff2ee66b)), 20);
+    EXPECT_EQ (countNear (image, {valueX, box.getY() + 4, 74, 30}, juce::Colour (0xff2ee66b)), 0);
     // The heading of its own, white, centred in the band.
     const auto p = overlay.panelBounds;
-    EXPECT_GT (countBright (image, { p.getCentreX() - 60, p.getY(), 120, 38 }), 30);
+    EXPECT_GT (countBright (image, {p.getCentreX() - 60, p.getY(), 120, 38}), 30);
 }
 
 TEST (OverlaysGui, SettingsTabsEachShowTheirPage)
@@ -170,9 +174,9 @@ TEST (OverlaysGui, SettingsTabsEachShowTheirPage)
     const juce::Rectangle<int> page (P.getX() + 22, SettingsOverlay::pageTop (P), P.getWidth() - 44, 250);
 
     std::vector<juce::Image> pages;
-    const std::pair<SettingsOverlay::Tab, const char*> tabs[] = { { SettingsOverlay::aiEngineTab, "overlay_settings_ai_engine" },
-                                                                  { SettingsOverlay::gridAudioTab, "overlay_settings_grid_audio" },
-                                                                  { SettingsOverlay::uiVisualsTab, "overlay_settings_ui_visuals" } };
+    const std::pair<SettingsOverlay::Tab, const char*> tabs[] = {{SettingsOverlay::aiEngineTab, "overlay_settings_ai_engine"},
+                                                                 {SettingsOverlay::gridAudioTab, "overlay_settings_grid_audio"},
+                                                                 {SettingsOverlay::uiVisualsTab, "overlay_settings_ui_visuals"}};
     for (auto [tab, name] : tabs)
     {
         s.selectTab (tab);
@@ -181,11 +185,12 @@ TEST (OverlaysGui, SettingsTabsEachShowTheirPage)
     EXPECT_TRUE (regionDiffers (pages[0], pages[1], page));
     EXPECT_TRUE (regionDiffers (pages[1], pages[2], page));
     // The tab row: the chosen tab lit teal, all three captions drawn.
-    const std::array<juce::TextButton*, 3> tabButtons { &s.aiEngineTabButton, &s.gridAudioTabButton, &s.uiVisualsTabButton };
-    auto teal = [] (juce::Colour c) { return c.getGreen() > c.getRed() + 12; };
+    const std::array<juce::TextButton*, 3> tabButtons{&s.aiEngineTabButton, &s.gridAudioTabButton, &s.uiVisualsTabButton};
+    auto teal = [] (juce::Colour c)
+    { return c.getGreen() > c.getRed() + 12; };
     for (size_t i = 0; i < 3; ++i)
     {
-        EXPECT_GT (countBright (pages[i], { P.getX() + 22, P.getY() + 56, P.getWidth() - 44, 30 }), 60) << i;
+        EXPECT_GT (countBright (pages[i], {P.getX() + 22, P.getY() + 56, P.getWidth() - 44, 30}), 60) << i;
         for (size_t j = 0; j < 3; ++j)
         {
             const int tealPixels = countPixels (pages[i], tabButtons[j]->getBounds().reduced (4), teal);
@@ -202,11 +207,11 @@ TEST (OverlaysGui, SettingsTabsEachShowTheirPage)
 
     // The first page's caption box and the separator above the reset row.
     const auto mode = s.executionModeLabel.getBounds();
-    EXPECT_EQ (at (pages[0], { mode.getRight() - 4, mode.getCentreY() }), juce::Colour (0xff07090d));
-    EXPECT_TRUE (isNear (at (pages[0], { P.getCentreX(), P.getBottom() - 48 }), juce::Colour (0xff0f1012), 8));
+    EXPECT_EQ (at (pages[0], {mode.getRight() - 4, mode.getCentreY()}), juce::Colour (0xff07090d));
+    EXPECT_TRUE (isNear (at (pages[0], {P.getCentreX(), P.getBottom() - 48}), juce::Colour (0xff0f1012), 8));
     // The ticked boxes of the third page are teal.
     const auto tick = s.diamondSparklesToggle.getBounds();
-    EXPECT_GT (countNear (pages[2], { tick.getX() + 2, tick.getY() + 6, 14, 14 }, juce::Colour (0xff0b2421), 6), 20);
+    EXPECT_GT (countNear (pages[2], {tick.getX() + 2, tick.getY() + 6, 14, 14}, juce::Colour (0xff0b2421), 6), 20);
 }
 
 TEST (OverlaysGui, UpdateOverlayShowsBothVersions)
@@ -252,7 +257,8 @@ TEST (OverlaysGui, DiagnosticsReadBackFromTheClipboard)
 {
     struct ClipboardServices final : tamril::platform::PlatformServices
     {
-        explicit ClipboardServices (FakePlatformServices& f) : fake (f) {}
+        explicit ClipboardServices (FakePlatformServices& f)
+            : fake (f) {}
         void showNotice (Icon i, const juce::String& t, const juce::String& m, std::function<void()> d) override
         {
             fake.showNotice (i, t, m, std::move (d));

@@ -1,6 +1,6 @@
 #include "platform/AudioFormats.h"
 #if TAMRIL_HAS_FFMPEG
- #include "platform/FFmpegAudioFormat.h"
+#include "platform/FFmpegAudioFormat.h"
 #endif
 #include "support/TestSupport.h"
 
@@ -22,10 +22,10 @@ juce::AudioBuffer<float> makeSweep (int numSamples)
     double phase = 0.0;
     for (int i = 0; i < numSamples; ++i)
     {
-        const double t = i / (double) numSamples;
+        const double t = i / (double)numSamples;
         const double f = 200.0 * std::pow (20.0, t);
         phase += juce::MathConstants<double>::twoPi * f / kRate;
-        const auto s = (float) std::sin (phase);
+        const auto s = (float)std::sin (phase);
         b.setSample (0, i, 0.5f * s);
         b.setSample (1, i, 0.25f * s);
     }
@@ -45,7 +45,7 @@ int bestLag (const float* source, int sourceLength, const float* decoded, int de
             continue;
         double score = 0.0;
         for (int i = from; i < from + window; i += 2)
-            score += (double) source[i] * decoded[i + lag];
+            score += (double)source[i] * decoded[i + lag];
         if (score > bestScore)
         {
             bestScore = score;
@@ -78,9 +78,9 @@ struct EncodedCase
     const char* extension;
     std::vector<const char*> codecArgs;
     const char* expectedFormat; // the format manager's reader must come from this format
-    int minLag, maxLag; // where source sample 0 may land in the output: encoder priming
-                        // left in (positive) or a first frame the codec drops (negative)
-    int maxExtraLength; // padding a codec may add at the end
+    int minLag, maxLag;         // where source sample 0 may land in the output: encoder priming
+                                // left in (positive) or a first frame the codec drops (negative)
+    int maxExtraLength;         // padding a codec may add at the end
 };
 
 class DecoderTest : public ::testing::TestWithParam<EncodedCase>
@@ -92,13 +92,13 @@ TEST_P (DecoderTest, DecodesToTheLengthAndContentOfTheSource)
 {
     const auto& c = GetParam();
     test::TempDir dir;
-    const int length = (int) (2.0 * kRate);
+    const int length = (int)(2.0 * kRate);
     const auto source = makeSweep (length);
     const auto wav = dir["source.wav"];
     ASSERT_TRUE (test::writeAudioFile (wav, source, kRate, 24));
 
     const auto encoded = dir[juce::String ("encoded") + c.extension];
-    juce::StringArray cmd { "ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName() };
+    juce::StringArray cmd{"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName()};
     for (auto* a : c.codecArgs)
         cmd.add (a);
     cmd.add (encoded.getFullPathName());
@@ -112,7 +112,7 @@ TEST_P (DecoderTest, DecodesToTheLengthAndContentOfTheSource)
     EXPECT_EQ (reader->sampleRate, kRate);
     ASSERT_EQ (reader->numChannels, 2u);
 
-    const auto decodedLength = (int) reader->lengthInSamples;
+    const auto decodedLength = (int)reader->lengthInSamples;
     juce::AudioBuffer<float> decoded (2, decodedLength);
     ASSERT_TRUE (reader->read (&decoded, 0, decodedLength, 0, true, true));
 
@@ -126,12 +126,13 @@ TEST_P (DecoderTest, DecodesToTheLengthAndContentOfTheSource)
 INSTANTIATE_TEST_SUITE_P (
     Codecs, DecoderTest,
     ::testing::Values (
-        EncodedCase { ".mp3", { "-c:a", "libmp3lame", "-b:a", "192k" }, "MP3 file (FFmpeg)", 0, 2400, 2400 },
-        EncodedCase { ".m4a", { "-c:a", "aac", "-b:a", "192k" }, "M4A/AAC/WMA file", 0, 0, 0 },
-        EncodedCase { ".m4a", { "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart" }, "M4A/AAC/WMA file", 0, 0, 0 },
-        EncodedCase { ".aac", { "-c:a", "aac", "-b:a", "192k" }, "M4A/AAC/WMA file", 0, 2048, 2048 },
-        EncodedCase { ".wma", { "-c:a", "wmav2", "-b:a", "192k" }, "M4A/AAC/WMA file", -2048, 2048, 4096 }),
-    [] (const auto& info) { return juce::String (info.param.extension).substring (1).toStdString() + std::to_string (info.index); });
+        EncodedCase{".mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, "MP3 file (FFmpeg)", 0, 2400, 2400},
+        EncodedCase{".m4a", {"-c:a", "aac", "-b:a", "192k"}, "M4A/AAC/WMA file", 0, 0, 0},
+        EncodedCase{".m4a", {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"}, "M4A/AAC/WMA file", 0, 0, 0},
+        EncodedCase{".aac", {"-c:a", "aac", "-b:a", "192k"}, "M4A/AAC/WMA file", 0, 2048, 2048},
+        EncodedCase{".wma", {"-c:a", "wmav2", "-b:a", "192k"}, "M4A/AAC/WMA file", -2048, 2048, 4096}),
+    [] (const auto& info)
+    { return juce::String (info.param.extension).substring (1).toStdString() + std::to_string (info.index); });
 
 #if TAMRIL_HAS_FFMPEG
 namespace
@@ -141,10 +142,10 @@ juce::File encodeM4a (const test::TempDir& dir, const juce::AudioBuffer<float>& 
     const auto wav = dir["m4a_source.wav"];
     test::writeAudioFile (wav, source, kRate, 24);
     const auto out = dir[fastStart ? "fast.m4a" : "plain.m4a"];
-    juce::StringArray cmd { "ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName(),
-                            "-c:a", "aac", "-b:a", "192k" };
+    juce::StringArray cmd{"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName(),
+                          "-c:a", "aac", "-b:a", "192k"};
     if (fastStart)
-        cmd.addArray ({ "-movflags", "+faststart" });
+        cmd.addArray ({"-movflags", "+faststart"});
     cmd.add (out.getFullPathName());
     return test::runCommand (cmd) ? out : juce::File();
 }
@@ -153,20 +154,20 @@ juce::File encodeM4a (const test::TempDir& dir, const juce::AudioBuffer<float>& 
 TEST (FFmpegFormat, RandomReadsMatchASequentialRead)
 {
     test::TempDir dir;
-    const auto m4a = encodeM4a (dir, makeSweep ((int) (6.0 * kRate)), false);
+    const auto m4a = encodeM4a (dir, makeSweep ((int)(6.0 * kRate)), false);
     ASSERT_TRUE (m4a.existsAsFile());
 
     juce::AudioFormatManager fm;
     platform::registerAudioFormats (fm);
     std::unique_ptr<juce::AudioFormatReader> whole (fm.createReaderFor (m4a));
     ASSERT_NE (whole, nullptr);
-    const int len = (int) whole->lengthInSamples;
+    const int len = (int)whole->lengthInSamples;
     juce::AudioBuffer<float> all (2, len);
     whole->read (&all, 0, len, 0, true, true);
 
     // Forward jumps, backward jumps and a read that runs past the end.
     std::unique_ptr<juce::AudioFormatReader> r (fm.createReaderFor (m4a));
-    const int starts[] = { 200000, 1000, 150000, 60000, 259000, len - 300 };
+    const int starts[] = {200000, 1000, 150000, 60000, 259000, len - 300};
     for (int start : starts)
     {
         juce::AudioBuffer<float> part (2, 1000);
@@ -187,7 +188,8 @@ namespace
 class CountingStream : public juce::InputStream
 {
 public:
-    CountingStream (const juce::File& f, std::atomic<juce::int64>& counter) : in (f), bytes (counter) {}
+    CountingStream (const juce::File& f, std::atomic<juce::int64>& counter)
+        : in (f), bytes (counter) {}
     juce::int64 getTotalLength() override { return in.getTotalLength(); }
     bool isExhausted() override { return in.isExhausted(); }
     int read (void* dest, int n) override
@@ -210,7 +212,7 @@ juce::File encodeWithFfmpeg (const test::TempDir& dir, const juce::AudioBuffer<f
     const auto wav = dir[juce::String (name) + ".wav"];
     test::writeAudioFile (wav, source, kRate, 24);
     const auto out = dir[name];
-    juce::StringArray cmd { "ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName() };
+    juce::StringArray cmd{"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName()};
     cmd.addArray (codecArgs);
     cmd.add (out.getFullPathName());
     return test::runCommand (cmd) ? out : juce::File();
@@ -228,12 +230,12 @@ TEST (FFmpegFormat, RawStreamsSeekByTheirPacketIndex)
         juce::StringArray codecArgs;
     };
     const Case cases[] = {
-        { "adts.aac", { "-c:a", "aac", "-b:a", "128k" } },
-        { "song.mp3", { "-c:a", "libmp3lame", "-b:a", "128k" } },
-        { "vbr.mp3", { "-c:a", "libmp3lame", "-q:a", "4" } },
+        {"adts.aac", {"-c:a", "aac", "-b:a", "128k"}},
+        {"song.mp3", {"-c:a", "libmp3lame", "-b:a", "128k"}},
+        {"vbr.mp3", {"-c:a", "libmp3lame", "-q:a", "4"}},
     };
     test::TempDir dir;
-    const auto source = makeSweep ((int) (20.0 * kRate));
+    const auto source = makeSweep ((int)(20.0 * kRate));
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -244,11 +246,11 @@ TEST (FFmpegFormat, RawStreamsSeekByTheirPacketIndex)
         platform::registerAudioFormats (fm);
         std::unique_ptr<juce::AudioFormatReader> whole (fm.createReaderFor (file));
         ASSERT_NE (whole, nullptr);
-        const int len = (int) whole->lengthInSamples;
+        const int len = (int)whole->lengthInSamples;
         juce::AudioBuffer<float> all (2, len);
         whole->read (&all, 0, len, 0, true, true);
 
-        std::atomic<juce::int64> bytes { 0 };
+        std::atomic<juce::int64> bytes{0};
         std::unique_ptr<juce::AudioFormatReader> r (fm.createReaderFor (std::make_unique<CountingStream> (file, bytes)));
         ASSERT_NE (r, nullptr);
         EXPECT_EQ (r->lengthInSamples, len);
@@ -256,7 +258,7 @@ TEST (FFmpegFormat, RawStreamsSeekByTheirPacketIndex)
         // Forward 15 s, back 7 s, forward again: each reads a few packets
         // (two buffers of the demuxer's 32 KB at most), where decoding from
         // the start would read 8 s of the file or more (128 KB).
-        for (int start : { (int) (15.0 * kRate), (int) (8.0 * kRate), (int) (12.5 * kRate), len - 500 })
+        for (int start : {(int)(15.0 * kRate), (int)(8.0 * kRate), (int)(12.5 * kRate), len - 500})
         {
             const auto before = bytes.load();
             juce::AudioBuffer<float> part (2, 1000);
@@ -279,8 +281,8 @@ TEST (FFmpegFormat, RawStreamsSeekByTheirPacketIndex)
 TEST (FFmpegFormat, Mp3DecodesLikeJucesReader)
 {
     test::TempDir dir;
-    const auto source = makeSweep ((int) (4.0 * kRate));
-    const auto file = encodeWithFfmpeg (dir, source, "a.mp3", { "-c:a", "libmp3lame", "-b:a", "192k" });
+    const auto source = makeSweep ((int)(4.0 * kRate));
+    const auto file = encodeWithFfmpeg (dir, source, "a.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"});
     ASSERT_TRUE (file.existsAsFile());
     juce::MP3AudioFormat juceMp3;
     platform::FFmpegAudioFormat ours (platform::FFmpegAudioFormat::Kind::mp3);
@@ -288,7 +290,7 @@ TEST (FFmpegFormat, Mp3DecodesLikeJucesReader)
     std::unique_ptr<juce::AudioFormatReader> b (ours.createReaderFor (file.createInputStream().release(), true));
     ASSERT_NE (a, nullptr);
     ASSERT_NE (b, nullptr);
-    juce::AudioBuffer<float> da (2, (int) a->lengthInSamples), db (2, (int) b->lengthInSamples);
+    juce::AudioBuffer<float> da (2, (int)a->lengthInSamples), db (2, (int)b->lengthInSamples);
     a->read (&da, 0, da.getNumSamples(), 0, true, true);
     b->read (&db, 0, db.getNumSamples(), 0, true, true);
     // Same length, same place in time: material analysed with either lines up.
@@ -307,13 +309,13 @@ TEST (FFmpegFormat, LeavesJuceFormatsToJuce)
     ASSERT_TRUE (test::writeAudioFile (wav, source, kRate, 16));
     ASSERT_TRUE (test::writeAudioFile (flac, source, kRate, 16));
     const auto mp3 = dir["a.mp3"];
-    ASSERT_TRUE (test::runCommand ({ "ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName(),
-                                     "-c:a", "libmp3lame", mp3.getFullPathName() }));
+    ASSERT_TRUE (test::runCommand ({"ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-i", wav.getFullPathName(),
+                                    "-c:a", "libmp3lame", mp3.getFullPathName()}));
 
     juce::AudioFormatManager fm;
     platform::registerAudioFormats (fm);
     platform::FFmpegAudioFormat ours;
-    for (const auto& f : { wav, flac, mp3 })
+    for (const auto& f : {wav, flac, mp3})
     {
         std::unique_ptr<juce::AudioFormatReader> viaManager (fm.createReaderFor (f));
         ASSERT_NE (viaManager, nullptr) << f.getFileName();
@@ -333,9 +335,9 @@ TEST (FFmpegFormat, LeavesJuceFormatsToJuce)
 TEST (FFmpegFormat, BrokenFilesFailCleanly)
 {
     test::TempDir dir;
-    const auto source = makeSweep ((int) (3.0 * kRate));
-    const auto plain = encodeM4a (dir, source, false);   // index at the end
-    const auto fast = encodeM4a (dir, source, true);     // index at the start
+    const auto source = makeSweep ((int)(3.0 * kRate));
+    const auto plain = encodeM4a (dir, source, false); // index at the end
+    const auto fast = encodeM4a (dir, source, true);   // index at the start
     ASSERT_TRUE (plain.existsAsFile() && fast.existsAsFile());
 
     juce::MemoryBlock plainBytes, fastBytes;
@@ -345,10 +347,10 @@ TEST (FFmpegFormat, BrokenFilesFailCleanly)
     juce::Random rng (1234);
     juce::MemoryBlock garbage (50000);
     for (size_t i = 0; i < garbage.getSize(); ++i)
-        garbage[i] = (char) rng.nextInt (256);
+        garbage[i] = (char)rng.nextInt (256);
     juce::MemoryBlock corrupted (fastBytes);
     for (size_t i = fastBytes.getSize() / 3; i < fastBytes.getSize(); i += 7)
-        corrupted[i] = (char) rng.nextInt (256);
+        corrupted[i] = (char)rng.nextInt (256);
 
     struct Case
     {
@@ -357,14 +359,14 @@ TEST (FFmpegFormat, BrokenFilesFailCleanly)
         bool mayOpen;
     };
     const Case cases[] = {
-        { "empty.m4a", {}, false },
-        { "garbage.m4a", garbage, false },
-        { "truncated_header.m4a", juce::MemoryBlock (fastBytes.getData(), 40), false },
-        { "no_index.m4a", juce::MemoryBlock (plainBytes.getData(), plainBytes.getSize() / 2), false },
-        { "truncated_data.m4a", juce::MemoryBlock (fastBytes.getData(), fastBytes.getSize() / 2), true },
-        { "corrupted_data.m4a", corrupted, true },
-        { "truncated.aac", juce::MemoryBlock (garbage.getData(), 7), false },
-        { "garbage.wma", garbage, false },
+        {"empty.m4a", {}, false},
+        {"garbage.m4a", garbage, false},
+        {"truncated_header.m4a", juce::MemoryBlock (fastBytes.getData(), 40), false},
+        {"no_index.m4a", juce::MemoryBlock (plainBytes.getData(), plainBytes.getSize() / 2), false},
+        {"truncated_data.m4a", juce::MemoryBlock (fastBytes.getData(), fastBytes.getSize() / 2), true},
+        {"corrupted_data.m4a", corrupted, true},
+        {"truncated.aac", juce::MemoryBlock (garbage.getData(), 7), false},
+        {"garbage.wma", garbage, false},
     };
 
     juce::AudioFormatManager fm;
@@ -374,7 +376,7 @@ TEST (FFmpegFormat, BrokenFilesFailCleanly)
         const auto f = dir[c.name];
         ASSERT_TRUE (f.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
         std::unique_ptr<juce::AudioFormatReader> reader (fm.createReaderFor (f));
-        if (! c.mayOpen)
+        if (!c.mayOpen)
         {
             EXPECT_EQ (reader, nullptr) << c.name;
             continue;
@@ -383,11 +385,11 @@ TEST (FFmpegFormat, BrokenFilesFailCleanly)
             continue;
         // Whatever opens reads to its stated end without crashing; what the
         // decoder cannot deliver is silence, never garbage beyond full scale.
-        const int len = (int) juce::jmin ((juce::int64) 400000, reader->lengthInSamples);
-        juce::AudioBuffer<float> b ((int) reader->numChannels, len);
+        const int len = (int)juce::jmin ((juce::int64)400000, reader->lengthInSamples);
+        juce::AudioBuffer<float> b ((int)reader->numChannels, len);
         EXPECT_TRUE (reader->read (&b, 0, len, 0, true, true)) << c.name;
         EXPECT_LE (b.getMagnitude (0, len), 4.0f) << c.name;
-        juce::AudioBuffer<float> tail ((int) reader->numChannels, 100);
+        juce::AudioBuffer<float> tail ((int)reader->numChannels, 100);
         reader->read (&tail, 0, 100, reader->lengthInSamples + 10, true, true);
         EXPECT_EQ (tail.getMagnitude (0, 100), 0.0f) << c.name;
     }

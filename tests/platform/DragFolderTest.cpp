@@ -23,7 +23,9 @@ TEST (DragFolder, EachDragGetsAFreshFolderOfTheUsersOwn)
     EXPECT_EQ (second.getParentDirectory(), DragFolder::root (temp.get()));
 
     // Only this user can enter it.
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ (stat (DragFolder::root (temp.get()).getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0700u);
 

@@ -32,27 +32,34 @@ juce::Button* buttonNamed (juce::Component& parent, const juce::String& text)
 TEST (PlatformServicesGui, QuestionReportsButtonIndexInOrder)
 {
     tamril::platform::JucePlatformServices services;
-    const juce::StringArray buttons { "Save", "Don't Save", "Cancel" };
+    const juce::StringArray buttons{"Save", "Don't Save", "Cancel"};
 
     for (int chosen = 0; chosen < 3; ++chosen)
     {
         int result = -1;
         services.askQuestion (PlatformServices::Icon::warning, "Unsaved Changes", "Question?", buttons,
-                              [&] (int r) { result = r; });
-        ASSERT_TRUE (pumpUntil ([] { return openAlert() != nullptr; }));
+                              [&] (int r)
+                              { result = r; });
+        ASSERT_TRUE (pumpUntil ([]
+                                { return openAlert() != nullptr; }));
         auto* button = buttonNamed (*openAlert(), buttons[chosen]);
         ASSERT_NE (button, nullptr);
         button->triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return result >= 0; }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return result >= 0; }));
         EXPECT_EQ (result, chosen);
-        pumpUntil ([] { return openAlert() == nullptr; });
+        pumpUntil ([]
+                   { return openAlert() == nullptr; });
     }
 
     int result = -1;
-    services.askQuestion (PlatformServices::Icon::warning, "T", "M", buttons, [&] (int r) { result = r; });
-    ASSERT_TRUE (pumpUntil ([] { return openAlert() != nullptr; }));
+    services.askQuestion (PlatformServices::Icon::warning, "T", "M", buttons, [&] (int r)
+                          { result = r; });
+    ASSERT_TRUE (pumpUntil ([]
+                            { return openAlert() != nullptr; }));
     openAlert()->exitModalState (0);
-    ASSERT_TRUE (pumpUntil ([&] { return result >= 0; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return result >= 0; }));
     EXPECT_EQ (result, 2);
 }
 
@@ -64,19 +71,23 @@ TEST (PlatformServices, FakeAnswersFromItsScriptAndRecords)
 
     fake->scriptAnswer (1);
     int answer = -1;
-    services.askQuestion (PlatformServices::Icon::question, "Q", "M", { "A", "B" }, [&] (int r) { answer = r; });
+    services.askQuestion (PlatformServices::Icon::question, "Q", "M", {"A", "B"}, [&] (int r)
+                          { answer = r; });
     EXPECT_EQ (answer, -1); // like the real box, never from inside the call
-    ASSERT_TRUE (pumpUntil ([&] { return answer == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return answer == 1; }));
 
     // Without a script the question stays open until answered.
-    services.askQuestion (PlatformServices::Icon::question, "Q2", "M", { "A", "B" }, [&] (int r) { answer = r; });
+    services.askQuestion (PlatformServices::Icon::question, "Q2", "M", {"A", "B"}, [&] (int r)
+                          { answer = r; });
     EXPECT_EQ (fake->numOpenQuestions(), 1);
     EXPECT_TRUE (fake->answerQuestion (0));
     EXPECT_EQ (answer, 0);
 
     // A chooser closed by its owner never calls back.
     bool called = false;
-    auto pending = services.chooseFiles ({}, [&] (const juce::Array<juce::File>&) { called = true; });
+    auto pending = services.chooseFiles ({}, [&] (const juce::Array<juce::File>&)
+                                         { called = true; });
     pending.reset();
     EXPECT_FALSE (fake->completeChooser ({}));
     EXPECT_FALSE (called);

@@ -8,10 +8,10 @@
 
 TEST (TestMain, JuceAssertionFailsTheTestThatRaisedIt)
 {
-   #if JUCE_DEBUG
+#if JUCE_DEBUG
     EXPECT_NONFATAL_FAILURE (jassertfalse, "JUCE Assertion failure");
     EXPECT_NONFATAL_FAILURE (jassert (1 + 1 == 3), "JUCE Assertion failure");
-   #else
+#else
     GTEST_SKIP() << "assertions are compiled out of this build";
-   #endif
+#endif
 }

@@ -12,9 +12,10 @@ using namespace tamril;
 TEST (Workers, ShutdownWaitsForRunningWorkers)
 {
     juce::WaitableEvent release (true);
-    std::atomic<int> ran { 0 };
+    std::atomic<int> ran{0};
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE (platform::launchWorker ([&] { release.wait (5000); ++ran; }));
+        ASSERT_TRUE (platform::launchWorker ([&]
+                                             { release.wait (5000); ++ran; }));
 
     EXPECT_EQ (platform::runningWorkers(), 3);
     EXPECT_FALSE (platform::waitForWorkers (20)) << "still running: the wait gives up at its time-out";

@@ -13,7 +13,7 @@ struct DrumLoop
 {
     double sampleRate = 44100.0;
     double bpm = 120.0;
-    double firstBeat = 0.3;                 // the first kick (beat 1 of bar 1)
+    double firstBeat = 0.3; // the first kick (beat 1 of bar 1)
     juce::AudioBuffer<float> drums, bass, pad, mix;
     std::vector<double> kicks, snares, hats; // hit times in seconds
 };

@@ -23,14 +23,14 @@ constexpr int kNumDrumClasses = 9;
 
 struct KitSource
 {
-    juce::String font;      // file name under /usr/share/sounds (sf2 or sf3)
+    juce::String font; // file name under /usr/share/sounds (sf2 or sf3)
     int bank = 128, program = 0;
 };
 
 struct KitPiece
 {
-    int source = 0;         // index into Kit::sources
-    std::vector<int> keys;  // MIDI keys that play this class (chosen at random)
+    int source = 0;        // index into Kit::sources
+    std::vector<int> keys; // MIDI keys that play this class (chosen at random)
 };
 
 struct Kit
@@ -62,15 +62,15 @@ struct PerformanceOptions
 {
     unsigned int seed = 1;
     double bpm = 120.0;
-    double swing = 0.5;             // where the off-beat eighth (or sixteenth) falls: 0.5 straight, ~0.62 shuffled
-    bool swingSixteenths = false;   // shuffle the sixteenths instead of the eighths
+    double swing = 0.5;           // where the off-beat eighth (or sixteenth) falls: 0.5 straight, ~0.62 shuffled
+    bool swingSixteenths = false; // shuffle the sixteenths instead of the eighths
     double seconds = 30.0;
     double sampleRate = 44100.0;
-    double firstBeat = 0.25;        // the first downbeat
+    double firstBeat = 0.25; // the first downbeat
     bool accompaniment = false;
-    double accompanimentDb = 0.0;   // accompaniment level against the drums (RMS)
-    bool variations = true;         // level and tuning changes per class
-    std::array<bool, kNumDrumClasses> allowed { true, true, true, true, true, true, true, true, true };
+    double accompanimentDb = 0.0; // accompaniment level against the drums (RMS)
+    bool variations = true;       // level and tuning changes per class
+    std::array<bool, kNumDrumClasses> allowed{true, true, true, true, true, true, true, true, true};
 };
 
 struct DrumEvent
@@ -78,20 +78,20 @@ struct DrumEvent
     double time = 0;
     int drumClass = 0;
     int velocity = 100;
-    int keyIndex = -1;      // which of the piece's keys (-1: the performance chooses)
-    double cents = 0;       // extra tuning
-    bool ghost = false;     // a ghost note: played far softer than the class's strokes, between them
+    int keyIndex = -1;  // which of the piece's keys (-1: the performance chooses)
+    double cents = 0;   // extra tuning
+    bool ghost = false; // a ghost note: played far softer than the class's strokes, between them
 };
 
 struct Performance
 {
     double sampleRate = 44100.0;
     double bpm = 120.0;
-    std::vector<double> downbeats;              // bar starts
-    std::vector<double> beats;                  // every beat
-    std::vector<DrumEvent> events;              // ascending
-    std::array<std::vector<double>, kNumDrumClasses> hits; // per class, ascending (ghost notes included)
-    std::array<std::vector<double>, kNumDrumClasses> ghosts; // the ghost notes among them, ascending
+    std::vector<double> downbeats;                               // bar starts
+    std::vector<double> beats;                                   // every beat
+    std::vector<DrumEvent> events;                               // ascending
+    std::array<std::vector<double>, kNumDrumClasses> hits;       // per class, ascending (ghost notes included)
+    std::array<std::vector<double>, kNumDrumClasses> ghosts;     // the ghost notes among them, ascending
     std::array<juce::AudioBuffer<float>, kNumDrumClasses> stems; // stereo
     juce::AudioBuffer<float> drums, accompaniment, mix;
     juce::String description;

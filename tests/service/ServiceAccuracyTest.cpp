@@ -27,7 +27,7 @@ std::vector<double> toTimes (const juce::var& array)
     std::vector<double> out;
     if (auto* a = array.getArray())
         for (const auto& v : *a)
-            out.push_back ((double) v);
+            out.push_back ((double)v);
     return out;
 }
 
@@ -38,7 +38,7 @@ double fMeasure (const std::vector<double>& detected, const std::vector<double>&
     int hits = 0;
     for (const double d : detected)
         for (size_t i = 0; i < reference.size(); ++i)
-            if (! used[i] && std::abs (reference[i] - d) <= tolerance)
+            if (!used[i] && std::abs (reference[i] - d) <= tolerance)
             {
                 used[i] = true;
                 ++hits;
@@ -46,7 +46,7 @@ double fMeasure (const std::vector<double>& detected, const std::vector<double>&
             }
     if (detected.empty() || reference.empty())
         return 0.0;
-    const double precision = hits / (double) detected.size(), recall = hits / (double) reference.size();
+    const double precision = hits / (double)detected.size(), recall = hits / (double)reference.size();
     return precision + recall > 0 ? 2 * precision * recall / (precision + recall) : 0.0;
 }
 
@@ -55,7 +55,7 @@ double dot (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b
     double s = 0;
     for (int c = 0; c < std::min (a.getNumChannels(), b.getNumChannels()); ++c)
         for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i)
-            s += (double) a.getSample (c, i) * b.getSample (c, i);
+            s += (double)a.getSample (c, i) * b.getSample (c, i);
     return s;
 }
 
@@ -96,17 +96,18 @@ PlayedGroove playOnFittingKit (SoundFontLibrary& fonts, const juce::String& kitN
 {
     PlayedGroove out;
     const auto kits = fittingKits();
-    const auto kit = std::find_if (kits.begin(), kits.end(), [&kitName] (const auto& k) { return k.name == kitName; });
+    const auto kit = std::find_if (kits.begin(), kits.end(), [&kitName] (const auto& k)
+                                   { return k.name == kitName; });
     if (kit == kits.end())
         out.error = "no fitting kit " + kitName;
-    else if (! renderEvents (*kit, events, seconds, 44100.0, fonts, out.performance, &out.error))
+    else if (!renderEvents (*kit, events, seconds, 44100.0, fonts, out.performance, &out.error))
         out.error = "could not render on " + kitName + ": " + out.error;
     else
     {
         TempDir dir;
         const auto a = analyse (dir, out.performance.drums, out.performance.sampleRate, "DRUMS_ONLY");
         out.analysis = a.outcome.analysis;
-        if (! a.outcome.ok)
+        if (!a.outcome.ok)
             out.error = "analysis failed: " + a.outcome.error;
     }
     return out;
@@ -115,8 +116,8 @@ PlayedGroove playOnFittingKit (SoundFontLibrary& fonts, const juce::String& kitN
 void expectDrumAccuracy (const juce::var& analysis, const DrumLoop& loop)
 {
 
-    EXPECT_NEAR ((double) analysis["bpm"], loop.bpm, 1.0);
-    EXPECT_NEAR ((double) analysis["anchor_time"], loop.kicks.front(), 0.03);
+    EXPECT_NEAR ((double)analysis["bpm"], loop.bpm, 1.0);
+    EXPECT_NEAR ((double)analysis["anchor_time"], loop.kicks.front(), 0.03);
 
     const auto kicks = toTimes (analysis["kick_peaks"]);
     const auto snares = toTimes (analysis["snare_peaks"]);
@@ -150,7 +151,7 @@ TEST (ServiceAccuracy, FullMixDrumLoop)
     // most of it, and an instrument not played stays silent.
     juce::AudioBuffer<float> nine (drumStem.getNumChannels(), drumStem.getNumSamples());
     nine.clear();
-    for (const char* name : { "kick", "snare", "hihat", "tom", "openhat", "ride", "clap", "crash", "shaker" })
+    for (const char* name : {"kick", "snare", "hihat", "tom", "openhat", "ride", "clap", "crash", "shaker"})
     {
         const auto stem = readAudioFile (a.project.getChildFile (juce::String ("separated_drums/") + name + ".flac"));
         ASSERT_EQ (stem.getNumSamples(), drumStem.getNumSamples()) << name;
@@ -178,13 +179,12 @@ TEST (ServiceAccuracy, DrumsOnlyLoop)
     expectDrumAccuracy (a.outcome.analysis, loop);
 
     // Instruments that were not played stay empty and their stems silent.
-    for (const char* key : { "toms_peaks", "openhats_peaks", "ride_peaks", "claps_peaks", "crash_peaks", "shaker_peaks" })
+    for (const char* key : {"toms_peaks", "openhats_peaks", "ride_peaks", "claps_peaks", "crash_peaks", "shaker_peaks"})
         EXPECT_EQ (toTimes (a.outcome.analysis[key]).size(), 0u) << key;
     const auto crash = readAudioFile (a.project.getChildFile ("separated_drums/crash.flac"));
     EXPECT_EQ (crash.getNumSamples(), loop.drums.getNumSamples());
     EXPECT_EQ (crash.getMagnitude (0, crash.getNumSamples()), 0.0f);
 }
-
 
 namespace
 {
@@ -195,19 +195,22 @@ using tamril::test::DrumEvent;
 struct PairCase
 {
     const char* name;
-    int keeper, accent;        // AnalysisInstrument of the eighths and of the accent
-    int accentStep;            // the eighth (0..7) of the accent in every bar
+    int keeper, accent; // AnalysisInstrument of the eighths and of the accent
+    int accentStep;     // the eighth (0..7) of the accent in every bar
     const char* keeperKey;
     const char* accentKey;
-    double keeperF, accentF;   // the least F-measure of each at +-30 ms (0: not checked)
-    bool withKeeper = false;   // the keeper is struck with the accent as well
+    double keeperF, accentF; // the least F-measure of each at +-30 ms (0: not checked)
+    bool withKeeper = false; // the keeper is struck with the accent as well
 };
 
 int foundNear (const std::vector<double>& found, const std::vector<double>& times)
 {
     int n = 0;
     for (const double t : times)
-        n += std::any_of (found.begin(), found.end(), [t] (double f) { return std::abs (f - t) <= 0.03; }) ? 1 : 0;
+        n += std::any_of (found.begin(), found.end(), [t] (double f)
+                          { return std::abs (f - t) <= 0.03; })
+                 ? 1
+                 : 0;
     return n;
 }
 
@@ -219,13 +222,13 @@ std::vector<DrumEvent> pairGroove (const PairCase& c, double bpm, double seconds
     {
         const double t = 0.2 + i * eighth;
         const int step = i % 8;
-        events.push_back ({ t, step == c.accentStep ? c.accent : c.keeper, step % 2 == 0 ? 100 : 80, -1, 0.0 });
+        events.push_back ({t, step == c.accentStep ? c.accent : c.keeper, step % 2 == 0 ? 100 : 80, -1, 0.0});
         if (step == c.accentStep && c.withKeeper)
-            events.push_back ({ t, c.keeper, 100, -1, 0.0 });
+            events.push_back ({t, c.keeper, 100, -1, 0.0});
         if (step == 0 || step == 4)
-            events.push_back ({ t, tamril::service::analysisKick, 110, -1, 0.0 });
+            events.push_back ({t, tamril::service::analysisKick, 110, -1, 0.0});
         if (step == 2 || step == 6)
-            events.push_back ({ t, tamril::service::analysisSnare, 110, -1, 0.0 });
+            events.push_back ({t, tamril::service::analysisSnare, 110, -1, 0.0});
     }
     return events;
 }
@@ -244,13 +247,14 @@ TEST (ServiceAccuracy, ClassesSharingABandOnASoundFontKit)
     using tamril::service::analysisOpenHats;
     using tamril::service::analysisRide;
     const PairCase cases[] = {
-        { "closed and open hi-hat", analysisHiHats, analysisOpenHats, 7, "hihats_peaks", "openhats_peaks", 0.9, 0.75 },
-        { "ride and crash", analysisRide, analysisCrash, 0, "ride_peaks", "crash_peaks", 0.75, 0.75 },
-        { "crash with a closed hi-hat", analysisHiHats, analysisCrash, 0, "hihats_peaks", "crash_peaks", 0.9, 0.75, true },
+        {"closed and open hi-hat", analysisHiHats, analysisOpenHats, 7, "hihats_peaks", "openhats_peaks", 0.9, 0.75},
+        {"ride and crash", analysisRide, analysisCrash, 0, "ride_peaks", "crash_peaks", 0.75, 0.75},
+        {"crash with a closed hi-hat", analysisHiHats, analysisCrash, 0, "hihats_peaks", "crash_peaks", 0.9, 0.75, true},
     };
     tamril::test::SoundFontLibrary fonts;
     const auto kits = tamril::test::fittingKits();
-    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k) { return k.name == "MuseScore Standard"; });
+    const auto kit = std::find_if (kits.begin(), kits.end(), [] (const auto& k)
+                                   { return k.name == "MuseScore Standard"; });
     ASSERT_NE (kit, kits.end());
     for (const auto& c : cases)
     {
@@ -265,13 +269,13 @@ TEST (ServiceAccuracy, ClassesSharingABandOnASoundFontKit)
         const auto accent = toTimes (a.outcome.analysis[c.accentKey]);
         if (c.keeperF > 0.0)
         {
-            EXPECT_GE (fMeasure (keeper, p.hits[(size_t) c.keeper]), c.keeperF) << keeper.size() << " found, " << p.hits[(size_t) c.keeper].size() << " played";
+            EXPECT_GE (fMeasure (keeper, p.hits[(size_t)c.keeper]), c.keeperF) << keeper.size() << " found, " << p.hits[(size_t)c.keeper].size() << " played";
         }
-        EXPECT_GE (fMeasure (accent, p.hits[(size_t) c.accent]), c.accentF) << accent.size() << " found, " << p.hits[(size_t) c.accent].size() << " played";
+        EXPECT_GE (fMeasure (accent, p.hits[(size_t)c.accent]), c.accentF) << accent.size() << " found, " << p.hits[(size_t)c.accent].size() << " played";
         // Hardly an accent is also taken for its partner (unless the partner was struck with it).
-        if (! c.withKeeper)
+        if (!c.withKeeper)
         {
-            EXPECT_LE (foundNear (keeper, p.hits[(size_t) c.accent]), (int) p.hits[(size_t) c.accent].size() / 6);
+            EXPECT_LE (foundNear (keeper, p.hits[(size_t)c.accent]), (int)p.hits[(size_t)c.accent].size() / 6);
         }
     }
 }
@@ -307,7 +311,7 @@ TEST (ServiceAccuracy, OpenHatsOutOfClosedHatsAreNoRide)
         const auto& p = run.performance;
         const auto open = toTimes (run.analysis["openhats_peaks"]);
         const auto rides = toTimes (run.analysis["ride_peaks"]);
-        const auto& openPlayed = p.hits[(size_t) analysisOpenHats];
+        const auto& openPlayed = p.hits[(size_t)analysisOpenHats];
         EXPECT_GE (fMeasure (open, openPlayed), 0.75) << open.size() << " found, " << openPlayed.size() << " played";
         EXPECT_EQ (foundNear (rides, openPlayed), 0) << rides.size() << " rides found";
     }
@@ -331,8 +335,8 @@ TEST (ServiceAccuracy, RideStrokesOverASteadyRingAreNoOpenHats)
         const auto& p = run.performance;
         const auto rides = toTimes (run.analysis["ride_peaks"]);
         const auto open = toTimes (run.analysis["openhats_peaks"]);
-        const auto& played = p.hits[(size_t) analysisRide];
-        EXPECT_LE (foundNear (open, played), (int) played.size() / 10) << open.size() << " open hats found";
+        const auto& played = p.hits[(size_t)analysisRide];
+        EXPECT_LE (foundNear (open, played), (int)played.size() / 10) << open.size() << " open hats found";
         EXPECT_GE (fMeasure (rides, played), 0.65) << rides.size() << " found, " << played.size() << " played";
     }
 }
@@ -350,11 +354,11 @@ std::vector<DrumEvent> hatKickSnareGroove (double bpm, double seconds, int offBe
     {
         const double t = 0.2 + i * eighth;
         const int step = i % 8;
-        events.push_back ({ t, analysisHiHats, step % 2 == 0 ? 100 : offBeatVelocity, -1, 0.0 });
+        events.push_back ({t, analysisHiHats, step % 2 == 0 ? 100 : offBeatVelocity, -1, 0.0});
         if (step == 0 || step == 4)
-            events.push_back ({ t, analysisKick, 110, -1, 0.0 });
+            events.push_back ({t, analysisKick, 110, -1, 0.0});
         if (step == 2 || step == 6)
-            events.push_back ({ t, analysisSnare, 110, -1, 0.0 });
+            events.push_back ({t, analysisSnare, 110, -1, 0.0});
     }
     return events;
 }
@@ -364,8 +368,8 @@ std::vector<double> hatsStruckWithADrum (const tamril::test::Performance& p, boo
 {
     using namespace tamril::service;
     std::vector<double> hats;
-    for (const double t : p.hits[(size_t) analysisHiHats])
-        if ((foundNear (p.hits[(size_t) analysisKick], { t }) + foundNear (p.hits[(size_t) analysisSnare], { t }) > 0) == withDrum)
+    for (const double t : p.hits[(size_t)analysisHiHats])
+        if ((foundNear (p.hits[(size_t)analysisKick], {t}) + foundNear (p.hits[(size_t)analysisSnare], {t}) > 0) == withDrum)
             hats.push_back (t);
     return hats;
 }
@@ -381,10 +385,10 @@ std::vector<DrumEvent> crashHatGroove (double seconds, int rideFrom)
     {
         const int step = i % 8, bar = i / 8;
         if (step == 0 && bar % 2 == 0)
-            events.push_back ({ 0.2 + i * eighth, analysisCrash, 110, -1, 0.0 });
+            events.push_back ({0.2 + i * eighth, analysisCrash, 110, -1, 0.0});
     }
     for (auto& e : events)
-        if (e.drumClass == analysisHiHats && (int) ((e.time - 0.2) / eighth + 0.5) / 8 >= rideFrom)
+        if (e.drumClass == analysisHiHats && (int)((e.time - 0.2) / eighth + 0.5) / 8 >= rideFrom)
             e.drumClass = analysisRide;
     return events;
 }
@@ -408,9 +412,9 @@ TEST (ServiceAccuracy, ClosedHatsInACrashRingAreNoRide)
     const auto& p = run.performance;
     const auto hats = toTimes (run.analysis["hihats_peaks"]);
     const auto rides = toTimes (run.analysis["ride_peaks"]);
-    const auto& hatsPlayed = p.hits[(size_t) analysisHiHats];
-    const auto& ridesPlayed = p.hits[(size_t) analysisRide];
-    EXPECT_LE (foundNear (rides, hatsPlayed), (int) hatsPlayed.size() / 10) << rides.size() << " rides found";
+    const auto& hatsPlayed = p.hits[(size_t)analysisHiHats];
+    const auto& ridesPlayed = p.hits[(size_t)analysisRide];
+    EXPECT_LE (foundNear (rides, hatsPlayed), (int)hatsPlayed.size() / 10) << rides.size() << " rides found";
     EXPECT_GE (fMeasure (hats, hatsPlayed), 0.85) << hats.size() << " hats found, " << hatsPlayed.size() << " played";
     EXPECT_GE (fMeasure (rides, ridesPlayed), 0.75) << rides.size() << " rides found, " << ridesPlayed.size() << " played";
 }
@@ -433,8 +437,8 @@ TEST (ServiceAccuracy, StrokesInACrashRingFollowTheSection)
         const auto& p = run.performance;
         const auto hats = toTimes (run.analysis["hihats_peaks"]);
         const auto rides = toTimes (run.analysis["ride_peaks"]);
-        const auto& hatsPlayed = p.hits[(size_t) analysisHiHats];
-        EXPECT_LE (foundNear (rides, hatsPlayed), (int) hatsPlayed.size() / 20) << rides.size() << " rides found";
+        const auto& hatsPlayed = p.hits[(size_t)analysisHiHats];
+        EXPECT_LE (foundNear (rides, hatsPlayed), (int)hatsPlayed.size() / 20) << rides.size() << " rides found";
         EXPECT_GE (fMeasure (hats, hatsPlayed), 0.88) << hats.size() << " hats found, " << hatsPlayed.size() << " played";
     }
 }
@@ -457,8 +461,8 @@ TEST (ServiceAccuracy, CrashesStruckIntoARideRing)
         const auto& p = run.performance;
         const auto crashes = toTimes (run.analysis["crash_peaks"]);
         const auto rides = toTimes (run.analysis["ride_peaks"]);
-        const auto& crashesPlayed = p.hits[(size_t) analysisCrash];
-        const auto& ridesPlayed = p.hits[(size_t) analysisRide];
+        const auto& crashesPlayed = p.hits[(size_t)analysisCrash];
+        const auto& ridesPlayed = p.hits[(size_t)analysisRide];
         EXPECT_GE (fMeasure (crashes, crashesPlayed), 0.9) << crashes.size() << " crashes found, " << crashesPlayed.size() << " played";
         EXPECT_GE (fMeasure (rides, ridesPlayed), 0.8) << rides.size() << " rides found, " << ridesPlayed.size() << " played";
     }
@@ -482,7 +486,7 @@ TEST (ServiceAccuracy, CrashesOverASoftBackbeatAreNoClaps)
     const auto& p = run.performance;
     const auto claps = toTimes (run.analysis["claps_peaks"]);
     const auto crashes = toTimes (run.analysis["crash_peaks"]);
-    const auto& crashesPlayed = p.hits[(size_t) analysisCrash];
+    const auto& crashesPlayed = p.hits[(size_t)analysisCrash];
     EXPECT_EQ (foundNear (claps, crashesPlayed), 0) << claps.size() << " claps found";
     EXPECT_GE (fMeasure (crashes, crashesPlayed), 0.75) << crashes.size() << " crashes found, " << crashesPlayed.size() << " played";
 }
@@ -527,11 +531,11 @@ TEST (ServiceAccuracy, BassNotesInAFullMixAreNoKicks)
         const auto a = analyse (dir, p.mix, p.sampleRate, "FULL_MIX");
         ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
         const auto kicks = toTimes (a.outcome.analysis["kick_peaks"]);
-        const auto& played = p.hits[(size_t) analysisKick];
+        const auto& played = p.hits[(size_t)analysisKick];
         const int found = foundNear (kicks, played);
-        const int falseKicks = (int) kicks.size() - foundNear (played, kicks);
-        EXPECT_LE (falseKicks, (int) played.size() / 8) << kicks.size() << " kicks found, " << played.size() << " played";
-        EXPECT_GE (found, (int) played.size() * 9 / 10) << kicks.size() << " kicks found, " << played.size() << " played";
+        const int falseKicks = (int)kicks.size() - foundNear (played, kicks);
+        EXPECT_LE (falseKicks, (int)played.size() / 8) << kicks.size() << " kicks found, " << played.size() << " played";
+        EXPECT_GE (found, (int)played.size() * 9 / 10) << kicks.size() << " kicks found, " << played.size() << " played";
     }
 }
 
@@ -553,9 +557,9 @@ TEST (ServiceAccuracy, HatsStruckWithKickAndSnare)
         ASSERT_TRUE (run.error.isEmpty()) << run.error;
         const auto& p = run.performance;
         const auto hats = toTimes (run.analysis["hihats_peaks"]);
-        const auto& played = p.hits[(size_t) analysisHiHats];
+        const auto& played = p.hits[(size_t)analysisHiHats];
         const auto withDrum = hatsStruckWithADrum (p, true);
-        EXPECT_GE (foundNear (hats, withDrum), (int) withDrum.size() * 9 / 10) << withDrum.size() << " struck with a kick or snare";
+        EXPECT_GE (foundNear (hats, withDrum), (int)withDrum.size() * 9 / 10) << withDrum.size() << " struck with a kick or snare";
         EXPECT_GE (fMeasure (hats, played), 0.8) << hats.size() << " hats found, " << played.size() << " played";
     }
 }
@@ -568,7 +572,8 @@ PlayedGroove playBenchmarkSong (const std::vector<tamril::test::Kit>& kits, cons
                                 double swing, double firstBeat, bool fullMix = false)
 {
     PlayedGroove out;
-    const auto kit = std::find_if (kits.begin(), kits.end(), [&kitName] (const auto& k) { return k.name == kitName; });
+    const auto kit = std::find_if (kits.begin(), kits.end(), [&kitName] (const auto& k)
+                                   { return k.name == kitName; });
     if (kit == kits.end())
     {
         out.error = "no kit " + kitName;
@@ -583,13 +588,13 @@ PlayedGroove playBenchmarkSong (const std::vector<tamril::test::Kit>& kits, cons
     o.firstBeat = firstBeat;
     o.seconds = 30.0;
     o.accompaniment = fullMix;
-    if (! tamril::test::makePerformance (*kit, o, fonts, out.performance, &out.error))
+    if (!tamril::test::makePerformance (*kit, o, fonts, out.performance, &out.error))
         return out;
     TempDir dir;
     const auto& p = out.performance;
     const auto a = analyse (dir, fullMix ? p.mix : p.drums, p.sampleRate, fullMix ? "FULL_MIX" : "DRUMS_ONLY");
     out.analysis = a.outcome.analysis;
-    if (! a.outcome.ok)
+    if (!a.outcome.ok)
         out.error = "analysis failed: " + a.outcome.error;
     return out;
 }
@@ -616,8 +621,8 @@ PlayedGroove playHeldOutSong (const HeldOutSong& song, bool fullMix = false)
 // A class's strokes, its ghost notes left out: those may be found or not.
 std::vector<double> strokesOf (const tamril::test::Performance& p, int drumClass)
 {
-    const auto& played = p.hits[(size_t) drumClass];
-    const auto& ghosts = p.ghosts[(size_t) drumClass];
+    const auto& played = p.hits[(size_t)drumClass];
+    const auto& ghosts = p.ghosts[(size_t)drumClass];
     std::vector<double> strokes;
     std::set_difference (played.begin(), played.end(), ghosts.begin(), ghosts.end(), std::back_inserter (strokes));
     return strokes;
@@ -629,13 +634,13 @@ std::vector<double> strokesOf (const tamril::test::Performance& p, int drumClass
 void expectStrokesFound (const PlayedGroove& run, int drumClass, const char* key, double foundShare, double falseShare = -1.0)
 {
     const auto found = toTimes (run.analysis[key]);
-    const auto& played = run.performance.hits[(size_t) drumClass];
+    const auto& played = run.performance.hits[(size_t)drumClass];
     const auto strokes = strokesOf (run.performance, drumClass);
     const auto counts = std::to_string (found.size()) + " found, " + std::to_string (strokes.size()) + " strokes played";
-    EXPECT_GE (foundNear (found, strokes), std::floor (foundShare * (double) strokes.size() + 1.0e-9)) << key << ": " << counts;
+    EXPECT_GE (foundNear (found, strokes), std::floor (foundShare * (double)strokes.size() + 1.0e-9)) << key << ": " << counts;
     if (falseShare >= 0.0)
     {
-        EXPECT_LE ((int) found.size() - foundNear (played, found), falseShare * (double) strokes.size()) << key << ": " << counts;
+        EXPECT_LE ((int)found.size() - foundNear (played, found), falseShare * (double)strokes.size()) << key << ": " << counts;
     }
 }
 
@@ -664,10 +669,10 @@ void expectTomsFound (std::initializer_list<TomSong> songs, bool fullMix)
 void expectHatsFound (const PlayedGroove& run, int maxFalse, int foundTenths)
 {
     const auto hats = toTimes (run.analysis["hihats_peaks"]);
-    const auto& playedHats = run.performance.hits[(size_t) tamril::service::analysisHiHats];
+    const auto& playedHats = run.performance.hits[(size_t)tamril::service::analysisHiHats];
     const auto counts = std::to_string (hats.size()) + " hats found, " + std::to_string (playedHats.size()) + " played";
-    EXPECT_LE ((int) hats.size() - foundNear (playedHats, hats), maxFalse) << counts;
-    EXPECT_GE (foundNear (hats, playedHats), (int) playedHats.size() * foundTenths / 10) << counts;
+    EXPECT_LE ((int)hats.size() - foundNear (playedHats, hats), maxFalse) << counts;
+    EXPECT_GE (foundNear (hats, playedHats), (int)playedHats.size() * foundTenths / 10) << counts;
 }
 } // namespace
 
@@ -695,7 +700,7 @@ TEST (ServiceAccuracy, KickAndCymbalInTheMidsAreNoSnare)
         unsigned int seed;
         double bpm, firstBeat;
     };
-    for (const auto& song : { Song { 1013u, 134.9, 0.11 }, Song { 1001u, 117.3, 0.47 } })
+    for (const auto& song : {Song{1013u, 134.9, 0.11}, Song{1001u, 117.3, 0.47}})
     {
         SCOPED_TRACE (song.seed);
         const auto run = playHeldOutSong ("AVL Red Zeppelin", song.seed, song.bpm, 0.5, song.firstBeat);
@@ -710,7 +715,7 @@ TEST (ServiceAccuracy, KickAndCymbalInTheMidsAreNoSnare)
 TEST (ServiceAccuracy, SnareBodyHeardDownLowIsASnare)
 {
     using tamril::service::analysisSnare;
-    for (const auto& song : { HeldOutSong { "AVL Red Zeppelin", 1021u, 73.3, 0.5, 0.67 }, HeldOutSong { "MuseScore Room 3", 1002u, 164.6, 0.62, 0.84 } })
+    for (const auto& song : {HeldOutSong{"AVL Red Zeppelin", 1021u, 73.3, 0.5, 0.67}, HeldOutSong{"MuseScore Room 3", 1002u, 164.6, 0.62, 0.84}})
     {
         SCOPED_TRACE (song.kit);
         const auto run = playHeldOutSong (song);
@@ -739,7 +744,7 @@ TEST (ServiceAccuracy, BriefShakerGrainsAreNoHats)
     const auto run = playHeldOutSong ("MuseScore Room 3", 1022u, 120.6, 0.5, 1.04);
     ASSERT_TRUE (run.error.isEmpty()) << run.error;
     const auto shakers = toTimes (run.analysis["shaker_peaks"]);
-    const auto& playedShakers = run.performance.hits[(size_t) analysisShaker];
+    const auto& playedShakers = run.performance.hits[(size_t)analysisShaker];
     expectHatsFound (run, 44, 8);
     EXPECT_GE (foundNear (shakers, playedShakers), 10) << shakers.size() << " shakers found, " << playedShakers.size() << " played";
 }
@@ -749,12 +754,12 @@ TEST (ServiceAccuracy, BriefShakerGrainsAreNoHats)
 // clicks are no hats.
 TEST (ServiceAccuracy, TomSticksInTheHighBandAreNoHats)
 {
-    for (const auto& song : { HeldOutSong { "MuseScore Room 3", 1014u, 72.2, 0.62, 0.48 }, HeldOutSong { "MuseScore Jazz 3", 1003u, 101.9, 0.5, 1.21 } })
+    for (const auto& song : {HeldOutSong{"MuseScore Room 3", 1014u, 72.2, 0.62, 0.48}, HeldOutSong{"MuseScore Jazz 3", 1003u, 101.9, 0.5, 1.21}})
     {
         SCOPED_TRACE (song.kit);
         const auto run = playHeldOutSong (song);
         ASSERT_TRUE (run.error.isEmpty()) << run.error;
-        ASSERT_FALSE (run.performance.hits[(size_t) tamril::service::analysisToms].empty());
+        ASSERT_FALSE (run.performance.hits[(size_t)tamril::service::analysisToms].empty());
         expectHatsFound (run, 2, 9);
     }
 }
@@ -779,10 +784,10 @@ TEST (ServiceAccuracy, StrayRideStrokesAmongHatsAreHats)
     const auto run = playHeldOutSong ("AVL Red Zeppelin", 1001u, 117.3, 0.5, 0.47, true);
     ASSERT_TRUE (run.error.isEmpty()) << run.error;
     const auto rides = toTimes (run.analysis["ride_peaks"]);
-    ASSERT_TRUE (run.performance.hits[(size_t) tamril::service::analysisRide].empty());
-    EXPECT_LE ((int) rides.size(), 4);
+    ASSERT_TRUE (run.performance.hits[(size_t)tamril::service::analysisRide].empty());
+    EXPECT_LE ((int)rides.size(), 4);
     const auto hats = toTimes (run.analysis["hihats_peaks"]);
-    const auto& playedHats = run.performance.hits[(size_t) analysisHiHats];
+    const auto& playedHats = run.performance.hits[(size_t)analysisHiHats];
     EXPECT_GE (foundNear (hats, playedHats), 132) << hats.size() << " hats found, " << playedHats.size() << " played";
 }
 
@@ -802,15 +807,15 @@ std::vector<DrumEvent> tomFillGroove (int numToms, double bpm, double seconds)
         const int step = i % 16;
         if ((i / 16) % 2 == 1 && step >= 8)
         {
-            events.push_back ({ t, analysisToms, step % 2 == 0 ? 100 : 110, (step - 8) * numToms / 8, 0.0 });
+            events.push_back ({t, analysisToms, step % 2 == 0 ? 100 : 110, (step - 8) * numToms / 8, 0.0});
             continue;
         }
         if (step % 2 == 0)
-            events.push_back ({ t, analysisHiHats, 90, -1, 0.0 });
+            events.push_back ({t, analysisHiHats, 90, -1, 0.0});
         if (step == 0 || step == 10)
-            events.push_back ({ t, analysisKick, 110, -1, 0.0 });
+            events.push_back ({t, analysisKick, 110, -1, 0.0});
         if (step == 4 || step == 12)
-            events.push_back ({ t, analysisSnare, 110, -1, 0.0 });
+            events.push_back ({t, analysisSnare, 110, -1, 0.0});
     }
     return events;
 }
@@ -824,13 +829,14 @@ TEST (ServiceAccuracy, TomFillsReachTheFloorToms)
     using tamril::service::analysisToms;
     tamril::test::SoundFontLibrary fonts;
     const auto kits = tamril::test::fittingKits();
-    for (const char* name : { "TimGM6mb Standard", "MuseScore Standard" })
+    for (const char* name : {"TimGM6mb Standard", "MuseScore Standard"})
     {
         SCOPED_TRACE (name);
-        const auto kit = std::find_if (kits.begin(), kits.end(), [name] (const auto& k) { return k.name == name; });
+        const auto kit = std::find_if (kits.begin(), kits.end(), [name] (const auto& k)
+                                       { return k.name == name; });
         ASSERT_NE (kit, kits.end());
         const double seconds = 16.0;
-        const auto events = tomFillGroove ((int) kit->pieces[(size_t) analysisToms].keys.size(), 100.0, seconds);
+        const auto events = tomFillGroove ((int)kit->pieces[(size_t)analysisToms].keys.size(), 100.0, seconds);
         TempDir dir;
         tamril::test::Performance p;
         juce::String error;
@@ -838,7 +844,7 @@ TEST (ServiceAccuracy, TomFillsReachTheFloorToms)
         const auto a = analyse (dir, p.drums, p.sampleRate, "DRUMS_ONLY");
         ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
         const auto toms = toTimes (a.outcome.analysis["toms_peaks"]);
-        const auto& tomsPlayed = p.hits[(size_t) analysisToms];
+        const auto& tomsPlayed = p.hits[(size_t)analysisToms];
         EXPECT_GE (fMeasure (toms, tomsPlayed), 0.7) << toms.size() << " toms found, " << tomsPlayed.size() << " played";
     }
 }
@@ -866,17 +872,17 @@ TEST (ServiceAccuracy, SoftHatsUnderABrightKick)
         ASSERT_TRUE (run.error.isEmpty()) << run.error;
         const auto& p = run.performance;
         const auto hats = toTimes (run.analysis["hihats_peaks"]);
-        const auto& played = p.hits[(size_t) analysisHiHats];
+        const auto& played = p.hits[(size_t)analysisHiHats];
         const auto alone = hatsStruckWithADrum (p, false);
-        EXPECT_GE (foundNear (hats, alone), (int) alone.size() * 8 / 10) << alone.size() << " struck alone, " << hats.size() << " hats found";
-        if (! c.wholeGroove)
+        EXPECT_GE (foundNear (hats, alone), (int)alone.size() * 8 / 10) << alone.size() << " struck alone, " << hats.size() << " hats found";
+        if (!c.wholeGroove)
             continue;
         EXPECT_GE (fMeasure (hats, played), 0.8) << hats.size() << " hats found, " << played.size() << " played";
         for (const auto& [drum, key] : {std::pair{analysisKick, "kick_peaks"}, std::pair{analysisSnare, "snare_peaks"}})
         {
             SCOPED_TRACE (key);
             const auto found = toTimes (run.analysis[key]);
-            EXPECT_GE (fMeasure (found, p.hits[(size_t) drum]), 0.9) << found.size() << " found, " << p.hits[(size_t) drum].size() << " played";
+            EXPECT_GE (fMeasure (found, p.hits[(size_t)drum]), 0.9) << found.size() << " found, " << p.hits[(size_t)drum].size() << " played";
         }
     }
 }
@@ -893,11 +899,11 @@ TEST (ServiceAccuracy, DeepSnaresWithRingingWiresAreNoToms)
     const auto& p = run.performance;
     const auto toms = toTimes (run.analysis["toms_peaks"]);
     const auto snares = toTimes (run.analysis["snare_peaks"]);
-    const auto& tomsPlayed = p.hits[(size_t) analysisToms];
+    const auto& tomsPlayed = p.hits[(size_t)analysisToms];
     const auto strokes = strokesOf (p, analysisSnare);
-    const int falseToms = (int) toms.size() - foundNear (tomsPlayed, toms);
+    const int falseToms = (int)toms.size() - foundNear (tomsPlayed, toms);
     EXPECT_LE (falseToms, 3) << toms.size() << " toms found, " << tomsPlayed.size() << " played";
-    EXPECT_GE (foundNear (snares, strokes), (int) strokes.size() * 2 / 3) << snares.size() << " snares found, " << strokes.size() << " strokes played";
+    EXPECT_GE (foundNear (snares, strokes), (int)strokes.size() * 2 / 3) << snares.size() << " snares found, " << strokes.size() << " strokes played";
 }
 
 // Songs whose fills strike the toms so hard that they sound across the mids,
@@ -915,8 +921,8 @@ TEST (ServiceAccuracy, LoudTomsHeardInTheMidsAreNoSnares)
         unsigned int seed;
         double bpm, swing, firstBeat;
     };
-    for (const auto& c : { LoudTomSong { false, "MuseScore TR-808", 1013u, 134.9, 0.5, 0.11 },
-                          LoudTomSong { true, "AVL Red Zeppelin", 1009u, 165.7, 0.5, 1.03 } })
+    for (const auto& c : {LoudTomSong{false, "MuseScore TR-808", 1013u, 134.9, 0.5, 0.11},
+                          LoudTomSong{true, "AVL Red Zeppelin", 1009u, 165.7, 0.5, 1.03}})
     {
         SCOPED_TRACE (c.kit);
         const auto run = playBenchmarkSong (c.heldOut ? tamril::test::heldOutKits() : tamril::test::fittingKits(), c.kit, c.seed, c.bpm, c.swing, c.firstBeat);
@@ -928,11 +934,11 @@ TEST (ServiceAccuracy, LoudTomsHeardInTheMidsAreNoSnares)
         // The toms struck with no snare anywhere near.
         std::vector<double> tomsAlone;
         for (const double t : tomStrokes)
-            if (foundNear (p.hits[(size_t) analysisSnare], { t }) == 0)
+            if (foundNear (p.hits[(size_t)analysisSnare], {t}) == 0)
                 tomsAlone.push_back (t);
         ASSERT_FALSE (tomsAlone.empty());
-        EXPECT_GE (foundNear (toms, tomStrokes), (int) tomStrokes.size() * 3 / 4) << toms.size() << " toms found, " << tomStrokes.size() << " strokes played";
-        EXPECT_LE (foundNear (snares, tomsAlone), (int) tomsAlone.size() / 4) << tomsAlone.size() << " toms struck without a snare";
+        EXPECT_GE (foundNear (toms, tomStrokes), (int)tomStrokes.size() * 3 / 4) << toms.size() << " toms found, " << tomStrokes.size() << " strokes played";
+        EXPECT_LE (foundNear (snares, tomsAlone), (int)tomsAlone.size() / 4) << tomsAlone.size() << " toms struck without a snare";
     }
 }
 
@@ -949,8 +955,8 @@ TEST (ServiceAccuracy, RingingClapsInAFullMixAreNoToms)
     const auto toms = toTimes (run.analysis["toms_peaks"]);
     // The claps struck with no tom anywhere near.
     std::vector<double> clapsAlone;
-    for (const double t : p.hits[(size_t) analysisClaps])
-        if (foundNear (p.hits[(size_t) analysisToms], { t }) == 0)
+    for (const double t : p.hits[(size_t)analysisClaps])
+        if (foundNear (p.hits[(size_t)analysisToms], {t}) == 0)
             clapsAlone.push_back (t);
     ASSERT_FALSE (clapsAlone.empty());
     EXPECT_LE (foundNear (toms, clapsAlone), 1) << clapsAlone.size() << " claps struck without a tom, " << toms.size() << " toms found";
@@ -963,7 +969,7 @@ TEST (ServiceAccuracy, RingingClapsInAFullMixAreNoToms)
 // where none was played.
 TEST (ServiceAccuracy, TomBodiesTheSplitHandsToTheAccompanimentAreHeard)
 {
-    expectTomsFound ({ { { "MuseScore Room 3", 1002u, 164.6, 0.62, 0.84 }, 0.75, 0.0 }, { { "MuseScore Room 3", 1022u, 120.6, 0.5, 1.04 }, 0.75, 0.0 } }, true);
+    expectTomsFound ({{{"MuseScore Room 3", 1002u, 164.6, 0.62, 0.84}, 0.75, 0.0}, {{"MuseScore Room 3", 1022u, 120.6, 0.5, 1.04}, 0.75, 0.0}}, true);
 }
 
 // Full mixes whose tom fills the model only half hears, leaning a little
@@ -982,7 +988,7 @@ TEST (ServiceAccuracy, DoubtedTomsRingingOnInAFullMixAreHeard)
         unsigned int seed;
         double bpm, swing, firstBeat, tomsFound;
     };
-    for (const auto& c : { Song { true, "MuseScore Room 3", 1010u, 103.0, 0.5, 0.2, 0.75 }, Song { false, "MuseScore Standard", 1010u, 103.0, 0.5, 0.2, 1.0 } })
+    for (const auto& c : {Song{true, "MuseScore Room 3", 1010u, 103.0, 0.5, 0.2, 0.75}, Song{false, "MuseScore Standard", 1010u, 103.0, 0.5, 0.2, 1.0}})
     {
         SCOPED_TRACE (c.kit);
         const auto run = playBenchmarkSong (c.heldOut ? tamril::test::heldOutKits() : tamril::test::fittingKits(), c.kit, c.seed, c.bpm, c.swing, c.firstBeat, true);
@@ -1004,8 +1010,8 @@ TEST (ServiceAccuracy, KicksWithABassNoteInAFullMixAreNoToms)
     const auto& p = run.performance;
     const auto toms = toTimes (run.analysis["toms_peaks"]);
     std::vector<double> kicksAlone;
-    for (const double t : p.hits[(size_t) analysisKick])
-        if (foundNear (p.hits[(size_t) analysisToms], { t }) == 0)
+    for (const double t : p.hits[(size_t)analysisKick])
+        if (foundNear (p.hits[(size_t)analysisToms], {t}) == 0)
             kicksAlone.push_back (t);
     ASSERT_FALSE (kicksAlone.empty());
     EXPECT_LE (foundNear (toms, kicksAlone), 1) << kicksAlone.size() << " kicks struck without a tom, " << toms.size() << " toms found";
@@ -1025,7 +1031,7 @@ TEST (ServiceAccuracy, SnaresWithRingingWiresInAFullMixAreNoToms)
         unsigned int seed;
         double bpm, swing, firstBeat, snaresFound;
     };
-    for (const auto& song : { Song { 1016u, 166.8, 0.5, 1.22, 0.6 }, Song { 1020u, 136.0, 0.62, 0.3, 0.9 } })
+    for (const auto& song : {Song{1016u, 166.8, 0.5, 1.22, 0.6}, Song{1020u, 136.0, 0.62, 0.3, 0.9}})
     {
         SCOPED_TRACE (song.seed);
         const auto run = playHeldOutSong ("AVL Black Pearl", song.seed, song.bpm, song.swing, song.firstBeat, true);
@@ -1034,7 +1040,7 @@ TEST (ServiceAccuracy, SnaresWithRingingWiresInAFullMixAreNoToms)
         const auto toms = toTimes (run.analysis["toms_peaks"]);
         std::vector<double> snaresAlone;
         for (const double t : strokesOf (p, analysisSnare))
-            if (foundNear (p.hits[(size_t) analysisToms], { t }) == 0)
+            if (foundNear (p.hits[(size_t)analysisToms], {t}) == 0)
                 snaresAlone.push_back (t);
         ASSERT_FALSE (snaresAlone.empty());
         EXPECT_LE (foundNear (toms, snaresAlone), 1) << snaresAlone.size() << " snares struck without a tom, " << toms.size() << " toms found";
@@ -1051,7 +1057,7 @@ TEST (ServiceAccuracy, ClapsOnTheBackbeatAreHeardByTheirBursts)
     using tamril::service::analysisClaps;
     using tamril::service::analysisSnare;
     tamril::test::SoundFontLibrary fonts;
-    for (const char* name : { "TimGM6mb Power", "TimGM6mb Standard", "MuseScore Power 1" })
+    for (const char* name : {"TimGM6mb Power", "TimGM6mb Standard", "MuseScore Power 1"})
     {
         SCOPED_TRACE (name);
         const double seconds = 14.0, bpm = 100.0;
@@ -1059,15 +1065,15 @@ TEST (ServiceAccuracy, ClapsOnTheBackbeatAreHeardByTheirBursts)
         std::vector<DrumEvent> claps;
         for (const auto& e : events)
             if (e.drumClass == analysisSnare)
-                claps.push_back ({ e.time, analysisClaps, 110, -1, 0.0 });
+                claps.push_back ({e.time, analysisClaps, 110, -1, 0.0});
         events.insert (events.end(), claps.begin(), claps.end());
         const auto run = playOnFittingKit (fonts, name, events, seconds);
         ASSERT_TRUE (run.error.isEmpty()) << run.error;
         const auto& p = run.performance;
         const auto found = toTimes (run.analysis["claps_peaks"]);
         const auto snares = toTimes (run.analysis["snare_peaks"]);
-        EXPECT_GE (fMeasure (found, p.hits[(size_t) analysisClaps]), 0.75) << found.size() << " claps found, " << p.hits[(size_t) analysisClaps].size() << " played";
-        EXPECT_GE (fMeasure (snares, p.hits[(size_t) analysisSnare]), 0.9) << snares.size() << " snares found, " << p.hits[(size_t) analysisSnare].size() << " played";
+        EXPECT_GE (fMeasure (found, p.hits[(size_t)analysisClaps]), 0.75) << found.size() << " claps found, " << p.hits[(size_t)analysisClaps].size() << " played";
+        EXPECT_GE (fMeasure (snares, p.hits[(size_t)analysisSnare]), 0.9) << snares.size() << " snares found, " << p.hits[(size_t)analysisSnare].size() << " played";
     }
 }
 
@@ -1082,8 +1088,8 @@ TEST (ServiceAccuracy, LoudSnaresInAFullMixAreNoCrashes)
     ASSERT_TRUE (run.error.isEmpty()) << run.error;
     const auto& p = run.performance;
     const auto crashes = toTimes (run.analysis["crash_peaks"]);
-    const auto& played = p.hits[(size_t) analysisCrash];
-    const int falseCrashes = (int) crashes.size() - foundNear (played, crashes);
+    const auto& played = p.hits[(size_t)analysisCrash];
+    const int falseCrashes = (int)crashes.size() - foundNear (played, crashes);
     EXPECT_LE (falseCrashes, 4) << crashes.size() << " crashes found, " << played.size() << " played";
     EXPECT_GE (foundNear (crashes, played), 2) << crashes.size() << " crashes found, " << played.size() << " played";
 }
@@ -1105,7 +1111,7 @@ TEST (ServiceAccuracy, SnaresNeverHeardAloneInTheMids)
         bool fullMix;
         double foundShare;
     };
-    for (const auto& song : { Song { 1023u, 167.9, 0.66, 0.21, false, 0.95 }, Song { 1015u, 119.5, 0.5, 0.85, true, 0.75 } })
+    for (const auto& song : {Song{1023u, 167.9, 0.66, 0.21, false, 0.95}, Song{1015u, 119.5, 0.5, 0.85, true, 0.75}})
     {
         SCOPED_TRACE (song.seed);
         const auto run = playHeldOutSong ("MuseScore Jazz 3", song.seed, song.bpm, song.swing, song.firstBeat, song.fullMix);
@@ -1134,7 +1140,7 @@ TEST (ServiceAccuracy, LowDrumsWithSilentWiresAreNoSnares)
 TEST (ServiceAccuracy, SoftStrokesOfATomFill)
 {
     using tamril::service::analysisToms;
-    for (const auto& [fullMix, foundShare] : { std::pair { false, 0.75 }, std::pair { true, 0.5 } })
+    for (const auto& [fullMix, foundShare] : {std::pair{false, 0.75}, std::pair{true, 0.5}})
     {
         SCOPED_TRACE (fullMix ? "full mix" : "drums only");
         const auto run = playHeldOutSong ("MuseScore Room 3", 1014u, 72.2, 0.62, 0.48, fullMix);
@@ -1151,7 +1157,7 @@ TEST (ServiceAccuracy, SoftStrokesOfATomFill)
 TEST (ServiceAccuracy, TomsTheModelDoubtsRingOn)
 {
     using tamril::service::analysisToms;
-    for (const auto& song : { HeldOutSong { "AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39 }, HeldOutSong { "AVL Red Zeppelin", 1021u, 73.3, 0.5, 0.67 } })
+    for (const auto& song : {HeldOutSong{"AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39}, HeldOutSong{"AVL Red Zeppelin", 1021u, 73.3, 0.5, 0.67}})
     {
         SCOPED_TRACE (song.seed);
         const auto run = playHeldOutSong (song);
@@ -1167,7 +1173,7 @@ TEST (ServiceAccuracy, TomsTheModelDoubtsRingOn)
 // strokes are found as toms, and hardly a tom where none was played.
 TEST (ServiceAccuracy, TomsTheModelTakesForSnaresRingOn)
 {
-    expectTomsFound ({ { { "AVL Black Pearl", 1000u, 70.0, 0.5, 0.1 }, 0.75, 0.125 }, { { "AVL Black Pearl", 1020u, 136.0, 0.62, 0.3 }, 0.6, 0.125 } }, false);
+    expectTomsFound ({{{"AVL Black Pearl", 1000u, 70.0, 0.5, 0.1}, 0.75, 0.125}, {{"AVL Black Pearl", 1020u, 136.0, 0.62, 0.3}, 0.6, 0.125}}, false);
 }
 
 // A shuffled song on a kit whose closed hat sounds down in the mids as well:
@@ -1177,7 +1183,7 @@ TEST (ServiceAccuracy, TomsTheModelTakesForSnaresRingOn)
 TEST (ServiceAccuracy, HatsTakenForTheSpillOfADroppedRise)
 {
     using tamril::service::analysisHiHats;
-    for (const auto& [fullMix, foundShare] : { std::pair { false, 0.65 }, std::pair { true, 0.75 } })
+    for (const auto& [fullMix, foundShare] : {std::pair{false, 0.65}, std::pair{true, 0.75}})
     {
         SCOPED_TRACE (fullMix ? "full mix" : "drums only");
         const auto run = playBenchmarkSong (tamril::test::fittingKits(), "TimGM6mb TR-808", 1002u, 164.6, 0.62, 0.84, fullMix);
@@ -1199,7 +1205,7 @@ TEST (ServiceAccuracy, TomsStruckWithAKickRingOnAboveIt)
         unsigned int seed;
         double bpm, swing, firstBeat, foundShare;
     };
-    for (const auto& song : { Song { "MuseScore Room 3", 1006u, 133.8, 0.5, 1.12, 0.7 }, Song { "AVL Black Pearl", 1008u, 118.4, 0.62, 0.66, 0.85 } })
+    for (const auto& song : {Song{"MuseScore Room 3", 1006u, 133.8, 0.5, 1.12, 0.7}, Song{"AVL Black Pearl", 1008u, 118.4, 0.62, 0.66, 0.85}})
     {
         SCOPED_TRACE (song.kit);
         const auto run = playHeldOutSong (song.kit, song.seed, song.bpm, song.swing, song.firstBeat);
@@ -1214,7 +1220,7 @@ TEST (ServiceAccuracy, TomsStruckWithAKickRingOnAboveIt)
 // lean to a tom and in how long a body rings on above the kick's.
 TEST (ServiceAccuracy, TomsStruckWithAKickStandOutAgainstTheSongsKicks)
 {
-    expectTomsFound ({ { { "MuseScore Jazz 3", 1011u, 150.3, 0.66, 0.57 }, 0.75, 0.125 }, { { "AVL Black Pearl", 1020u, 136.0, 0.62, 0.3 }, 0.6, 0.125 } }, false);
+    expectTomsFound ({{{"MuseScore Jazz 3", 1011u, 150.3, 0.66, 0.57}, 0.75, 0.125}, {{"AVL Black Pearl", 1020u, 136.0, 0.62, 0.3}, 0.6, 0.125}}, false);
 }
 
 // Full mixes whose drum part keeps a little of the bass and the chords: in
@@ -1224,10 +1230,10 @@ TEST (ServiceAccuracy, TomsStruckWithAKickStandOutAgainstTheSongsKicks)
 // are found, and hardly a tom where none was played.
 TEST (ServiceAccuracy, SwellsInAFullMixAreNoToms)
 {
-    expectTomsFound ({ { { "AVL Red Zeppelin", 1009u, 165.7, 0.5, 1.03 }, 1.0, 0.0 },
-                       { { "MuseScore Room 3", 1010u, 103.0, 0.5, 0.2 }, 0.5, 0.0 },
-                       { { "MuseScore Jazz 3", 1015u, 119.5, 0.5, 0.85 }, 1.0, 0.0 },
-                       { { "AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39 }, 0.0, 0.5 } },
+    expectTomsFound ({{{"AVL Red Zeppelin", 1009u, 165.7, 0.5, 1.03}, 1.0, 0.0},
+                      {{"MuseScore Room 3", 1010u, 103.0, 0.5, 0.2}, 0.5, 0.0},
+                      {{"MuseScore Jazz 3", 1015u, 119.5, 0.5, 0.85}, 1.0, 0.0},
+                      {{"AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39}, 0.0, 0.5}},
                      true);
 }
 
@@ -1244,7 +1250,7 @@ TEST (ServiceAccuracy, SnaresWhoseWiresRingOnLoudAreNoToms)
         HeldOutSong song;
         int tomsAtSnares;
     };
-    for (const auto& s : { Song { { "AVL Red Zeppelin", 1013u, 134.9, 0.5, 0.11 }, 1 }, Song { { "AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39 }, 0 } })
+    for (const auto& s : {Song{{"AVL Red Zeppelin", 1013u, 134.9, 0.5, 0.11}, 1}, Song{{"AVL Red Zeppelin", 1017u, 104.1, 0.66, 0.39}, 0}})
     {
         SCOPED_TRACE (s.song.seed);
         const auto run = playHeldOutSong (s.song);
@@ -1253,7 +1259,7 @@ TEST (ServiceAccuracy, SnaresWhoseWiresRingOnLoudAreNoToms)
         const auto toms = toTimes (run.analysis["toms_peaks"]);
         std::vector<double> snaresAlone;
         for (const double t : strokesOf (p, analysisSnare))
-            if (foundNear (p.hits[(size_t) analysisToms], {t}) == 0)
+            if (foundNear (p.hits[(size_t)analysisToms], {t}) == 0)
                 snaresAlone.push_back (t);
         ASSERT_FALSE (snaresAlone.empty());
         EXPECT_LE (foundNear (toms, snaresAlone), s.tomsAtSnares) << snaresAlone.size() << " snares struck without a tom, " << toms.size() << " toms found";

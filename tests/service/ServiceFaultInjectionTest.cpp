@@ -18,7 +18,7 @@ class ServiceFaults : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        service = std::make_unique<ServiceProcess> (ServiceProcess::Options { true, {} });
+        service = std::make_unique<ServiceProcess> (ServiceProcess::Options{true, {}});
         ASSERT_TRUE (service->start());
         port = service->getPort();
     }
@@ -59,15 +59,15 @@ int ServiceFaults::port = 0;
 
 TEST_F (ServiceFaults, StatusesAndBodies)
 {
-    addRule (obj ({ { "route", "/get_upload_url" }, { "status", 503 } }));
-    addRule (obj ({ { "route", "/process" }, { "status", 504 }, { "times", 1 } }));
-    addRule (obj ({ { "route", "/status" }, { "method", "POST" }, { "reply", "empty" } }));
-    addRule (obj ({ { "route", "/version" }, { "status", 200 }, { "body", "{\"latest_version\": \"2.0.0\"}" } }));
+    addRule (obj ({{"route", "/get_upload_url"}, {"status", 503}}));
+    addRule (obj ({{"route", "/process"}, {"status", 504}, {"times", 1}}));
+    addRule (obj ({{"route", "/status"}, {"method", "POST"}, {"reply", "empty"}}));
+    addRule (obj ({{"route", "/version"}, {"status", 200}, {"body", "{\"latest_version\": \"2.0.0\"}"}}));
 
-    EXPECT_EQ (postJson (port, "/get_upload_url", obj ({ { "filename", "a.wav" } })).status, 503);
+    EXPECT_EQ (postJson (port, "/get_upload_url", obj ({{"filename", "a.wav"}})).status, 503);
     EXPECT_EQ (postJson (port, "/process", obj ({})).status, 504);
     EXPECT_EQ (postJson (port, "/process", obj ({})).status, 400); // "times" 1: the real answer again
-    const auto empty = postJson (port, "/status", obj ({ { "song_name", "x" } }));
+    const auto empty = postJson (port, "/status", obj ({{"song_name", "x"}}));
     EXPECT_EQ (empty.status, 200);
     EXPECT_TRUE (empty.body.empty());
     EXPECT_EQ (get (port, "/status").status, 200); // a GET is not matched by a POST rule
@@ -76,24 +76,24 @@ TEST_F (ServiceFaults, StatusesAndBodies)
 
 TEST_F (ServiceFaults, CannedRepliesForStatusAndDownload)
 {
-    addRule (obj ({ { "route", "/status" }, { "reply", "not_object" }, { "times", 1 } }));
-    addRule (obj ({ { "route", "/status" }, { "reply", "fail_job" }, { "message", "Rate limited (429), try later" } }));
-    const auto notObject = postJson (port, "/status", obj ({ { "song_name", "x" } }));
+    addRule (obj ({{"route", "/status"}, {"reply", "not_object"}, {"times", 1}}));
+    addRule (obj ({{"route", "/status"}, {"reply", "fail_job"}, {"message", "Rate limited (429), try later"}}));
+    const auto notObject = postJson (port, "/status", obj ({{"song_name", "x"}}));
     EXPECT_EQ (notObject.status, 200);
     EXPECT_TRUE (notObject.json().isArray());
-    const auto failed = postJson (port, "/status", obj ({ { "song_name", "12345678_Song" } })).json();
-    EXPECT_EQ ((double) failed["progress"], -1.0);
+    const auto failed = postJson (port, "/status", obj ({{"song_name", "12345678_Song"}})).json();
+    EXPECT_EQ ((double)failed["progress"], -1.0);
     EXPECT_EQ (failed["message"].toString(), "Rate limited (429), try later");
 
     struct Case
     {
         const char* reply;
-        int entries;   // -1: not checked
+        int entries; // -1: not checked
     };
-    for (const auto& c : { Case { "not_zip", 0 }, Case { "empty_zip", 0 }, Case { "broken_zip", 0 }, Case { "hostile_zip", -1 } })
+    for (const auto& c : {Case{"not_zip", 0}, Case{"empty_zip", 0}, Case{"broken_zip", 0}, Case{"hostile_zip", -1}})
     {
         ASSERT_EQ (del (port, "/_faults").status, 200);
-        addRule (obj ({ { "route", "/download" }, { "reply", c.reply } }));
+        addRule (obj ({{"route", "/download"}, {"reply", c.reply}}));
         const auto r = get (port, "/download/12345678_Song");
         EXPECT_EQ (r.status, 200) << c.reply;
         EXPECT_FALSE (r.body.empty()) << c.reply;
@@ -118,34 +118,39 @@ TEST_F (ServiceFaults, CannedRepliesForStatusAndDownload)
 
 TEST_F (ServiceFaults, SkipDelayAndHang)
 {
-    addRule (obj ({ { "route", "/version" }, { "status", 500 }, { "skip", 1 }, { "times", 1 } }));
+    addRule (obj ({{"route", "/version"}, {"status", 500}, {"skip", 1}, {"times", 1}}));
     EXPECT_EQ (get (port, "/version").status, 200);
     EXPECT_EQ (get (port, "/version").status, 500);
     EXPECT_EQ (get (port, "/version").status, 200);
 
     ASSERT_EQ (del (port, "/_faults").status, 200);
-    addRule (obj ({ { "route", "/version" }, { "delay_ms", 100 } }));
+    addRule (obj ({{"route", "/version"}, {"delay_ms", 100}}));
     EXPECT_EQ (get (port, "/version").status, 200); // a delay alone still answers normally
     const auto listed = get (port, "/_faults").json();
-    EXPECT_EQ ((int) listed["rules"][0]["hits"], 1);
+    EXPECT_EQ ((int)listed["rules"][0]["hits"], 1);
 
     // A hanging request answers once the rules are cleared.
     ASSERT_EQ (del (port, "/_faults").status, 200);
-    addRule (obj ({ { "route", "/status" }, { "method", "GET" }, { "hang", true } }));
-    std::atomic<int> status { -1 };
-    std::thread waiting ([&] { status = get (port, "/status").status; });
-    EXPECT_FALSE (pumpUntil ([&] { return status.load() != -1; }, 300));
+    addRule (obj ({{"route", "/status"}, {"method", "GET"}, {"hang", true}}));
+    std::atomic<int> status{-1};
+    std::thread waiting ([&]
+                         { status = get (port, "/status").status; });
+    EXPECT_FALSE (pumpUntil ([&]
+                             { return status.load() != -1; },
+                             300));
     EXPECT_EQ (del (port, "/_faults").status, 200);
-    EXPECT_TRUE (pumpUntil ([&] { return status.load() != -1; }, 10000));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return status.load() != -1; },
+                            10000));
     waiting.join();
     EXPECT_EQ (status.load(), 200);
 }
 
 TEST_F (ServiceFaults, InvalidRulesAreRefused)
 {
-    for (const auto& rule : { obj ({ { "status", 500 } }),
-                              obj ({ { "route", "/status" }, { "status", 42 } }),
-                              obj ({ { "route", "/status" }, { "reply", "explode" } }) })
+    for (const auto& rule : {obj ({{"status", 500}}),
+                             obj ({{"route", "/status"}, {"status", 42}}),
+                             obj ({{"route", "/status"}, {"reply", "explode"}})})
         EXPECT_EQ (postJson (port, "/_faults", rule).status, 400) << juce::JSON::toString (rule, true);
     EXPECT_EQ (post (port, "/_faults", "[1, 2]").status, 400);
 }

@@ -11,9 +11,9 @@ namespace tamril::test
 {
 struct Reply
 {
-    int status = 0;            // 0: no response
+    int status = 0; // 0: no response
     std::string body;
-    juce::var json() const { return juce::JSON::parse (juce::String::fromUTF8 (body.data(), (int) body.size())); }
+    juce::var json() const { return juce::JSON::parse (juce::String::fromUTF8 (body.data(), (int)body.size())); }
 };
 
 inline std::unique_ptr<httplib::Client> makeClient (int port)
@@ -53,7 +53,7 @@ inline Reply postJson (int port, const std::string& path, const juce::var& v)
 
 inline Reply put (int port, const std::string& path, const juce::MemoryBlock& data, const std::string& type)
 {
-    return toReply (makeClient (port)->Put (path, (const char*) data.getData(), data.getSize(), type));
+    return toReply (makeClient (port)->Put (path, (const char*)data.getData(), data.getSize(), type));
 }
 
 inline Reply del (int port, const std::string& path)

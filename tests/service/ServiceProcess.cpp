@@ -11,9 +11,11 @@ extern char** environ;
 
 namespace tamril::test
 {
-ServiceProcess::ServiceProcess() : ServiceProcess (Options {}) {}
+ServiceProcess::ServiceProcess()
+    : ServiceProcess (Options{}) {}
 
-ServiceProcess::ServiceProcess (const Options& o) : options (o)
+ServiceProcess::ServiceProcess (const Options& o)
+    : options (o)
 {
     scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
                   .getNonexistentChildFile ("tamril_service_" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()), {}, false);
@@ -37,12 +39,12 @@ bool ServiceProcess::start (int timeoutMs)
 {
     stop();
     portFile.deleteFile();
-    if (! executable().existsAsFile())
+    if (!executable().existsAsFile())
         return false;
 
-    juce::StringArray args { executable().getFullPathName(), "--port", "0",
-                             "--port-file", portFile.getFullPathName(),
-                             "--data-dir", dataFolder.getFullPathName() };
+    juce::StringArray args{executable().getFullPathName(), "--port", "0",
+                           "--port-file", portFile.getFullPathName(),
+                           "--data-dir", dataFolder.getFullPathName()};
     if (options.faultInjection)
         args.add ("--fault-injection");
 
@@ -62,7 +64,7 @@ bool ServiceProcess::start (int timeoutMs)
     sigset_t none, defaults;
     sigemptyset (&none);
     sigemptyset (&defaults);
-    for (int s : { SIGTERM, SIGINT, SIGPIPE })
+    for (int s : {SIGTERM, SIGINT, SIGPIPE})
         sigaddset (&defaults, s);
     posix_spawnattr_setsigmask (&attributes, &none);
     posix_spawnattr_setsigdefault (&attributes, &defaults);
@@ -87,7 +89,7 @@ bool ServiceProcess::start (int timeoutMs)
             if (port > 0)
                 return true;
         }
-        if (! poll())
+        if (!poll())
             break;
         juce::Thread::sleep (5);
     }
@@ -101,7 +103,7 @@ bool ServiceProcess::poll()
         return false;
     if (::waitpid (pid, &status, WNOHANG) == pid)
         ended = true;
-    return ! ended;
+    return !ended;
 }
 
 bool ServiceProcess::stop()
@@ -126,8 +128,8 @@ bool ServiceProcess::stop()
         }
     }
 
-    const bool clean = ! killed && WIFEXITED (status) && WEXITSTATUS (status) == 0;
-    if (! clean)
+    const bool clean = !killed && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    if (!clean)
     {
         std::cerr << "tamril-analysis-service (pid " << pid << ") ";
         if (killed)

@@ -28,7 +28,7 @@ public:
     struct Options
     {
         bool faultInjection = false;
-        juce::File dataFolder;          // empty: a temporary folder
+        juce::File dataFolder; // empty: a temporary folder
     };
 
     ServiceProcess();
@@ -60,8 +60,8 @@ private:
     Options options;
     juce::File scratch, dataFolder, portFile;
     pid_t pid = -1;
-    int status = 0;     // as waitpid reports it, once the child has ended
-    bool ended = true;  // no child, or its status has been collected
+    int status = 0;    // as waitpid reports it, once the child has ended
+    bool ended = true; // no child, or its status has been collected
     int port = 0;
 };
 } // namespace tamril::test

@@ -22,7 +22,7 @@ using namespace tamril::service;
 
 TEST (ServiceStft, AnalysisAndSynthesisGiveTheSignalBack)
 {
-    for (const int order : { 9, 11 })
+    for (const int order : {9, 11})
     {
         const Stft stft (order);
         std::mt19937 rng (7);
@@ -32,15 +32,15 @@ TEST (ServiceStft, AnalysisAndSynthesisGiveTheSignalBack)
             v = d (rng);
 
         std::vector<float> y (x.size(), 0.0f);
-        OverlapAdd ola (1, stft.getSize(), stft.getHop(), (juce::int64) x.size(),
+        OverlapAdd ola (1, stft.getSize(), stft.getHop(), (juce::int64)x.size(),
                         [&] (const float* const* ch, juce::int64 start, int count)
                         { std::copy (ch[0], ch[0] + count, y.begin() + start); });
-        std::vector<Stft::Complex> bins ((size_t) stft.getNumBins());
-        std::vector<float> frame ((size_t) stft.getSize());
-        const auto frames = stft.numFramesFor ((juce::int64) x.size());
+        std::vector<Stft::Complex> bins ((size_t)stft.getNumBins());
+        std::vector<float> frame ((size_t)stft.getSize());
+        const auto frames = stft.numFramesFor ((juce::int64)x.size());
         for (juce::int64 k = 0; k < frames; ++k)
         {
-            stft.analyse (x.data(), (juce::int64) x.size(), k, bins.data());
+            stft.analyse (x.data(), (juce::int64)x.size(), k, bins.data());
             stft.synthesise (bins.data(), frame.data());
             ola.addFrame (0, k, frame.data());
             ola.endFrame (k);
@@ -66,13 +66,13 @@ TEST (ServiceFft, MatchesTheDefinition)
         const Fft fft (order);
         const int n = fft.getSize();
         ASSERT_EQ (n, 1 << order);
-        std::vector<Fft::Complex> x ((size_t) n);
+        std::vector<Fft::Complex> x ((size_t)n);
         for (auto& v : x)
-            v = { d (rng), d (rng) };
-        for (const bool inverse : { false, true })
+            v = {d (rng), d (rng)};
+        for (const bool inverse : {false, true})
         {
             auto in = x;
-            std::vector<Fft::Complex> out ((size_t) n), work ((size_t) n);
+            std::vector<Fft::Complex> out ((size_t)n), work ((size_t)n);
             if (inverse)
                 fft.inverse (in.data(), out.data(), work.data());
             else
@@ -82,35 +82,35 @@ TEST (ServiceFft, MatchesTheDefinition)
             {
                 std::complex<double> sum;
                 for (int j = 0; j < n; ++j)
-                    sum += std::complex<double> (x[(size_t) j]) * std::polar (1.0, (inverse ? 1.0 : -1.0) * twoPi * (double) ((juce::int64) j * k % n) / n);
-                worst = std::max (worst, std::abs (sum - std::complex<double> (out[(size_t) k])));
+                    sum += std::complex<double> (x[(size_t)j]) * std::polar (1.0, (inverse ? 1.0 : -1.0) * twoPi * (double)((juce::int64)j * k % n) / n);
+                worst = std::max (worst, std::abs (sum - std::complex<double> (out[(size_t)k])));
             }
-            EXPECT_LT (worst, 1.0e-5 * std::sqrt ((double) n) * (order + 1)) << "order " << order << (inverse ? " inverse" : " forward");
+            EXPECT_LT (worst, 1.0e-5 * std::sqrt ((double)n) * (order + 1)) << "order " << order << (inverse ? " inverse" : " forward");
         }
     }
 
-    for (const int order : { 2, 9, 10 })
+    for (const int order : {2, 9, 10})
     {
         const Stft stft (order);
         const int n = stft.getSize();
-        std::vector<float> x ((size_t) n), back ((size_t) n);
+        std::vector<float> x ((size_t)n), back ((size_t)n);
         for (auto& v : x)
             v = d (rng);
-        std::vector<Stft::Complex> bins ((size_t) stft.getNumBins());
+        std::vector<Stft::Complex> bins ((size_t)stft.getNumBins());
         stft.forward (x.data(), bins.data());
         double worst = 0.0;
         for (int k = 0; k < stft.getNumBins(); ++k)
         {
             std::complex<double> sum;
             for (int j = 0; j < n; ++j)
-                sum += (double) x[(size_t) j] * std::polar (1.0, -twoPi * (double) ((juce::int64) j * k % n) / n);
-            worst = std::max (worst, std::abs (sum - std::complex<double> (bins[(size_t) k])));
+                sum += (double)x[(size_t)j] * std::polar (1.0, -twoPi * (double)((juce::int64)j * k % n) / n);
+            worst = std::max (worst, std::abs (sum - std::complex<double> (bins[(size_t)k])));
         }
         EXPECT_LT (worst, 1.0e-4) << "order " << order;
         stft.inverse (bins.data(), back.data());
         float worstBack = 0.0f;
         for (int j = 0; j < n; ++j)
-            worstBack = std::max (worstBack, std::abs (back[(size_t) j] - x[(size_t) j]));
+            worstBack = std::max (worstBack, std::abs (back[(size_t)j] - x[(size_t)j]));
         EXPECT_LT (worstBack, 1.0e-5f) << "order " << order;
     }
 }
@@ -126,13 +126,13 @@ TEST (ServiceNaming, KeysSongNamesAndFolders)
         const char* folder;
     };
     const Case cases[] = {
-        { "My Song.mp3", "uploads/1a2b3c4d_My Song.mp3", "1a2b3c4d_My Song", "My Song" },
-        { "my.song.v2.flac", "uploads/1a2b3c4d_my.song.v2.flac", "1a2b3c4d_my.song.v2", "my.song.v2" },
-        { "../../etc/passwd", "uploads/1a2b3c4d_._._etc_passwd", "1a2b3c4d_._", "passwd" },
-        { "a..b.mp3", "uploads/1a2b3c4d_a.b.mp3", "1a2b3c4d_a.b", "a..b" },
-        { "", "uploads/1a2b3c4d_audio", "1a2b3c4d_audio", "Untitled" },
-        { "...", "uploads/1a2b3c4d_.", "1a2b3c4d_", "Untitled" },
-        { "A:B?*.wav", "uploads/1a2b3c4d_A:B?*.wav", "1a2b3c4d_A:B?*", "A_B__" },
+        {"My Song.mp3", "uploads/1a2b3c4d_My Song.mp3", "1a2b3c4d_My Song", "My Song"},
+        {"my.song.v2.flac", "uploads/1a2b3c4d_my.song.v2.flac", "1a2b3c4d_my.song.v2", "my.song.v2"},
+        {"../../etc/passwd", "uploads/1a2b3c4d_._._etc_passwd", "1a2b3c4d_._", "passwd"},
+        {"a..b.mp3", "uploads/1a2b3c4d_a.b.mp3", "1a2b3c4d_a.b", "a..b"},
+        {"", "uploads/1a2b3c4d_audio", "1a2b3c4d_audio", "Untitled"},
+        {"...", "uploads/1a2b3c4d_.", "1a2b3c4d_", "Untitled"},
+        {"A:B?*.wav", "uploads/1a2b3c4d_A:B?*.wav", "1a2b3c4d_A:B?*", "A_B__"},
     };
     for (const auto& c : cases)
     {
@@ -145,7 +145,7 @@ TEST (ServiceNaming, KeysSongNamesAndFolders)
     }
 
     EXPECT_TRUE (naming::isValidSongName ("1a2b3c4d_My Song"));
-    for (const char* bad : { "", "..", "a/b", "a\\b", "x/../y", "tab\there" })
+    for (const char* bad : {"", "..", "a/b", "a\\b", "x/../y", "tab\there"})
         EXPECT_FALSE (naming::isValidSongName (bad)) << bad;
 
     EXPECT_EQ (naming::percentEncode (juce::String::fromUTF8 ("1a_My Song~\xc3\xa9")), "1a_My%20Song~%C3%A9");
@@ -158,7 +158,7 @@ TEST (ServiceNaming, KeysSongNamesAndFolders)
 TEST (ServiceCommandLineOptions, ParsesAndRefuses)
 {
     ServiceOptions o;
-    ASSERT_TRUE (ServiceOptions::parse ({ "--port", "0", "--data-dir", "/tmp/x", "--port-file", "/tmp/p", "--fault-injection" }, o).wasOk());
+    ASSERT_TRUE (ServiceOptions::parse ({"--port", "0", "--data-dir", "/tmp/x", "--port-file", "/tmp/p", "--fault-injection"}, o).wasOk());
     EXPECT_EQ (o.port, 0);
     EXPECT_EQ (o.host, "127.0.0.1");
     EXPECT_EQ (o.dataFolder.getFullPathName(), "/tmp/x");
@@ -171,8 +171,8 @@ TEST (ServiceCommandLineOptions, ParsesAndRefuses)
     EXPECT_FALSE (d.faultInjection);
     EXPECT_TRUE (d.dataFolder.getFullPathName().endsWith ("tamril-analysis-service"));
 
-    for (const auto& args : { juce::StringArray { "--port", "70000" }, juce::StringArray { "--port" },
-                              juce::StringArray { "--data-dir" }, juce::StringArray { "--verbose" } })
+    for (const auto& args : {juce::StringArray{"--port", "70000"}, juce::StringArray{"--port"},
+                             juce::StringArray{"--data-dir"}, juce::StringArray{"--verbose"}})
     {
         ServiceOptions x;
         EXPECT_TRUE (ServiceOptions::parse (args, x).failed()) << args.joinIntoString (" ");
@@ -193,12 +193,12 @@ DrumTranscriber::Result bars (double bpm, int numBars, float snareStrength, floa
     const double beat = 60.0 / bpm, start = 0.25;
     const double seconds = start + numBars * 4 * beat + 1.0;
     r.numFrames = DrumTranscriber::numFramesFor (seconds);
-    r.onsetEnv.assign ((size_t) r.numFrames, 0.0f);
+    r.onsetEnv.assign ((size_t)r.numFrames, 0.0f);
     auto add = [&r] (double t, int instrument, float strength)
     {
-        r.hits.push_back ({ t, strength, instrument });
+        r.hits.push_back ({t, strength, instrument});
         if (instrument == analysisHiHats || instrument == analysisOpenHats)
-            r.onsetEnv[(size_t) std::lround (t * DrumTranscriber::frameRate)] = instrument == analysisOpenHats ? 1.0f : 0.8f;
+            r.onsetEnv[(size_t)std::lround (t * DrumTranscriber::frameRate)] = instrument == analysisOpenHats ? 1.0f : 0.8f;
         if (r.rawPeaks.empty() || t - r.rawPeaks.back() > 0.015)
             r.rawPeaks.push_back (t);
     };
@@ -216,7 +216,8 @@ DrumTranscriber::Result bars (double bpm, int numBars, float snareStrength, floa
         if (b % 4 == 2)
             add (t + beat / 2, analysisKick, 1.0f);
     }
-    std::stable_sort (r.hits.begin(), r.hits.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
+    std::stable_sort (r.hits.begin(), r.hits.end(), [] (const auto& a, const auto& b)
+                      { return a.time < b.time; });
     return r;
 }
 } // namespace
@@ -238,9 +239,9 @@ TEST (ServiceTempo, BarStructureChoosesTheTempoOctave)
     // there, the backbeats fell between them and double tempo was taken.
     // With loud claps on some downbeats (a crash and kick accent taken for a
     // clap), the soft snares were all judged against the claps and ignored.
-    for (const Case c : { Case { 103.0, 0.6f, 0.6f }, Case { 103.0, 0.3f, 3.0f }, Case { 120.0, 0.3f, 3.0f }, Case { 86.0, 0.3f, 3.0f },
-                          Case { 103.0, 0.6f, 0.6f, true }, Case { 80.0, 0.6f, 0.6f, true }, Case { 120.0, 0.3f, 0.3f, false, 3.0f },
-                          Case { 86.0, 0.3f, 0.3f, false, 3.0f }, Case { 103.0, 0.3f, 0.3f, true, 3.0f } })
+    for (const Case c : {Case{103.0, 0.6f, 0.6f}, Case{103.0, 0.3f, 3.0f}, Case{120.0, 0.3f, 3.0f}, Case{86.0, 0.3f, 3.0f},
+                         Case{103.0, 0.6f, 0.6f, true}, Case{80.0, 0.6f, 0.6f, true}, Case{120.0, 0.3f, 0.3f, false, 3.0f},
+                         Case{86.0, 0.3f, 0.3f, false, 3.0f}, Case{103.0, 0.3f, 0.3f, true, 3.0f}})
     {
         SCOPED_TRACE (c.bpm);
         SCOPED_TRACE (c.accent);
@@ -259,7 +260,7 @@ TEST (ServiceSeparation, GatedFactorisationTellsKickFromBassStruckWithIt)
 {
     constexpr int frames = 400, bins = 24, every = 20;
     constexpr double step = 0.02;
-    std::vector<float> mag ((size_t) frames * bins, 0.0f), kick (mag.size(), 0.0f);
+    std::vector<float> mag ((size_t)frames * bins, 0.0f), kick (mag.size(), 0.0f);
     std::vector<double> hits;
     for (int hit = 10, n = 0; hit + every <= frames; hit += every, ++n)
     {
@@ -268,28 +269,33 @@ TEST (ServiceSeparation, GatedFactorisationTellsKickFromBassStruckWithIt)
         for (int j = 0; j < every; ++j)
             for (int f = 0; f < bins; ++f)
             {
-                const size_t i = (size_t) (hit + j) * bins + (size_t) f;
+                const size_t i = (size_t)(hit + j) * bins + (size_t)f;
                 kick[i] = 2.0f * std::exp (-j / 1.5f) * std::exp (-f / 4.0f);
                 const float note = j < 14 && f % root == 0 && f > 0 && f <= 4 * root ? 1.0f : 0.0f;
                 mag[i] = kick[i] + note;
             }
     }
-    const auto share = GatedDrumFactorisation::drumShare (mag, frames, bins, 0.0, step, { hits });
+    const auto share = GatedDrumFactorisation::drumShare (mag, frames, bins, 0.0, step, {hits});
     ASSERT_EQ (share.size(), mag.size());
 
-    struct Probe { int frameAfterHit, bin; bool drums; const char* what; };
+    struct Probe
+    {
+        int frameAfterHit, bin;
+        bool drums;
+        const char* what;
+    };
     const Probe probes[] = {
-        { 0, 1, true, "the thump below the note as the kick strikes" },
-        { 2, 2, true, "the thump between the partials while the kick rings" },
-        { 2, 3, false, "the note's root while the kick rings" },
-        { 2, 6, false, "a partial of the note while the kick rings" },
-        { 6, 3, false, "the held note after the kick" },
+        {0, 1, true, "the thump below the note as the kick strikes"},
+        {2, 2, true, "the thump between the partials while the kick rings"},
+        {2, 3, false, "the note's root while the kick rings"},
+        {2, 6, false, "a partial of the note while the kick rings"},
+        {6, 3, false, "the held note after the kick"},
     };
     for (const auto& p : probes)
     {
         // The lower note (root bin 3) is struck on every other hit, from the first.
         const int frame = 10 + p.frameAfterHit + 4 * every;
-        const float s = share[(size_t) frame * bins + (size_t) p.bin];
+        const float s = share[(size_t)frame * bins + (size_t)p.bin];
         if (p.drums)
             EXPECT_GT (s, 0.9f) << p.what;
         else
@@ -297,8 +303,9 @@ TEST (ServiceSeparation, GatedFactorisationTellsKickFromBassStruckWithIt)
     }
 
     // Nothing struck: nothing is drums.
-    const auto none = GatedDrumFactorisation::drumShare (mag, frames, bins, 0.0, step, { {} });
-    EXPECT_TRUE (std::all_of (none.begin(), none.end(), [] (float v) { return v == 0.0f; }));
+    const auto none = GatedDrumFactorisation::drumShare (mag, frames, bins, 0.0, step, {{}});
+    EXPECT_TRUE (std::all_of (none.begin(), none.end(), [] (float v)
+                              { return v == 0.0f; }));
 }
 
 // Two drums that ring into each other's strikes: each bin's drum energy goes
@@ -308,7 +315,7 @@ TEST (ServiceSeparation, GatedFactorisationSharesTheDrumsOutByClass)
 {
     constexpr int frames = 400, bins = 24, every = 20;
     constexpr double step = 0.02;
-    std::vector<float> mag ((size_t) frames * bins, 0.01f);
+    std::vector<float> mag ((size_t)frames * bins, 0.01f);
     std::vector<std::vector<double>> hits (3); // the third class is never struck
     for (int hit = 10, n = 0; hit + every <= frames; hit += every, ++n)
     {
@@ -320,7 +327,7 @@ TEST (ServiceSeparation, GatedFactorisationSharesTheDrumsOutByClass)
         for (int j = 0; j < every; ++j)
             for (int f = 0; f < bins; ++f)
             {
-                const size_t i = (size_t) (hit + j) * bins + (size_t) f;
+                const size_t i = (size_t)(hit + j) * bins + (size_t)f;
                 mag[i] += (f < 10 ? 2.0f : 0.0f) * std::exp (-j / 3.0f);
                 if (j >= high)
                     mag[i] += (f >= 14 ? 2.0f : 0.0f) * std::exp (-(j - high) / 2.0f);
@@ -328,7 +335,7 @@ TEST (ServiceSeparation, GatedFactorisationSharesTheDrumsOutByClass)
     }
     std::vector<std::vector<float>> classes;
     GatedDrumFactorisation::Options options;
-    options.rings = { 0.3, 0.1, 0.1 };
+    options.rings = {0.3, 0.1, 0.1};
     const auto share = GatedDrumFactorisation::drumShare (mag, frames, bins, 0.0, step, hits, options, &classes);
     ASSERT_EQ (classes.size(), 3u);
     ASSERT_EQ (classes[0].size(), mag.size());
@@ -336,14 +343,14 @@ TEST (ServiceSeparation, GatedFactorisationSharesTheDrumsOutByClass)
     EXPECT_TRUE (classes[2].empty()) << "a class without hits has no share";
 
     const int frame = 10 + 4 * every + 4; // both ring (the fifth beat)
-    EXPECT_GT (classes[0][(size_t) frame * bins + 4], 0.9f) << "the low drum's bins while the high one rings";
-    EXPECT_GT (classes[1][(size_t) frame * bins + 18], 0.9f) << "the high drum's bins while the low one rings";
+    EXPECT_GT (classes[0][(size_t)frame * bins + 4], 0.9f) << "the low drum's bins while the high one rings";
+    EXPECT_GT (classes[1][(size_t)frame * bins + 18], 0.9f) << "the high drum's bins while the low one rings";
     for (int f = 0; f < bins; ++f)
     {
-        const size_t i = (size_t) frame * bins + (size_t) f;
+        const size_t i = (size_t)frame * bins + (size_t)f;
         EXPECT_NEAR (classes[0][i] + classes[1][i], 1.0f, 1.0e-4f) << "bin " << f;
     }
-    EXPECT_GT (share[(size_t) frame * bins + 4], 0.5f);
+    EXPECT_GT (share[(size_t)frame * bins + 4], 0.5f);
 }
 
 namespace
@@ -354,14 +361,14 @@ std::vector<float> highNoise (std::mt19937& rng, size_t count, double sr)
 {
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
     const double a = std::exp (-2.0 * juce::MathConstants<double>::pi * 8000.0 / sr);
-    std::array<float, 4> y {}, in {};
+    std::array<float, 4> y{}, in{};
     std::vector<float> out (count);
     for (auto& v : out)
     {
         float x = noise (rng);
         for (size_t stage = 0; stage < y.size(); ++stage)
         {
-            y[stage] = (float) a * (y[stage] + x - in[stage]);
+            y[stage] = (float)a * (y[stage] + x - in[stage]);
             in[stage] = x;
             x = y[stage];
         }
@@ -378,21 +385,21 @@ TEST (ServiceFamilyOnsets, OpenHatsRingInTheMixWhereThePercussivePartCutsThem)
 {
     constexpr double sr = 44100.0, beat = 0.5;
     constexpr int bars = 6;
-    const auto n = (size_t) ((bars * 4 * beat + 1.0) * sr);
+    const auto n = (size_t)((bars * 4 * beat + 1.0) * sr);
     std::vector<float> percussive (n, 0.0f), mix (n, 0.0f);
     std::mt19937 rng (7);
     // High noise with an exponential decay; the percussive part keeps only
     // its first `kept` seconds.
     auto hat = [&] (double at, double tau, double seconds, double kept)
     {
-        const auto start = (size_t) (at * sr);
-        const auto x = highNoise (rng, std::min ((size_t) (seconds * sr), n - start), sr);
+        const auto start = (size_t)(at * sr);
+        const auto x = highNoise (rng, std::min ((size_t)(seconds * sr), n - start), sr);
         for (size_t i = 0; i < x.size(); ++i)
         {
-            const float v = 0.5f * x[i] * (float) std::exp (-(double) i / sr / tau);
+            const float v = 0.5f * x[i] * (float)std::exp (-(double)i / sr / tau);
             mix[start + i] += v;
-            if ((double) i / sr < kept)
-                percussive[start + i] += v * (float) std::clamp ((kept - (double) i / sr) / 0.01, 0.0, 1.0);
+            if ((double)i / sr < kept)
+                percussive[start + i] += v * (float)std::clamp ((kept - (double)i / sr) / 0.01, 0.0, 1.0);
         }
     };
     std::vector<double> open, closed;
@@ -417,14 +424,16 @@ TEST (ServiceFamilyOnsets, OpenHatsRingInTheMixWhereThePercussivePartCutsThem)
         int found = 0;
         for (const double t : times)
             found += std::any_of (hits.begin(), hits.end(), [&] (const FamilyOnsets::Hit& h)
-                                  { return h.instrument == instrument && std::abs (h.time - t) < 0.03; }) ? 1 : 0;
+                                  { return h.instrument == instrument && std::abs (h.time - t) < 0.03; })
+                         ? 1
+                         : 0;
         return found;
     };
-    const auto alone = FamilyOnsets::detect (percussive.data(), (juce::int64) n, sr);
-    const auto withRing = FamilyOnsets::detect (percussive.data(), (juce::int64) n, sr, mix.data());
+    const auto alone = FamilyOnsets::detect (percussive.data(), (juce::int64)n, sr);
+    const auto withRing = FamilyOnsets::detect (percussive.data(), (juce::int64)n, sr, mix.data());
     EXPECT_EQ (countAs (alone, open, analysisOpenHats), 0) << "the cut ring no longer makes the fixture's point";
-    EXPECT_GE (countAs (withRing, open, analysisOpenHats), (int) open.size() * 2 / 3);
-    EXPECT_GE (countAs (withRing, closed, analysisHiHats), (int) closed.size() * 9 / 10);
+    EXPECT_GE (countAs (withRing, open, analysisOpenHats), (int)open.size() * 2 / 3);
+    EXPECT_GE (countAs (withRing, closed, analysisHiHats), (int)closed.size() * 9 / 10);
 }
 
 // A high-band hit whose band is gone soon after (a closed hat) is marked as
@@ -447,28 +456,28 @@ TEST (ServiceFamilyOnsets, HitsWhoseBandIsGoneSoonAfterFallAway)
         {1.0, 0.5f, false},   // crash
     };
     constexpr int rounds = 3;
-    const auto n = (size_t) ((rounds * std::size (strokes) * gap + 1.0) * sr);
+    const auto n = (size_t)((rounds * std::size (strokes) * gap + 1.0) * sr);
     std::vector<float> x (n, 0.0f);
     std::mt19937 rng (11);
     std::vector<std::pair<double, bool>> expected;
     // High noise fading out just before the next stroke.
-    const auto length = (size_t) ((gap - 0.02) * sr), fade = (size_t) (0.01 * sr);
+    const auto length = (size_t)((gap - 0.02) * sr), fade = (size_t)(0.01 * sr);
     for (int r = 0; r < rounds; ++r)
         for (size_t s = 0; s < std::size (strokes); ++s)
         {
             const auto& stroke = strokes[s];
-            const double at = 0.3 + (double) (r * std::size (strokes) + s) * gap;
-            expected.push_back ({ at, stroke.fallsAway });
-            const auto start = (size_t) (at * sr);
+            const double at = 0.3 + (double)(r * std::size (strokes) + s) * gap;
+            expected.push_back ({at, stroke.fallsAway});
+            const auto start = (size_t)(at * sr);
             const auto v = highNoise (rng, std::min (length, n - start), sr);
             for (size_t i = 0; i < v.size(); ++i)
             {
-                const float end = (float) std::min (1.0, (double) (length - i) / (double) fade);
-                x[start + i] += stroke.gain * end * v[i] * (float) std::exp (-(double) i / sr / stroke.tau);
+                const float end = (float)std::min (1.0, (double)(length - i) / (double)fade);
+                x[start + i] += stroke.gain * end * v[i] * (float)std::exp (-(double)i / sr / stroke.tau);
             }
         }
 
-    const auto hits = FamilyOnsets::detect (x.data(), (juce::int64) n, sr);
+    const auto hits = FamilyOnsets::detect (x.data(), (juce::int64)n, sr);
     auto isHigh = [] (int c)
     { return c == analysisHiHats || c == analysisOpenHats || c == analysisRide || c == analysisCrash || c == analysisShaker; };
     for (const auto& [at, fallsAway] : expected)
@@ -489,16 +498,16 @@ TEST (ServiceFamilyOnsets, RideStrokesOverTheirSteadyRingAreMarked)
 {
     constexpr double sr = 44100.0, gap = 0.4;
     constexpr int rides = 12;
-    const auto n = (size_t) (((rides + 1) * gap + 3.0) * sr);
+    const auto n = (size_t)(((rides + 1) * gap + 3.0) * sr);
     std::vector<float> x (n, 0.0f);
     std::mt19937 rng (5);
     // High noise with an exponential decay.
     auto burst = [&] (double at, float gain, double tau, double seconds)
     {
-        const auto start = (size_t) (at * sr);
-        const auto v = highNoise (rng, std::min ((size_t) (seconds * sr), n - start), sr);
+        const auto start = (size_t)(at * sr);
+        const auto v = highNoise (rng, std::min ((size_t)(seconds * sr), n - start), sr);
         for (size_t i = 0; i < v.size(); ++i)
-            x[start + i] += gain * v[i] * (float) std::exp (-(double) i / sr / tau);
+            x[start + i] += gain * v[i] * (float)std::exp (-(double)i / sr / tau);
     };
     for (int s = 0; s < rides; ++s)
     {
@@ -508,7 +517,7 @@ TEST (ServiceFamilyOnsets, RideStrokesOverTheirSteadyRingAreMarked)
     const double crash = 0.3 + rides * gap;
     burst (crash, 0.8f, 1.5, 3.0);
 
-    const auto hits = FamilyOnsets::detect (x.data(), (juce::int64) n, sr);
+    const auto hits = FamilyOnsets::detect (x.data(), (juce::int64)n, sr);
     auto highHitAt = [&hits] (double t)
     {
         return std::find_if (hits.begin(), hits.end(), [t] (const FamilyOnsets::Hit& h)

@@ -13,38 +13,86 @@ namespace
 // Generator numbers used here.
 enum Gen
 {
-    gStartOffset = 0, gEndOffset = 1, gLoopStartOffset = 2, gLoopEndOffset = 3, gStartCoarse = 4,
-    gFilterFc = 8, gFilterQ = 9, gEndCoarse = 12, gPan = 17,
-    gDelayVol = 33, gAttackVol = 34, gHoldVol = 35, gDecayVol = 36, gSustainVol = 37, gReleaseVol = 38,
-    gInstrument = 41, gKeyRange = 43, gVelRange = 44, gLoopStartCoarse = 45, gKeynum = 46, gVelocity = 47,
-    gAttenuation = 48, gLoopEndCoarse = 50, gCoarseTune = 51, gFineTune = 52, gSampleId = 53,
-    gSampleModes = 54, gScaleTuning = 56, gExclusiveClass = 57, gRootKey = 58
+    gStartOffset = 0,
+    gEndOffset = 1,
+    gLoopStartOffset = 2,
+    gLoopEndOffset = 3,
+    gStartCoarse = 4,
+    gFilterFc = 8,
+    gFilterQ = 9,
+    gEndCoarse = 12,
+    gPan = 17,
+    gDelayVol = 33,
+    gAttackVol = 34,
+    gHoldVol = 35,
+    gDecayVol = 36,
+    gSustainVol = 37,
+    gReleaseVol = 38,
+    gInstrument = 41,
+    gKeyRange = 43,
+    gVelRange = 44,
+    gLoopStartCoarse = 45,
+    gKeynum = 46,
+    gVelocity = 47,
+    gAttenuation = 48,
+    gLoopEndCoarse = 50,
+    gCoarseTune = 51,
+    gFineTune = 52,
+    gSampleId = 53,
+    gSampleModes = 54,
+    gScaleTuning = 56,
+    gExclusiveClass = 57,
+    gRootKey = 58
 };
 
 int defaultOf (int gen)
 {
     switch (gen)
     {
-        case gFilterFc: return 13500;
-        case gDelayVol: case gAttackVol: case gHoldVol: case gDecayVol: case gReleaseVol: return -12000;
-        case gScaleTuning: return 100;
-        case gRootKey: case gKeynum: case gVelocity: return -1;
-        default: return 0;
+        case gFilterFc:
+            return 13500;
+        case gDelayVol:
+        case gAttackVol:
+        case gHoldVol:
+        case gDecayVol:
+        case gReleaseVol:
+            return -12000;
+        case gScaleTuning:
+            return 100;
+        case gRootKey:
+        case gKeynum:
+        case gVelocity:
+            return -1;
+        default:
+            return 0;
     }
 }
 
 // Generators a preset zone does not add to (they select or are absolute).
 bool notAdditive (int gen)
 {
-    static const std::set<int> set { gInstrument, gKeyRange, gVelRange, gSampleId, gSampleModes, gExclusiveClass,
-                                     gRootKey, gKeynum, gVelocity, gStartOffset, gEndOffset, gLoopStartOffset,
-                                     gLoopEndOffset, gStartCoarse, gEndCoarse, gLoopStartCoarse, gLoopEndCoarse };
+    static const std::set<int> set{gInstrument, gKeyRange, gVelRange, gSampleId, gSampleModes, gExclusiveClass,
+                                   gRootKey, gKeynum, gVelocity, gStartOffset, gEndOffset, gLoopStartOffset,
+                                   gLoopEndOffset, gStartCoarse, gEndCoarse, gLoopStartCoarse, gLoopEndCoarse};
     return set.count (gen) != 0;
 }
 
-juce::uint32 u32 (const char* p) { juce::uint32 v; std::memcpy (&v, p, 4); return juce::ByteOrder::swapIfBigEndian (v); }
-juce::uint16 u16 (const char* p) { juce::uint16 v; std::memcpy (&v, p, 2); return juce::ByteOrder::swapIfBigEndian (v); }
-juce::int16 s16 (const char* p) { return (juce::int16) u16 (p); }
+juce::uint32 u32 (const char* p)
+{
+    juce::uint32 v;
+    std::memcpy (&v, p, 4);
+    return juce::ByteOrder::swapIfBigEndian (v);
+}
+juce::uint16 u16 (const char* p)
+{
+    juce::uint16 v;
+    std::memcpy (&v, p, 2);
+    return juce::ByteOrder::swapIfBigEndian (v);
+}
+juce::int16 s16 (const char* p)
+{
+    return (juce::int16)u16 (p);
+}
 
 juce::String name20 (const char* p)
 {
@@ -73,7 +121,7 @@ std::vector<Chunk> chunksOf (const char* data, size_t offset, size_t end)
         out.push_back (c);
         offset = c.offset + c.size;
         // Skip a pad byte when the next chunk id starts after it.
-        if ((c.size & 1) != 0 && offset + 9 <= end && data[offset] == 0 && std::isalpha ((unsigned char) data[offset + 1]))
+        if ((c.size & 1) != 0 && offset + 9 <= end && data[offset] == 0 && std::isalpha ((unsigned char)data[offset + 1]))
             ++offset;
     }
     return out;
@@ -94,9 +142,9 @@ std::unique_ptr<SoundFont> SoundFont::load (const juce::File& path, juce::String
         return nullptr;
     };
     std::unique_ptr<SoundFont> sf (new SoundFont());
-    if (! path.loadFileAsData (sf->file) || sf->file.getSize() < 12)
+    if (!path.loadFileAsData (sf->file) || sf->file.getSize() < 12)
         return fail ("cannot read " + path.getFullPathName());
-    const char* d = (const char*) sf->file.getData();
+    const char* d = (const char*)sf->file.getData();
     const size_t size = sf->file.getSize();
     if (std::memcmp (d, "RIFF", 4) != 0 || std::memcmp (d + 8, "sfbk", 4) != 0)
         return fail (path.getFileName() + " is not a sound font");
@@ -118,14 +166,16 @@ std::unique_ptr<SoundFont> SoundFont::load (const juce::File& path, juce::String
                 pdta[s.id] = s;
         }
     }
-    for (const char* id : { "phdr", "pbag", "pgen", "inst", "ibag", "igen", "shdr" })
+    for (const char* id : {"phdr", "pbag", "pgen", "inst", "ibag", "igen", "shdr"})
         if (pdta.count (id) == 0)
             return fail (path.getFileName() + " lacks its " + id + " table");
     if (sf->smplSize == 0)
         return fail (path.getFileName() + " holds no samples");
 
-    auto records = [&] (const char* id, size_t recordSize) { return pdta[id].size / recordSize; };
-    auto at = [&] (const char* id, size_t recordSize, size_t i) { return d + pdta[id].offset + i * recordSize; };
+    auto records = [&] (const char* id, size_t recordSize)
+    { return pdta[id].size / recordSize; };
+    auto at = [&] (const char* id, size_t recordSize, size_t i)
+    { return d + pdta[id].offset + i * recordSize; };
 
     const size_t numShdr = records ("shdr", 46);
     for (size_t i = 0; i + 1 < numShdr; ++i)
@@ -138,8 +188,8 @@ std::unique_ptr<SoundFont> SoundFont::load (const juce::File& path, juce::String
         h.loopStart = u32 (p + 28);
         h.loopEnd = u32 (p + 32);
         h.rate = std::max<juce::uint32> (1, u32 (p + 36));
-        h.originalPitch = (unsigned char) p[40];
-        h.correction = (signed char) p[41];
+        h.originalPitch = (unsigned char)p[40];
+        h.correction = (signed char)p[41];
         h.type = u16 (p + 44);
         if ((h.type & 0x10) != 0)
             sf->compressed = true;
@@ -169,13 +219,13 @@ std::unique_ptr<SoundFont> SoundFont::load (const juce::File& path, juce::String
                     const int oper = u16 (gp);
                     if (oper == gKeyRange)
                     {
-                        z.keyLo = (unsigned char) gp[2];
-                        z.keyHi = (unsigned char) gp[3];
+                        z.keyLo = (unsigned char)gp[2];
+                        z.keyHi = (unsigned char)gp[3];
                     }
                     else if (oper == gVelRange)
                     {
-                        z.velLo = (unsigned char) gp[2];
-                        z.velHi = (unsigned char) gp[3];
+                        z.velLo = (unsigned char)gp[2];
+                        z.velHi = (unsigned char)gp[3];
                     }
                     else if (oper == linkGen)
                         z.link = u16 (gp + 2);
@@ -190,7 +240,7 @@ std::unique_ptr<SoundFont> SoundFont::load (const juce::File& path, juce::String
                 else
                     g.zones.push_back (z);
             }
-            out.push_back ({ g, i });
+            out.push_back ({g, i});
         }
     };
 
@@ -204,7 +254,7 @@ std::unique_ptr<SoundFont> SoundFont::load (const juce::File& path, juce::String
     for (auto& p : presets)
     {
         const char* h = at ("phdr", 38, p.second);
-        PresetId id { (int) u16 (h + 22), (int) u16 (h + 20) };
+        PresetId id{(int)u16 (h + 22), (int)u16 (h + 20)};
         if (sf->presetTable.count (id) == 0)
             sf->presetTable[id] = p.first;
     }
@@ -213,12 +263,12 @@ std::unique_ptr<SoundFont> SoundFont::load (const juce::File& path, juce::String
 
 bool SoundFont::hasPreset (int bank, int program) const
 {
-    return presetTable.count ({ bank, program }) != 0;
+    return presetTable.count ({bank, program}) != 0;
 }
 
 juce::String SoundFont::presetName (int bank, int program) const
 {
-    const auto it = presetTable.find ({ bank, program });
+    const auto it = presetTable.find ({bank, program});
     return it == presetTable.end() ? juce::String() : it->second.name;
 }
 
@@ -233,7 +283,7 @@ std::vector<SoundFont::PresetId> SoundFont::presets() const
 std::vector<SoundFont::Voice> SoundFont::voicesFor (int bank, int program, int key, int velocity) const
 {
     std::vector<Voice> out;
-    const auto it = presetTable.find ({ bank, program });
+    const auto it = presetTable.find ({bank, program});
     if (it == presetTable.end())
         return out;
     const auto& preset = it->second;
@@ -241,26 +291,26 @@ std::vector<SoundFont::Voice> SoundFont::voicesFor (int bank, int program, int k
     {
         if (key < pz.keyLo || key > pz.keyHi || velocity < pz.velLo || velocity > pz.velHi)
             continue;
-        if (pz.link < 0 || pz.link >= (int) instruments.size())
+        if (pz.link < 0 || pz.link >= (int)instruments.size())
             continue;
         std::map<int, int> presetGens = preset.global.gens;
         for (const auto& g : pz.gens)
             presetGens[g.first] = g.second;
-        const auto& inst = instruments[(size_t) pz.link];
+        const auto& inst = instruments[(size_t)pz.link];
         for (const auto& iz : inst.zones)
         {
             if (key < iz.keyLo || key > iz.keyHi || velocity < iz.velLo || velocity > iz.velHi)
                 continue;
-            if (iz.link < 0 || iz.link >= (int) samples.size())
+            if (iz.link < 0 || iz.link >= (int)samples.size())
                 continue;
             Voice v;
-            v.sample = &samples[(size_t) iz.link];
+            v.sample = &samples[(size_t)iz.link];
             v.sampleIndex = iz.link;
             v.gens = inst.global.gens;
             for (const auto& g : iz.gens)
                 v.gens[g.first] = g.second;
             for (const auto& g : presetGens)
-                if (! notAdditive (g.first))
+                if (!notAdditive (g.first))
                     v.gens[g.first] = (v.gens.count (g.first) ? v.gens[g.first] : defaultOf (g.first)) + g.second;
             out.push_back (v);
         }
@@ -275,8 +325,8 @@ const SoundFont::Decoded& SoundFont::decoded (int index) const
     if (it != cache.end())
         return it->second;
     Decoded out;
-    const auto& h = samples[(size_t) index];
-    const char* smpl = (const char*) file.getData() + smplOffset;
+    const auto& h = samples[(size_t)index];
+    const char* smpl = (const char*)file.getData() + smplOffset;
     if ((h.type & 0x10) != 0)
     {
         // Ogg Vorbis: start and end are byte offsets, loops count from the decoded start.
@@ -287,7 +337,7 @@ const SoundFont::Decoded& SoundFont::decoded (int index) const
                 ogg.createReaderFor (new juce::MemoryInputStream (smpl + h.start, h.end - h.start, false), true));
             if (reader != nullptr)
             {
-                juce::AudioBuffer<float> b (1, (int) reader->lengthInSamples);
+                juce::AudioBuffer<float> b (1, (int)reader->lengthInSamples);
                 reader->read (&b, 0, b.getNumSamples(), 0, true, false);
                 out.data.assign (b.getReadPointer (0), b.getReadPointer (0) + b.getNumSamples());
             }
@@ -302,8 +352,8 @@ const SoundFont::Decoded& SoundFont::decoded (int index) const
         out.data.resize (e - s);
         for (size_t i = s; i < e; ++i)
             out.data[i - s] = s16 (smpl + 2 * i) / 32768.0f;
-        out.loopStart = (juce::int64) h.loopStart - (juce::int64) h.start;
-        out.loopEnd = (juce::int64) h.loopEnd - (juce::int64) h.start;
+        out.loopStart = (juce::int64)h.loopStart - (juce::int64)h.start;
+        out.loopEnd = (juce::int64)h.loopEnd - (juce::int64)h.start;
     }
     return cache.emplace (index, std::move (out)).first->second;
 }
@@ -322,7 +372,8 @@ int SoundFont::render (const Note& note, juce::AudioBuffer<float>& out, double o
     const int velocity = std::clamp (note.velocity, 1, 127);
     for (const auto& v : voicesFor (note.bank, note.program, note.key, velocity))
     {
-        auto gen = [&v] (int g) { const auto it = v.gens.find (g); return it == v.gens.end() ? defaultOf (g) : it->second; };
+        auto gen = [&v] (int g)
+        { const auto it = v.gens.find (g); return it == v.gens.end() ? defaultOf (g) : it->second; };
         if (gen (gExclusiveClass) != 0)
             exclusive = gen (gExclusiveClass);
         const auto& data = decoded (v.sampleIndex);
@@ -330,19 +381,18 @@ int SoundFont::render (const Note& note, juce::AudioBuffer<float>& out, double o
             continue;
 
         juce::int64 start = gen (gStartOffset) + 32768LL * gen (gStartCoarse);
-        juce::int64 end = (juce::int64) data.data.size() + gen (gEndOffset) + 32768LL * gen (gEndCoarse);
+        juce::int64 end = (juce::int64)data.data.size() + gen (gEndOffset) + 32768LL * gen (gEndCoarse);
         juce::int64 loopStart = data.loopStart + gen (gLoopStartOffset) + 32768LL * gen (gLoopStartCoarse);
         juce::int64 loopEnd = data.loopEnd + gen (gLoopEndOffset) + 32768LL * gen (gLoopEndCoarse);
-        start = std::clamp<juce::int64> (start, 0, (juce::int64) data.data.size() - 1);
-        end = std::clamp<juce::int64> (end, start + 1, (juce::int64) data.data.size());
+        start = std::clamp<juce::int64> (start, 0, (juce::int64)data.data.size() - 1);
+        end = std::clamp<juce::int64> (end, start + 1, (juce::int64)data.data.size());
         const int modes = gen (gSampleModes) & 3;
         const bool loops = (modes == 1 || modes == 3) && loopEnd > loopStart + 1 && loopStart >= start && loopEnd <= end;
 
         int root = gen (gRootKey);
         if (root < 0)
             root = v.sample->originalPitch <= 127 ? v.sample->originalPitch : 60;
-        const double cents = (note.key - root) * gen (gScaleTuning) + gen (gCoarseTune) * 100.0 + gen (gFineTune)
-                           + v.sample->correction + note.cents;
+        const double cents = (note.key - root) * gen (gScaleTuning) + gen (gCoarseTune) * 100.0 + gen (gFineTune) + v.sample->correction + note.cents;
         const double step = std::pow (2.0, cents / 1200.0) * v.sample->rate / outRate;
 
         // Level: attenuation (scaled as most players do), velocity on a concave curve.
@@ -381,11 +431,11 @@ int SoundFont::render (const Note& note, juce::AudioBuffer<float>& out, double o
 
         double pan = std::clamp (gen (gPan) / 500.0 + note.pan, -1.0, 1.0);
         const double angle = (pan + 1.0) * juce::MathConstants<double>::pi / 4.0;
-        const float gl = out.getNumChannels() > 1 ? (float) std::cos (angle) * 1.4142f : 1.0f;
-        const float gr = (float) std::sin (angle) * 1.4142f;
+        const float gl = out.getNumChannels() > 1 ? (float)std::cos (angle) * 1.4142f : 1.0f;
+        const float gr = (float)std::sin (angle) * 1.4142f;
 
-        const auto first = (juce::int64) std::llround (note.time * outRate);
-        double pos = (double) start;
+        const auto first = (juce::int64)std::llround (note.time * outRate);
+        double pos = (double)start;
         double releaseStartDb = 0.0;
         bool released = false;
         const juce::int64 total = out.getNumSamples();
@@ -404,7 +454,7 @@ int SoundFont::render (const Note& note, juce::AudioBuffer<float>& out, double o
                     db = -200.0;
                 else if (t < delay + attack)
                     db = 20.0 * std::log10 (std::max (1.0e-6, (t - delay) / attack));
-                else if (! decaying)
+                else if (!decaying)
                     db = 0.0;
                 else
                     db = decay <= 0.0 ? sustainDb : std::max (sustainDb, -100.0 * (t - delay - attack - hold) / decay);
@@ -414,7 +464,7 @@ int SoundFont::render (const Note& note, juce::AudioBuffer<float>& out, double o
                     break;
                 if (t >= offTime)
                 {
-                    if (! released)
+                    if (!released)
                     {
                         released = true;
                         releaseStartDb = db;
@@ -429,13 +479,13 @@ int SoundFont::render (const Note& note, juce::AudioBuffer<float>& out, double o
             }
 
             // Sample position with the loop while the key is held (mode 1) or throughout (mode 3 until release).
-            if (loops && (modes == 1 || ! released) && pos >= (double) loopEnd)
-                pos -= (double) (loopEnd - loopStart);
-            if (pos >= (double) end - 1)
+            if (loops && (modes == 1 || !released) && pos >= (double)loopEnd)
+                pos -= (double)(loopEnd - loopStart);
+            if (pos >= (double)end - 1)
                 break;
-            const auto ip = (juce::int64) pos;
-            const double frac = pos - (double) ip;
-            const double a = data.data[(size_t) ip], b = data.data[(size_t) std::min (ip + 1, end - 1)];
+            const auto ip = (juce::int64)pos;
+            const double frac = pos - (double)ip;
+            const double a = data.data[(size_t)ip], b = data.data[(size_t)std::min (ip + 1, end - 1)];
             double s = a + (b - a) * frac;
             pos += step;
             if (filtered)
@@ -452,7 +502,7 @@ int SoundFont::render (const Note& note, juce::AudioBuffer<float>& out, double o
                 break;
             if (o < 0)
                 continue;
-            const float value = (float) (s * gain);
+            const float value = (float)(s * gain);
             left[o] += value * gl;
             if (right != nullptr)
                 right[o] += value * gr;

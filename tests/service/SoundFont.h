@@ -25,7 +25,7 @@ public:
     struct PresetId
     {
         int bank = 0, program = 0;
-        bool operator< (const PresetId& o) const { return bank != o.bank ? bank < o.bank : program < o.program; }
+        bool operator<(const PresetId& o) const { return bank != o.bank ? bank < o.bank : program < o.program; }
     };
 
     bool hasPreset (int bank, int program) const;
@@ -39,12 +39,12 @@ public:
         int bank = 128, program = 0;
         int key = 36;
         int velocity = 100;
-        double time = 0;            // seconds
+        double time = 0; // seconds
         double seconds = 0.3;
-        double cents = 0;           // extra tuning
-        float gain = 1.0f;          // extra linear gain
-        float pan = 0.0f;           // extra pan, -1 .. 1
-        double damping = 0;         // seconds of an extra exponential decay (0: none), a muffled drum
+        double cents = 0;   // extra tuning
+        float gain = 1.0f;  // extra linear gain
+        float pan = 0.0f;   // extra pan, -1 .. 1
+        double damping = 0; // seconds of an extra exponential decay (0: none), a muffled drum
     };
 
     // Adds the note into a stereo (or mono) buffer at the given rate. Returns
@@ -60,9 +60,9 @@ private:
 
     struct Zone
     {
-        std::map<int, int> gens;   // generator -> amount
+        std::map<int, int> gens; // generator -> amount
         int keyLo = 0, keyHi = 127, velLo = 0, velHi = 127;
-        int link = -1;             // instrument index (preset zone) or sample index (instrument zone)
+        int link = -1; // instrument index (preset zone) or sample index (instrument zone)
     };
     struct Group
     {

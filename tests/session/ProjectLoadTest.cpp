@@ -66,7 +66,7 @@ TEST (ProjectLoad, GoldenFolderLoadsIntoTheModelAndTheProcessor)
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ (e.stemPaths[i], f.stems[i].getFullPathName());
     for (auto a : allOf<AnalysisInstrument>)
-        EXPECT_EQ (e.drumPaths[a], f.drumStems[(size_t) indexOf (a)].getFullPathName()) << indexOf (a);
+        EXPECT_EQ (e.drumPaths[a], f.drumStems[(size_t)indexOf (a)].getFullPathName()) << indexOf (a);
 
     // Tempo, grid and anchor from the file.
     EXPECT_DOUBLE_EQ (e.analysedBpm, 120.0);
@@ -90,13 +90,13 @@ TEST (ProjectLoad, GoldenFolderLoadsIntoTheModelAndTheProcessor)
     EXPECT_NEAR (e.trimEnd, o.seconds, 1e-3);
 
     // Lanes: the file's hits for the first four, derived hits for the rarer ones.
-    EXPECT_EQ (timesOf (*e.drumEditor.lanes[indexOf (laneKick)]), o.hits[(size_t) indexOf (analysisKick)]);
-    expectHitsNear (e.instrumentAnalysis[analysisRide].peaks, o.hits[(size_t) indexOf (analysisRide)], 0.03);
-    expectHitsNear (e.instrumentAnalysis[analysisClaps].peaks, o.hits[(size_t) indexOf (analysisClaps)], 0.03);
-    expectHitsNear (e.instrumentAnalysis[analysisOpenHats].peaks, o.hits[(size_t) indexOf (analysisOpenHats)], 0.03);
+    EXPECT_EQ (timesOf (*e.drumEditor.lanes[indexOf (laneKick)]), o.hits[(size_t)indexOf (analysisKick)]);
+    expectHitsNear (e.instrumentAnalysis[analysisRide].peaks, o.hits[(size_t)indexOf (analysisRide)], 0.03);
+    expectHitsNear (e.instrumentAnalysis[analysisClaps].peaks, o.hits[(size_t)indexOf (analysisClaps)], 0.03);
+    expectHitsNear (e.instrumentAnalysis[analysisOpenHats].peaks, o.hits[(size_t)indexOf (analysisOpenHats)], 0.03);
     EXPECT_TRUE (e.instrumentAnalysis[analysisShaker].peaks.isEmpty()); // a silent stem
     EXPECT_EQ (e.instrumentAnalysis[analysisShaker].onset.size(), e.onsetEnvelope.size());
-    EXPECT_EQ (e.drumEditor.lanes[indexOf (laneRide)]->notes.size(), o.hits[(size_t) indexOf (analysisRide)].size());
+    EXPECT_EQ (e.drumEditor.lanes[indexOf (laneRide)]->notes.size(), o.hits[(size_t)indexOf (analysisRide)].size());
     EXPECT_EQ (e.drumEditor.lanes[indexOf (laneToms)]->stemThumbnail, e.laneThumbnails[indexOf (analysisToms)]);
     EXPECT_EQ (e.sampleExtractor.otherPeakLists[3], &e.instrumentAnalysis[analysisToms].peaks);
 
@@ -470,7 +470,7 @@ TEST (ProjectLoad, MissingStemFilesAndStoredValuesBeyondTheSong)
     auto& e = *rig.editor;
     const auto f = rig.addProject();
     f.stems[2].deleteFile();
-    f.drumStems[(size_t) indexOf (analysisRide)].deleteFile();
+    f.drumStems[(size_t)indexOf (analysisRide)].deleteFile();
     auto json = readAnalysis (f);
     json.getDynamicObject()->setProperty ("user_edits", juce::JSON::parse (R"({"trim_start": 1.0, "trim_end": 500.0,
         "best_patterns": {"time_sig_bars": 2, "page": 40}, "sample_extractor": {"active_version": -2}})"));
@@ -484,7 +484,7 @@ TEST (ProjectLoad, MissingStemFilesAndStoredValuesBeyondTheSong)
     EXPECT_EQ (rig.processor->stemReaderSources[2], nullptr);
     EXPECT_NE (rig.processor->stemReaderSources[1], nullptr);
     EXPECT_TRUE (e.drumPaths[analysisRide].isEmpty());
-    EXPECT_EQ (rig.processor->memoryBuffers[1 + (size_t) indexOf (analysisRide)].getNumSamples(), 0);
+    EXPECT_EQ (rig.processor->memoryBuffers[1 + (size_t)indexOf (analysisRide)].getNumSamples(), 0);
 
     // Stored values are held to what the song and the controls allow.
     EXPECT_DOUBLE_EQ (e.trimStart, 1.0);

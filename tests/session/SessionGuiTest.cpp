@@ -16,7 +16,9 @@ TEST (SessionGui, ALoadedSongShowsItsLanesAndMixer)
     ASSERT_EQ (e.appState, AppState::results);
 
     // The thumbnails load in the background.
-    pumpUntil ([&] { return e.trackThumbnail.isFullyLoaded() && e.laneThumbnails[0]->isFullyLoaded() && e.threeBandReady; }, 5000);
+    pumpUntil ([&]
+               { return e.trackThumbnail.isFullyLoaded() && e.laneThumbnails[0]->isFullyLoaded() && e.threeBandReady; },
+               5000);
 
     // The summary shows the four-stem mixer.
     e.activeTab = VexlorAudioProcessorEditor::aiSummaryTab;
@@ -26,7 +28,7 @@ TEST (SessionGui, ALoadedSongShowsItsLanesAndMixer)
     for (auto& b : e.stemButtons)
         if (b.isVisible())
             stems.add (b.getButtonText());
-    EXPECT_EQ (stems, juce::StringArray ({ "DRUMS", "BASS", "INSTRUMENTAL", "VOCALS" }));
+    EXPECT_EQ (stems, juce::StringArray ({"DRUMS", "BASS", "INSTRUMENTAL", "VOCALS"}));
 
     // The editor tab draws each lane's hits at their times: the kick lane is
     // lit at the fixture's kick at 1.0 s and dark at 1.5 s, where only the
@@ -40,8 +42,9 @@ TEST (SessionGui, ALoadedSongShowsItsLanesAndMixer)
     const auto lane = e.getLocalArea (&kick, kick.getLocalBounds());
     const auto hits = lane.withTrimmedLeft (160); // right of the lane's header
     const auto xAt = [&] (double t)
-    { return hits.getX() + (int) ((t - kick.viewStartSeconds) / (kick.viewEndSeconds - kick.viewStartSeconds) * hits.getWidth()); };
-    const auto lit = [&] (juce::Colour c) { return isNear (c, kick.laneColour, 40); };
-    EXPECT_GT (countPixels (image, { xAt (1.0) - 3, lane.getY(), 7, lane.getHeight() }, lit), 10);
-    EXPECT_EQ (countPixels (image, { xAt (1.5) - 3, lane.getY(), 7, lane.getHeight() }, lit), 0);
+    { return hits.getX() + (int)((t - kick.viewStartSeconds) / (kick.viewEndSeconds - kick.viewStartSeconds) * hits.getWidth()); };
+    const auto lit = [&] (juce::Colour c)
+    { return isNear (c, kick.laneColour, 40); };
+    EXPECT_GT (countPixels (image, {xAt (1.0) - 3, lane.getY(), 7, lane.getHeight()}, lit), 10);
+    EXPECT_EQ (countPixels (image, {xAt (1.5) - 3, lane.getY(), 7, lane.getHeight()}, lit), 0);
 }

@@ -100,7 +100,7 @@ TEST (Snapshot, ASecondEditorOnTheSameProcessorRestoresTheFirstsState)
     EXPECT_EQ (e->sampleExtractor.currentPeakIndex, 3);
     EXPECT_TRUE (e->hasUnsavedEdits);
     EXPECT_EQ (e->stemPaths[2], f.stems[2].getFullPathName());
-    EXPECT_EQ (e->drumPaths[analysisRide], f.drumStems[(size_t) indexOf (analysisRide)].getFullPathName());
+    EXPECT_EQ (e->drumPaths[analysisRide], f.drumStems[(size_t)indexOf (analysisRide)].getFullPathName());
     // The model comes back from the song's file, the edits from the snapshot.
     EXPECT_EQ (e->instrumentAnalysis[analysisKick].peaks.size(), 4);
     EXPECT_DOUBLE_EQ (e->bpmBox.getValue(), 131.25);

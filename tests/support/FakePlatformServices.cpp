@@ -5,22 +5,23 @@ namespace tamril::test
 {
 namespace
 {
-    // Like the real boxes, callbacks run later on the message thread.
-    void later (std::function<void()> fn)
-    {
-        juce::MessageManager::callAsync (std::move (fn));
-    }
-
-    class FakePendingChooser final : public platform::PlatformServices::PendingChooser
-    {
-    public:
-        explicit FakePendingChooser (std::shared_ptr<bool> a) : alive (std::move (a)) {}
-        ~FakePendingChooser() override { *alive = false; }
-
-    private:
-        std::shared_ptr<bool> alive;
-    };
+// Like the real boxes, callbacks run later on the message thread.
+void later (std::function<void()> fn)
+{
+    juce::MessageManager::callAsync (std::move (fn));
 }
+
+class FakePendingChooser final : public platform::PlatformServices::PendingChooser
+{
+public:
+    explicit FakePendingChooser (std::shared_ptr<bool> a)
+        : alive (std::move (a)) {}
+    ~FakePendingChooser() override { *alive = false; }
+
+private:
+    std::shared_ptr<bool> alive;
+};
+} // namespace
 
 std::vector<FakePlatformServices::Call> FakePlatformServices::callsOf (Kind kind) const
 {
@@ -56,7 +57,7 @@ bool FakePlatformServices::completeChooser (const juce::Array<juce::File>& files
         return false;
     auto c = std::move (openChoosers.front());
     openChoosers.pop_front();
-    if (! *c.alive)
+    if (!*c.alive)
         return false;
     if (c.onResult)
         c.onResult (files);
@@ -66,7 +67,7 @@ bool FakePlatformServices::completeChooser (const juce::Array<juce::File>& files
 void FakePlatformServices::showNotice (Icon icon, const juce::String& title, const juce::String& message,
                                        std::function<void()> onDismissed)
 {
-    Call c { Kind::notice };
+    Call c{Kind::notice};
     c.icon = icon;
     c.title = title;
     c.message = message;
@@ -79,22 +80,21 @@ void FakePlatformServices::showNotice (Icon icon, const juce::String& title, con
 void FakePlatformServices::askQuestion (Icon icon, const juce::String& title, const juce::String& message,
                                         const juce::StringArray& buttons, std::function<void (int)> onChosen)
 {
-    Call c { Kind::question };
+    Call c{Kind::question};
     c.icon = icon;
     c.title = title;
     c.message = message;
     c.buttons = buttons;
     calls.push_back (c);
 
-    if (! scriptedAnswers.empty())
+    if (!scriptedAnswers.empty())
     {
         const int answer = scriptedAnswers.front();
         scriptedAnswers.pop_front();
         later ([cb = std::move (onChosen), answer]
                {
                    if (cb)
-                       cb (answer);
-               });
+                       cb (answer); });
         return;
     }
     openQuestions.push_back (std::move (onChosen));
@@ -103,32 +103,31 @@ void FakePlatformServices::askQuestion (Icon icon, const juce::String& title, co
 std::unique_ptr<platform::PlatformServices::PendingChooser> FakePlatformServices::chooseFiles (
     const ChooserRequest& request, std::function<void (const juce::Array<juce::File>&)> onResult)
 {
-    Call c { Kind::chooser };
+    Call c{Kind::chooser};
     c.title = request.title;
     c.chooser = request;
     calls.push_back (c);
 
     auto alive = std::make_shared<bool> (true);
-    if (! scriptedChooserResults.empty())
+    if (!scriptedChooserResults.empty())
     {
         auto files = std::move (scriptedChooserResults.front());
         scriptedChooserResults.pop_front();
         later ([alive, cb = std::move (onResult), files]
                {
                    if (*alive && cb)
-                       cb (files);
-               });
+                       cb (files); });
     }
     else
     {
-        openChoosers.push_back ({ alive, std::move (onResult) });
+        openChoosers.push_back ({alive, std::move (onResult)});
     }
     return std::make_unique<FakePendingChooser> (alive);
 }
 
 bool FakePlatformServices::moveToTrash (const juce::File& file)
 {
-    Call c { Kind::trash };
+    Call c{Kind::trash};
     c.files.add (file.getFullPathName());
     calls.push_back (c);
     if (useRealTrash)
@@ -140,14 +139,14 @@ bool FakePlatformServices::moveToTrash (const juce::File& file)
 
 void FakePlatformServices::revealToUser (const juce::File& file)
 {
-    Call c { Kind::reveal };
+    Call c{Kind::reveal};
     c.files.add (file.getFullPathName());
     calls.push_back (c);
 }
 
 bool FakePlatformServices::openUrl (const juce::URL& url)
 {
-    Call c { Kind::openUrl };
+    Call c{Kind::openUrl};
     c.text = url.toString (true);
     calls.push_back (c);
     return openUrlResult;
@@ -155,7 +154,7 @@ bool FakePlatformServices::openUrl (const juce::URL& url)
 
 void FakePlatformServices::copyToClipboard (const juce::String& text)
 {
-    Call c { Kind::clipboard };
+    Call c{Kind::clipboard};
     c.text = text;
     calls.push_back (c);
     clipboard = text;
@@ -164,7 +163,7 @@ void FakePlatformServices::copyToClipboard (const juce::String& text)
 bool FakePlatformServices::dragFilesOut (const juce::StringArray& files, bool, juce::Component*,
                                          std::function<void()> onFinished)
 {
-    Call c { Kind::drag };
+    Call c{Kind::drag};
     c.files = files;
     calls.push_back (c);
     if (dragResult && onFinished)

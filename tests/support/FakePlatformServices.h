@@ -46,15 +46,15 @@ public:
     // Answers the oldest open question (synchronously, on the calling thread).
     // Returns false when no question is open.
     bool answerQuestion (int buttonIndex);
-    int numOpenQuestions() const noexcept { return (int) openQuestions.size(); }
+    int numOpenQuestions() const noexcept { return (int)openQuestions.size(); }
 
     // Completes the oldest open chooser (empty = cancelled). Returns false when
     // none is open or its owner has already closed it.
     bool completeChooser (const juce::Array<juce::File>& files);
 
-    bool trashResult = true;    // what moveToTrash reports
-    bool deleteOnTrash = true;  // whether a "trashed" file is really deleted
-    bool useRealTrash = false;  // moves to the real Trash (of the test's HOME) instead
+    bool trashResult = true;   // what moveToTrash reports
+    bool deleteOnTrash = true; // whether a "trashed" file is really deleted
+    bool useRealTrash = false; // moves to the real Trash (of the test's HOME) instead
     bool openUrlResult = true;
     bool dragResult = true;
 
@@ -64,7 +64,7 @@ public:
     juce::String clipboard;
 
     std::vector<Call> callsOf (Kind kind) const;
-    int count (Kind kind) const { return (int) callsOf (kind).size(); }
+    int count (Kind kind) const { return (int)callsOf (kind).size(); }
     const Call* lastOf (Kind kind) const;
 
     //==========================================================================
@@ -105,6 +105,6 @@ public:
 
 private:
     FakePlatformServices fake;
-    platform::ScopedPlatformServices installed { fake }; // declared after the fake, so it goes first
+    platform::ScopedPlatformServices installed{fake}; // declared after the fake, so it goes first
 };
 } // namespace tamril::test

@@ -18,7 +18,7 @@ inline juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> pos,
 inline juce::MouseEvent press (juce::Component& c, float x, float y,
                                juce::ModifierKeys mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
 {
-    return mouseEvent (c, { x, y }, mods, { x, y }, false);
+    return mouseEvent (c, {x, y}, mods, {x, y}, false);
 }
 
 inline juce::MouseEvent dragTo (juce::Component& c, juce::Point<float> from, juce::Point<float> to)

@@ -26,8 +26,8 @@ Bytes id3v22Frame (const char* id, const Bytes& data);
 Bytes id3Tag (int major, juce::uint8 flags, const Bytes& frames);
 
 // Text frame contents.
-Bytes latin1 (const char* text);                     // encoding 0
-Bytes utf8 (const juce::String& text);               // encoding 3
+Bytes latin1 (const char* text);                                               // encoding 0
+Bytes utf8 (const juce::String& text);                                         // encoding 3
 Bytes utf16 (std::initializer_list<juce::uint16> units, bool littleEndianBom); // encoding 1 with a mark
 
 // An APIC frame's content (encoding 0, MIME "image/png", description "d").

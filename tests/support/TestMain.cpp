@@ -22,17 +22,18 @@ namespace
 class AssertionsFailTests : public juce::Logger
 {
 public:
-    std::atomic<bool> testsRunning { false };
+    std::atomic<bool> testsRunning{false};
 
 private:
     void logMessage (const juce::String& message) override
     {
         std::cerr << message << std::endl;
-        if (! message.startsWith ("JUCE Assertion failure"))
+        if (!message.startsWith ("JUCE Assertion failure"))
             return;
         if (testsRunning)
         {
-            ADD_FAILURE() << message << "\n" << juce::SystemStats::getStackBacktrace();
+            ADD_FAILURE() << message << "\n"
+                          << juce::SystemStats::getStackBacktrace();
             return;
         }
         std::cerr << juce::SystemStats::getStackBacktrace() << std::endl;
@@ -67,7 +68,7 @@ int main (int argc, char** argv)
         DropAnimationFrames::releaseShared();
         assertions->testsRunning = false;
         // Workers must end before JUCE and the process's statics go away.
-        if (! tamril::platform::waitForWorkers (tamril::test::scaledTimeout (30000)))
+        if (!tamril::platform::waitForWorkers (tamril::test::scaledTimeout (30000)))
             std::_Exit (r == 0 ? 3 : r);
         return r;
     }();

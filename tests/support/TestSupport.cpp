@@ -7,7 +7,7 @@
 #include <sys/resource.h>
 
 #if JUCE_LINUX
- #include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 namespace tamril::test
@@ -31,8 +31,16 @@ static void setEnv (const char* name, const juce::String& value)
 
 ScopedTestHome::ScopedTestHome()
 {
-    if (const char* h = std::getenv ("HOME")) { hadHome = true; oldHome = h; }
-    if (const char* t = std::getenv ("TMPDIR")) { hadTmp = true; oldTmp = t; }
+    if (const char* h = std::getenv ("HOME"))
+    {
+        hadHome = true;
+        oldHome = h;
+    }
+    if (const char* t = std::getenv ("TMPDIR"))
+    {
+        hadTmp = true;
+        oldTmp = t;
+    }
     home().createDirectory();
     config().createDirectory();
     music().createDirectory();
@@ -44,8 +52,14 @@ ScopedTestHome::ScopedTestHome()
 
 ScopedTestHome::~ScopedTestHome()
 {
-    if (hadHome) setEnv ("HOME", oldHome); else ::unsetenv ("HOME");
-    if (hadTmp) setEnv ("TMPDIR", oldTmp); else ::unsetenv ("TMPDIR");
+    if (hadHome)
+        setEnv ("HOME", oldHome);
+    else
+        ::unsetenv ("HOME");
+    if (hadTmp)
+        setEnv ("TMPDIR", oldTmp);
+    else
+        ::unsetenv ("TMPDIR");
 }
 
 void isolateProcessHome()
@@ -64,27 +78,28 @@ void isolateProcessHome()
 
 void ignoreXErrors()
 {
-   #if JUCE_LINUX
+#if JUCE_LINUX
     // A top-level window under Xvfb without a window manager asks for window
     // manager atoms that do not exist, and Xlib's default error handler then
     // ends the process. The standalone application installs JUCE's forgiving
     // handler; test processes install an equally forgiving one here.
-    juce::Desktop::getInstance();   // makes JUCE load libX11
+    juce::Desktop::getInstance(); // makes JUCE load libX11
     if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
     {
         using Handler = int (*) (void*, void*);
         using SetHandler = Handler (*) (Handler);
-        if (auto set = (SetHandler) dlsym (x11, "XSetErrorHandler"))
-            set ([] (void*, void*) { return 0; });
+        if (auto set = (SetHandler)dlsym (x11, "XSetErrorHandler"))
+            set ([] (void*, void*)
+                 { return 0; });
     }
-   #endif
+#endif
 }
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     auto* mm = juce::MessageManager::getInstance();
     const auto end = juce::Time::getMillisecondCounterHiRes() + scaledTimeout (timeoutMs);
-    while (! condition())
+    while (!condition())
     {
         if (juce::Time::getMillisecondCounterHiRes() > end)
             return false;
@@ -100,11 +115,11 @@ void pumpFor (int milliseconds)
 
 juce::AudioBuffer<float> makeSine (double frequency, double seconds, double sampleRate, int numChannels, float amplitude)
 {
-    const int n = (int) std::llround (seconds * sampleRate);
+    const int n = (int)std::llround (seconds * sampleRate);
     juce::AudioBuffer<float> b (numChannels, n);
     for (int i = 0; i < n; ++i)
     {
-        const auto v = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+        const auto v = amplitude * (float)std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
         for (int ch = 0; ch < numChannels; ++ch)
             b.setSample (ch, i, v);
     }
@@ -130,10 +145,10 @@ bool writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& buf
         format = std::make_unique<juce::WavAudioFormat>();
 
     auto stream = std::make_unique<juce::FileOutputStream> (file);
-    if (! stream->openedOk())
+    if (!stream->openedOk())
         return false;
     std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (
-        stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), bitsPerSample, {}, 0));
+        stream.get(), sampleRate, (unsigned int)buffer.getNumChannels(), bitsPerSample, {}, 0));
     if (writer == nullptr)
         return false;
     stream.release();
@@ -147,8 +162,8 @@ juce::AudioBuffer<float> readAudioFile (const juce::File& file, double* sampleRa
     std::unique_ptr<juce::AudioFormatReader> reader (fm.createReaderFor (file));
     if (reader == nullptr)
         return {};
-    juce::AudioBuffer<float> b ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&b, 0, (int) reader->lengthInSamples, 0, true, true);
+    juce::AudioBuffer<float> b ((int)reader->numChannels, (int)reader->lengthInSamples);
+    reader->read (&b, 0, (int)reader->lengthInSamples, 0, true, true);
     if (sampleRateOut != nullptr)
         *sampleRateOut = reader->sampleRate;
     return b;
@@ -157,10 +172,10 @@ juce::AudioBuffer<float> readAudioFile (const juce::File& file, double* sampleRa
 bool runCommand (const juce::StringArray& args, int timeoutMs)
 {
     juce::ChildProcess p;
-    if (! p.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (!p.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return false;
     p.readAllProcessOutput();
-    if (! p.waitForProcessToFinish (timeoutMs))
+    if (!p.waitForProcessToFinish (timeoutMs))
     {
         p.kill();
         return false;
@@ -204,9 +219,7 @@ int countPixels (const juce::Image& image, juce::Rectangle<int> area, const std:
 
 bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
 {
-    return std::abs ((int) actual.getRed() - (int) expected.getRed()) <= tolerance
-           && std::abs ((int) actual.getGreen() - (int) expected.getGreen()) <= tolerance
-           && std::abs ((int) actual.getBlue() - (int) expected.getBlue()) <= tolerance;
+    return std::abs ((int)actual.getRed() - (int)expected.getRed()) <= tolerance && std::abs ((int)actual.getGreen() - (int)expected.getGreen()) <= tolerance && std::abs ((int)actual.getBlue() - (int)expected.getBlue()) <= tolerance;
 }
 
 bool regionDiffers (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)

@@ -40,7 +40,7 @@ public:
     juce::File temp() const { return root.get().getChildFile ("tmp"); }
 
 private:
-    TempDir root { "tamril_home" };
+    TempDir root{"tamril_home"};
     juce::String oldHome, oldTmp;
     bool hadHome = false, hadTmp = false;
 };

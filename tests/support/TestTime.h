@@ -24,6 +24,6 @@ inline double testTimeScale()
 // made the work slower.
 inline int scaledTimeout (int milliseconds)
 {
-    return (int) std::lround (milliseconds * testTimeScale());
+    return (int)std::lround (milliseconds * testTimeScale());
 }
 } // namespace tamril::test
