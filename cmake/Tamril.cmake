@@ -1,5 +1,11 @@
-# Warnings for our own code (JUCE's sources are compiled with -w).
+# Warnings for our own code (JUCE's sources are compiled with -w). A new
+# warning fails the build, so none slips in unread; a compiler we have not
+# tried the code on may switch that off with -DTAMRIL_WARNINGS_AS_ERRORS=OFF.
+option(TAMRIL_WARNINGS_AS_ERRORS "Treat warnings in our own code as errors" ON)
 set(TAMRIL_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(TAMRIL_WARNINGS_AS_ERRORS)
+  list(APPEND TAMRIL_WARNINGS -Werror)
+endif()
 
 function(tamril_warnings target)
   target_compile_options(${target} PRIVATE ${TAMRIL_WARNINGS})

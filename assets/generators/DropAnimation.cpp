@@ -12,7 +12,7 @@ namespace
 constexpr float pi = juce::MathConstants<float>::pi;
 
 // The drop zone and the landing point, in frame pixels.
-const juce::Rectangle<float> zone { 150.0f, 110.0f, 300.0f, 170.0f };
+const juce::Rectangle<float> zone{150.0f, 110.0f, 300.0f, 170.0f};
 constexpr float zoneCorner = 18.0f;
 constexpr float centreX = 300.0f;
 constexpr float landingY = 195.0f;
@@ -128,7 +128,7 @@ void drawCard (juce::Graphics& g, float t)
     g.setColour (teal.withAlpha (alpha));
     g.fillPath (corner);
 
-    static constexpr float bars[] { 0.30f, 0.55f, 0.85f, 0.60f, 1.00f, 0.70f, 0.45f, 0.80f, 0.35f };
+    static constexpr float bars[]{0.30f, 0.55f, 0.85f, 0.60f, 1.00f, 0.70f, 0.45f, 0.80f, 0.35f};
     const auto barW = body.getWidth() / 15.0f;
     const auto midY = body.getCentreY() + 8.0f * scaleY;
     g.setColour (cyan.withAlpha (0.9f * alpha));
@@ -175,10 +175,10 @@ void drawStems (juce::Graphics& g, float t)
         juce::uint32 colour;
         float y, amplitude, cycles;
     };
-    static constexpr Stem stems[] { { 0xff00e5ff, 146.0f, 10.0f, 7.0f },
-                                    { 0xff1a5bff, 176.0f, 7.0f, 3.0f },
-                                    { 0xffff8c00, 206.0f, 6.0f, 5.0f },
-                                    { 0xffff1493, 236.0f, 8.0f, 4.0f } };
+    static constexpr Stem stems[]{{0xff00e5ff, 146.0f, 10.0f, 7.0f},
+                                  {0xff1a5bff, 176.0f, 7.0f, 3.0f},
+                                  {0xffff8c00, 206.0f, 6.0f, 5.0f},
+                                  {0xffff1493, 236.0f, 8.0f, 4.0f}};
     for (const auto& s : stems)
     {
         juce::Path wave;
@@ -244,7 +244,7 @@ void drawDropAnimationFrame (juce::Graphics& g, int index)
 std::vector<juce::MemoryBlock> renderDropAnimationFrames()
 {
     std::vector<juce::MemoryBlock> frames ((size_t)dropAnimationFrameCount);
-    std::atomic<int> next { 0 };
+    std::atomic<int> next{0};
     auto work = [&]
     {
         for (int i = next++; i < dropAnimationFrameCount; i = next++)
