@@ -1,6 +1,7 @@
 #include "AnalysisPipeline.h"
 
 #include "ResultsArchive.h"
+#include "dsp/DrumFeatures.h"
 #include "dsp/DrumStemRenderer.h"
 #include "dsp/DrumTranscriber.h"
 #include "dsp/KeyEstimator.h"
@@ -141,16 +142,14 @@ private:
     bool ok = true;
 };
 
-// The model's drum share maps to an opinion between kShareFloor and a
-// ceiling that depends on the frequency. Where it hears no drum it pushes a
+// Whether a drum is sounding maps to an opinion between kShareFloor and a
+// ceiling that depends on the frequency. Where no drum sounds it pushes a
 // percussive bin out of the drum stem (a bass pluck, a keys stab). Low down,
-// where kick and toms share bins with the bass, a drum it hears still leaves
-// a bin that the percussive split calls harmonic mostly out: its templates
-// are too coarse there to tell a kick's ring from a bass note. High up the
-// accompaniment is thin and a cymbal's or open hat's ring, which the
-// percussive split calls harmonic, is drums: there its opinion weighs
-// almost as much as the split's (measured on the accuracy benchmark's full
-// mixes: drum stem SDR 2.7 -> 3.2 dB).
+// where kick and toms share bins with the bass, a sounding drum still leaves
+// a bin that the percussive split calls harmonic mostly out: a drum sounding
+// says nothing of which low bins it fills. High up the accompaniment is thin
+// and a cymbal's or open hat's ring, which the percussive split calls
+// harmonic, is drums: there the opinion weighs almost as much as the split's.
 constexpr float kShareFloor = 0.1f;
 constexpr float kShareCeilingLow = 0.3f, kShareCeilingHigh = 0.95f;
 constexpr double kShareLowHz = 500.0, kShareHighHz = 2500.0;
@@ -213,6 +212,30 @@ DrumShares factorisedDrumShares (const StemSeparator::Analysis& separation, cons
     return out;
 }
 
+// Per 10 ms, 0..1: whether a drum the transcription found is still
+// sounding (from just before each hit for as long as its class rings, the
+// same ring times as the factorisation's, fading over the last half).
+constexpr double kSoundingRate = 100.0;
+
+std::vector<float> soundingDrums (const std::vector<DrumTranscriber::Hit>& hits, double seconds)
+{
+    constexpr double rings[] = {0.4, 0.6, 0.4, 0.8, 1.6, 2.4, 0.5, 4.0, 0.4}; // AnalysisInstrument order
+    std::vector<float> g ((size_t)std::max (1, (int)std::ceil (seconds * kSoundingRate) + 1), 0.0f);
+    for (const auto& h : hits)
+    {
+        const double ring = rings[(size_t)std::clamp (h.instrument, 0, numInstruments - 1)];
+        const int first = std::max (0, (int)std::floor ((h.time - 0.01) * kSoundingRate));
+        const int last = std::min ((int)g.size() - 1, (int)std::ceil ((h.time + ring) * kSoundingRate));
+        for (int k = first; k <= last; ++k)
+        {
+            const double since = k / kSoundingRate - h.time;
+            const auto v = (float)std::clamp (2.0 * (1.0 - since / ring), 0.0, 1.0);
+            g[(size_t)k] = std::max (g[(size_t)k], v);
+        }
+    }
+    return g;
+}
+
 double roundTo (double v, double step)
 {
     if (!std::isfinite (v))
@@ -271,6 +294,8 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
     const juce::String cancelledText ("The job was cancelled.");
 
     const bool fullMix = request.mode == "FULL_MIX";
+    if (request.drumNet == nullptr)
+        return failure ("The service has no drum model to analyse with.");
     report (0.02, "Decoding audio...");
 
     // Decode the selection.
@@ -359,15 +384,10 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
 
         report (0.3, "Finding drum hits...");
         {
-            // The split also hands a tom's ringing body to the accompaniment:
-            // the toms are judged on the percussive part with it kept.
-            std::vector<float> struckLows;
-            const auto percussive = StemSeparator::percussiveMono (separation, selection, &struckLows);
-            if (isCancelled())
-                return failure (cancelledText);
-            // The split cuts the ring of open hats and cymbals; the mix keeps it.
+            // The network was taught on whole mixes: it hears the drums in
+            // the mix itself, ring and body, which a percussive split would cut.
             const auto mix = toMono (selection);
-            transcription = DrumTranscriber::transcribe (percussive.data(), numSamples, sr, mix.data(), struckLows.data());
+            transcription = DrumTranscriber::transcribe (*request.drumNet, mix.data(), numSamples, sr);
         }
         if (isCancelled())
             return failure (cancelledText);
@@ -389,19 +409,19 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
         nineStems.sink = [&drumStemFiles] (const float* const* ch, juce::int64, int count)
         { drumStemFiles.write (ch, count); };
 
-        // The model's drum share as an opinion that can lean either way but
+        // Whether a drum sounds, as an opinion that can lean either way but
         // never overrule the percussive split alone; the factorisations then
         // decide the low bins and take the larger say above.
-        const auto& model = transcription.model;
+        const auto sounding = soundingDrums (transcription.hits, seconds);
         auto shares = factorisedDrumShares (separation, transcription.hits);
         split.setClassShares (std::move (shares.bandClasses), separation.bandOfBin, separation.numBands);
         StemSeparator::synthesise (
             separation, selection,
-            [&model, &separation] (double seconds, double binHz, float* out)
+            [&sounding, &separation] (double at, double binHz, float* out)
             {
-                model.drumShare (seconds, binHz, separation.bins, out);
+                const auto k = (size_t)std::clamp ((int)std::lround (at * kSoundingRate), 0, (int)sounding.size() - 1);
                 for (int f = 0; f < separation.bins; ++f)
-                    out[f] = kShareFloor + (shareCeiling (f * binHz) - kShareFloor) * out[f];
+                    out[f] = kShareFloor + (shareCeiling (f * binHz) - kShareFloor) * sounding[k];
             },
             &shares.low, &shares.bands,
             [&files] (const float* const* ch, juce::int64, int count)
@@ -430,7 +450,7 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
 
         report (0.3, "Finding drum hits...");
         const auto mono = toMono (drums);
-        transcription = DrumTranscriber::transcribe (mono.data(), numSamples, sr);
+        transcription = DrumTranscriber::transcribe (*request.drumNet, mono.data(), numSamples, sr);
         if (isCancelled())
             return failure (cancelledText);
     }
@@ -460,7 +480,9 @@ AnalysisPipeline::Outcome AnalysisPipeline::run (const Request& request, const P
 
     // Tempo, grid, downbeat and key.
     report (0.86, "Estimating tempo and key...");
-    const auto tempo = TempoEstimator::estimate (transcription, seconds);
+    const auto& heard = transcription.activations;
+    const auto tempo = TempoEstimator::estimate (heard.outputs[DrumNet::beatOutput], heard.outputs[DrumNet::downbeatOutput],
+                                                 DrumFeatures::frameRate, seconds);
 
     juce::DynamicObject::Ptr analysis = new juce::DynamicObject();
     analysis->setProperty ("raw_peaks", timesArray (transcription.rawPeaks));

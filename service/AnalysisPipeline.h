@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "dsp/DrumNet.h"
+
 #include <atomic>
 #include <functional>
 
@@ -21,8 +23,9 @@ public:
         bool preTrimmed = true;            // the upload is the selection itself
         double trimStart = 0, trimEnd = 0; // the selection in the upload when not pre-trimmed
         bool wholeSong = false;
-        juce::String songFolder; // already cleaned (see Naming)
-        juce::File workFolder;   // the job's own folder; everything is written below it
+        juce::String songFolder;          // already cleaned (see Naming)
+        juce::File workFolder;            // the job's own folder; everything is written below it
+        const DrumNet* drumNet = nullptr; // the drum network that finds the hits
     };
 
     struct Outcome

@@ -76,6 +76,7 @@ AnalysisServer::AnalysisServer (const Options& o)
     JobStore::Options jo;
     jo.dataFolder = options.dataFolder;
     jo.workers = options.workers;
+    jo.drumNet = options.drumNet;
     jobs = std::make_unique<JobStore> (jo);
     if (options.faultInjection)
         faults = std::make_unique<FaultInjector>();

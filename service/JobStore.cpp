@@ -216,6 +216,7 @@ void JobStore::runJob (Job& job)
     request.wholeSong = job.request.wholeSong;
     request.songFolder = job.songFolder;
     request.workFolder = job.folder;
+    request.drumNet = options.drumNet.get();
 
     auto outcome = AnalysisPipeline::run (
         request, [&job] (double fraction, const juce::String& message)

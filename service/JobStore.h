@@ -28,6 +28,7 @@ public:
         juce::File dataFolder;
         int workers = 3;
         juce::int64 keepMs = 3 * 60 * 60 * 1000; // how long finished jobs and unused uploads stay
+        std::shared_ptr<const DrumNet> drumNet;  // what every job transcribes the drums with
     };
 
     struct Ticket

@@ -43,7 +43,19 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    // The drum model is the service's ear: without it no job could succeed,
+    // so a missing or damaged model stops the service here, by name.
+    juce::String modelError;
+    std::shared_ptr<const DrumNet> drumNet = DrumNet::load (
+        options.modelFile != juce::File() ? options.modelFile : DrumNet::defaultFile(), modelError);
+    if (drumNet == nullptr)
+    {
+        std::cerr << "tamril-analysis-service: " << modelError << std::endl;
+        return 1;
+    }
+
     AnalysisServer::Options so;
+    so.drumNet = drumNet;
     so.host = options.host;
     so.port = options.port;
     so.dataFolder = options.dataFolder;

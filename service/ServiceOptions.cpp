@@ -45,6 +45,12 @@ juce::Result ServiceOptions::parse (const juce::StringArray& args, ServiceOption
                 return juce::Result::fail ("--port-file needs a file");
             out.portFile = juce::File::getCurrentWorkingDirectory().getChildFile (v);
         }
+        else if (a == "--model")
+        {
+            if (!value (v) || v.isEmpty())
+                return juce::Result::fail ("--model needs a file");
+            out.modelFile = juce::File::getCurrentWorkingDirectory().getChildFile (v);
+        }
         else
             return juce::Result::fail ("unknown option " + a.quoted() + " (see --help)");
     }
@@ -77,6 +83,8 @@ Usage: tamril-analysis-service [options]
                      $XDG_CACHE_HOME/tamril-analysis-service or
                      ~/.cache/tamril-analysis-service).
   --port-file FILE   Write the port in use to FILE once listening.
+  --model FILE       The drum model (default: drum_model.tdm beside the
+                     executable). The service does not start without it.
   --fault-injection  Enable the fault-injection control (for tests only).
   --help             Show this text.
 

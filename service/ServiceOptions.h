@@ -11,6 +11,7 @@ struct ServiceOptions
     int port = 47710;
     juce::File dataFolder; // empty: the default below the user's cache folder
     juce::File portFile;   // empty: none
+    juce::File modelFile;  // empty: the drum model beside the executable
     bool faultInjection = false;
     bool help = false;
 

@@ -14,11 +14,9 @@ namespace tamril::service
 // Splits a full mix into drums, bass, other and vocals in two steps.
 // analyse() finds the percussive part by harmonic/percussive separation
 // (median filtering of the magnitude spectrogram across time and across
-// frequency, soft masks) and percussiveMono() gives it as a preliminary drum
-// signal to transcribe. synthesise() then writes the stems with the drum
-// mask sharpened by the fitted drum model: where the model (its per-class
-// templates and activations, around the hits it found) hears no drum, the
-// percussive part is bass or keys striking, and it leaves the drums; where
+// frequency, soft masks). synthesise() then writes the stems with the drum
+// mask sharpened by what the transcription found: where no drum sounds,
+// the percussive part is bass or keys striking, and it leaves the drums; where
 // factorisations of the mix that know each class's hits hear drums or
 // accompaniment (see GatedDrumFactorisation), they decide the low bins, kick
 // against bass, and weigh most above. Bass and
@@ -61,7 +59,7 @@ public:
     // the low bins (GatedDrumFactorisation).
     static constexpr double lowHz = 600.0;
 
-    // The drum share the model gives each bin of a frame: called with the
+    // An opinion on the drum share of each bin of a frame: called with the
     // frame's centre in seconds, the bin spacing in Hz and getNumBins() values
     // to fill with 0..1.
     using DrumShare = std::function<void (double seconds, double binHz, float* share)>;
@@ -70,13 +68,6 @@ public:
     static Analysis analyse (const juce::AudioBuffer<float>& mix, double sampleRate,
                              const std::function<void (double)>& progress = {},
                              const std::atomic<bool>* cancelled = nullptr);
-
-    // The percussive part, mixed down to one channel. struckLows, when given,
-    // receives it again with the low bins a drum's stroke set ringing kept
-    // until they die away (a tom's body, which the split hands to the
-    // accompaniment), for the tom decisions.
-    static std::vector<float> percussiveMono (const Analysis& analysis, const juce::AudioBuffer<float>& mix,
-                                              std::vector<float>* struckLows = nullptr);
 
     // The nine drum stems, made in the same pass from the drum stem's
     // spectrum: split gives each instrument's share of it, sink receives

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Trains the analysis service's drum network on performances the trainer
+# renders itself from the drum kits of Debian's sound-font and sample
+# packages, and writes its model file.
+#
+#   bench/train_drum_model.sh                  all three package groups -> service/model/drum_model.tdm
+#   bench/train_drum_model.sh --held-out G     groups other than G -> build/models/held-out-G.tdm
+#   bench/train_drum_model.sh --folds          the three held-out models, one after another
+#
+# Further arguments go to the trainer (build/bench/drum_model_train --help).
+# The packages fall into three groups by where their samples come from (a
+# group never shares samples with another), so a model trained without one
+# group has never heard any of its kits: service_accuracy_bench --models
+# build/models reports each group with the model that never heard it.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${TAMRIL_BUILD_DIR:-$here/build}"
+
+packages=(
+  fluid-soundfont-gm fluid-soundfont-gs fluidr3mono-gm-soundfont musescore-general-soundfont-lossless
+  timgm6mb-soundfont csound-soundfont opl3-soundfont
+  avldrums.lv2-soundfont sonic-pi-samples freepats
+)
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -y
+  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+cmake --build "$build" --target drum_model_train -j "${TAMRIL_JOBS:-$(nproc)}"
+
+held_out=""
+folds=0
+args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --held-out) held_out="$2"; shift 2 ;;
+    --folds) folds=1; shift ;;
+    *) args+=("$1"); shift ;;
+  esac
+done
+
+train() { # $1: held-out group or "", then the output file
+  local groups="0,1,2"
+  case "$1" in
+    0) groups="1,2" ;;
+    1) groups="0,2" ;;
+    2) groups="0,1" ;;
+  esac
+  mkdir -p "$(dirname "$2")"
+  echo "train_drum_model: groups $groups -> $2"
+  "$build/bench/drum_model_train" --groups "$groups" --out "$2" --report "${2%.tdm}.txt" "${args[@]}"
+}
+
+if [ "$folds" -eq 1 ]; then
+  for g in 0 1 2; do train "$g" "$build/models/held-out-$g.tdm"; done
+elif [ -n "$held_out" ]; then
+  train "$held_out" "$build/models/held-out-$held_out.tdm"
+else
+  train "" "$here/service/model/drum_model.tdm"
+fi
