@@ -44,7 +44,7 @@ struct RenderedSong
     bool electronic = false, fullMix = false;
 };
 
-// Renders a song; false with a message when no installed kit fits the spec
+// Renders a song; false with a message when no installed kit fits the SongSpec
 // or a sound cannot be loaded.
 bool renderSong (const SongSpec& spec, SoundFontLibrary& library, RenderedSong& out, juce::String* error = nullptr);
 
