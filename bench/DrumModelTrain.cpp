@@ -2,8 +2,8 @@
 //
 // It renders its own material: drum performances with exact ground truth on
 // the kits of the chosen package groups, drums alone and under an
-// accompaniment (tests/service's song renderer). Validation songs are other
-// songs on the same groups' kits; every choice the program makes (the epoch
+// accompaniment (tests/service's song renderer). Validation songs are played
+// on kits of the same groups that training never plays; every choice the program makes (the epoch
 // kept, each class's threshold) is made on them. Everything follows from the
 // seed, so a run can be made again.
 //
@@ -143,7 +143,7 @@ bool makeSong (const tamril::test::SongRequest& request, Song& out, juce::String
     return true;
 }
 
-std::vector<Song> renderSongs (const Settings& s, int count, unsigned int seedBase, const char* what)
+std::vector<Song> renderSongs (const Settings& s, int count, unsigned int seedBase, bool validation)
 {
     std::vector<Song> songs ((size_t)count);
     std::atomic<int> next{0}, done{0};
@@ -163,6 +163,7 @@ std::vector<Song> renderSongs (const Settings& s, int count, unsigned int seedBa
                 r.fullMix = (i % 2) == 1;
                 r.seconds = s.seconds;
                 r.withoutDrums = i % 25 == 24;
+                r.validation = validation;
                 juce::String error;
                 if (! makeSong (r, songs[(size_t) i], error))
                 {
@@ -181,7 +182,7 @@ std::vector<Song> renderSongs (const Settings& s, int count, unsigned int seedBa
         std::exit (1);
     }
     const double secs = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    std::printf ("rendered %d %s songs in %.0f s\n", count, what, secs);
+    std::printf ("rendered %d %s songs in %.0f s\n", count, validation ? "validation" : "training", secs);
     std::fflush (stdout);
     return songs;
 }
@@ -386,9 +387,11 @@ int main (int argc, char** argv)
     torch::manual_seed (s.seed);
     torch::set_num_threads (std::max (1, s.torchThreads > 0 ? s.torchThreads : s.threads));
 
-    // Training songs and validation songs never share a seed.
-    const auto train = renderSongs (s, s.songs, s.seed * 1000003u, "training");
-    const auto val = renderSongs (s, s.valSongs, s.seed * 1000003u + 500000u, "validation");
+    // Validation songs play kits that no training song plays, and never share a seed with one.
+    std::printf ("training kits: %s\nvalidation kits: %s\n", tamril::test::kitsFor (s.groups, false).joinIntoString (", ").toRawUTF8(),
+                 tamril::test::kitsFor (s.groups, true).joinIntoString (", ").toRawUTF8());
+    const auto train = renderSongs (s, s.songs, s.seed * 1000003u, false);
+    const auto val = renderSongs (s, s.valSongs, s.seed * 1000003u + 500000u, true);
 
     DrumNetModule net (s.net);
     size_t parameters = 0;
@@ -422,8 +425,9 @@ int main (int argc, char** argv)
         double lossSum = 0;
         for (int i = 0; i < stepsPerEpoch && minutesSince() < s.minutes; ++i, ++step)
         {
-            // A cosine from the full rate down to a twentieth over the whole run.
-            const double progress = (double)step / totalSteps;
+            // A cosine from the full rate down to a twentieth over the whole
+            // run, whether the epochs or the time limit end it.
+            const double progress = std::min (1.0, std::max ((double)step / totalSteps, minutesSince() / s.minutes));
             const double rate = s.lr * (0.05 + 0.95 * 0.5 * (1.0 + std::cos (juce::MathConstants<double>::pi * progress)));
             for (auto& group : optimiser.param_groups())
                 static_cast<torch::optim::AdamWOptions&> (group.options()).lr (rate);

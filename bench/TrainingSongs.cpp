@@ -1,74 +1,94 @@
 #include "TrainingSongs.h"
 
-#include "service/DrumPerformance.h"
+#include "service/TrainingSong.h"
 
-#include <mutex>
+#include <map>
 #include <random>
 
 namespace tamril::test
 {
 namespace
 {
-std::mutex fontsLock;
-SoundFontLibrary& fonts()
+juce::uint32 nameHash (const juce::String& s)
 {
-    static SoundFontLibrary library;
-    return library;
+    juce::uint32 h = 2166136261u; // FNV-1a: the same on every platform and run
+    for (auto p = s.toRawUTF8(); *p != 0; ++p)
+        h = (h ^ (juce::uint8)*p) * 16777619u;
+    return h;
 }
 
-std::vector<Kit> kitsOf (int group)
+const std::map<juce::String, bool>& validationChoice()
 {
-    const auto fitting = fittingKits();
-    const auto held = heldOutKits();
-    switch (group)
+    static const std::map<juce::String, bool> choice = []
     {
-        case 0:
-            return {fitting[3], fitting[4], fitting[5], fitting[6], held[2], held[3]};
-        case 1:
-            return {fitting[0], fitting[1], fitting[2]};
-        default:
-            return {held[0], held[1]};
-    }
+        std::map<juce::String, bool> c;
+        const auto& kits = kitCatalogue (SoundFontLibrary::shared());
+        for (int g = 0; g < kNumKitGroups; ++g)
+        {
+            std::vector<const CatalogKit*> members;
+            for (const auto& k : kits)
+                if (k.group == g)
+                    members.push_back (&k);
+            if (members.empty())
+                continue;
+            // Ordered by hash, the first fifth (at least one, fewer than all) validates.
+            std::sort (members.begin(), members.end(), [] (auto* a, auto* b)
+                       { return nameHash (a->kit.name) < nameHash (b->kit.name); });
+            const size_t count = members.size() < 2 ? 0 : std::max<size_t> (1, members.size() / 5);
+            for (size_t i = 0; i < members.size(); ++i)
+                c[members[i]->kit.name] = i < count;
+        }
+        return c;
+    }();
+    return choice;
 }
 } // namespace
 
+bool isValidationKit (const juce::String& kitName)
+{
+    const auto& c = validationChoice();
+    const auto it = c.find (kitName);
+    return it != c.end() && it->second;
+}
+
+juce::StringArray kitsFor (const std::vector<int>& groups, bool validation)
+{
+    juce::StringArray names;
+    for (const auto& k : kitCatalogue (SoundFontLibrary::shared()))
+        if (std::find (groups.begin(), groups.end(), k.group) != groups.end() && isValidationKit (k.kit.name) == validation)
+            names.add (k.kit.name);
+    return names;
+}
+
 bool renderTrainingSong (const SongRequest& request, TrainingSong& out, juce::String* error)
 {
-    std::vector<Kit> kits;
-    for (const int g : request.groups)
-        for (auto& k : kitsOf (g))
-            kits.push_back (k);
-    std::mt19937 rng (request.seed);
-    const auto& kit = kits[(size_t)std::uniform_int_distribution<int> (0, (int)kits.size() - 1) (rng)];
-    PerformanceOptions o;
-    o.seed = request.seed;
-    o.bpm = std::uniform_real_distribution<double> (70.0, 180.0) (rng);
-    o.swing = std::uniform_real_distribution<double> (0.0, 1.0) (rng) < 0.25 ? 0.62 : 0.5;
-    o.seconds = request.seconds;
-    o.firstBeat = std::uniform_real_distribution<double> (0.05, 1.0) (rng);
-    o.accompaniment = request.fullMix;
-    o.accompanimentDb = std::uniform_real_distribution<double> (-9.0, 3.0) (rng);
-    Performance p;
+    const auto kits = kitsFor (request.groups, request.validation);
+    if (kits.isEmpty())
     {
-        // Fonts load once; rendering reads them only.
-        std::lock_guard<std::mutex> guard (fontsLock);
-        for (const auto& source : kit.sources)
-            if (fonts().get (source.font, error) == nullptr)
-                return false;
-        fonts().get ("TimGM6mb.sf2", error);
-        fonts().get ("MuseScore_General_Lite.sf3", error);
-    }
-    if (!makePerformance (kit, o, fonts(), p, error))
+        if (error != nullptr)
+            *error = "no installed kit for these groups";
         return false;
-    const auto& audio = request.fullMix ? p.mix : p.drums;
-    out.sampleRate = p.sampleRate;
+    }
+    std::mt19937 rng (request.seed ^ 0x9e3779b9u);
+    SongSpec spec;
+    spec.seed = request.seed;
+    spec.fullMix = request.fullMix;
+    spec.seconds = request.seconds;
+    spec.kit = kits[std::uniform_int_distribution<int> (0, kits.size() - 1) (rng)];
+    RenderedSong song;
+    if (!renderSong (spec, song, error))
+        return false;
+    const auto& audio = song.audio;
+    out.sampleRate = song.sampleRate;
     out.mono.assign ((size_t)audio.getNumSamples(), 0.0f);
     for (int c = 0; c < audio.getNumChannels(); ++c)
         for (int i = 0; i < audio.getNumSamples(); ++i)
             out.mono[(size_t)i] += audio.getSample (c, i) / (float)audio.getNumChannels();
-    out.hits = p.hits;
-    out.beats = p.beats;
-    out.downbeats = p.downbeats;
+    for (size_t c = 0; c < out.hits.size(); ++c)
+        out.hits[c] = song.hits[c];
+    out.beats = song.beats;
+    out.downbeats = song.downbeats;
+    out.kit = song.kit;
     return true;
 }
 } // namespace tamril::test

@@ -18,7 +18,7 @@ packages=(
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
   libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev ffmpeg
-  libcpp-httplib-dev
+  libcpp-httplib-dev libtorch-dev
   xvfb xauth imagemagick fonts-liberation2 fonts-dejavu-core fonts-manrope
   timgm6mb-soundfont musescore-general-soundfont-small avldrums.lv2-soundfont
 )

@@ -7,6 +7,7 @@
 #include "service/DrumLoopSynth.h"
 #include "service/DrumPerformance.h"
 #include "service/TestDrumNet.h"
+#include "service/TrainingSong.h"
 #include "drums/DrumInstruments.h"
 #include "support/TestSupport.h"
 
@@ -156,4 +157,49 @@ TEST (ServiceAccuracy, DrumsOnlyLoop)
     const auto crash = readAudioFile (a.project.getChildFile ("separated_drums/crash.flac"));
     EXPECT_EQ (crash.getNumSamples(), loop.drums.getNumSamples());
     EXPECT_EQ (crash.getMagnitude (0, crash.getNumSamples()), 0.0f);
+}
+
+// Songs played on kits of the packages the bootstrap installs (so the same
+// on every machine), with grooves, tempi and recording of their own: the
+// three classes every song plays are found, and the tempo is right.
+TEST (ServiceAccuracy, RenderedSongs)
+{
+    struct Case
+    {
+        unsigned int seed;
+        const char* kit;
+    };
+    for (const auto& c : {Case{6001u, "TimGM6mb Standard"}, Case{6002u, "AVL Red Zeppelin"}, Case{6003u, "TimGM6mb TR 808"},
+                          Case{6004u, "AVL Black Pearl"}})
+    {
+        SongSpec spec;
+        spec.seed = c.seed;
+        spec.kit = c.kit;
+        spec.seconds = 20.0;
+        RenderedSong song;
+        juce::String error;
+        ASSERT_TRUE (renderSong (spec, song, &error)) << error;
+        TempDir dir;
+        const auto a = analyse (dir, song.audio, song.sampleRate, "DRUMS_ONLY");
+        ASSERT_TRUE (a.outcome.ok) << a.outcome.error;
+        const auto& analysis = a.outcome.analysis;
+        const auto what = song.description.toStdString();
+        EXPECT_NEAR ((double)analysis["bpm"] / song.bpm, 1.0, 0.04) << what;
+        struct Lane
+        {
+            const char* key;
+            int drumClass;
+            double least;
+        };
+        for (const auto& lane : {Lane{"kick_peaks", 0, 0.8}, Lane{"snare_peaks", 1, 0.7}, Lane{"hihats_peaks", 2, 0.7}})
+        {
+            const auto& played = song.hits[(size_t)lane.drumClass];
+            if (played.size() < 4)
+                continue;
+            std::vector<double> strokes;
+            const auto& ghosts = song.ghosts[(size_t)lane.drumClass];
+            std::set_difference (played.begin(), played.end(), ghosts.begin(), ghosts.end(), std::back_inserter (strokes));
+            EXPECT_GE (fMeasure (toTimes (analysis[lane.key]), strokes), lane.least) << lane.key << ": " << what;
+        }
+    }
 }

@@ -28,7 +28,9 @@ public:
     struct Options
     {
         bool faultInjection = false;
-        juce::File dataFolder; // empty: a temporary folder
+        juce::File dataFolder;       // empty: a temporary folder
+        juce::File program;          // empty: the service program of this build
+        juce::StringArray arguments; // given after the usual ones (e.g. "--model", a file)
     };
 
     ServiceProcess();
