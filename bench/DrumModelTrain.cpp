@@ -9,6 +9,7 @@
 //
 //     drum_model_train --out FILE [--groups 0,1,2] [--seed N] [--songs N]
 //                      [--val-songs N] [--seconds S] [--epochs N] [--threads N]
+//                      [--cache DIR] [--render-only]
 //                      [--front N] [--width N] [--layers N] [--kernel N]
 //                      [--batch N] [--crop S] [--lr X] [--pos-weight X]
 //                      [--minutes N] [--report FILE]
@@ -41,7 +42,7 @@ struct Settings
     juce::File out;
     std::vector<int> groups{0, 1, 2};
     unsigned int seed = 1;
-    int songs = 1200, valSongs = 120;
+    int songs = 400, valSongs = 40; // of each group
     double seconds = 24.0;
     int epochs = 12;
     int threads = (int)std::thread::hardware_concurrency(); // rendering songs
@@ -53,6 +54,8 @@ struct Settings
     double posWeight = 1.0;
     double minutes = 115.0; // training stops here whatever the epoch
     juce::File report;
+    juce::File cache; // rendered songs kept here, one file each, and read back on later runs
+    bool renderOnly = false;
 };
 
 struct Song
@@ -143,10 +146,68 @@ bool makeSong (const tamril::test::SongRequest& request, Song& out, juce::String
     return true;
 }
 
-std::vector<Song> renderSongs (const Settings& s, int count, unsigned int seedBase, bool validation)
+// A song's features, targets and truth as one file of the cache (native
+// byte order: the cache never leaves the machine that wrote it).
+bool saveSong (const Song& song, const juce::File& file)
 {
+    const auto temp = file.getSiblingFile (file.getFileName() + ".part");
+    {
+        juce::FileOutputStream out (temp);
+        if (!out.openedOk() || !out.setPosition (0) || !out.truncate().wasOk())
+            return false;
+        out.writeInt (song.frames);
+        out.writeInt (DrumFeatures::numBands());
+        out.writeBool (song.fullMix);
+        out.write (song.features.data(), song.features.size() * sizeof (float));
+        out.write (song.targets.data(), song.targets.size() * sizeof (float));
+        for (const auto& t : song.truth)
+        {
+            out.writeInt ((int)t.size());
+            out.write (t.data(), t.size() * sizeof (double));
+        }
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temp.moveFileTo (file);
+}
+
+bool loadSong (const juce::File& file, Song& song)
+{
+    juce::FileInputStream in (file);
+    if (!in.openedOk())
+        return false;
+    song.frames = in.readInt();
+    if (in.readInt() != DrumFeatures::numBands() || song.frames <= 0 || song.frames > 100000)
+        return false;
+    song.fullMix = in.readBool();
+    const auto bands = (size_t)DrumFeatures::numBands(), frames = (size_t)song.frames;
+    song.features.resize (frames * bands);
+    song.targets.resize ((size_t)kOutputs * frames);
+    if (in.read (song.features.data(), (int)(song.features.size() * sizeof (float))) != (int)(song.features.size() * sizeof (float))
+        || in.read (song.targets.data(), (int)(song.targets.size() * sizeof (float))) != (int)(song.targets.size() * sizeof (float)))
+        return false;
+    for (auto& t : song.truth)
+    {
+        const int n = in.readInt();
+        if (n < 0 || n > 100000)
+            return false;
+        t.resize ((size_t)n);
+        if (in.read (t.data(), (int)(t.size() * sizeof (double))) != (int)(t.size() * sizeof (double)))
+            return false;
+    }
+    return true;
+}
+
+// Songs of each chosen group in turn, `perGroup` of each: a song plays one
+// group's kits, so a model trained on some groups can reuse the cache of
+// another run on the same groups. A song's seed follows from the run's seed,
+// its group and its index alone.
+std::vector<Song> renderSongs (const Settings& s, int perGroup, bool validation)
+{
+    const int count = perGroup * (int)s.groups.size();
     std::vector<Song> songs ((size_t)count);
-    std::atomic<int> next{0}, done{0};
+    std::atomic<int> next{0}, rendered{0};
     std::atomic<bool> failed{false};
     juce::String firstError;
     std::mutex errorLock;
@@ -155,24 +216,39 @@ std::vector<Song> renderSongs (const Settings& s, int count, unsigned int seedBa
     for (int t = 0; t < std::max (1, s.threads); ++t)
         pool.emplace_back ([&]
                            {
-            for (int i; (i = next++) < count && ! failed;)
+            for (int n; (n = next++) < count && ! failed;)
             {
+                const int group = s.groups[(size_t) (n / perGroup)], i = n % perGroup;
                 tamril::test::SongRequest r;
-                r.seed = seedBase + (unsigned int) i;
-                r.groups = s.groups;
+                r.seed = s.seed * 1000003u + (validation ? 500000u : 0u) + (unsigned int) group * 100000u + (unsigned int) i;
+                r.groups = {group};
                 r.fullMix = (i % 2) == 1;
                 r.seconds = s.seconds;
                 r.withoutDrums = i % 25 == 24;
                 r.validation = validation;
+                const auto file = s.cache.getChildFile (juce::String (validation ? "val" : "train") + "-" + juce::String (r.seed)
+                                                        + "-" + juce::String (s.seconds, 1) + "s.song");
+                auto& song = songs[(size_t) n];
+                if (s.cache != juce::File() && file.existsAsFile() && loadSong (file, song))
+                    continue;
+                song = {};
                 juce::String error;
-                if (! makeSong (r, songs[(size_t) i], error))
+                if (! makeSong (r, song, error))
                 {
                     std::lock_guard<std::mutex> g (errorLock);
                     if (firstError.isEmpty())
                         firstError = error;
                     failed = true;
+                    continue;
                 }
-                ++done;
+                ++rendered;
+                if (s.cache != juce::File() && ! saveSong (song, file))
+                {
+                    std::lock_guard<std::mutex> g (errorLock);
+                    if (firstError.isEmpty())
+                        firstError = "cannot write " + file.getFullPathName();
+                    failed = true;
+                }
             } });
     for (auto& t : pool)
         t.join();
@@ -182,7 +258,8 @@ std::vector<Song> renderSongs (const Settings& s, int count, unsigned int seedBa
         std::exit (1);
     }
     const double secs = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    std::printf ("rendered %d %s songs in %.0f s\n", count, validation ? "validation" : "training", secs);
+    std::printf ("%d %s songs (%d rendered, the rest from the cache) in %.0f s\n", count, validation ? "validation" : "training",
+                 rendered.load(), secs);
     std::fflush (stdout);
     return songs;
 }
@@ -360,12 +437,16 @@ bool parse (int argc, char** argv, Settings& s)
             s.posWeight = next().getDoubleValue();
         else if (a == "--minutes")
             s.minutes = next().getDoubleValue();
+        else if (a == "--cache")
+            s.cache = juce::File::getCurrentWorkingDirectory().getChildFile (next());
+        else if (a == "--render-only")
+            s.renderOnly = true;
         else if (a == "--report")
             s.report = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else
             return false;
     }
-    return s.out != juce::File() && !s.groups.empty() && s.songs > 0 && s.valSongs > 0 && s.epochs > 0;
+    return (s.out != juce::File() || s.renderOnly) && !s.groups.empty() && s.songs > 0 && s.valSongs > 0 && s.epochs > 0;
 }
 } // namespace
 
@@ -377,7 +458,8 @@ int main (int argc, char** argv)
     {
         std::fprintf (stderr, "usage: drum_model_train --out FILE [--groups 0,1,2] [--seed N] [--songs N] [--val-songs N] "
                               "[--seconds S] [--epochs N] [--threads N] [--torch-threads N] [--front N] [--width N] [--layers N] [--kernel N] "
-                              "[--dropout X] [--batch N] [--crop S] [--lr X] [--pos-weight X] [--minutes N] [--report FILE]\n");
+                              "[--dropout X] [--batch N] [--crop S] [--lr X] [--pos-weight X] [--minutes N] [--report FILE] "
+                              "[--cache DIR] [--render-only]\n");
         return 2;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -390,8 +472,15 @@ int main (int argc, char** argv)
     // Validation songs play kits that no training song plays, and never share a seed with one.
     std::printf ("training kits: %s\nvalidation kits: %s\n", tamril::test::kitsFor (s.groups, false).joinIntoString (", ").toRawUTF8(),
                  tamril::test::kitsFor (s.groups, true).joinIntoString (", ").toRawUTF8());
-    const auto train = renderSongs (s, s.songs, s.seed * 1000003u, false);
-    const auto val = renderSongs (s, s.valSongs, s.seed * 1000003u + 500000u, true);
+    if (s.cache != juce::File() && !s.cache.createDirectory())
+    {
+        std::fprintf (stderr, "drum_model_train: cannot create %s\n", s.cache.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    const auto train = renderSongs (s, s.songs, false);
+    const auto val = renderSongs (s, s.valSongs, true);
+    if (s.renderOnly)
+        return 0;
 
     DrumNetModule net (s.net);
     size_t parameters = 0;
@@ -482,7 +571,7 @@ int main (int argc, char** argv)
     juce::String groups;
     for (const int g : s.groups)
         groups << (groups.isEmpty() ? "" : ",") << g;
-    header.description = "trained on groups " + groups + ", seed " + juce::String (s.seed) + ", " + juce::String (s.songs) + " songs of " + juce::String (s.seconds, 1) + " s, epoch " + juce::String (bestEpoch) + " of " + juce::String (s.epochs) + ", validation mean drum F " + juce::String (bestScore, 3);
+    header.description = "trained on groups " + groups + ", seed " + juce::String (s.seed) + ", " + juce::String (s.songs) + " songs of each group, " + juce::String (s.seconds, 1) + " s, epoch " + juce::String (bestEpoch) + " of " + juce::String (s.epochs) + ", validation mean drum F " + juce::String (bestScore, 3);
     juce::String error;
     if (!DrumModelFile::write (s.out, header, best.str(), error))
     {
