@@ -576,8 +576,7 @@ void VexlorAudioProcessorEditor::adoptChildControls()
     addChildComponent (drumEditor);
     addChildComponent (sampleExtractor);
     for (auto* c : std::initializer_list<juce::Component*>{&sampleExtractor.instrumentCaptionLabel, &sampleExtractor.instrumentCombo,
-                                                           &sampleExtractor.aiBuilderButton, &sampleExtractor.editorExportButton,
-                                                           &sampleExtractor.libraryHeaderLabel})
+                                                           &sampleExtractor.aiBuilderButton, &sampleExtractor.editorExportButton})
         addChildComponent (c);
     for (auto* c : std::initializer_list<juce::Component*>{&drumEditor.rangeCombo, &drumEditor.prevButton, &drumEditor.measureLabel,
                                                            &drumEditor.nextButton, &drumEditor.shiftLeftButton, &drumEditor.offsetLabel,

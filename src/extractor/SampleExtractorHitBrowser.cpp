@@ -132,7 +132,12 @@ void SampleExtractorComponent::syncComboToTree (const juce::String& itemName, co
         version = getActiveVersion() + 1;
     }
 
-    currentInstrument = getCanonicalInstrumentName (instrument);
+    // The row's own instrument: loading the pad below makes the pad's
+    // instrument current again, but the combo and the sample test go by the
+    // row. The song's row is no instrument: the pad stays, the combo reads
+    // "PERC / OTHER" and the panels are empty.
+    const auto chosen = getCanonicalInstrumentName (instrument);
+    currentInstrument = chosen;
     if (const int pad = getPadIndexForInstrumentName (currentInstrument); pad != -1)
     {
         if (pad != selectedPad)
@@ -148,12 +153,12 @@ void SampleExtractorComponent::syncComboToTree (const juce::String& itemName, co
     setVersionButtons (index);
     loadSettingsFromPad (selectedPad, index);
 
-    const int id = applyInstrumentMetadata (currentInstrument);
+    const int id = applyInstrumentMetadata (chosen);
     instrumentCombo.setSelectedId (id, juce::dontSendNotification);
     if (onInstrumentSelected)
         onInstrumentSelected (id);
 
-    if (!hasSampleForInstrument || hasSampleForInstrument (currentInstrument))
+    if (!hasSampleForInstrument || hasSampleForInstrument (chosen))
     {
         sampleMissing = false;
         triggerAudition (play);

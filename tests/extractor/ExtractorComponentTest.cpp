@@ -2,6 +2,7 @@
 // controls and the table's history, the hit browser, hit data, auditions and
 // the readouts.
 
+#include "extractor/InstrumentNames.h"
 #include "extractor/SampleExtractorComponent.h"
 #include "support/MouseEvents.h"
 #include "support/TestSupport.h"
@@ -261,12 +262,54 @@ TEST (ExtractorComponent, BrowserAndChoices)
     EXPECT_EQ (x.activeVersion, 1);
 }
 
+// The song's own row is no instrument: the pad being edited stays, the combo
+// reads "PERC / OTHER" and the panels are empty. Before, loading the pad made
+// its instrument current again and the row auditioned it with its combo id.
+TEST (ExtractorComponent, SongRowChoosesNoInstrument)
+{
+    Extractor x;
+    songWith (x, {{"Kick", 4}, {"Snare", 2}});
+    juce::StringArray auditions;
+    x.onAudition = [&] (const juce::String& n, bool play)
+    { auditions.add (n + (play ? " play" : " quiet")); };
+    std::vector<int> selected;
+    x.onInstrumentSelected = [&] (int id)
+    { selected.push_back (id); };
+
+    x.rebuildBrowser ("My Song", "Snare");
+    x.syncComboToTree ("Snare", "My Song", true);
+    ASSERT_EQ (auditions, juce::StringArray ({"Snare play"}));
+    x.editSampleBuffer = burst (100, 0.5f);
+    x.summarySampleBuffer = burst (100, 0.5f);
+    selected.clear();
+
+    // A click on the song's row selects it, which chooses it.
+    x.browserRoot->setSelected (true, true);
+    EXPECT_EQ (x.instrumentCombo.getSelectedId(), tamril::extractor::otherComboId);
+    EXPECT_EQ (selected, std::vector<int> ({tamril::extractor::otherComboId}));
+    EXPECT_EQ (auditions.size(), 1);
+    EXPECT_TRUE (x.sampleMissing);
+    EXPECT_EQ (x.editSampleBuffer.getNumSamples(), 0);
+    EXPECT_EQ (x.summarySampleBuffer.getNumSamples(), 0);
+    // The pad stays, and loading it keeps its instrument the one edited.
+    EXPECT_EQ (x.selectedPad, 14);
+    EXPECT_TRUE (x.padButtons[14]->getToggleState());
+    EXPECT_EQ (x.currentInstrument, "Snare");
+
+    // An instrument's row afterwards is chosen as before.
+    x.syncComboToTree ("Kick", "My Song", true);
+    EXPECT_FALSE (x.sampleMissing);
+    EXPECT_EQ (x.instrumentCombo.getSelectedId(), 1);
+    EXPECT_EQ (auditions[1], "Kick play");
+}
+
 TEST (ExtractorComponent, HitDataCounterAndReadouts)
 {
     Extractor x;
+    // 42 hits, twelve of them before 5 s, where the envelope is quiet.
     juce::Array<double> peaks;
     for (int i = 0; i < 42; ++i)
-        peaks.add (6.95 + 0.05 * i);
+        peaks.add (3.85 + 0.1 * i);
     juce::Array<double> envelope;
     for (int i = 0; i < 100; ++i)
         envelope.add (i < 50 ? 0.1 : 1.0);
