@@ -206,6 +206,15 @@ TEST (ExtractorComponent, KnobRangesFollowTheSample)
     x.gainSlider.setValue (6.0, juce::dontSendNotification);
     x.updateKnobRanges();
     EXPECT_TRUE (x.normalizeButton.getToggleState());
+
+    // A 2 ms sample: every knob keeps a range that ends above its start
+    // (before, HOLD, DEC and REL got empty ones, which the framework refuses).
+    x.loadSettingsFromPad (12, 0);
+    x.currentInstrument = "Kick";
+    x.editSampleBuffer = burst (88, 0.5f);
+    x.updateKnobRanges();
+    for (auto* s : {&x.delaySlider, &x.attackKnob, &x.holdSlider, &x.decaySlider, &x.releaseKnob, &x.gainSlider})
+        EXPECT_GT (s->getMaximum(), s->getMinimum()) << s->getName();
 }
 
 TEST (ExtractorComponent, BrowserAndChoices)
