@@ -327,13 +327,15 @@ TEST (ExtractorComponent, HitDataCounterAndReadouts)
     { loaded = t; };
 
     x.setInstrumentData (nullptr, &peaks, &envelope, 10.0, 120.0, 0.0, 0.5f);
-    EXPECT_DOUBLE_EQ (loaded, 6.95);
+    EXPECT_DOUBLE_EQ (loaded, 3.85);
     x.currentPeakIndex = 2;
     x.updateHitInfoLabel();
-    EXPECT_EQ (x.hitCounterLabel.getText(), "Sample 3/42 (7.05s)");
+    EXPECT_EQ (x.hitCounterLabel.getText(), "Sample 3/42 (4.05s)");
     EXPECT_EQ (x.totalValueLabel.getText(), "42");
-    // Without the other instruments' lists the envelope decides: hits from 5 s on.
-    EXPECT_EQ (x.validValueLabel.getText(), "42");
+    // Without the other instruments' lists the envelope decides: the hits
+    // from 5 s on (before, every hit lay past 5 s, so this read 42 whatever
+    // the test did).
+    EXPECT_EQ (x.validValueLabel.getText(), "30");
 
     // The same list again keeps the current hit; none clears the inspector.
     loaded = -1.0;
