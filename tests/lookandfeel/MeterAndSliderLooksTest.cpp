@@ -103,15 +103,25 @@ TEST (VolumeMeter, BackdropIsDrawnOncePerSize)
     EXPECT_EQ (meter.backdrop.getHeight(), 50);
 }
 
+// The editor's timer sets the read-out's text every tick: the same text must
+// not repaint it, a new one must, and shows.
 TEST (LedDisplayBox, SetTextRepaintsOnlyOnChange)
 {
     LedDisplayBox box;
     box.setSize (80, 20);
+    box.setVisible (true);
+    auto& counter = RepaintCounter::install (box);
     box.setText ("KICK");
     EXPECT_EQ (box.text, "KICK");
+    EXPECT_EQ (counter.repaints, 1);
+    box.setText ("KICK");
+    EXPECT_EQ (counter.repaints, 1) << "the same text repainted";
     const auto kick = render (box);
     box.setText ("SNARE");
+    EXPECT_EQ (counter.repaints, 2);
     EXPECT_FALSE (sameImages (kick, render (box)));
+    box.setText ("SNARE");
+    EXPECT_EQ (counter.repaints, 2) << "the same text repainted";
 }
 
 TEST (StartFaderLook, LayoutKeepsTheValueBoxAtTheRight)
