@@ -2,21 +2,16 @@
 #include "app/TamrilStandaloneFilterApp.h"
 #include "editor/PluginEditor.h"
 #include "support/FakePlatformServices.h"
+#include "app/TestApplication.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 using tamril::test::pumpUntil;
+using tamril::test::TestApp;
 
 namespace
 {
-class TestApp : public TamrilStandaloneFilterApp
-{
-public:
-    int stops = 0;
-    void stopMessageLoop() override { ++stops; }
-};
-
 juce::TextButton* findOptionsButton (juce::Component& window)
 {
     for (auto* child : window.getChildren())
