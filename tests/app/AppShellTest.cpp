@@ -225,7 +225,8 @@ TEST (AppShellQuit, SaveQuitsOnlyWhenTheSaveSucceeds)
     h.editor->hasUnsavedEdits = true;
     h.editor->bpmBox.setValue (127.96);
 
-    // The song's folder has gone: the save fails silently and the program stays.
+    // The song's folder has gone: the save fails and the program stays open
+    // with the edits, saying why (it once stayed without a word).
     h.editor->projectFolder = song["Gone"];
     h.app.systemRequestedQuit();
     ASSERT_TRUE (pumpUntil ([&]
@@ -234,7 +235,10 @@ TEST (AppShellQuit, SaveQuitsOnlyWhenTheSaveSucceeds)
     EXPECT_EQ (h.app.stops, 0);
     EXPECT_FALSE (h.app.quitRequestPending);
     EXPECT_TRUE (h.editor->hasUnsavedEdits);
-    EXPECT_EQ (fake->count (FakePlatformServices::Kind::notice), 0);
+    ASSERT_EQ (fake->count (FakePlatformServices::Kind::notice), 1);
+    EXPECT_EQ (fake->lastOf (FakePlatformServices::Kind::notice)->title, "Save Failed");
+    EXPECT_EQ (fake->lastOf (FakePlatformServices::Kind::notice)->message,
+               "Could not save changes: the song's folder is missing:\n" + song["Gone"].getFullPathName());
 
     // With the folder in place the edits are written, then the program quits.
     h.editor->projectFolder = analysis.getParentDirectory();

@@ -96,11 +96,15 @@ TEST (LeaveSession, AFailedSaveStopsTheAction)
                                   { ++runs; });
     ASSERT_TRUE (pumpUntil ([&]
                             { return rig.desktop().numOpenQuestions() == 1; }));
-    rig.project.projectFolder.deleteRecursively(); // the save returns false silently
+    rig.project.projectFolder.deleteRecursively();
     rig.desktop().answerQuestion (0);
     EXPECT_EQ (runs, 0);
     EXPECT_TRUE (e.hasUnsavedEdits);
-    EXPECT_EQ (rig.desktop().count (Kind::notice), 0);
+    // It used to stop silently; now the save says what it could not find.
+    ASSERT_EQ (rig.desktop().count (Kind::notice), 1);
+    EXPECT_EQ (rig.desktop().lastOf (Kind::notice)->title, "Save Failed");
+    EXPECT_EQ (rig.desktop().lastOf (Kind::notice)->message,
+               "Could not save changes: the song's folder is missing:\n" + rig.project.projectFolder.getFullPathName());
 }
 
 TEST (LeaveSession, MarkingFollowsStateAndSuppression)
