@@ -467,11 +467,21 @@ void VexlorAudioProcessorEditor::resetAllSessionChanges()
                 if (choice != 0 || safe == nullptr)
                     return;
                 auto& ed = *safe;
-                const ScopedEditTrackingSuppressor suppress (ed.suppressEditTracking);
 
-                // The saved edits leave the file; a failed rewrite is silent
-                // (the reload then brings them back).
-                session::removeSessionKeys (ed.projectFolder);
+                // The saved edits leave the file first. When they cannot, the
+                // reload would bring them straight back: nothing is reset, and
+                // the user is told why. (A missing or unreadable file goes on:
+                // the reload reports that itself.)
+                if (session::removeSessionKeys (ed.projectFolder) == session::SessionKeysRemoval::notWritten)
+                {
+                    Services::get().showNotice (Services::Icon::warning, "Reset Failed",
+                                                "Could not remove the saved changes from:\n"
+                                                    + ed.projectFolder.getChildFile (session::kAnalysisFileName).getFullPathName()
+                                                    + "\n\nNothing was reset.");
+                    return;
+                }
+
+                const ScopedEditTrackingSuppressor suppress (ed.suppressEditTracking);
 
                 // Stem mixer.
                 for (size_t i = 0; i < 4; ++i)

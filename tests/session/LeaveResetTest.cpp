@@ -242,3 +242,42 @@ TEST (ResetSession, ResetRestoresTheAnalysisAndCancelKeepsEverything)
     EXPECT_TRUE (e.drumEditor.undoStack.empty());
     EXPECT_FALSE (e.drumEditor.undoButton.isEnabled());
 }
+
+// A reset whose rewrite failed used to go on without a word, and the reload
+// then brought every saved edit back.
+TEST (ResetSession, ARewriteThatFailsResetsNothingAndSaysSo)
+{
+    LoadedRig rig;
+    auto& e = *rig.editor;
+    e.bpmBox.setValue (140.0);
+    e.drumEditor.lanes[indexOf (laneKick)]->threshold = 0.5f;
+    e.timeSignatureCombo.setSelectedId (2, juce::dontSendNotification);
+    ASSERT_TRUE (e.saveEditsToLibrary());
+    e.drumEditor.lanes[indexOf (laneSnare)]->threshold = 0.3f;
+    e.hasUnsavedEdits = true;
+    const auto saved = rig.project.analysisFile.loadFileAsString();
+
+    e.resetAllSessionChanges();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.desktop().numOpenQuestions() == 1; }));
+    {
+        // As a full disk would: the file cannot be written again.
+        const ScopedFileSizeLimit fullDisk (1024);
+        rig.desktop().answerQuestion (0);
+    }
+
+    ASSERT_EQ (rig.desktop().count (Kind::notice), 1);
+    const auto* notice = rig.desktop().lastOf (Kind::notice);
+    EXPECT_EQ (notice->title, "Reset Failed");
+    EXPECT_EQ (notice->icon, FakePlatformServices::Icon::warning);
+    EXPECT_EQ (notice->message, "Could not remove the saved changes from:\n" + rig.project.analysisFile.getFullPathName() + "\n\nNothing was reset.");
+
+    // The file, the saved and the unsaved edits are all as they were.
+    EXPECT_EQ (rig.project.analysisFile.loadFileAsString(), saved);
+    EXPECT_DOUBLE_EQ (e.bpmBox.getValue(), 140.0);
+    EXPECT_FLOAT_EQ (e.drumEditor.lanes[indexOf (laneKick)]->threshold, 0.5f);
+    EXPECT_FLOAT_EQ (e.drumEditor.lanes[indexOf (laneSnare)]->threshold, 0.3f);
+    EXPECT_EQ (e.timeSignatureCombo.getSelectedId(), 2);
+    EXPECT_TRUE (e.hasUnsavedEdits);
+    EXPECT_FALSE (e.suppressEditTracking);
+}
