@@ -360,13 +360,15 @@ TEST (ProjectLoad, BrokenFoldersChangeNothing)
 }
 
 // A file without "stems" used to keep the previous song's audio and derive the
-// new song's lanes from the previous song's drum stems.
-TEST (ProjectLoad, AnalysisWithoutStemsDropsTheOldAudio)
+// new song's lanes from the previous song's drum stems; then it opened silent
+// without a word why.
+TEST (ProjectLoad, AnalysisWithoutStemsDropsTheOldAudioAndSaysSo)
 {
     SessionRig rig;
     auto& e = *rig.editor;
     e.loadProjectFromFolder (rig.addProject().projectFolder);
     ASSERT_GT (rig.processor->memoryBuffers[1].getNumSamples(), 0);
+    EXPECT_EQ (rig.desktop().count (Kind::notice), 0);
 
     ProjectFixtureOptions second;
     second.song = "No Stems";
@@ -386,6 +388,11 @@ TEST (ProjectLoad, AnalysisWithoutStemsDropsTheOldAudio)
 
     EXPECT_EQ (e.appState, AppState::results);
     EXPECT_EQ (e.activeSongName, "No Stems");
+    ASSERT_EQ (rig.desktop().count (Kind::notice), 1);
+    const auto* notice = rig.desktop().lastOf (Kind::notice);
+    EXPECT_EQ (notice->title, "No Audio Loaded");
+    EXPECT_EQ (notice->icon, FakePlatformServices::Icon::warning);
+    EXPECT_EQ (notice->message, "This song's analysis file lists no stem files, so the song opened without audio:\n" + f.analysisFile.getFullPathName());
     for (auto& b : rig.processor->memoryBuffers)
         EXPECT_EQ (b.getNumSamples(), 0);
     EXPECT_EQ (rig.processor->stemReaderSources[0], nullptr);
