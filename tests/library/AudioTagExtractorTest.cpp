@@ -254,21 +254,48 @@ TEST (AudioTagExtractor, Mp4WalkEndsOnBadBoxes)
 
 // Every prefix of every fixture, and bytes damaged at random, end the
 // parsers cleanly (run under AddressSanitizer to see reads past the data).
+// A cut tag gives each value whole or not at all, never a piece of it; a
+// damaged one gives nothing longer than the bytes it came from.
 TEST (AudioTagExtractor, TruncatedAndDamagedTagsReturnCleanly)
 {
+    // Each text field and the picture: empty, or exactly the whole file's.
+    auto expectWholeOrNothing = [] (const Meta& m, const juce::MemoryBlock& picture, const Meta& whole,
+                                    const juce::MemoryBlock& wholePicture)
+    {
+        for (auto [got, expected] : {std::make_pair (m.artist, whole.artist), std::make_pair (m.album, whole.album),
+                                     std::make_pair (m.title, whole.title), std::make_pair (m.year, whole.year)})
+        {
+            if (got.isNotEmpty())
+            {
+                EXPECT_EQ (got, expected);
+            }
+        }
+        if (!picture.isEmpty())
+        {
+            EXPECT_EQ (picture, wholePicture);
+        }
+    };
+
     const Bytes fixtures[] = {mp3Fixture(), utf16Fixture(), flacFixture(), m4aFixture(), wavWithInfo ("A", "T"),
                               id3Tag (2, 0, id3v22Frame ("PIC", join ({Bytes{1}, bytes ("PNG"), Bytes{3, 0xff, 0xfe, 'd'}, kFront}))),
                               id3Tag (4, 0x80, id3Frame ("APIC", apic (3, kFront), 4, 0x03))};
     juce::Random random (25);
     for (const auto& full : fixtures)
     {
+        juce::MemoryBlock wholePicture;
+        const auto whole = parseAll (full, &wholePicture);
         for (size_t n = 0; n <= full.size(); ++n)
         {
+            SCOPED_TRACE (n);
             // The prefix is copied, so reading beyond it is reading beyond the allocation.
             const Bytes prefix (full.begin(), full.begin() + (std::ptrdiff_t)n);
             juce::MemoryBlock picture;
-            parseAll (prefix, &picture);
-            Detail::parseMp4Boxes (prefix.data(), prefix.size(), nullptr, &picture);
+            const auto m = parseAll (prefix, &picture);
+            expectWholeOrNothing (m, picture, whole, wholePicture);
+            Meta boxes;
+            juce::MemoryBlock boxPicture;
+            Detail::parseMp4Boxes (prefix.data(), prefix.size(), &boxes, &boxPicture);
+            EXPECT_LE (boxPicture.getSize(), prefix.size());
         }
         for (int round = 0; round < 300; ++round)
         {
@@ -276,24 +303,38 @@ TEST (AudioTagExtractor, TruncatedAndDamagedTagsReturnCleanly)
             for (int k = 0; k < 4; ++k)
                 damaged[(size_t)random.nextInt ((int)damaged.size())] = (juce::uint8)random.nextInt (256);
             juce::MemoryBlock picture;
-            parseAll (damaged, &picture);
+            const auto m = parseAll (damaged, &picture);
+            // Every character comes from at least one byte of the input.
+            for (const auto& text : {m.artist, m.album, m.title, m.year})
+                EXPECT_LE ((size_t)text.length(), damaged.size()) << round;
+            EXPECT_LE (picture.getSize(), damaged.size()) << round;
         }
     }
 
-    // Whole files, truncated every few bytes, through the public calls.
+    // Whole files, truncated every few bytes, through the public calls: the
+    // artwork is found whole or not at all.
     tamril::test::TempDir dir;
     for (const auto& [name, full] : {std::make_pair ("t.mp3", mp3Fixture()), std::make_pair ("t.flac", flacFixture()), std::make_pair ("t.m4a", m4aFixture())})
     {
-        for (size_t n = 0; n <= full.size(); n += 5)
+        SCOPED_TRACE (name);
+        const auto file = dir[name];
+        ASSERT_TRUE (write (file, full));
+        const auto whole = AudioTagExtractor::extractMetadata (file);
+        EXPECT_TRUE (whole.album.isNotEmpty());
+        juce::MemoryBlock wholePicture;
+        ASSERT_TRUE (AudioTagExtractor::extractArtworkData (file, wholePicture));
+
+        for (size_t n = 0; n < full.size(); n += 5)
         {
-            const auto file = dir[name];
+            SCOPED_TRACE (n);
             ASSERT_TRUE (write (file, Bytes (full.begin(), full.begin() + (std::ptrdiff_t)n)));
-            AudioTagExtractor::extractMetadata (file);
+            const auto m = AudioTagExtractor::extractMetadata (file);
             juce::MemoryBlock picture;
-            AudioTagExtractor::extractArtworkData (file, picture);
+            const bool found = AudioTagExtractor::extractArtworkData (file, picture);
+            EXPECT_EQ (found, !picture.isEmpty());
+            expectWholeOrNothing (m, picture, whole, wholePicture);
         }
     }
-    SUCCEED();
 }
 
 TEST (AudioTagExtractor, ArtworkIsDecodedAndSavedAsJpeg)
