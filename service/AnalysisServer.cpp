@@ -4,6 +4,7 @@
 #include "ResultsArchive.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <iostream>
 
@@ -40,6 +41,14 @@ void sendError (httplib::Response& res, int status, const juce::String& message)
     sendJson (res, status, object ({{"error", message}}));
 }
 
+// As many jobs as the service takes are queued or running: 503, which the
+// client reports as its busy code.
+void sendBusy (httplib::Response& res)
+{
+    res.set_header ("Retry-After", "30");
+    sendError (res, 503, "all analysis slots are busy; try again shortly");
+}
+
 // The body of a JSON request as an object, or an error reply.
 bool parseJsonObject (const httplib::Request& req, httplib::Response& res, juce::var& out)
 {
@@ -58,9 +67,24 @@ bool isNumber (const juce::var& v)
     return (v.isInt() || v.isInt64() || v.isDouble()) && std::isfinite ((double)v);
 }
 
+// The HTTP library listens with a backlog of only 5 connections. Many
+// clients that connect at once (each poll and connection test is a
+// connection of its own) overflow it, and every one dropped waits a second
+// before its connection is tried again. Once bound, the socket listens with
+// the system's largest backlog instead.
+class ListeningServer : public httplib::Server
+{
+public:
+    bool widenBacklog()
+    {
+        const auto socket = svr_sock_.load();
+        return socket != INVALID_SOCKET && ::listen (socket, SOMAXCONN) == 0;
+    }
+};
+
 juce::String statusReplyPrefix (double progress, const juce::String& message, const juce::String& downloadUrl)
 {
-    // Built by hand so the final reply can reuse the cached analysis text.
+    // Built by hand so the final reply can reuse the stored analysis text.
     juce::String s ("{\"progress\": ");
     s << juce::JSON::toString (juce::var (std::isfinite (progress) ? progress : 0.0))
       << ", \"message\": " << juce::JSON::toString (juce::var (message))
@@ -76,11 +100,21 @@ AnalysisServer::AnalysisServer (const Options& o)
     JobStore::Options jo;
     jo.dataFolder = options.dataFolder;
     jo.workers = options.workers;
-    jobs = std::make_unique<JobStore> (jo);
+    jo.maxJobs = options.maxJobs;
     if (options.faultInjection)
+    {
         faults = std::make_unique<FaultInjector>();
+        // A rule on "/_jobs" (or "/_jobs/<song name>") holds jobs before
+        // their analysis starts, so tests can keep the service full.
+        jo.beforeJob = [f = faults.get()] (const juce::String& songName)
+        {
+            if (auto action = f->match ("RUN", "/_jobs/" + songName))
+                f->wait (*action);
+        };
+    }
+    jobs = std::make_unique<JobStore> (jo);
 
-    server = std::make_unique<httplib::Server>();
+    server = std::make_unique<ListeningServer>();
     // Hanging requests of the fault injection must not starve the others.
     server->new_task_queue = []
     { return new httplib::ThreadPool (32); };
@@ -107,6 +141,8 @@ int AnalysisServer::bind()
         port = server->bind_to_any_port (host);
     else
         port = server->bind_to_port (host, options.port) ? options.port : -1;
+    if (port > 0)
+        static_cast<ListeningServer&> (*server).widenBacklog();
     return port;
 }
 
@@ -208,7 +244,9 @@ void AnalysisServer::installRoutes()
         }
         juce::int64 received = 0;
         bool writeOk = out == nullptr || out->openedOk();
-        reader ([&] (const char* data, size_t length)
+        // False when the client went away (or stopped sending) before the
+        // body's end: what arrived is only part of the audio.
+        const bool complete = reader ([&] (const char* data, size_t length)
         {
             received += (juce::int64) length;
             if (received > options.maxUploadBytes)
@@ -230,6 +268,8 @@ void AnalysisServer::installRoutes()
                 return sendError (r, 404, "unknown upload address");
             if (received > options.maxUploadBytes)
                 return partial.deleteFile(), sendError (r, 400, "the upload is too large");
+            if (! complete)
+                return partial.deleteFile(), sendError (r, 400, "the upload broke off before its end");
             if (received == 0)
                 return partial.deleteFile(), sendError (r, 400, "the upload is empty");
             if (! writeOk || ! jobs->completeUpload (token, partial, juce::String (req.get_header_value ("Content-Type"))))
@@ -332,6 +372,11 @@ void AnalysisServer::getUploadUrl (const httplib::Request& req, httplib::Respons
     if (body.getDynamicObject()->hasProperty ("duration") && !isNumber (body["duration"]))
         return sendError (res, 400, "\"duration\" must be a number");
 
+    // No upload while no job could start: the client would send its audio
+    // only to be refused.
+    if (jobs->isFull())
+        return sendBusy (res);
+
     const auto ticket = jobs->createTicket (fileName.toString());
     sendJson (res, 200, object ({{"upload_url", baseUrl (req) + "/upload/" + ticket.token}, {"r2_object_key", ticket.key}}));
 }
@@ -361,7 +406,10 @@ void AnalysisServer::process (const httplib::Request& req, httplib::Response& re
         return sendError (res, 400, "the selection is longer than 10 minutes");
 
     juce::String songName;
-    const auto started = jobs->startJob (p, songName);
+    bool busy = false;
+    const auto started = jobs->startJob (p, songName, busy);
+    if (busy)
+        return sendBusy (res);
     if (started.failed())
         return sendError (res, 400, started.getErrorMessage());
     sendJson (res, 200, object ({{"song_name", songName}}));
@@ -380,10 +428,12 @@ void AnalysisServer::postStatus (const httplib::Request& req, httplib::Response&
         return sendError (res, 404, "no job with this song name");
 
     const auto url = downloadUrl (req, songName);
-    if (status->state == JobStore::Status::State::done && status->finalBody != nullptr)
+    if (status->state == JobStore::Status::State::done)
     {
         // Every analysis key, exactly as in the file, after the three status keys.
-        const auto& analysis = *status->finalBody;
+        const auto analysis = status->finalBody.loadFileAsString();
+        if (!analysis.trimStart().startsWithChar ('{'))
+            return sendError (res, 500, "the results could not be read");
         auto text = statusReplyPrefix (1.0, status->message, url);
         const auto rest = analysis.fromFirstOccurrenceOf ("{", false, false).trimStart();
         text << (rest.startsWithChar ('}') ? "" : ", ") << rest;

@@ -31,6 +31,7 @@ public:
         juce::int64 maxUploadBytes = (juce::int64)1 << 30; // 1 GiB
         size_t maxJsonBytes = 64 * 1024;
         int workers = 3;
+        int maxJobs = JobStore::defaultMaxJobs; // queued or running at once
     };
 
     explicit AnalysisServer (const Options& options);

@@ -11,6 +11,7 @@ struct ServiceOptions
     int port = 47710;
     juce::File dataFolder; // empty: the default below the user's cache folder
     juce::File portFile;   // empty: none
+    int maxJobs = 0;       // jobs queued or running at once; 0: the service's default
     bool faultInjection = false;
     bool help = false;
 

@@ -2,8 +2,10 @@
 #include "support/TestTime.h"
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -47,6 +49,8 @@ bool ServiceProcess::start (int timeoutMs)
                            "--data-dir", dataFolder.getFullPathName()};
     if (options.faultInjection)
         args.add ("--fault-injection");
+    if (options.maxJobs > 0)
+        args.addArray ({"--max-jobs", juce::String (options.maxJobs)});
 
     std::vector<std::string> argStrings;
     for (const auto& a : args)
@@ -143,6 +147,66 @@ bool ServiceProcess::stop()
     pid = -1;
     ended = true;
     return clean;
+}
+
+void ServiceProcess::kill()
+{
+    port = 0;
+    if (pid < 0)
+        return;
+    if (poll())
+    {
+        ::kill (pid, SIGKILL);
+        if (::waitpid (pid, &status, 0) == pid)
+            ended = true;
+    }
+    pid = -1;
+    ended = true;
+}
+
+bool ServiceProcess::setFileSizeLimit (juce::int64 bytes)
+{
+    if (!isRunning())
+        return false;
+    rlimit limit{};
+    limit.rlim_cur = bytes > 0 ? (rlim_t)bytes : RLIM_INFINITY;
+    limit.rlim_max = RLIM_INFINITY;
+    return ::prlimit (pid, RLIMIT_FSIZE, &limit, nullptr) == 0;
+}
+
+juce::int64 ServiceProcess::statusFigure (const char* name) const
+{
+    if (pid < 0 || ended)
+        return -1;
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.upToFirstOccurrenceOf (":", false, false) == name)
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    return -1;
+}
+
+juce::int64 ServiceProcess::residentKilobytes() const
+{
+    return statusFigure ("VmRSS");
+}
+
+juce::int64 ServiceProcess::peakResidentKilobytes() const
+{
+    return statusFigure ("VmHWM");
+}
+
+int ServiceProcess::openFileCount() const
+{
+    if (pid < 0 || ended)
+        return -1;
+    // Each entry is a link to a file, socket or pipe, many of them to no
+    // path that exists: count the entries themselves.
+    std::error_code error;
+    int count = 0;
+    for (std::filesystem::directory_iterator it ("/proc/" + std::to_string (pid) + "/fd", error), end; !error && it != end; it.increment (error))
+        ++count;
+    return error ? -1 : count;
 }
 
 bool ServiceProcess::isRunning()

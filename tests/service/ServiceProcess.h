@@ -29,6 +29,7 @@ public:
     {
         bool faultInjection = false;
         juce::File dataFolder; // empty: a temporary folder
+        int maxJobs = 0;       // jobs queued or running at once; 0: the service's default
     };
 
     ServiceProcess();
@@ -45,7 +46,24 @@ public:
     // when it had to be killed, died of a signal or exited with an error.
     bool stop();
 
+    // Ends the service at once by SIGKILL, as a crash or a power cut would:
+    // it cleans up nothing.
+    void kill();
+
+    // The largest file the running service may write (RLIMIT_FSIZE, set
+    // from outside with prlimit); 0 lifts the limit. A longer write then
+    // fails as on a full disk. False when the limit could not be set.
+    bool setFileSizeLimit (juce::int64 bytes);
+
+    // What the running service holds: its resident memory in kB (VmRSS of
+    // /proc/<pid>/status), the most it has held so far (VmHWM) and its open
+    // file descriptors (/proc/<pid>/fd); -1 when it does not run.
+    juce::int64 residentKilobytes() const;
+    juce::int64 peakResidentKilobytes() const;
+    int openFileCount() const;
+
     bool isRunning();
+    pid_t getPid() const noexcept { return pid; }
     int getPort() const noexcept { return port; }
     juce::String getBaseUrl() const { return "http://127.0.0.1:" + juce::String (port); }
     juce::File getDataFolder() const { return dataFolder; }
@@ -56,6 +74,9 @@ public:
 private:
     // Collects the child's status if it has ended; true while it runs.
     bool poll();
+
+    // A "kB" figure of /proc/<pid>/status, or -1.
+    juce::int64 statusFigure (const char* name) const;
 
     Options options;
     juce::File scratch, dataFolder, portFile;

@@ -361,7 +361,7 @@ TEST (ServiceCommandLine, HelpDocumentsTheOptions)
     ASSERT_TRUE (p.start (juce::StringArray{ServiceProcess::executable().getFullPathName(), "--help"}));
     const auto text = p.readAllProcessOutput();
     p.waitForProcessToFinish (5000);
-    for (const char* option : {"--port", "--data-dir", "--port-file", "--fault-injection", "--host", "/_faults", "hostile_zip"})
+    for (const char* option : {"--port", "--data-dir", "--port-file", "--fault-injection", "--host", "--max-jobs", "/_faults", "/_jobs", "hostile_zip"})
         EXPECT_TRUE (text.contains (option)) << option;
     EXPECT_EQ (p.getExitCode(), 0u);
 

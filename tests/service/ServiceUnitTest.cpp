@@ -158,8 +158,9 @@ TEST (ServiceNaming, KeysSongNamesAndFolders)
 TEST (ServiceCommandLineOptions, ParsesAndRefuses)
 {
     ServiceOptions o;
-    ASSERT_TRUE (ServiceOptions::parse ({"--port", "0", "--data-dir", "/tmp/x", "--port-file", "/tmp/p", "--fault-injection"}, o).wasOk());
+    ASSERT_TRUE (ServiceOptions::parse ({"--port", "0", "--data-dir", "/tmp/x", "--port-file", "/tmp/p", "--fault-injection", "--max-jobs", "2"}, o).wasOk());
     EXPECT_EQ (o.port, 0);
+    EXPECT_EQ (o.maxJobs, 2);
     EXPECT_EQ (o.host, "127.0.0.1");
     EXPECT_EQ (o.dataFolder.getFullPathName(), "/tmp/x");
     EXPECT_EQ (o.portFile.getFullPathName(), "/tmp/p");
@@ -169,10 +170,12 @@ TEST (ServiceCommandLineOptions, ParsesAndRefuses)
     ASSERT_TRUE (ServiceOptions::parse ({}, d).wasOk());
     EXPECT_EQ (d.port, 47710);
     EXPECT_FALSE (d.faultInjection);
+    EXPECT_EQ (d.maxJobs, 0); // the service's own limit
     EXPECT_TRUE (d.dataFolder.getFullPathName().endsWith ("tamril-analysis-service"));
 
     for (const auto& args : {juce::StringArray{"--port", "70000"}, juce::StringArray{"--port"},
-                             juce::StringArray{"--data-dir"}, juce::StringArray{"--verbose"}})
+                             juce::StringArray{"--data-dir"}, juce::StringArray{"--verbose"},
+                             juce::StringArray{"--max-jobs", "0"}, juce::StringArray{"--max-jobs", "many"}})
     {
         ServiceOptions x;
         EXPECT_TRUE (ServiceOptions::parse (args, x).failed()) << args.joinIntoString (" ");
