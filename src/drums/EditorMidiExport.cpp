@@ -126,18 +126,18 @@ void writePatternSets (Editor& e, const juce::File& midisFolder, const juce::Fil
     const std::pair<int, const char*> sets[] = {{1, "4_4"}, {2, "8_4"}};
     for (const auto& [bars, folderName] : sets)
     {
-        auto patterns = e.drumEditor.extractArchetypes (events, bars);
-        // The cache carries the user's edits while it matches the fresh list.
+        // The patterns the panel shows for this length, grid edits included,
+        // even when hit edits since then would give another number of them;
+        // the fresh ones only for a length the panel holds none of.
         const auto cached = e.patternCache.find (bars);
-        const bool cacheMatches = cached != e.patternCache.end() && cached->second.size() == patterns.size();
-        if (cacheMatches)
-            patterns = cached->second;
+        const bool panelList = cached != e.patternCache.end() && !cached->second.empty();
+        auto patterns = panelList ? cached->second : e.drumEditor.extractArchetypes (events, bars);
         for (auto& p : patterns)
             p.lanes[laneShaker].clear();
         // The shown pattern goes out as the step grid holds it, but only into
-        // the list the shown rank counts in: a cached list of another length
-        // ranks its patterns differently from the fresh one written here.
-        const bool gridRanksHere = cached == e.patternCache.end() || cacheMatches;
+        // the list the shown rank counts in: a fresh list beside a cached one
+        // ranks its patterns differently.
+        const bool gridRanksHere = panelList || cached == e.patternCache.end();
         if (gridRanksHere && e.drumEditor.patternBars == bars && juce::isPositiveAndBelow (e.currentPatternIndex, (int)patterns.size()))
         {
             auto& shown = patterns[(size_t)e.currentPatternIndex];
