@@ -123,6 +123,7 @@ void writePatternSets (Editor& e, const juce::File& midisFolder, const juce::Fil
     const auto events = e.drumEditor.gatherPatternEvents();
 
     juce::StringArray failed;
+    int written = 0;
     const std::pair<int, const char*> sets[] = {{1, "4_4"}, {2, "8_4"}};
     for (const auto& [bars, folderName] : sets)
     {
@@ -160,11 +161,21 @@ void writePatternSets (Editor& e, const juce::File& midisFolder, const juce::Fil
             // The same bytes go to both places, so the chosen copy does not
             // depend on the library folder being writable.
             for (const auto& target : {projectSide.getChildFile (name), chosenSide.getChildFile (name)})
-                if (!writeSingleTrackMidiFile (notes, kKitTrackName, target))
+                if (writeSingleTrackMidiFile (notes, kKitTrackName, target))
+                    ++written;
+                else
                     failed.add (target.getFullPathName());
         }
     }
-    reportExport (failed, "MIDI patterns successfully exported to:\n" + chosenFolder.getChildFile (kFrequentPatternsFolder).getFullPathName());
+
+    const auto exportFolder = chosenFolder.getChildFile (kFrequentPatternsFolder).getFullPathName();
+    // Nothing to write is no success either; what an earlier export left
+    // there stays.
+    if (written == 0 && failed.isEmpty())
+        showNotice (Services::Icon::warning, "Export Failed",
+                    "No MIDI pattern files were written to:\n" + exportFolder + "\nNo 4/4 or 8/4 pattern holds any hit.");
+    else
+        reportExport (failed, "MIDI patterns successfully exported to:\n" + exportFolder);
 }
 } // namespace
 

@@ -519,3 +519,30 @@ TEST_F (MidiExport, ThePatternExportKeepsTheGridEditsAfterHitEditsChangeThePatte
                (std::vector<Note>{{36, 0, 240}, {42, 480, 720}, {38, 960, 1200}}));
     EXPECT_FALSE (fourFour.getChildFile ("Rank_2.mid").exists());
 }
+
+// With no pattern holding a hit no file is written, and the export says so.
+// Before, it announced "MIDI patterns successfully exported" all the same.
+TEST_F (MidiExport, APatternExportThatWritesNothingIsReportedAsAFailure)
+{
+    const auto project = dir["Library/Full_Mixes/Song/Whole_Song"];
+    ASSERT_TRUE (project.createDirectory());
+    ed->projectFolder = project;
+    setRange (5, 0, 0.0, 8.0);
+
+    // A file of an earlier export stays.
+    const auto chosen = dir["chosen"];
+    const auto earlier = chosen.getChildFile ("AI_Frequent_Patterns/4_4/Rank_3.mid");
+    ASSERT_TRUE (earlier.create());
+
+    fake().scriptChooserResult ({chosen});
+    ed->exportFrequentPatternsMidi();
+    ASSERT_TRUE (tamril::test::pumpUntil ([this]
+                                          { return fake().numOpenQuestions() == 1; }));
+    ASSERT_TRUE (fake().answerQuestion (0));
+    ASSERT_TRUE (tamril::test::pumpUntil ([this]
+                                          { return lastNotice() != nullptr; }));
+    EXPECT_EQ (lastNotice()->title, "Export Failed");
+    EXPECT_EQ (lastNotice()->icon, Icon::warning);
+    EXPECT_EQ (lastNotice()->message, "No MIDI pattern files were written to:\n" + chosen.getChildFile ("AI_Frequent_Patterns").getFullPathName() + "\nNo 4/4 or 8/4 pattern holds any hit.");
+    EXPECT_TRUE (earlier.existsAsFile());
+}
