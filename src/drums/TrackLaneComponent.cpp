@@ -87,6 +87,7 @@ TrackLaneComponent::TrackLaneComponent (const juce::String& name)
     { return writeLabelDragFile(); };
 
     laneColour = colourOf (laneColourForName (name.toRawUTF8()));
+    dragLabel.highlightColour = laneColour;
 
     const bool shaker = isShaker();
 
