@@ -139,6 +139,32 @@ TEST_F (PatternPanel, PrevAndNextStayEnabled)
     EXPECT_EQ (ed->patternInfoLabel.getText(), "1/1 | Bar 1 (0:00 - 0:02)");
 }
 
+// Without a sample-availability callback every row but the shaker can be
+// used. Before, every row counted as one without a sample and was switched off.
+TEST_F (PatternPanel, WithoutAnAvailabilityCallbackEveryRowButTheShakerIsUsable)
+{
+    ed->sampleExtractor.hasSampleForInstrument = nullptr;
+    ed->sequencerLaneMutes[rowKick] = true;
+    ed->sequencerLaneButtons[rowKick].setToggleState (false, juce::dontSendNotification);
+
+    // Keeping the user's choices: the kick stays switched off, but usable.
+    ed->updatePatternChannelAvailability (false);
+    EXPECT_TRUE (ed->sequencerLaneMutes[rowKick]);
+    EXPECT_TRUE (ed->sequencerLaneButtons[rowKick].getClickingTogglesState());
+
+    ed->updatePatternChannelAvailability (true);
+    for (auto r : allOf<SequencerRow>)
+    {
+        SCOPED_TRACE (kSeqInstNames[r]);
+        const bool shaker = r == rowShaker;
+        auto& b = ed->sequencerLaneButtons[r];
+        EXPECT_EQ (ed->sequencerLaneMutes[r], shaker);
+        EXPECT_EQ (b.getToggleState(), !shaker);
+        EXPECT_EQ (b.getClickingTogglesState(), !shaker);
+        EXPECT_EQ (b.getTooltip(), shaker ? "Currently Unavailable" : "");
+    }
+}
+
 // A new drum editor range on the EDITOR & EXPORT tab moves the lanes'
 // playhead to its start; on the other tabs it stays. Before, only the song
 // moved and the lanes showed the old playhead.
