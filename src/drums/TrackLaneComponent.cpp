@@ -34,21 +34,10 @@ juce::Colour colourOf (const char* text)
     return juce::Colour (hex.length() <= 6 ? (0xff000000u | (juce::uint32)hex.getHexValue32()) : (juce::uint32)hex.getHexValue32());
 }
 
-juce::String strokeIconSvg (std::initializer_list<const char*> paths, const char* stroke)
-{
-    juce::String svg;
-    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" fill=\"none\" stroke=\""
-        << stroke << "\" stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\">";
-    for (auto* d : paths)
-        svg << "<path d=\"" << d << "\"/>";
-    svg << "</svg>";
-    return svg;
-}
-
 void setStrokeIcon (juce::DrawableButton& button, std::initializer_list<const char*> paths)
 {
-    auto normal = EmbeddedAssets::createDrawableFromSvgString (strokeIconSvg (paths, "#9AA0A6"));
-    auto over = EmbeddedAssets::createDrawableFromSvgString (strokeIconSvg (paths, "#66FCF1"));
+    auto normal = EmbeddedAssets::createDrawableFromSvgString (EmbeddedAssets::strokeIconSvg (paths, "#9AA0A6"));
+    auto over = EmbeddedAssets::createDrawableFromSvgString (EmbeddedAssets::strokeIconSvg (paths, "#66FCF1"));
     if (normal != nullptr && over != nullptr)
         button.setImages (normal.get(), over.get(), over.get());
     button.setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);

@@ -7,6 +7,7 @@
 #include "drums/DrumInstruments.h"
 #include "extractor/ExtractorControls.h"
 #include "extractor/ExtractorLooks.h"
+#include "lookandfeel/EmbeddedAssets.h"
 
 #include <algorithm>
 
@@ -28,29 +29,16 @@ juce::Colour padColourForName (const juce::String& name)
 
 constexpr int shakerPad = tamril::extractor::shakerPad; // no shaker sample is ever made
 
-// An icon of 24 x 24 strokes; the grey ones turn cyan under the mouse.
-juce::String iconSvg (std::initializer_list<const char*> paths, const char* stroke)
-{
-    juce::String svg;
-    svg << "<svg width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"" << stroke
-        << "\" stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\">";
-    for (auto* d : paths)
-        svg << "<path d=\"" << d << "\"/>";
-    return svg + "</svg>";
-}
-
 std::unique_ptr<juce::Drawable> parseSvg (const juce::String& svg)
 {
-    if (auto xml = juce::parseXML (svg))
-        return juce::Drawable::createFromSVG (*xml);
-    return {};
+    return EmbeddedAssets::createDrawableFromSvgString (svg);
 }
 
-// The grey icon and its cyan hover twin.
+// The grey icon and its cyan hover twin (icons of 24 x 24 strokes).
 void parseIconPair (std::initializer_list<const char*> paths, std::unique_ptr<juce::Drawable>& normal,
                     std::unique_ptr<juce::Drawable>& over)
 {
-    const auto svg = iconSvg (paths, "#9AA0A6");
+    const auto svg = EmbeddedAssets::strokeIconSvg (paths, "#9AA0A6");
     normal = parseSvg (svg);
     over = parseSvg (svg.replace ("#9AA0A6", "#66FCF1"));
 }
@@ -71,7 +59,7 @@ SampleExtractorComponent::SampleExtractorComponent()
     startTimer (33);
 
     // The library icon: one leaning stroke and three upright ones.
-    libraryIcon = parseSvg (iconSvg ({"m16 6 4 14", "M12 6v14", "M8 8v12", "M4 4v16"}, "#000000"));
+    libraryIcon = parseSvg (EmbeddedAssets::strokeIconSvg ({"m16 6 4 14", "M12 6v14", "M8 8v12", "M4 4v16"}, "#000000"));
     if (libraryIcon != nullptr)
         libraryIcon->replaceColour (juce::Colours::black, juce::Colours::white.withAlpha ((juce::uint8)0x99));
 
@@ -289,8 +277,8 @@ SampleExtractorComponent::SampleExtractorComponent()
     addAndMakeVisible (normalizeButton);
 
     // Previous/next hit and the hit screen.
-    prevHitIcon = parseSvg (iconSvg ({"M6 8L2 12L6 16", "M2 12H22"}, "#FFFFFF"));
-    nextHitIcon = parseSvg (iconSvg ({"M18 8L22 12L18 16", "M2 12H22"}, "#FFFFFF"));
+    prevHitIcon = parseSvg (EmbeddedAssets::strokeIconSvg ({"M6 8L2 12L6 16", "M2 12H22"}, "#FFFFFF"));
+    nextHitIcon = parseSvg (EmbeddedAssets::strokeIconSvg ({"M18 8L22 12L18 16", "M2 12H22"}, "#FFFFFF"));
     for (auto [b, icon] : {std::pair{&prevHitButton, prevHitIcon.get()}, std::pair{&nextHitButton, nextHitIcon.get()}})
     {
         b->setButtonStyle (juce::DrawableButton::ImageOnButtonBackground);
