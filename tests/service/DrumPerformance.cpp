@@ -87,30 +87,6 @@ std::vector<Kit> heldOutKits()
     };
 }
 
-juce::File soundFontFile (const juce::String& fileName)
-{
-    const juce::File root ("/usr/share/sounds");
-    const auto sf2 = root.getChildFile ("sf2").getChildFile (fileName);
-    return sf2.existsAsFile() ? sf2 : root.getChildFile ("sf3").getChildFile (fileName);
-}
-
-const SoundFont* SoundFontLibrary::get (const juce::String& fileName, juce::String* error)
-{
-    auto it = fonts.find (fileName);
-    if (it == fonts.end())
-    {
-        const auto file = soundFontFile (fileName);
-        juce::String message;
-        auto font = file.existsAsFile() ? SoundFont::load (file, &message) : nullptr;
-        if (font == nullptr && message.isEmpty())
-            message = "the sound font " + fileName + " is not installed (scripts/bootstrap.sh installs it)";
-        if (font == nullptr && error != nullptr)
-            *error = message;
-        it = fonts.emplace (fileName, std::move (font)).first;
-    }
-    return it->second.get();
-}
-
 namespace
 {
 struct Scheduler
@@ -291,9 +267,10 @@ bool renderDrums (const Kit& kit, const std::vector<DrumEvent>& events, std::mt1
                   double noteSeconds, SoundFontLibrary& fonts, Performance& out, juce::String* error)
 {
     const int n = out.drums.getNumSamples();
-    std::vector<const SoundFont*> sources;
     for (const auto& src : kit.sources)
     {
+        if (!src.files.empty())
+            continue;
         const auto* f = fonts.get (src.font, error);
         if (f == nullptr)
             return false;
@@ -303,7 +280,6 @@ bool renderDrums (const Kit& kit, const std::vector<DrumEvent>& events, std::mt1
                 *error = src.font + " has no preset " + juce::String (src.bank) + ":" + juce::String (src.program);
             return false;
         }
-        sources.push_back (f);
     }
 
     // Level and tuning of each piece for this performance.
@@ -332,10 +308,7 @@ bool renderDrums (const Kit& kit, const std::vector<DrumEvent>& events, std::mt1
     {
         const auto& e = events[i];
         const auto& piece = kit.pieces[(size_t)e.drumClass];
-        const auto& source = kit.sources[(size_t)piece.source];
         SoundFont::Note note;
-        note.bank = source.bank;
-        note.program = source.program;
         // Toms walk down their keys through a fill; crashes and rides alternate now and then.
         int keyIndex = keyChoice[(size_t)e.drumClass];
         if (e.drumClass == cToms)
@@ -372,7 +345,8 @@ bool renderDrums (const Kit& kit, const std::vector<DrumEvent>& events, std::mt1
                     choke = events[j].time;
                     break;
                 }
-        sources[(size_t)piece.source]->render (note, out.stems[(size_t)e.drumClass], out.sampleRate, choke);
+        if (fonts.playDrum (kit.sources[(size_t)piece.source], note, out.stems[(size_t)e.drumClass], out.sampleRate, choke, error) < 0)
+            return false;
     }
     // Shelving: the low end below ~200 Hz and the top above ~3 kHz, each up or down.
     for (int cls = 0; cls < kNumDrumClasses; ++cls)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "service/SoundFont.h"
+#include "service/Kit.h"
+#include "service/SoundFontLibrary.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -16,47 +17,11 @@ namespace tamril::test
 // fills, crashes on section starts, shakers, straight or shuffled, at any
 // tempo; optionally under a bass, keys and pad accompaniment. Everything is
 // decided by a seed, so a performance can be made again bit for bit.
-//
-// Classes are numbered as the analysis file's instruments (kick, snare,
-// hi-hats, toms, open hats, ride, claps, crash, shaker).
-constexpr int kNumDrumClasses = 9;
-
-struct KitSource
-{
-    juce::String font; // file name under /usr/share/sounds (sf2 or sf3)
-    int bank = 128, program = 0;
-};
-
-struct KitPiece
-{
-    int source = 0;        // index into Kit::sources
-    std::vector<int> keys; // MIDI keys that play this class (chosen at random)
-};
-
-struct Kit
-{
-    juce::String name;
-    std::vector<KitSource> sources;
-    std::array<KitPiece, kNumDrumClasses> pieces;
-};
 
 // The kits the drum model is fitted on, and the kits held out from fitting
 // (other sound fonts and other samples) that the accuracy benchmark plays.
 std::vector<Kit> fittingKits();
 std::vector<Kit> heldOutKits();
-
-// Where the system's sound fonts live; the path of a font file name.
-juce::File soundFontFile (const juce::String& fileName);
-
-// Loaded sound fonts, shared by name (each loads once).
-class SoundFontLibrary
-{
-public:
-    const SoundFont* get (const juce::String& fileName, juce::String* error = nullptr);
-
-private:
-    std::map<juce::String, std::unique_ptr<SoundFont>> fonts;
-};
 
 struct PerformanceOptions
 {

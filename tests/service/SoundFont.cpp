@@ -142,10 +142,20 @@ std::unique_ptr<SoundFont> SoundFont::load (const juce::File& path, juce::String
         return nullptr;
     };
     std::unique_ptr<SoundFont> sf (new SoundFont());
-    if (!path.loadFileAsData (sf->file) || sf->file.getSize() < 12)
+    sf->mapped = std::make_unique<juce::MemoryMappedFile> (path, juce::MemoryMappedFile::readOnly);
+    const char* d = (const char*)sf->mapped->getData();
+    size_t size = sf->mapped->getSize();
+    if (d == nullptr)
+    {
+        // Where the file cannot be mapped, it is read whole.
+        if (!path.loadFileAsData (sf->copy))
+            return fail ("cannot read " + path.getFullPathName());
+        d = (const char*)sf->copy.getData();
+        size = sf->copy.getSize();
+    }
+    if (size < 12)
         return fail ("cannot read " + path.getFullPathName());
-    const char* d = (const char*)sf->file.getData();
-    const size_t size = sf->file.getSize();
+    sf->fileData = d;
     if (std::memcmp (d, "RIFF", 4) != 0 || std::memcmp (d + 8, "sfbk", 4) != 0)
         return fail (path.getFileName() + " is not a sound font");
 
@@ -306,6 +316,7 @@ std::vector<SoundFont::Voice> SoundFont::voicesFor (int bank, int program, int k
             Voice v;
             v.sample = &samples[(size_t)iz.link];
             v.sampleIndex = iz.link;
+            v.instrument = pz.link;
             v.gens = inst.global.gens;
             for (const auto& g : iz.gens)
                 v.gens[g.first] = g.second;
@@ -326,7 +337,7 @@ const SoundFont::Decoded& SoundFont::decoded (int index) const
         return it->second;
     Decoded out;
     const auto& h = samples[(size_t)index];
-    const char* smpl = (const char*)file.getData() + smplOffset;
+    const char* smpl = fileData + smplOffset;
     if ((h.type & 0x10) != 0)
     {
         // Ogg Vorbis: start and end are byte offsets, loops count from the decoded start.
@@ -364,6 +375,14 @@ int SoundFont::exclusiveClass (int bank, int program, int key, int velocity) con
         if (v.gens.count (gExclusiveClass) && v.gens.at (gExclusiveClass) != 0)
             return v.gens.at (gExclusiveClass);
     return 0;
+}
+
+juce::StringArray SoundFont::soundNames (int bank, int program, int key, int velocity) const
+{
+    juce::StringArray out;
+    for (const auto& v : voicesFor (bank, program, key, velocity))
+        out.addIfNotAlreadyThere (instruments[(size_t)v.instrument].name + ": " + v.sample->name);
+    return out;
 }
 
 int SoundFont::render (const Note& note, juce::AudioBuffer<float>& out, double outRate, double chokeAt) const

@@ -55,6 +55,11 @@ public:
     // The exclusive class a note would take (0: none).
     int exclusiveClass (int bank, int program, int key, int velocity) const;
 
+    // The instrument and sample names of the zones a note would play, as
+    // "instrument: sample" (empty when the key plays nothing): a kit's keys
+    // are checked against what they really hold.
+    juce::StringArray soundNames (int bank, int program, int key, int velocity) const;
+
 private:
     SoundFont() = default;
 
@@ -85,13 +90,18 @@ private:
     {
         const SampleHeader* sample = nullptr;
         int sampleIndex = 0;
+        int instrument = 0;
         std::map<int, int> gens;
     };
 
     std::vector<Voice> voicesFor (int bank, int program, int key, int velocity) const;
     const Decoded& decoded (int sampleIndex) const;
 
-    juce::MemoryBlock file;
+    // The file stays mapped, not read: the largest banks hold hundreds of
+    // megabytes of which a song plays a few.
+    std::unique_ptr<juce::MemoryMappedFile> mapped;
+    juce::MemoryBlock copy;
+    const char* fileData = nullptr;
     size_t smplOffset = 0, smplSize = 0;
     bool compressed = false;
     std::map<PresetId, Group> presetTable;
