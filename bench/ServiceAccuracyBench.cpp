@@ -1,23 +1,26 @@
-// Accuracy of the local analysis service on drum performances with exact
-// ground truth, played on General MIDI and recorded acoustic kits of the
-// system's sound fonts (kits held out from the drum model's fitting by
-// default), alone (DRUMS_ONLY) and under a bass, keys and pad accompaniment
-// (FULL_MIX). Runs the real service program over its HTTP protocol on
-// loopback and prints, per drum class, the F-measure of the hits within
-// +-30 ms (found and played hits paired one to one, as many pairs as there
-// can be; ghost notes, snare strokes 15-25 dB under the backbeats, neither
-// count for nor against it and are reported apart, as is the F with them
-// counted); the tempo accuracy within 4 % (and allowing double or half); the
-// first downbeat's error; the SDR of the drum stem in full mixes and of the
-// nine drum stems; and the real-time factor (processing time / audio length).
+// Accuracy of the local analysis service on songs with exact ground truth.
+// The kits of the system's sound packages fall into three groups that share
+// no recording (tests/service/KitCatalogue.h); each group is played alone
+// (DRUMS_ONLY) and under a band (FULL_MIX). Runs the real service program
+// over its HTTP protocol on loopback and prints, per group and mode and as
+// the mean over the groups, the F-measure of each drum class's hits within
+// +-30 ms (found and played hits paired one to one; ghost notes count
+// neither for nor against it and are reported apart); the tempo within 4 %;
+// whether bar 1 sits on a true downbeat (+-30 ms); the SDR of the drum stem
+// in full mixes (against the same song's drums rendered alone); and the
+// real-time factor (processing time / audio length).
 //
-//     service_accuracy_bench [--songs N] [--seconds S] [--kits held-out|fitting|all]
-//                            [--mode both|drums|mix] [--keep DIR] [--verbose]
+//     service_accuracy_bench [--songs N] [--seconds S] [--groups 0,1,2]
+//                            [--mode both|drums|mix] [--service PROGRAM]
+//                            [--keep DIR] [--verbose]
 //
-// For the 2-core figure run it under taskset -c 0,1 (the service inherits it).
+// --service runs another service program (an older build, say) on the same
+// songs, for a comparison. The songs' seeds are the benchmark's own: no test
+// plays them. For the 2-core figure run it under taskset -c 0,1 (the service
+// inherits it).
 
 #include "StemSdr.h"
-#include "service/DrumPerformance.h"
+#include "service/TrainingSong.h"
 #include "service/ServiceHttp.h"
 #include "service/ServiceProcess.h"
 
@@ -37,7 +40,6 @@ using tamril::bench::sdr;
 
 const char* const kKeys[kNumDrumClasses] = {"kick", "snare", "hihats", "toms", "openhats", "ride", "claps", "crash", "shaker"};
 const char* const kNames[kNumDrumClasses] = {"kick", "snare", "closed hi-hat", "toms", "open hat", "ride", "clap", "crash", "shaker"};
-const char* const kStemFiles[kNumDrumClasses] = {"kick", "snare", "hihat", "tom", "openhat", "ride", "clap", "crash", "shaker"};
 
 struct Counts
 {
@@ -139,6 +141,7 @@ juce::AudioBuffer<float> decode (juce::ZipFile& zip, const juce::String& name)
 struct SongResult
 {
     juce::String kit, description;
+    int group = 0;
     bool fullMix = false, ok = false;
     juce::String error;
     std::array<Counts, kNumDrumClasses> counts{};    // ghost notes optional
@@ -147,8 +150,6 @@ struct SongResult
     bool tempoRight = false, tempoOctave = false;
     double anchorError = 0; // seconds to the nearest true downbeat
     double drumSdr = 0, mixSdr = 0;
-    std::array<double, kNumDrumClasses> stemSdr{};
-    std::array<bool, kNumDrumClasses> stemPlayed{};
     double seconds = 0, processing = 0;
     // Per class played, how often each class was found within 30 ms (last column: none).
     std::array<std::array<int, kNumDrumClasses + 1>, kNumDrumClasses> confusion{};
@@ -160,9 +161,10 @@ struct Client
 {
     int port;
 
-    bool run (const Performance& p, bool fullMix, const juce::String& name, SongResult& r, const juce::File& keep)
+    bool run (const RenderedSong& p, const juce::AudioBuffer<float>& drumsAlone, bool fullMix, const juce::String& name, SongResult& r,
+              const juce::File& keep)
     {
-        const auto& audio = fullMix ? p.mix : p.drums;
+        const auto& audio = p.audio;
         const double seconds = audio.getNumSamples() / p.sampleRate;
         r.seconds = seconds;
         const auto data = flac (audio, p.sampleRate);
@@ -255,14 +257,8 @@ struct Client
         if (fullMix)
         {
             const auto drums = decode (zip, project + "drums.flac");
-            r.drumSdr = sdr (p.drums, drums);
-            r.mixSdr = sdr (p.drums, p.mix);
-        }
-        for (int c = 0; c < kNumDrumClasses; ++c)
-        {
-            r.stemPlayed[(size_t)c] = !p.hits[(size_t)c].empty();
-            if (r.stemPlayed[(size_t)c])
-                r.stemSdr[(size_t)c] = sdr (p.stems[(size_t)c], decode (zip, project + "separated_drums/" + kStemFiles[c] + ".flac"));
+            r.drumSdr = sdr (drumsAlone, drums);
+            r.mixSdr = sdr (drumsAlone, p.audio);
         }
         r.ok = true;
         return true;
@@ -283,12 +279,29 @@ double median (std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void printTable (const std::vector<SongResult>& results, const juce::String& title)
+struct Summary
 {
+    bool any = false;
+    std::array<double, kNumDrumClasses> f{};
+    std::array<bool, kNumDrumClasses> played{};
+    double tempo = 0, anchor = 0, drumSdr = 0, rtf = 0, worstRtf = 0;
+    bool hasMixes = false;
+};
+
+double mean (const std::vector<double>& v)
+{
+    double s = 0;
+    for (const double x : v)
+        s += x;
+    return v.empty() ? 0.0 : s / (double)v.size();
+}
+
+Summary printTable (const std::vector<SongResult>& results, const juce::String& title, bool matrices)
+{
+    Summary summary;
     std::array<Counts, kNumDrumClasses> total{}, totalAll{};
     int songs = 0, right = 0, octave = 0, anchorsOnDownbeat = 0;
     std::vector<double> anchors, drumSdr, mixSdr, rtf;
-    std::array<std::vector<double>, kNumDrumClasses> stem;
     for (const auto& r : results)
     {
         if (!r.ok)
@@ -298,8 +311,6 @@ void printTable (const std::vector<SongResult>& results, const juce::String& tit
         {
             total[(size_t)c].add (r.counts[(size_t)c]);
             totalAll[(size_t)c].add (r.allCounts[(size_t)c]);
-            if (r.stemPlayed[(size_t)c])
-                stem[(size_t)c].push_back (r.stemSdr[(size_t)c]);
         }
         right += r.tempoRight ? 1 : 0;
         octave += r.tempoOctave ? 1 : 0;
@@ -313,19 +324,19 @@ void printTable (const std::vector<SongResult>& results, const juce::String& tit
         rtf.push_back (r.processing / r.seconds);
     }
     if (songs == 0)
-        return;
-    auto mean = [] (const std::vector<double>& v)
-    { double s = 0; for (double x : v) s += x; return v.empty() ? 0.0 : s / (double) v.size(); };
+        return summary;
     std::printf ("\n### %s (%d songs)\n\n", title.toRawUTF8(), songs);
-    std::printf ("| class | F (+-30 ms) | precision | recall | hits played | ghost notes found | F, ghost notes counted | stem SDR (dB) |\n"
-                 "|---|---|---|---|---|---|---|---|\n");
+    std::printf ("| class | F (+-30 ms) | precision | recall | hits played | ghost notes found | F, ghost notes counted |\n"
+                 "|---|---|---|---|---|---|---|\n");
     for (int c = 0; c < kNumDrumClasses; ++c)
     {
         const auto& t = total[(size_t)c];
         const double p = t.tp + t.fp > 0 ? t.tp / (double)(t.tp + t.fp) : 0.0, rc = t.tp + t.fn > 0 ? t.tp / (double)(t.tp + t.fn) : 0.0;
         const auto ghosts = t.ghosts > 0 ? juce::String (t.ghostsFound) + " of " + juce::String (t.ghosts) : juce::String ("-");
-        std::printf ("| %s | %.3f | %.3f | %.3f | %d | %s | %.3f | %.1f |\n", kNames[c], t.f(), p, rc, t.tp + t.fn,
-                     ghosts.toRawUTF8(), totalAll[(size_t)c].f(), mean (stem[(size_t)c]));
+        std::printf ("| %s | %.3f | %.3f | %.3f | %d | %s | %.3f |\n", kNames[c], t.f(), p, rc, t.tp + t.fn, ghosts.toRawUTF8(),
+                     totalAll[(size_t)c].f());
+        summary.f[(size_t)c] = t.f();
+        summary.played[(size_t)c] = t.tp + t.fn > 0;
     }
     auto printMatrix = [&results] (auto member, const char* heading, const char* rowName)
     {
@@ -350,8 +361,11 @@ void printTable (const std::vector<SongResult>& results, const juce::String& tit
             std::printf ("\n");
         }
     };
-    printMatrix (&SongResult::confusion, "Found within 30 ms of each hit played (rows: played; a hit may be found as several classes)", "played");
-    printMatrix (&SongResult::falseHits, "False hits and what was played within 30 ms of them (rows: found; several classes may be near)", "found");
+    if (matrices)
+    {
+        printMatrix (&SongResult::confusion, "Found within 30 ms of each hit played (rows: played; a hit may be found as several classes)", "played");
+        printMatrix (&SongResult::falseHits, "False hits and what was played within 30 ms of them (rows: found; several classes may be near)", "found");
+    }
     std::printf ("\n| measure | value |\n|---|---|\n");
     std::printf ("| tempo within 4 %% | %d of %d (%.0f %%) |\n", right, songs, 100.0 * right / songs);
     std::printf ("| tempo within 4 %%, double or half allowed | %d of %d (%.0f %%) |\n", octave, songs, 100.0 * octave / songs);
@@ -360,6 +374,49 @@ void printTable (const std::vector<SongResult>& results, const juce::String& tit
     if (!drumSdr.empty())
         std::printf ("| drums SDR in full mixes, mean (the mix itself: %.1f dB) | %.2f dB |\n", mean (mixSdr), mean (drumSdr));
     std::printf ("| real-time factor, mean / worst | %.3f / %.3f |\n", mean (rtf), *std::max_element (rtf.begin(), rtf.end()));
+    summary.any = true;
+    summary.tempo = (double)right / songs;
+    summary.anchor = (double)anchorsOnDownbeat / songs;
+    summary.hasMixes = !drumSdr.empty();
+    summary.drumSdr = mean (drumSdr);
+    summary.rtf = mean (rtf);
+    summary.worstRtf = *std::max_element (rtf.begin(), rtf.end());
+    return summary;
+}
+
+// The mean over the groups of each group's figures.
+void printMeans (const std::vector<Summary>& groups, const juce::String& title)
+{
+    std::vector<const Summary*> s;
+    for (const auto& g : groups)
+        if (g.any)
+            s.push_back (&g);
+    if (s.empty())
+        return;
+    std::printf ("\n### %s: mean over %zu groups\n\n| measure | value |\n|---|---|\n", title.toRawUTF8(), s.size());
+    for (int c = 0; c < kNumDrumClasses; ++c)
+    {
+        std::vector<double> f;
+        for (const auto* g : s)
+            if (g->played[(size_t)c])
+                f.push_back (g->f[(size_t)c]);
+        std::printf ("| F %s | %s |\n", kNames[c], f.empty() ? "-" : juce::String (mean (f), 3).toRawUTF8());
+    }
+    std::vector<double> tempo, anchor, sdrs, rtf, worst;
+    for (const auto* g : s)
+    {
+        tempo.push_back (g->tempo);
+        anchor.push_back (g->anchor);
+        if (g->hasMixes)
+            sdrs.push_back (g->drumSdr);
+        rtf.push_back (g->rtf);
+        worst.push_back (g->worstRtf);
+    }
+    std::printf ("| tempo within 4 %% | %.0f %% of songs |\n| anchor on a true downbeat | %.0f %% of songs |\n", 100.0 * mean (tempo),
+                 100.0 * mean (anchor));
+    if (!sdrs.empty())
+        std::printf ("| drum stem SDR in full mixes | %.2f dB |\n", mean (sdrs));
+    std::printf ("| real-time factor, mean / worst | %.3f / %.3f |\n", mean (rtf), *std::max_element (worst.begin(), worst.end()));
 }
 } // namespace
 
@@ -373,109 +430,120 @@ int main (int argc, char** argv)
         const int i = args.indexOf (name);
         return i >= 0 && i + 1 < args.size() ? args[i + 1] : fallback;
     };
-    const int songsPerMode = option ("--songs", "24").getIntValue();
+    const int songsPerMode = option ("--songs", "8").getIntValue();
     const double seconds = option ("--seconds", "30").getDoubleValue();
-    const auto kitsChoice = option ("--kits", "held-out");
     const auto mode = option ("--mode", "both");
     const bool verbose = args.contains ("--verbose");
+    const auto here = juce::File::getCurrentWorkingDirectory();
+    const auto program = option ("--service", {}).isNotEmpty() ? here.getChildFile (option ("--service", {})) : juce::File();
+    std::vector<int> groups;
+    for (const auto& g : juce::StringArray::fromTokens (option ("--groups", "0,1,2"), ",", {}))
+        if (g.trim().isNotEmpty())
+            groups.push_back (g.getIntValue());
     juce::File keep;
     if (option ("--keep", {}).isNotEmpty())
     {
-        keep = juce::File::getCurrentWorkingDirectory().getChildFile (option ("--keep", {}));
+        keep = here.getChildFile (option ("--keep", {}));
         keep.createDirectory();
     }
 
-    std::vector<Kit> kits;
-    if (kitsChoice != "fitting")
-        for (const auto& k : heldOutKits())
-            kits.push_back (k);
-    if (kitsChoice != "held-out")
-        for (const auto& k : fittingKits())
-            kits.push_back (k);
-
-    ServiceProcess service;
-    if (!service.start())
-    {
-        std::fprintf (stderr, "could not start %s\n", ServiceProcess::executable().getFullPathName().toRawUTF8());
-        return 1;
-    }
-    Client client{service.getPort()};
-    SoundFontLibrary fonts;
+    auto& fonts = SoundFontLibrary::shared();
     std::vector<SongResult> results;
-
-    for (int i = 0; i < songsPerMode; ++i)
+    std::printf ("## Analysis service accuracy: %d songs of %.0f s per group and mode; service %s\n", songsPerMode, seconds,
+                 program == juce::File() ? "of this build" : program.getFullPathName().toRawUTF8());
+    std::fflush (stdout);
+    for (const int group : groups)
     {
-        const auto& kit = kits[(size_t)i % kits.size()];
-        PerformanceOptions o;
-        o.seed = 1000u + (unsigned int)i;
-        // Tempi spread over 70..180 BPM, every third song shuffled.
-        o.bpm = 70.0 + std::fmod (i * 47.3, 110.0);
-        o.swing = i % 3 == 2 ? 0.62 + 0.04 * ((i / 3) % 2) : 0.5;
-        o.swingSixteenths = o.swing > 0.5 && o.bpm < 100;
-        o.seconds = seconds;
-        o.firstBeat = 0.1 + std::fmod (i * 0.37, 1.2);
-        for (const bool fullMix : {false, true})
+        ServiceProcess::Options o;
+        o.program = program;
+        ServiceProcess service (o);
+        if (!service.start (60000))
         {
-            if ((mode == "drums" && fullMix) || (mode == "mix" && !fullMix))
-                continue;
-            o.accompaniment = fullMix;
-            Performance p;
+            std::fprintf (stderr, "could not start the service for group %d\n", group);
+            return 1;
+        }
+        Client client{service.getPort()};
+        for (int i = 0; i < songsPerMode; ++i)
+        {
+            SongSpec spec;
+            spec.seed = 770000000u + (unsigned int)(group * 10000 + i);
+            spec.groups = {group};
+            spec.seconds = seconds;
+            RenderedSong drums;
             juce::String error;
-            if (!makePerformance (kit, o, fonts, p, &error))
+            if (!renderSong (spec, fonts, drums, &error))
             {
                 std::fprintf (stderr, "%s\n", error.toRawUTF8());
                 return 1;
             }
-            SongResult r;
-            r.kit = kit.name;
-            r.fullMix = fullMix;
-            r.description = p.description;
-            const auto name = juce::String::formatted ("song%02d_", i) + (fullMix ? "mix" : "drums");
-            if (keep != juce::File())
+            for (const bool fullMix : {false, true})
             {
-                juce::WavAudioFormat wav;
-                std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (keep.getChildFile (name + ".wav")),
-                                                                                 p.sampleRate, 2, 24, {}, 0));
-                w->writeFromAudioSampleBuffer (fullMix ? p.mix : p.drums, 0, p.mix.getNumSamples());
-                juce::String truth;
-                for (const auto& e : p.events)
-                    truth << juce::String (e.time, 4) << " " << kKeys[e.drumClass] << " " << e.velocity << "\n";
-                keep.getChildFile (name + ".txt").replaceWithText (truth);
-            }
-            if (!client.run (p, fullMix, name, r, keep))
-                std::fprintf (stderr, "%s: %s\n", name.toRawUTF8(), r.error.toRawUTF8());
-            else if (verbose)
-            {
-                std::printf ("%s  %-40s bpm %.1f/%.1f anchor %.0f ms", name.toRawUTF8(), r.description.toRawUTF8(), r.bpm, r.trueBpm, r.anchorError * 1000);
-                for (int c = 0; c < kNumDrumClasses; ++c)
-                    if (r.counts[(size_t)c].tp + r.counts[(size_t)c].fn + r.counts[(size_t)c].fp > 0)
-                        std::printf (" %s %.2f(%d/%d/%d)", kKeys[c], r.counts[(size_t)c].f(), r.counts[(size_t)c].tp, r.counts[(size_t)c].fp, r.counts[(size_t)c].fn);
+                if ((mode == "drums" && fullMix) || (mode == "mix" && !fullMix))
+                    continue;
+                RenderedSong mixed;
                 if (fullMix)
-                    std::printf (" SDR %.1f", r.drumSdr);
-                std::printf (" rtf %.3f\n", r.processing / r.seconds);
-                std::fflush (stdout);
+                {
+                    spec.fullMix = true;
+                    if (!renderSong (spec, fonts, mixed, &error))
+                    {
+                        std::fprintf (stderr, "%s\n", error.toRawUTF8());
+                        return 1;
+                    }
+                }
+                const auto& p = fullMix ? mixed : drums;
+                SongResult r;
+                r.kit = p.kit;
+                r.group = group;
+                r.fullMix = fullMix;
+                r.description = p.description;
+                const auto name = juce::String::formatted ("g%d_song%02d_", group, i) + (fullMix ? "mix" : "drums");
+                if (keep != juce::File())
+                {
+                    juce::WavAudioFormat wav;
+                    std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (keep.getChildFile (name + ".wav")),
+                                                                                     p.sampleRate, 2, 24, {}, 0));
+                    if (w != nullptr)
+                        w->writeFromAudioSampleBuffer (p.audio, 0, p.audio.getNumSamples());
+                    keep.getChildFile (name + ".txt").replaceWithText (p.description);
+                }
+                if (!client.run (p, drums.audio, fullMix, name, r, keep))
+                    std::fprintf (stderr, "%s: %s\n", name.toRawUTF8(), r.error.toRawUTF8());
+                else if (verbose)
+                {
+                    std::printf ("%s  %s  bpm %.1f/%.1f anchor %.0f ms", name.toRawUTF8(), r.kit.toRawUTF8(), r.bpm, r.trueBpm, r.anchorError * 1000);
+                    for (int c = 0; c < kNumDrumClasses; ++c)
+                        if (r.counts[(size_t)c].tp + r.counts[(size_t)c].fn + r.counts[(size_t)c].fp > 0)
+                            std::printf (" %s %.2f(%d/%d/%d)", kKeys[c], r.counts[(size_t)c].f(), r.counts[(size_t)c].tp, r.counts[(size_t)c].fp,
+                                         r.counts[(size_t)c].fn);
+                    if (fullMix)
+                        std::printf (" SDR %.1f", r.drumSdr);
+                    std::printf (" rtf %.3f\n", r.processing / r.seconds);
+                    std::fflush (stdout);
+                }
+                results.push_back (r);
             }
-            results.push_back (r);
         }
+        if (!service.stop())
+            std::fprintf (stderr, "the service for group %d did not exit cleanly\n", group);
     }
 
-    std::printf ("\n## Analysis service accuracy: %d songs of %.0f s per mode, kits: ", songsPerMode, seconds);
-    for (size_t k = 0; k < kits.size(); ++k)
-        std::printf ("%s%s", k ? ", " : "", kits[k].name.toRawUTF8());
-    std::printf ("\n");
-    printTable (results, "All songs");
-    std::vector<SongResult> drumsOnly, mixes;
-    for (const auto& r : results)
-        (r.fullMix ? mixes : drumsOnly).push_back (r);
-    printTable (drumsOnly, "DRUMS_ONLY");
-    printTable (mixes, "FULL_MIX");
-    for (const auto& k : kits)
+    printTable (results, "All songs", true);
+    std::array<std::vector<Summary>, 3> perMode; // both, drums alone, full mix
+    for (const int group : groups)
     {
-        std::vector<SongResult> ofKit;
+        std::array<std::vector<SongResult>, 3> of;
         for (const auto& r : results)
-            if (r.kit == k.name)
-                ofKit.push_back (r);
-        printTable (ofKit, "Kit " + k.name);
+            if (r.group == group)
+            {
+                of[0].push_back (r);
+                of[r.fullMix ? 2 : 1].push_back (r);
+            }
+        perMode[1].push_back (printTable (of[1], "Group " + juce::String (group) + ", DRUMS_ONLY", false));
+        perMode[2].push_back (printTable (of[2], "Group " + juce::String (group) + ", FULL_MIX", false));
+        perMode[0].push_back (printTable (of[0], "Group " + juce::String (group) + ", both modes", false));
     }
+    printMeans (perMode[1], "DRUMS_ONLY");
+    printMeans (perMode[2], "FULL_MIX");
+    printMeans (perMode[0], "Both modes");
     return 0;
 }

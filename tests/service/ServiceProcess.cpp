@@ -41,16 +41,18 @@ bool ServiceProcess::start (int timeoutMs)
 {
     stop();
     portFile.deleteFile();
-    if (!executable().existsAsFile())
+    const auto program = options.program == juce::File() ? executable() : options.program;
+    if (!program.existsAsFile())
         return false;
 
-    juce::StringArray args{executable().getFullPathName(), "--port", "0",
+    juce::StringArray args{program.getFullPathName(), "--port", "0",
                            "--port-file", portFile.getFullPathName(),
                            "--data-dir", dataFolder.getFullPathName()};
     if (options.faultInjection)
         args.add ("--fault-injection");
     if (options.maxJobs > 0)
         args.addArray ({"--max-jobs", juce::String (options.maxJobs)});
+    args.addArray (options.arguments);
 
     std::vector<std::string> argStrings;
     for (const auto& a : args)

@@ -28,8 +28,10 @@ public:
     struct Options
     {
         bool faultInjection = false;
-        juce::File dataFolder; // empty: a temporary folder
-        int maxJobs = 0;       // jobs queued or running at once; 0: the service's default
+        juce::File dataFolder;       // empty: a temporary folder
+        int maxJobs = 0;             // jobs queued or running at once; 0: the service's default
+        juce::File program;          // empty: the service program of this build
+        juce::StringArray arguments; // given after the usual ones
     };
 
     ServiceProcess();
