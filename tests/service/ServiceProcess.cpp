@@ -4,9 +4,10 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -64,20 +65,28 @@ bool ServiceProcess::start (int timeoutMs)
 
     // The child starts with default signal handling and nothing blocked,
     // whatever the test process has set for itself; it keeps the test's
-    // standard output and error.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init (&attributes);
-    sigset_t none, defaults;
-    sigemptyset (&none);
-    sigemptyset (&defaults);
-    for (int s : {SIGTERM, SIGINT, SIGPIPE})
-        sigaddset (&defaults, s);
-    posix_spawnattr_setsigmask (&attributes, &none);
-    posix_spawnattr_setsigdefault (&attributes, &defaults);
-    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int spawned = posix_spawn (&pid, argv[0], nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy (&attributes);
-    if (spawned != 0)
+    // standard output and error. It asks the kernel for SIGTERM when the
+    // thread that started it ends, so the service never outlives a test
+    // program that ends without stopping it (stopped by a sanitizer, killed,
+    // crashed), and still ends by the signal it handles, with its own exit
+    // checks. Between fork and exec the child only makes plain system calls.
+    const pid_t parent = ::getpid();
+    pid = ::fork();
+    if (pid == 0)
+    {
+        for (int s : {SIGTERM, SIGINT, SIGPIPE})
+            ::signal (s, SIG_DFL);
+        sigset_t none;
+        sigemptyset (&none);
+        ::sigprocmask (SIG_SETMASK, &none, nullptr);
+        ::prctl (PR_SET_PDEATHSIG, SIGTERM);
+        // The parent may have ended before the request above was made.
+        if (::getppid() != parent)
+            ::_exit (1);
+        ::execve (argv[0], argv.data(), environ);
+        ::_exit (127);
+    }
+    if (pid < 0)
     {
         pid = -1;
         return false;

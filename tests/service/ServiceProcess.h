@@ -17,6 +17,12 @@ namespace tamril::test
 // order, so its exit checks (a leak check under a sanitizer) run; stop()
 // says whether it then exited cleanly.
 //
+// The service never outlives the test program: should the program end without
+// stopping it (a sanitizer stopped it, it crashed or was killed), the kernel
+// sends the service SIGTERM as well. That signal follows the thread that
+// called start(), so start it from one that lives as long as the service (the
+// test's main thread).
+//
 //     ServiceProcess service ({ .faultInjection = true });
 //     ASSERT_TRUE (service.start());
 //     auto url = service.getBaseUrl(); // "http://127.0.0.1:<port>"
@@ -67,6 +73,7 @@ public:
     bool isRunning();
     pid_t getPid() const noexcept { return pid; }
     int getPort() const noexcept { return port; }
+    pid_t getPid() const noexcept { return pid; } // -1 when not started
     juce::String getBaseUrl() const { return "http://127.0.0.1:" + juce::String (port); }
     juce::File getDataFolder() const { return dataFolder; }
 
