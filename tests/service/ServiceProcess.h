@@ -71,7 +71,6 @@ public:
     int openFileCount() const;
 
     bool isRunning();
-    pid_t getPid() const noexcept { return pid; }
     int getPort() const noexcept { return port; }
     pid_t getPid() const noexcept { return pid; } // -1 when not started
     juce::String getBaseUrl() const { return "http://127.0.0.1:" + juce::String (port); }
