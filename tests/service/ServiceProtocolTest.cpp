@@ -317,6 +317,8 @@ TEST_F (ServiceProtocol, BadInputIsRefusedAndTheServiceKeepsServing)
         {"selection over 600.05 s", postJson (port, "/process", processBody (key, "FULL_MIX", 0, 600.2)), 400},
         {"processing before the upload", postJson (port, "/process", processBody (key, "FULL_MIX", 0, 20)), 400},
         {"oversized body", post (port, "/process", std::string (200000, ' ')), 400},
+        // Before: the parser went one stack level deeper per "[", and this body ended the service.
+        {"body nested deeper than any request", post (port, "/status", std::string (64 * 1024, '[')), 400},
         {"status without a body", post (port, "/status", ""), 400},
         {"song name with path characters", postJson (port, "/status", obj ({{"song_name", "../../etc/passwd"}})), 400},
         {"download with path characters", get (port, "/download/..%2F..%2Fetc%2Fpasswd"), 400},
