@@ -10,6 +10,7 @@
 #include "ServiceRig.h"
 
 #include "Naming.h"
+#include "platform/TextFile.h"
 
 #include <string>
 
@@ -130,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         }
         case 3:
         {
-            const auto name = juce::String::fromUTF8 (body.data(), (int)body.size());
+            // As the route reads the percent-decoded path.
+            const auto name = platform::decodeText (body.data(), body.size());
             rig.service->download (ServiceRig::request ("GET", "/download", {}), res, name);
             // The held upload's job fails: nothing is ever downloadable here.
             TAMRIL_FUZZ_CHECK (ServiceRig::check (res).status != 200);

@@ -3,6 +3,7 @@
 #include "Naming.h"
 #include "ResultsArchive.h"
 #include "platform/JsonText.h"
+#include "platform/TextFile.h"
 
 #include <httplib.h>
 
@@ -190,7 +191,10 @@ void AnalysisServer::installRoutes()
                     { sendJson (r, 200, object ({{"latest_version", "1.0.0"}})); }); });
     s.Get ("/download/(.+)", [this] (const auto& req, auto& res)
            {
-        const auto name = juce::String::fromUTF8 (req.matches[1].str().c_str());
+        // The path arrives percent-decoded, so it may hold any bytes: read
+        // strictly, since JUCE's strings step past the end of broken UTF-8.
+        const auto match = req.matches[1].str();
+        const auto name = platform::decodeText (match.data(), match.size());
         serve (req, res, [this, name] (const auto& q, auto& r) { download (q, r, name); }); });
 
     s.Put ("/upload/([0-9a-f]{32})", [this] (const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader)
@@ -215,7 +219,7 @@ void AnalysisServer::installRoutes()
 void AnalysisServer::serve (const httplib::Request& req, httplib::Response& res, const Handler& handler)
 {
     if (faults != nullptr)
-        if (auto action = faults->match (juce::String (req.method), juce::String::fromUTF8 (req.path.c_str())))
+        if (auto action = faults->match (juce::String (req.method), platform::decodeText (req.path.data(), req.path.size())))
         {
             faults->wait (*action);
             if (applyFault (*action, req, res))
@@ -227,7 +231,7 @@ void AnalysisServer::serve (const httplib::Request& req, httplib::Response& res,
 bool AnalysisServer::applyFault (const FaultInjector::Action& a, const httplib::Request& req, httplib::Response& res)
 {
     const int status = a.status.value_or (200);
-    const auto path = juce::String::fromUTF8 (req.path.c_str());
+    const auto path = platform::decodeText (req.path.data(), req.path.size());
 
     auto jobArchive = [&]
     {

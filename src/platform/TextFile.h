@@ -1,7 +1,8 @@
 #pragma once
 
-// Plain text files from outside the program whose lines become paths: the
-// recent tracks and the library location. JUCE's own reading takes some
+// Plain text from outside the program that becomes paths: the lines of the
+// recent tracks and the library location, and the paths of the requests the
+// local service receives. JUCE's own reading takes some
 // broken byte sequences for UTF-8 (it checks a sequence's value, not its
 // continuation bytes) and keeps them in the string; its strings then step
 // over bytes they should not, and making a File of such a line never

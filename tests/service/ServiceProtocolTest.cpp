@@ -324,6 +324,10 @@ TEST_F (ServiceProtocol, BadInputIsRefusedAndTheServiceKeepsServing)
         {"download with path characters", get (port, "/download/..%2F..%2Fetc%2Fpasswd"), 400},
         {"status of an unknown song", postJson (port, "/status", obj ({{"song_name", "12345678_Nobody"}})), 404},
         {"download of an unknown song", get (port, "/download/12345678_Nobody"), 404},
+        // Before: the name's bytes were taken as UTF-8 unchecked: a lead byte stepped the service past the
+        // end of the text, and an overlong "/" (C0 AF) read as a path character.
+        {"download of a name that is no UTF-8", get (port, "/download/12345678_%AB%FF%B1%B8"), 404},
+        {"download of an overlong slash", get (port, "/download/12345678_%C0%AFx"), 404},
     };
     for (const auto& c : cases)
     {

@@ -206,7 +206,7 @@ TEST (Snapshot, OtherStatesRestoreLittle)
 
     // Text that is no object changes nothing, and the flag is cleared all the same. (Before: the
     // deeply nested one took the parser one stack level deeper per "[", and ended the program.)
-    for (const juce::String text : {juce::String(), juce::String ("[1]"), juce::String ("{ broken"), juce::String::repeatedString ("[", 200000)})
+    for (const juce::String& text : {juce::String(), juce::String ("[1]"), juce::String ("{ broken"), juce::String::repeatedString ("[", 200000)})
     {
         {
             const juce::ScopedLock sl (p.sessionLock);
