@@ -2,6 +2,8 @@
 
 #include "Naming.h"
 #include "ResultsArchive.h"
+#include "platform/JsonText.h"
+#include "platform/TextFile.h"
 
 #include <httplib.h>
 #include <sys/socket.h>
@@ -53,7 +55,7 @@ void sendBusy (httplib::Response& res)
 bool parseJsonObject (const httplib::Request& req, httplib::Response& res, juce::var& out)
 {
     const auto text = juce::String::fromUTF8 (req.body.data(), (int)req.body.size());
-    out = juce::JSON::parse (text);
+    out = platform::parseJson (text);
     if (out.getDynamicObject() == nullptr)
     {
         sendError (res, 400, "the request body must be a JSON object");
@@ -225,70 +227,19 @@ void AnalysisServer::installRoutes()
                     { sendJson (r, 200, object ({{"latest_version", "1.0.0"}})); }); });
     s.Get ("/download/(.+)", [this] (const auto& req, auto& res)
            {
-        const auto name = juce::String::fromUTF8 (req.matches[1].str().c_str());
+        // The path arrives percent-decoded, so it may hold any bytes: read
+        // strictly, since JUCE's strings step past the end of broken UTF-8.
+        const auto match = req.matches[1].str();
+        const auto name = platform::decodeText (match.data(), match.size());
         serve (req, res, [this, name] (const auto& q, auto& r) { download (q, r, name); }); });
 
     s.Put ("/upload/([0-9a-f]{32})", [this] (const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader)
-           {
-        const auto token = juce::String (req.matches[1].str());
-        const auto ticket = jobs->ticketForToken (token);
-
-        // Stream the body to disk as it arrives (whatever happens next, it is read whole).
-        juce::File partial;
-        std::unique_ptr<juce::FileOutputStream> out;
-        if (ticket)
-        {
-            partial = jobs->partialUploadFile (token);
-            partial.deleteFile();
-            out = std::make_unique<juce::FileOutputStream> (partial);
-        }
-        juce::int64 received = 0;
-        bool writeOk = out == nullptr || out->openedOk();
-        // False when the client went away (or stopped sending) before the
-        // body's end: what arrived is only part of the audio.
-        const bool complete = reader ([&] (const char* data, size_t length)
-        {
-            received += (juce::int64) length;
-            if (received > options.maxUploadBytes)
-                return false;
-            if (out != nullptr && writeOk)
-                writeOk = out->write (data, length);
-            return true;
-        });
-        if (out != nullptr)
-        {
-            out->flush();
-            writeOk = writeOk && out->getStatus().wasOk();
-            out.reset();
-        }
-
-        serve (req, res, [&] (const auto&, auto& r)
-        {
-            if (! ticket)
-                return sendError (r, 404, "unknown upload address");
-            if (received > options.maxUploadBytes)
-                return partial.deleteFile(), sendError (r, 400, "the upload is too large");
-            if (! complete)
-                return partial.deleteFile(), sendError (r, 400, "the upload broke off before its end");
-            if (received == 0)
-                return partial.deleteFile(), sendError (r, 400, "the upload is empty");
-            if (! writeOk || ! jobs->completeUpload (token, partial, juce::String (req.get_header_value ("Content-Type"))))
-                return partial.deleteFile(), sendError (r, 500, "the upload could not be stored");
-            sendJson (r, 200, object ({ { "ok", true } }));
-        }); });
+           { upload (req, res, juce::String (req.matches[1].str()), reader); });
 
     if (faults != nullptr)
     {
         s.Post ("/_faults", [this] (const auto& req, auto& res)
-                {
-            juce::var rule;
-            if (! parseJsonObject (req, res, rule))
-                return;
-            int id = 0;
-            const auto result = faults->addRule (rule, id);
-            if (result.failed())
-                return sendError (res, 400, result.getErrorMessage());
-            sendJson (res, 200, object ({ { "id", id } })); });
+                { addFaultRule (req, res); });
         auto clear = [this] (const httplib::Request&, httplib::Response& res)
         {
             faults->clear();
@@ -304,7 +255,7 @@ void AnalysisServer::installRoutes()
 void AnalysisServer::serve (const httplib::Request& req, httplib::Response& res, const Handler& handler)
 {
     if (faults != nullptr)
-        if (auto action = faults->match (juce::String (req.method), juce::String::fromUTF8 (req.path.c_str())))
+        if (auto action = faults->match (juce::String (req.method), platform::decodeText (req.path.data(), req.path.size())))
         {
             faults->wait (*action);
             if (applyFault (*action, req, res))
@@ -316,7 +267,7 @@ void AnalysisServer::serve (const httplib::Request& req, httplib::Response& res,
 bool AnalysisServer::applyFault (const FaultInjector::Action& a, const httplib::Request& req, httplib::Response& res)
 {
     const int status = a.status.value_or (200);
-    const auto path = juce::String::fromUTF8 (req.path.c_str());
+    const auto path = platform::decodeText (req.path.data(), req.path.size());
 
     auto jobArchive = [&]
     {
@@ -343,7 +294,7 @@ bool AnalysisServer::applyFault (const FaultInjector::Action& a, const httplib::
     else if (a.reply == "fail_job")
     {
         const auto songName = path.startsWith ("/download/") ? path.fromFirstOccurrenceOf ("/download/", false, false)
-                                                             : juce::JSON::parse (juce::String::fromUTF8 (req.body.c_str()))["song_name"].toString();
+                                                             : platform::parseJson (juce::String::fromUTF8 (req.body.c_str()))["song_name"].toString();
         sendJson (res, status, object ({{"progress", -1.0}, {"message", a.message.isNotEmpty() ? a.message : juce::String ("Analysis failed")}, {"download_url", downloadUrl (req, songName)}}));
     }
     else if (a.reply == "not_zip")
@@ -359,6 +310,66 @@ bool AnalysisServer::applyFault (const FaultInjector::Action& a, const httplib::
     else
         return false; // only a delay: answer normally
     return true;
+}
+
+void AnalysisServer::upload (const httplib::Request& req, httplib::Response& res, const juce::String& token,
+                             const httplib::ContentReader& content)
+{
+    const auto ticket = jobs->ticketForToken (token);
+
+    // Stream the body to disk as it arrives (whatever happens next, it is read whole).
+    juce::File partial;
+    std::unique_ptr<juce::FileOutputStream> out;
+    if (ticket)
+    {
+        partial = jobs->partialUploadFile (token);
+        partial.deleteFile();
+        out = std::make_unique<juce::FileOutputStream> (partial);
+    }
+    juce::int64 received = 0;
+    bool writeOk = out == nullptr || out->openedOk();
+    // False when the client went away (or stopped sending) before the
+    // body's end: what arrived is only part of the audio.
+    const bool complete = content ([&] (const char* data, size_t length)
+                                   {
+        received += (juce::int64) length;
+        if (received > options.maxUploadBytes)
+            return false;
+        if (out != nullptr && writeOk)
+            writeOk = out->write (data, length);
+        return true; });
+    if (out != nullptr)
+    {
+        out->flush();
+        writeOk = writeOk && out->getStatus().wasOk();
+        out.reset();
+    }
+
+    serve (req, res, [&] (const auto&, auto& r)
+           {
+        if (! ticket)
+            return sendError (r, 404, "unknown upload address");
+        if (received > options.maxUploadBytes)
+            return partial.deleteFile(), sendError (r, 400, "the upload is too large");
+        if (! complete)
+            return partial.deleteFile(), sendError (r, 400, "the upload broke off before its end");
+        if (received == 0)
+            return partial.deleteFile(), sendError (r, 400, "the upload is empty");
+        if (! writeOk || ! jobs->completeUpload (token, partial, juce::String (req.get_header_value ("Content-Type"))))
+            return partial.deleteFile(), sendError (r, 500, "the upload could not be stored");
+        sendJson (r, 200, object ({ { "ok", true } })); });
+}
+
+void AnalysisServer::addFaultRule (const httplib::Request& req, httplib::Response& res)
+{
+    juce::var rule;
+    if (faults == nullptr || !parseJsonObject (req, res, rule))
+        return;
+    int id = 0;
+    const auto result = faults->addRule (rule, id);
+    if (result.failed())
+        return sendError (res, 400, result.getErrorMessage());
+    sendJson (res, 200, object ({{"id", id}}));
 }
 
 void AnalysisServer::getUploadUrl (const httplib::Request& req, httplib::Response& res)

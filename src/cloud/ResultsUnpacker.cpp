@@ -15,9 +15,21 @@ bool isFolderEntry (const juce::String& path)
     return path.endsWithChar ('/');
 }
 
+// Whether a path lies below a folder, both absolute and free of "." and ".."
+// (as getChildFile leaves them). File::isAChildOf asks itself again for each
+// parent, and the thousands of path elements an entry may name overflowed the
+// stack of a sanitized build; comparing the texts takes one pass.
+bool liesBelow (const juce::File& file, const juce::File& folder)
+{
+    auto prefix = folder.getFullPathName();
+    if (!prefix.endsWith (juce::File::getSeparatorString()))
+        prefix += juce::File::getSeparatorString();
+    return file.getFullPathName().startsWith (prefix);
+}
+
 int depthBelow (const juce::File& folder, const juce::File& root)
 {
-    if (!folder.isAChildOf (root))
+    if (!liesBelow (folder, root))
         return 0;
     return juce::StringArray::fromTokens (folder.getRelativePathFrom (root), "/", {}).size();
 }
@@ -40,6 +52,13 @@ bool extractEntry (juce::ZipFile& zip, int index, const juce::File& target, juce
         return false;
     }
 
+    // A path the archive holds twice is the later entry's: the stream would
+    // append to what the earlier one wrote.
+    if (target.existsAsFile() && !target.deleteFile())
+    {
+        error = "could not write " + entryPath (*entry);
+        return false;
+    }
     juce::FileOutputStream out (target);
     if (out.failedToOpen())
     {
@@ -112,7 +131,7 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
             continue;
 
         const auto target = libraryFolder.getChildFile (path);
-        if (!target.isAChildOf (libraryFolder))
+        if (!liesBelow (target, libraryFolder))
             return fail ("entry " + path + " lies outside the library folder");
         if (entry->isSymbolicLink)
             return fail ("entry " + path + " is a symbolic link");
@@ -120,7 +139,7 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
         if (!isFolderEntry (path))
         {
             ++numFiles;
-            if (project != juce::File() && target.isAChildOf (project))
+            if (project != juce::File() && liesBelow (target, project))
                 writesIntoProject = true;
         }
     }
@@ -189,7 +208,7 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
     for (const auto& item : staged)
     {
         const auto target = libraryFolder.getChildFile (item.getRelativePathFrom (staging));
-        if (replaceProject && (target == project || target.isAChildOf (project)))
+        if (replaceProject && (target == project || liesBelow (target, project)))
             continue;
         if (item.isDirectory() ? target.existsAsFile() : target.isDirectory())
             return failStaged ("entry " + item.getRelativePathFrom (staging) + " collides with an entry in the library");

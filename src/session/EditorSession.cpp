@@ -4,6 +4,7 @@
 
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "platform/JsonText.h"
 #include "session/AnalysisFile.h"
 #include "session/AnalysisFileWrite.h"
 #include "session/AnalysisJsonWriteLock.h"
@@ -85,7 +86,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
     if (text.isEmpty())
         return;
     juce::var snap;
-    if (!juce::JSON::parse (text, snap).wasOk() || snap.getDynamicObject() == nullptr)
+    if (!tamril::platform::parseJson (text, snap).wasOk() || snap.getDynamicObject() == nullptr)
         return;
 
     const int state = integer (snap, "app_state");

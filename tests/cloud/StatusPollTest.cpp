@@ -345,6 +345,23 @@ TEST_F (StatusPollTest, AnEntryLargerThanItDeclaresIsNotWrittenPastItsSize)
     EXPECT_EQ (test::cacheFiles(), juce::Array<juce::File>{tempAudio});
 }
 
+// Before: a path the archive held twice got the second entry's bytes appended to the first's.
+TEST_F (StatusPollTest, APathTheArchiveHoldsTwiceKeepsTheLaterEntry)
+{
+    juce::ZipFile::Builder builder;
+    const juce::String drums = kProject + "/drums.wav";
+    for (const auto& [path, content] : projectEntries())
+        builder.addEntry (new juce::MemoryInputStream (content.toRawUTF8(), content.getNumBytesAsUTF8(), true), 9, path, {});
+    builder.addEntry (new juce::MemoryInputStream ("later drums", 11, true), 9, drums, {});
+    juce::MemoryOutputStream zip;
+    ASSERT_TRUE (builder.writeToStream (zip, nullptr));
+    server.on ("GET", "/download/", Reply::bytes (zip.getMemoryBlock()));
+
+    const auto outcome = poll();
+    EXPECT_TRUE (outcome.downloadSucceeded) << outcome.errorMessage;
+    EXPECT_EQ (library.getChildFile (drums).loadFileAsString(), "later drums");
+}
+
 TEST_F (StatusPollTest, ASupersededPollPostsNothingAndUnpacksNothing)
 {
     server.on ("GET", "/download/", [this] (const FakeCloudServer::Request&)

@@ -1,4 +1,5 @@
 #include "library/AudioTagExtractor.h"
+#include "library/LibraryImages.h"
 #include "library/PictureLimits.h"
 #include "support/TagFixtures.h"
 #include "support/TestSupport.h"
@@ -367,6 +368,77 @@ TEST (AudioTagExtractor, ArtworkIsDecodedAndSavedAsJpeg)
     ASSERT_TRUE (write (junk, id3Tag (3, 0, id3Frame ("APIC", apic (3, bytes ("not a picture"))))));
     EXPECT_FALSE (AudioTagExtractor::extractArtwork (junk, image, dir["junk.jpg"]));
     EXPECT_FALSE (dir["junk.jpg"].exists());
+}
+
+// Before: JUCE's PNG reader met libpng's first error by jumping into a stack frame that was gone,
+// its JPEG reader let libjpeg read on past its first error and its GIF reader wrote past its tables:
+// a damaged cover (embedded or beside the song) ended the program.
+TEST (AudioTagExtractor, DamagedPicturesAreRefusedAndWholeOnesDecodeAsBefore)
+{
+    using tamril::library::decodePicture;
+
+    // Whole pictures, with and without alpha, come out as JUCE's own readers make them.
+    juce::Image opaque (juce::Image::RGB, 5, 3, true);
+    opaque.setPixelAt (1, 2, juce::Colour (0xff10e060));
+    juce::Image translucent (juce::Image::ARGB, 4, 2, true);
+    translucent.setPixelAt (3, 1, juce::Colour (0x80336699));
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    const std::pair<juce::Image, juce::ImageFileFormat*> wholes[] = {{opaque, &png}, {translucent, &png}, {opaque, &jpeg}};
+    for (const auto& [original, format] : wholes)
+    {
+        juce::MemoryOutputStream encoded;
+        ASSERT_TRUE (format->writeImageToStream (original, encoded));
+        const auto ours = decodePicture (encoded.getData(), encoded.getDataSize());
+        const auto juces = juce::ImageFileFormat::loadFrom (encoded.getData(), encoded.getDataSize());
+        ASSERT_TRUE (ours.isValid()) << format->getFormatName();
+        EXPECT_EQ (ours.getFormat(), juces.getFormat());
+        ASSERT_EQ (ours.getBounds(), juces.getBounds());
+        for (int y = 0; y < ours.getHeight(); ++y)
+            for (int x = 0; x < ours.getWidth(); ++x)
+                EXPECT_EQ (ours.getPixelAt (x, y).getARGB(), juces.getPixelAt (x, y).getARGB()) << format->getFormatName() << " " << x << "," << y;
+    }
+
+    // A PNG cut short anywhere after its header: no picture, and the program goes on.
+    const auto whole = pngPicture (16, 16, 0xff336699);
+    for (size_t n = 34; n < whole.size() - 12; ++n)
+        EXPECT_FALSE (decodePicture (whole.data(), n).isValid()) << n;
+
+    // A chunk whose name is no name.
+    auto broken = whole;
+    broken[37] = 0;
+    EXPECT_FALSE (decodePicture (broken.data(), broken.size()).isValid());
+
+    // A JPEG the fuzzer made: a broken Huffman table, then a frame header of no components.
+    const Bytes scanFirst{0xff, 0xd8, 0xff, 0xc4, 0x00, 0x11, 0x00, 0xff, 0xda, 0x01, 0x00, 0xff, 0xda, 0x00, 0x0c, 0x00, 0x00, 0x00,
+                          0x00, 0x00, 0x0c, 0xff, 0xc0, 0x00, 0x0c, 0xda, 0x00, 0x0c, 0x00, 0xda, 0x00, 0x47, 0x49, 0x46, 0x00};
+    EXPECT_FALSE (decodePicture (scanFirst.data(), scanFirst.size()).isValid());
+
+    // GIFs of 3 x 2 pixels (red, green, blue / white, blue, green), the second with green transparent.
+    const Bytes gif{0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x03, 0x00, 0x02, 0x00, 0x81, 0x00, 0x00, 0xff, 0x00,
+                    0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0x2c, 0x00, 0x00, 0x00, 0x00,
+                    0x03, 0x00, 0x02, 0x00, 0x00, 0x02, 0x04, 0x44, 0x34, 0x12, 0x05, 0x00, 0x3b};
+    auto transparentGif = gif;
+    const Bytes control{0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x01, 0x00};
+    transparentGif.insert (transparentGif.begin() + 25, control.begin(), control.end());
+    const juce::uint32 expected[2][6] = {{0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff, 0xff0000ff, 0xff00ff00},
+                                         {0xffff0000, 0x00000000, 0xff0000ff, 0xffffffff, 0xff0000ff, 0x00000000}};
+    for (int k = 0; k < 2; ++k)
+    {
+        const auto& bytes = k == 0 ? gif : transparentGif;
+        const auto ours = decodePicture (bytes.data(), bytes.size());
+        const auto juces = juce::ImageFileFormat::loadFrom (bytes.data(), bytes.size());
+        ASSERT_TRUE (ours.isValid());
+        EXPECT_EQ (ours.getFormat(), juces.getFormat());
+        ASSERT_EQ (ours.getBounds(), juce::Rectangle<int> (3, 2));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (ours.getPixelAt (i % 3, i / 3).getARGB(), expected[k][i]) << k << ": " << i;
+    }
+
+    // An LZW code size of 20, which JUCE's reader took as given and cleared its tables far past their end with.
+    auto wideCodes = gif;
+    wideCodes[35] = 20;
+    EXPECT_FALSE (decodePicture (wideCodes.data(), wideCodes.size()).isValid());
 }
 
 // Artwork used to be decoded whatever size it claimed; a picture whose header

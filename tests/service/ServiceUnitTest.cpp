@@ -1,6 +1,7 @@
 // Building blocks of the service that need no running program.
 
 #include "AnalysisPipeline.h"
+#include "FaultInjector.h"
 #include "Naming.h"
 #include "ServiceOptions.h"
 #include "dsp/Fft.h"
@@ -144,6 +145,12 @@ TEST (ServiceNaming, KeysSongNamesAndFolders)
         EXPECT_TRUE (naming::isValidSongName (naming::songNameFromKey (key))) << c.fileName;
     }
 
+    // Before: a long name in a wide script gave a song name of over 255 bytes, which /status refused.
+    const auto wide = juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), 83) + ".wav";
+    const auto wideKey = naming::objectKey ("1a2b3c4d", wide);
+    EXPECT_LE (wideKey.fromFirstOccurrenceOf ("_", false, false).getNumBytesAsUTF8(), 200u);
+    EXPECT_TRUE (naming::isValidSongName (naming::songNameFromKey (wideKey))) << wideKey;
+
     EXPECT_TRUE (naming::isValidSongName ("1a2b3c4d_My Song"));
     for (const char* bad : {"", "..", "a/b", "a\\b", "x/../y", "tab\there"})
         EXPECT_FALSE (naming::isValidSongName (bad)) << bad;
@@ -153,6 +160,16 @@ TEST (ServiceNaming, KeysSongNamesAndFolders)
     EXPECT_EQ (AnalysisPipeline::formatTime (4500.0), "75:00");
     EXPECT_EQ (AnalysisPipeline::projectFolderName (true, 0, 30), "Whole_Song");
     EXPECT_EQ (AnalysisPipeline::projectFolderName (false, 12.5, 42), "Range_12.50s-42.00s");
+}
+
+TEST (ServiceFaultRules, NumbersBeyondTheRangeAreHeldToIt)
+{
+    // Before: 1e300 was cast to int, which is undefined (x86 made it negative, so the rule was refused).
+    FaultInjector faults;
+    int id = 0;
+    const auto rule = juce::JSON::parse (R"({"route": "/status", "skip": 1e300, "status": 503})");
+    ASSERT_TRUE (faults.addRule (rule, id).wasOk());
+    EXPECT_FALSE (faults.match ("POST", "/status").has_value()); // far more requests to let through first
 }
 
 TEST (ServiceCommandLineOptions, ParsesAndRefuses)
