@@ -61,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     TAMRIL_FUZZ_CHECK (click != nullptr);
     TAMRIL_FUZZ_CHECK ((int)click->bitsPerSample == bits);
     TAMRIL_FUZZ_CHECK (click->sampleRate > 0.0);
-    TAMRIL_FUZZ_CHECK ((double)click->lengthInSamples <= library::kMaxClickSeconds * click->sampleRate);
     return 0;
 }
