@@ -1,5 +1,8 @@
 #include "cloud/ResultsUnpacker.h"
+#include "platform/TextFile.h"
 #include "session/AnalysisJsonWriteLock.h"
+
+#include <cstring>
 
 namespace tamril::cloud
 {
@@ -129,6 +132,13 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
         const auto path = entryPath (*entry);
         if (path.isEmpty())
             continue;
+
+        // A name that is no UTF-8 would become a file name that JUCE's own
+        // directory listing reads past the end of (and no name the service
+        // ever writes).
+        const auto* raw = path.toRawUTF8();
+        if (platform::decodeText (raw, std::strlen (raw)) != path)
+            return fail ("entry " + platform::decodeText (raw, std::strlen (raw)) + " has a name that is not valid text");
 
         const auto target = libraryFolder.getChildFile (path);
         if (!liesBelow (target, libraryFolder))

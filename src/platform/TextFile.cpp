@@ -8,14 +8,42 @@ namespace tamril::platform
 juce::String decodeText (const void* data, size_t size)
 {
     const auto* bytes = static_cast<const juce::uint8*> (data);
+    std::vector<juce::juce_wchar> text;
     if (size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
-        return juce::String::createStringFromData (data, (int)juce::jmin (size, (size_t)std::numeric_limits<int>::max()));
+    {
+        // UTF-16 of either byte order. A surrogate without its partner is
+        // read as U+FFFD here, so the text reads the same once it has been
+        // written back as UTF-8.
+        const bool bigEndian = bytes[0] == 0xFE;
+        auto unit = [&] (size_t at)
+        { return bigEndian ? (juce::juce_wchar) ((bytes[at] << 8) | bytes[at + 1]) : (juce::juce_wchar) ((bytes[at + 1] << 8) | bytes[at]); };
+        text.reserve (size / 2 + 1);
+        for (size_t at = 2; at + 1 < size;)
+        {
+            const auto c = unit (at);
+            at += 2;
+            if (c == 0)
+                break;
+            if (c >= 0xD800 && c <= 0xDBFF && at + 1 < size)
+            {
+                const auto low = unit (at);
+                if (low >= 0xDC00 && low <= 0xDFFF)
+                {
+                    text.push_back (0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+                    at += 2;
+                    continue;
+                }
+            }
+            text.push_back (c >= 0xD800 && c <= 0xDFFF ? 0xFFFD : c);
+        }
+        text.push_back (0);
+        return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (text.data())));
+    }
 
     size_t i = 0;
     if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
         i = 3;
 
-    std::vector<juce::juce_wchar> text;
     text.reserve (size - i + 1);
     while (i < size && bytes[i] != 0)
     {

@@ -212,6 +212,9 @@ TEST_F (StatusPollTest, BadDownloadsFailWithTheirCodeAndLeaveTheLibraryUntouched
         largeProject[kProject + "/drums.wav"] = juce::String::toHexString (noise.getData(), (int)noise.getSize(), 0);
     }
 
+    auto brokenName = projectEntries();
+    brokenName[kProject + juce::String::fromUTF8 ("/bad\xe7xy.wav")] = "x";
+
     const Case cases[] = {
         {"404", Reply::text (404), finishedReply(), "TAMRIL-404-DOWNLOAD", "Could not download or extract the analysis results."},
         {"no answer", Reply::text (200), finishedReply (kProject + "/drums.wav", R"(, "download_url": ")" + closed + "/x.zip\""),
@@ -230,6 +233,9 @@ TEST_F (StatusPollTest, BadDownloadsFailWithTheirCodeAndLeaveTheLibraryUntouched
         {"entry escaping the library", Reply::bytes (test::makeZip (hostile)), finishedReply(), "TAMRIL-502-ZIP",
          zipError + "entry ../evil.txt lies outside the library folder"},
         {"symbolic link", Reply::bytes (symlinkZip), finishedReply(), "TAMRIL-502-ZIP", {}},
+        // Before: an entry name of broken UTF-8 was written as a file whose
+        // name JUCE's directory listing then read past the end of.
+        {"entry name not UTF-8", Reply::bytes (test::makeZip (brokenName)), finishedReply(), "TAMRIL-502-ZIP", {}},
         // Before: the reply's drums path decided where files were written, wherever it led.
         {"drums outside", Reply::bytes (test::makeZip (projectEntries())), finishedReply ("../Elsewhere/A/B/drums.wav"), "TAMRIL-502-ZIP", {}},
         {"drums absolute", Reply::bytes (test::makeZip (projectEntries())), finishedReply (dir["Other/A/B/C/drums.wav"].getFullPathName()), "TAMRIL-502-ZIP", {}},

@@ -23,7 +23,18 @@ TEST (TextFile, BytesThatAreNoUtf8ReadAsReplacementCharacters)
         {"\xf4\x90\x80\x80", juce::String::repeatedString (replacement, 4)}, // beyond U+10FFFF
         {"cut \xe2\x82", "cut " + replacement + replacement},
         {std::string ("before\0after", 12), "before"},
-        {std::string ("\xff\xfeh\0i\0", 6), "hi"}, // UTF-16 with its mark
+        {std::string ("\xff\xfeh\0i\0", 6), "hi"},                                                                     // UTF-16 with its mark
+        {std::string ("\xfe\xff\0h\xd8\x3d\xdd\x41", 8), juce::String (juce::CharPointer_UTF8 ("h\xf0\x9f\x95\x81"))}, // big-endian, a pair
+        // A surrogate without its partner: once read, the text must not change
+        // when written back as UTF-8 and read again (it used to).
+        {std::string ("\xff\xfe\x00\xd8"
+                      "a\0",
+                      6),
+         replacement + "a"},
+        {std::string ("\xff\xfe"
+                      "a\0\x00\xdc",
+                      6),
+         "a" + replacement},
     };
     for (const auto& c : cases)
         EXPECT_EQ (decodeText (c.bytes.data(), c.bytes.size()), c.text) << c.bytes;
