@@ -213,7 +213,8 @@ TEST_F (StatusPollTest, BadDownloadsFailWithTheirCodeAndLeaveTheLibraryUntouched
     }
 
     auto brokenName = projectEntries();
-    brokenName[kProject + juce::String::fromUTF8 ("/bad\xe7xy.wav")] = "x";
+    static const char kBadName[] = "/bad\xe7xy.wav"; // its bytes as they are: fromUTF8 asserts UTF-8
+    brokenName[kProject + juce::String (juce::CharPointer_UTF8 (kBadName), juce::CharPointer_UTF8 (kBadName + sizeof (kBadName) - 1))] = "x";
 
     const Case cases[] = {
         {"404", Reply::text (404), finishedReply(), "TAMRIL-404-DOWNLOAD", "Could not download or extract the analysis results."},

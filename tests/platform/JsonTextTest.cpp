@@ -15,6 +15,8 @@ juce::String nestedArrays (int depth)
 
 TEST (JsonText, WithinTheLimitItParsesWhatTheFrameworkParses)
 {
+    // Made from its bytes as they are (JUCE's fromUTF8 asserts they are UTF-8).
+    static const char kBrokenTail[] = "{\"a\": \"x\\\xff\xff";
     const juce::String texts[] = {
         "{}",
         R"({"a": [1, 2.5, "x", true, null], "b": {"c": {}}})",
@@ -25,7 +27,7 @@ TEST (JsonText, WithinTheLimitItParsesWhatTheFrameworkParses)
         "no JSON at all",
         // A string cut short after a backslash, then bytes that are no UTF-8: reading on by
         // their lead byte (as this check once did) stepped past the text's end.
-        juce::String::fromUTF8 ("{\"a\": \"x\\\xff\xff", 11),
+        juce::String (juce::CharPointer_UTF8 (kBrokenTail), juce::CharPointer_UTF8 (kBrokenTail + 11)),
     };
     for (const auto& text : texts)
     {
