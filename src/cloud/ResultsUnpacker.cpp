@@ -3,11 +3,24 @@
 #include "session/AnalysisJsonWriteLock.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace tamril::cloud
 {
 namespace
 {
+// JUCE's own recursive delete passes over some names an archive can hold
+// (a folder called "..."), which would leave the staging folder behind.
+void removeFolder (const juce::File& folder)
+{
+    folder.deleteRecursively();
+    if (folder.exists())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
+    }
+}
+
 juce::String entryPath (const juce::ZipFile::ZipEntry& entry)
 {
     return entry.filename.replaceCharacter ('\\', '/');
@@ -175,7 +188,7 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
 
     auto failStaged = [&] (const juce::String& why)
     {
-        staging.deleteRecursively();
+        removeFolder (staging);
         return fail (why);
     };
 
@@ -200,7 +213,7 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
 
     if (isStale && isStale())
     {
-        staging.deleteRecursively();
+        removeFolder (staging);
         outcome.stale = true;
         return outcome;
     }
@@ -236,7 +249,7 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
             return failStaged ("could not move " + item.getRelativePathFrom (staging) + " into the library");
     }
 
-    staging.deleteRecursively();
+    removeFolder (staging);
     outcome.ok = true;
     return outcome;
 }
