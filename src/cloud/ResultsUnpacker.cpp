@@ -153,6 +153,12 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
         if (platform::decodeText (raw, std::strlen (raw)) != path)
             return fail ("entry " + platform::decodeText (raw, std::strlen (raw)) + " has a name that is not valid text");
 
+        // A name made of dots alone ("." or "...") is no folder the service writes,
+        // and JUCE's file walks pass over it: what lay below would be lost.
+        for (const auto& part : juce::StringArray::fromTokens (path, "/", {}))
+            if (part.isNotEmpty() && part.containsOnly (".") && part != "..")
+                return fail ("entry " + path + " has a name made of dots");
+
         const auto target = libraryFolder.getChildFile (path);
         if (!liesBelow (target, libraryFolder))
             return fail ("entry " + path + " lies outside the library folder");
