@@ -326,5 +326,8 @@ TEST (MainWindowGui, EveryButtonDoesWhatItIsForWhenClicked)
         c.button->triggerClick();
         EXPECT_TRUE (tamril::test::pumpUntil (c.done, 3000));
     }
+    // A dismissed menu window goes on the next message loop turn, and until
+    // then it still uses the editor's menu look.
+    tamril::test::pumpFor (50);
     window.clearContentComponent();
 }
