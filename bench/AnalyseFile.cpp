@@ -2,12 +2,14 @@
 // prints the tempo, anchor and hits per drum class: for looking into what the
 // service makes of a song. With --drums, the drum stem's SDR against that
 // file (the drums alone of the same song).
+// It analyses with the drum model committed with the sources.
 //
 //     analyse_file FILE [FULL_MIX|DRUMS_ONLY] [--drums REFERENCE]
 
 #include "StemSdr.h"
 #include "AnalysisPipeline.h"
 #include "platform/AudioFormats.h"
+#include "service/TestDrumNet.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -53,6 +55,7 @@ int main (int argc, char** argv)
     r.wholeSong = true;
     r.songFolder = "Song";
     r.workFolder = work;
+    r.drumNet = &tamril::test::testDrumNet();
     // The time each step took, when asked for.
     const bool timing = std::getenv ("TAMRIL_STEP_TIMES") != nullptr;
     juce::String lastMessage;

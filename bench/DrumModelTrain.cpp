@@ -42,9 +42,9 @@ struct Settings
     juce::File out;
     std::vector<int> groups{0, 1, 2};
     unsigned int seed = 1;
-    int songs = 400, valSongs = 40; // of each group
+    int songs = 1200, valSongs = 40; // of each group
     double seconds = 24.0;
-    int epochs = 12;
+    int epochs = 40;
     int threads = (int)std::thread::hardware_concurrency(); // rendering songs
     int torchThreads = 0;                                   // training (0: as many as threads)
     DrumNetConfig net;
@@ -52,7 +52,7 @@ struct Settings
     double cropSeconds = 6.0;
     double lr = 2e-3;
     double posWeight = 1.0;
-    double minutes = 115.0; // training stops here whatever the epoch
+    double minutes = 62.0; // training stops here whatever the epoch
     juce::File report;
     juce::File cache; // rendered songs kept here, one file each, and read back on later runs
     bool renderOnly = false;
@@ -184,8 +184,7 @@ bool loadSong (const juce::File& file, Song& song)
     const auto bands = (size_t)DrumFeatures::numBands(), frames = (size_t)song.frames;
     song.features.resize (frames * bands);
     song.targets.resize ((size_t)kOutputs * frames);
-    if (in.read (song.features.data(), (int)(song.features.size() * sizeof (float))) != (int)(song.features.size() * sizeof (float))
-        || in.read (song.targets.data(), (int)(song.targets.size() * sizeof (float))) != (int)(song.targets.size() * sizeof (float)))
+    if (in.read (song.features.data(), (int)(song.features.size() * sizeof (float))) != (int)(song.features.size() * sizeof (float)) || in.read (song.targets.data(), (int)(song.targets.size() * sizeof (float))) != (int)(song.targets.size() * sizeof (float)))
         return false;
     for (auto& t : song.truth)
     {
@@ -454,6 +453,10 @@ int main (int argc, char** argv)
 {
     Settings s;
     s.net.numBands = DrumFeatures::numBands();
+    // Eight channels in the spectrogram convolutions rather than sixteen
+    // train about four times as many batches in the same time; on the
+    // validation kits that did far more than the wider filters.
+    s.net.frontChannels = 8;
     if (!parse (argc, argv, s) || !s.net.valid())
     {
         std::fprintf (stderr, "usage: drum_model_train --out FILE [--groups 0,1,2] [--seed N] [--songs N] [--val-songs N] "

@@ -5,6 +5,7 @@
 
 #include "AnalysisPipeline.h"
 #include "service/DrumLoopSynth.h"
+#include "service/TestDrumNet.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -41,6 +42,7 @@ void fullMixAnalysis (benchmark::State& state)
         r.songFolder = "Bench";
         r.workFolder = folder.getChildFile ("work");
         r.workFolder.createDirectory();
+        r.drumNet = &tamril::test::testDrumNet();
         const auto start = juce::Time::getMillisecondCounterHiRes();
         const auto outcome = tamril::service::AnalysisPipeline::run (r);
         const double elapsed = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;

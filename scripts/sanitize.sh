@@ -28,7 +28,8 @@ supp="$here/scripts/sanitizers"
 "$here/scripts/bootstrap.sh"
 
 run_tests() {
-  local build="$1"; shift
+  # The build folder may be named relative to where this script was started.
+  local build; build="$(cd "$1" && pwd)"; shift
   mkdir -p "$build/screenshots"
   ( cd "$build" && TAMRIL_SCREENSHOT_DIR="$build/screenshots" \
       xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j "$jobs" "$@" )

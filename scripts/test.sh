@@ -4,7 +4,10 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/bootstrap.sh"
 "$here/scripts/build.sh"
-build="${TAMRIL_BUILD_DIR:-$here/build}"
+# The build folder may be named relative to where this script was started:
+# made absolute before the tests run elsewhere, so the screenshot folder below
+# names the same place to every test.
+build="$(cd "${TAMRIL_BUILD_DIR:-$here/build}" && pwd)"
 cd "$build"
 export TAMRIL_SCREENSHOT_DIR="$build/screenshots"
 exec xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j "${TAMRIL_JOBS:-$(nproc)}" "$@"

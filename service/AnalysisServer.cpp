@@ -2,8 +2,11 @@
 
 #include "Naming.h"
 #include "ResultsArchive.h"
+#include "platform/JsonText.h"
+#include "platform/TextFile.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <iostream>
 
@@ -40,11 +43,19 @@ void sendError (httplib::Response& res, int status, const juce::String& message)
     sendJson (res, status, object ({{"error", message}}));
 }
 
+// As many jobs as the service takes are queued or running: 503, which the
+// client reports as its busy code.
+void sendBusy (httplib::Response& res)
+{
+    res.set_header ("Retry-After", "30");
+    sendError (res, 503, "all analysis slots are busy; try again shortly");
+}
+
 // The body of a JSON request as an object, or an error reply.
 bool parseJsonObject (const httplib::Request& req, httplib::Response& res, juce::var& out)
 {
     const auto text = juce::String::fromUTF8 (req.body.data(), (int)req.body.size());
-    out = juce::JSON::parse (text);
+    out = platform::parseJson (text);
     if (out.getDynamicObject() == nullptr)
     {
         sendError (res, 400, "the request body must be a JSON object");
@@ -58,9 +69,24 @@ bool isNumber (const juce::var& v)
     return (v.isInt() || v.isInt64() || v.isDouble()) && std::isfinite ((double)v);
 }
 
+// The HTTP library listens with a backlog of only 5 connections. Many
+// clients that connect at once (each poll and connection test is a
+// connection of its own) overflow it, and every one dropped waits a second
+// before its connection is tried again. Once bound, the socket listens with
+// the system's largest backlog instead.
+class ListeningServer : public httplib::Server
+{
+public:
+    bool widenBacklog()
+    {
+        const auto socket = svr_sock_.load();
+        return socket != INVALID_SOCKET && ::listen (socket, SOMAXCONN) == 0;
+    }
+};
+
 juce::String statusReplyPrefix (double progress, const juce::String& message, const juce::String& downloadUrl)
 {
-    // Built by hand so the final reply can reuse the cached analysis text.
+    // Built by hand so the final reply can reuse the stored analysis text.
     juce::String s ("{\"progress\": ");
     s << juce::JSON::toString (juce::var (std::isfinite (progress) ? progress : 0.0))
       << ", \"message\": " << juce::JSON::toString (juce::var (message))
@@ -77,11 +103,21 @@ AnalysisServer::AnalysisServer (const Options& o)
     jo.dataFolder = options.dataFolder;
     jo.workers = options.workers;
     jo.drumNet = options.drumNet;
-    jobs = std::make_unique<JobStore> (jo);
+    jo.maxJobs = options.maxJobs;
     if (options.faultInjection)
+    {
         faults = std::make_unique<FaultInjector>();
+        // A rule on "/_jobs" (or "/_jobs/<song name>") holds jobs before
+        // their analysis starts, so tests can keep the service full.
+        jo.beforeJob = [f = faults.get()] (const juce::String& songName)
+        {
+            if (auto action = f->match ("RUN", "/_jobs/" + songName))
+                f->wait (*action);
+        };
+    }
+    jobs = std::make_unique<JobStore> (jo);
 
-    server = std::make_unique<httplib::Server>();
+    server = std::make_unique<ListeningServer>();
     // Hanging requests of the fault injection must not starve the others.
     server->new_task_queue = []
     { return new httplib::ThreadPool (32); };
@@ -108,6 +144,8 @@ int AnalysisServer::bind()
         port = server->bind_to_any_port (host);
     else
         port = server->bind_to_port (host, options.port) ? options.port : -1;
+    if (port > 0)
+        static_cast<ListeningServer&> (*server).widenBacklog();
     return port;
 }
 
@@ -190,66 +228,19 @@ void AnalysisServer::installRoutes()
                     { sendJson (r, 200, object ({{"latest_version", "1.0.0"}})); }); });
     s.Get ("/download/(.+)", [this] (const auto& req, auto& res)
            {
-        const auto name = juce::String::fromUTF8 (req.matches[1].str().c_str());
+        // The path arrives percent-decoded, so it may hold any bytes: read
+        // strictly, since JUCE's strings step past the end of broken UTF-8.
+        const auto match = req.matches[1].str();
+        const auto name = platform::decodeText (match.data(), match.size());
         serve (req, res, [this, name] (const auto& q, auto& r) { download (q, r, name); }); });
 
     s.Put ("/upload/([0-9a-f]{32})", [this] (const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader)
-           {
-        const auto token = juce::String (req.matches[1].str());
-        const auto ticket = jobs->ticketForToken (token);
-
-        // Stream the body to disk as it arrives (whatever happens next, it is read whole).
-        juce::File partial;
-        std::unique_ptr<juce::FileOutputStream> out;
-        if (ticket)
-        {
-            partial = jobs->partialUploadFile (token);
-            partial.deleteFile();
-            out = std::make_unique<juce::FileOutputStream> (partial);
-        }
-        juce::int64 received = 0;
-        bool writeOk = out == nullptr || out->openedOk();
-        reader ([&] (const char* data, size_t length)
-        {
-            received += (juce::int64) length;
-            if (received > options.maxUploadBytes)
-                return false;
-            if (out != nullptr && writeOk)
-                writeOk = out->write (data, length);
-            return true;
-        });
-        if (out != nullptr)
-        {
-            out->flush();
-            writeOk = writeOk && out->getStatus().wasOk();
-            out.reset();
-        }
-
-        serve (req, res, [&] (const auto&, auto& r)
-        {
-            if (! ticket)
-                return sendError (r, 404, "unknown upload address");
-            if (received > options.maxUploadBytes)
-                return partial.deleteFile(), sendError (r, 400, "the upload is too large");
-            if (received == 0)
-                return partial.deleteFile(), sendError (r, 400, "the upload is empty");
-            if (! writeOk || ! jobs->completeUpload (token, partial, juce::String (req.get_header_value ("Content-Type"))))
-                return partial.deleteFile(), sendError (r, 500, "the upload could not be stored");
-            sendJson (r, 200, object ({ { "ok", true } }));
-        }); });
+           { upload (req, res, juce::String (req.matches[1].str()), reader); });
 
     if (faults != nullptr)
     {
         s.Post ("/_faults", [this] (const auto& req, auto& res)
-                {
-            juce::var rule;
-            if (! parseJsonObject (req, res, rule))
-                return;
-            int id = 0;
-            const auto result = faults->addRule (rule, id);
-            if (result.failed())
-                return sendError (res, 400, result.getErrorMessage());
-            sendJson (res, 200, object ({ { "id", id } })); });
+                { addFaultRule (req, res); });
         auto clear = [this] (const httplib::Request&, httplib::Response& res)
         {
             faults->clear();
@@ -265,7 +256,7 @@ void AnalysisServer::installRoutes()
 void AnalysisServer::serve (const httplib::Request& req, httplib::Response& res, const Handler& handler)
 {
     if (faults != nullptr)
-        if (auto action = faults->match (juce::String (req.method), juce::String::fromUTF8 (req.path.c_str())))
+        if (auto action = faults->match (juce::String (req.method), platform::decodeText (req.path.data(), req.path.size())))
         {
             faults->wait (*action);
             if (applyFault (*action, req, res))
@@ -277,7 +268,7 @@ void AnalysisServer::serve (const httplib::Request& req, httplib::Response& res,
 bool AnalysisServer::applyFault (const FaultInjector::Action& a, const httplib::Request& req, httplib::Response& res)
 {
     const int status = a.status.value_or (200);
-    const auto path = juce::String::fromUTF8 (req.path.c_str());
+    const auto path = platform::decodeText (req.path.data(), req.path.size());
 
     auto jobArchive = [&]
     {
@@ -304,7 +295,7 @@ bool AnalysisServer::applyFault (const FaultInjector::Action& a, const httplib::
     else if (a.reply == "fail_job")
     {
         const auto songName = path.startsWith ("/download/") ? path.fromFirstOccurrenceOf ("/download/", false, false)
-                                                             : juce::JSON::parse (juce::String::fromUTF8 (req.body.c_str()))["song_name"].toString();
+                                                             : platform::parseJson (juce::String::fromUTF8 (req.body.c_str()))["song_name"].toString();
         sendJson (res, status, object ({{"progress", -1.0}, {"message", a.message.isNotEmpty() ? a.message : juce::String ("Analysis failed")}, {"download_url", downloadUrl (req, songName)}}));
     }
     else if (a.reply == "not_zip")
@@ -322,6 +313,66 @@ bool AnalysisServer::applyFault (const FaultInjector::Action& a, const httplib::
     return true;
 }
 
+void AnalysisServer::upload (const httplib::Request& req, httplib::Response& res, const juce::String& token,
+                             const httplib::ContentReader& content)
+{
+    const auto ticket = jobs->ticketForToken (token);
+
+    // Stream the body to disk as it arrives (whatever happens next, it is read whole).
+    juce::File partial;
+    std::unique_ptr<juce::FileOutputStream> out;
+    if (ticket)
+    {
+        partial = jobs->partialUploadFile (token);
+        partial.deleteFile();
+        out = std::make_unique<juce::FileOutputStream> (partial);
+    }
+    juce::int64 received = 0;
+    bool writeOk = out == nullptr || out->openedOk();
+    // False when the client went away (or stopped sending) before the
+    // body's end: what arrived is only part of the audio.
+    const bool complete = content ([&] (const char* data, size_t length)
+                                   {
+        received += (juce::int64) length;
+        if (received > options.maxUploadBytes)
+            return false;
+        if (out != nullptr && writeOk)
+            writeOk = out->write (data, length);
+        return true; });
+    if (out != nullptr)
+    {
+        out->flush();
+        writeOk = writeOk && out->getStatus().wasOk();
+        out.reset();
+    }
+
+    serve (req, res, [&] (const auto&, auto& r)
+           {
+        if (! ticket)
+            return sendError (r, 404, "unknown upload address");
+        if (received > options.maxUploadBytes)
+            return partial.deleteFile(), sendError (r, 400, "the upload is too large");
+        if (! complete)
+            return partial.deleteFile(), sendError (r, 400, "the upload broke off before its end");
+        if (received == 0)
+            return partial.deleteFile(), sendError (r, 400, "the upload is empty");
+        if (! writeOk || ! jobs->completeUpload (token, partial, juce::String (req.get_header_value ("Content-Type"))))
+            return partial.deleteFile(), sendError (r, 500, "the upload could not be stored");
+        sendJson (r, 200, object ({ { "ok", true } })); });
+}
+
+void AnalysisServer::addFaultRule (const httplib::Request& req, httplib::Response& res)
+{
+    juce::var rule;
+    if (faults == nullptr || !parseJsonObject (req, res, rule))
+        return;
+    int id = 0;
+    const auto result = faults->addRule (rule, id);
+    if (result.failed())
+        return sendError (res, 400, result.getErrorMessage());
+    sendJson (res, 200, object ({{"id", id}}));
+}
+
 void AnalysisServer::getUploadUrl (const httplib::Request& req, httplib::Response& res)
 {
     juce::var body;
@@ -332,6 +383,11 @@ void AnalysisServer::getUploadUrl (const httplib::Request& req, httplib::Respons
         return sendError (res, 400, "\"filename\" must be a text");
     if (body.getDynamicObject()->hasProperty ("duration") && !isNumber (body["duration"]))
         return sendError (res, 400, "\"duration\" must be a number");
+
+    // No upload while no job could start: the client would send its audio
+    // only to be refused.
+    if (jobs->isFull())
+        return sendBusy (res);
 
     const auto ticket = jobs->createTicket (fileName.toString());
     sendJson (res, 200, object ({{"upload_url", baseUrl (req) + "/upload/" + ticket.token}, {"r2_object_key", ticket.key}}));
@@ -362,7 +418,10 @@ void AnalysisServer::process (const httplib::Request& req, httplib::Response& re
         return sendError (res, 400, "the selection is longer than 10 minutes");
 
     juce::String songName;
-    const auto started = jobs->startJob (p, songName);
+    bool busy = false;
+    const auto started = jobs->startJob (p, songName, busy);
+    if (busy)
+        return sendBusy (res);
     if (started.failed())
         return sendError (res, 400, started.getErrorMessage());
     sendJson (res, 200, object ({{"song_name", songName}}));
@@ -381,10 +440,12 @@ void AnalysisServer::postStatus (const httplib::Request& req, httplib::Response&
         return sendError (res, 404, "no job with this song name");
 
     const auto url = downloadUrl (req, songName);
-    if (status->state == JobStore::Status::State::done && status->finalBody != nullptr)
+    if (status->state == JobStore::Status::State::done)
     {
         // Every analysis key, exactly as in the file, after the three status keys.
-        const auto& analysis = *status->finalBody;
+        const auto analysis = status->finalBody.loadFileAsString();
+        if (!analysis.trimStart().startsWithChar ('{'))
+            return sendError (res, 500, "the results could not be read");
         auto text = statusReplyPrefix (1.0, status->message, url);
         const auto rest = analysis.fromFirstOccurrenceOf ("{", false, false).trimStart();
         text << (rest.startsWithChar ('}') ? "" : ", ") << rest;

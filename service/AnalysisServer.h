@@ -10,6 +10,7 @@
 namespace httplib
 {
 class Server;
+class ContentReader;
 struct Request;
 struct Response;
 } // namespace httplib
@@ -32,6 +33,7 @@ public:
         size_t maxJsonBytes = 64 * 1024;
         int workers = 3;
         std::shared_ptr<const DrumNet> drumNet;
+        int maxJobs = JobStore::defaultMaxJobs; // queued or running at once
     };
 
     explicit AnalysisServer (const Options& options);
@@ -48,17 +50,24 @@ public:
 
     int getPort() const noexcept { return port; }
 
+    // The routes' handlers, as the routes call them once the HTTP library
+    // has read the request line and headers. They need no socket, so the
+    // fuzz targets feed them request bodies and uploads directly. token is
+    // the upload address's 32 hex digits; the upload's body comes through
+    // content as it arrives, and its reply goes through the fault injection
+    // as every route's reply does.
+    void getUploadUrl (const httplib::Request& req, httplib::Response& res);
+    void upload (const httplib::Request& req, httplib::Response& res, const juce::String& token, const httplib::ContentReader& content);
+    void process (const httplib::Request& req, httplib::Response& res);
+    void postStatus (const httplib::Request& req, httplib::Response& res);
+    void download (const httplib::Request& req, httplib::Response& res, const juce::String& songName);
+    void addFaultRule (const httplib::Request& req, httplib::Response& res); // only with faultInjection
+
 private:
     using Handler = std::function<void (const httplib::Request&, httplib::Response&)>;
     void installRoutes();
     void serve (const httplib::Request& req, httplib::Response& res, const Handler& handler);
     bool applyFault (const FaultInjector::Action& action, const httplib::Request& req, httplib::Response& res);
-
-    void getUploadUrl (const httplib::Request& req, httplib::Response& res);
-    void upload (const httplib::Request& req, httplib::Response& res, const juce::String& token);
-    void process (const httplib::Request& req, httplib::Response& res);
-    void postStatus (const httplib::Request& req, httplib::Response& res);
-    void download (const httplib::Request& req, httplib::Response& res, const juce::String& songName);
 
     juce::String baseUrl (const httplib::Request& req) const;
     juce::String downloadUrl (const httplib::Request& req, const juce::String& songName) const;

@@ -1,5 +1,7 @@
 #include "FaultInjector.h"
 
+#include "platform/JsonText.h"
+
 #include <chrono>
 
 namespace tamril::service
@@ -33,7 +35,7 @@ juce::Result FaultInjector::addRule (const juce::var& v, int& id)
         }
         if (!(x.isInt() || x.isInt64() || x.isDouble()) || !std::isfinite ((double)x))
             return false;
-        out = (int)x;
+        out = platform::jsonInteger (x);
         return true;
     };
     if (!number ("skip", 0, r.skip) || r.skip < 0)

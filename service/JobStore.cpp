@@ -2,6 +2,10 @@
 
 #include "Naming.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace tamril::service
 {
 namespace
@@ -31,6 +35,22 @@ juce::String extensionFor (const juce::String& fileName, const juce::String& con
     if (fileName.containsChar ('.') && ext.length() <= 5 && ext.containsOnly ("abcdefghijklmnopqrstuvwxyz0123456789"))
         return "." + ext;
     return ".bin";
+}
+
+// Writes a file whole under a temporary name and renames it into place, so
+// it is either there complete or not at all (a full disk fails the write).
+bool writeWhole (const juce::File& file, const juce::String& text)
+{
+    juce::TemporaryFile temp (file);
+    {
+        juce::FileOutputStream out (temp.getFile());
+        if (!out.openedOk() || !out.writeText (text, false, false, nullptr))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temp.overwriteTargetFileWithTemporary();
 }
 
 void sanitise (juce::var& v)
@@ -138,8 +158,9 @@ bool JobStore::completeUpload (const juce::String& token, const juce::File& part
     return true;
 }
 
-juce::Result JobStore::startJob (const ProcessRequest& request, juce::String& songName)
+juce::Result JobStore::startJob (const ProcessRequest& request, juce::String& songName, bool& busy)
 {
+    busy = false;
     std::lock_guard<std::mutex> l (lock);
     auto t = ticketsByKey.find (request.key);
     if (t == ticketsByKey.end())
@@ -150,6 +171,11 @@ juce::Result JobStore::startJob (const ProcessRequest& request, juce::String& so
         return juce::Result::ok(); // already processing this upload
     if (!ticket.uploaded)
         return juce::Result::fail ("no audio has been uploaded for this r2_object_key");
+    if (activeJobs >= options.maxJobs)
+    {
+        busy = true;
+        return juce::Result::fail ("all analysis slots are busy; try again shortly");
+    }
 
     auto job = std::make_shared<Job>();
     job->id = naming::randomHex (16);
@@ -162,8 +188,15 @@ juce::Result JobStore::startJob (const ProcessRequest& request, juce::String& so
     job->status.message = "Queued...";
     jobsBySong[songName] = job;
     queue.push_back (job);
+    ++activeJobs;
     wake.notify_one();
     return juce::Result::ok();
+}
+
+bool JobStore::isFull() const
+{
+    std::lock_guard<std::mutex> l (lock);
+    return activeJobs >= options.maxJobs;
 }
 
 std::optional<JobStore::Status> JobStore::status (const juce::String& songName) const
@@ -200,6 +233,8 @@ void JobStore::workerLoop()
 
 void JobStore::runJob (Job& job)
 {
+    if (options.beforeJob)
+        options.beforeJob (job.songName);
     {
         std::lock_guard<std::mutex> l (job.lock);
         job.status.state = Status::State::running;
@@ -226,13 +261,37 @@ void JobStore::runJob (Job& job)
         job.status.message = message; },
         &job.cancelled);
 
-    std::shared_ptr<const juce::String> body;
+    const auto body = job.folder.getChildFile ("final_status.json");
     if (outcome.ok)
     {
         sanitise (outcome.analysis);
-        body = std::make_shared<const juce::String> (juce::JSON::toString (outcome.analysis, true));
+        if (!writeWhole (body, juce::JSON::toString (outcome.analysis, true)))
+        {
+            outcome.ok = false;
+            outcome.error = "The service could not store the results.";
+            outcome.archive.deleteFile();
+        }
+        outcome.analysis = juce::var();
     }
 
+    // The upload and the working copy of the results are not needed any
+    // more; by the time the job shows as ended, all it held is given back.
+    job.upload.deleteFile();
+    job.folder.getChildFile ("library").deleteRecursively();
+#if defined(__GLIBC__)
+    // A job's working memory is large (near a gigabyte for a 10-minute
+    // song). What glibc does not hand back by itself stays free in the
+    // arenas of the threads that used it; give it back now, so the service
+    // idles small between jobs.
+    malloc_trim (0);
+#endif
+
+    {
+        // The slot is free before the job shows as ended, so a client that
+        // starts its next job right away is not told the service is busy.
+        std::lock_guard<std::mutex> l (lock);
+        --activeJobs;
+    }
     {
         std::lock_guard<std::mutex> l (job.lock);
         if (outcome.ok)
@@ -252,10 +311,6 @@ void JobStore::runJob (Job& job)
         }
         job.finishedMs = nowMs();
     }
-
-    // The upload and the working copy of the results are not needed any more.
-    job.upload.deleteFile();
-    job.folder.getChildFile ("library").deleteRecursively();
 }
 
 void JobStore::removeOld (juce::int64 olderThanMs)

@@ -5,6 +5,9 @@
 
 #include <csignal>
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pthread.h>
 #include <thread>
 
@@ -12,6 +15,19 @@ using namespace tamril::service;
 
 int main (int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // Jobs allocate big buffers (a selection's audio, its spectra: hundreds
+    // of megabytes for a 10-minute song) on a few worker threads. glibc
+    // raises its mmap threshold after each big buffer freed, so later ones
+    // come from the thread's heap, whose free top it then gives back only
+    // past a threshold it raises as well: the idle service would keep the
+    // peak of every worker's largest job. Fixed thresholds keep buffers of
+    // 256 KB and more in mappings of their own, which go back to the system
+    // as soon as they are freed, and a heap's free top beyond 512 KB too.
+    mallopt (M_MMAP_THRESHOLD, 256 << 10);
+    mallopt (M_TRIM_THRESHOLD, 512 << 10);
+#endif
+
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
@@ -36,6 +52,10 @@ int main (int argc, char** argv)
     sigaddset (&signals, SIGTERM);
     pthread_sigmask (SIG_BLOCK, &signals, nullptr);
     std::signal (SIGPIPE, SIG_IGN);
+    // A write past the file-size limit (ulimit -f) must fail like a full disk
+    // does, so the upload or job at hand fails and the service goes on;
+    // by default the signal would end the whole service.
+    std::signal (SIGXFSZ, SIG_IGN);
 
     if (!options.dataFolder.createDirectory())
     {
@@ -60,6 +80,8 @@ int main (int argc, char** argv)
     so.port = options.port;
     so.dataFolder = options.dataFolder;
     so.faultInjection = options.faultInjection;
+    if (options.maxJobs > 0)
+        so.maxJobs = options.maxJobs;
     AnalysisServer server (so);
 
     const int port = server.bind();

@@ -24,6 +24,11 @@ juce::String cleanFileName (const juce::String& fileName)
         out += (c == '/' || c == '\\' || isControl (c)) ? juce::juce_wchar ('_') : c;
     }
     out = out.trim().substring (0, 200);
+    // Held to 200 bytes as well: a song name cut from the key must stay
+    // within the 255 bytes a song name may have, whatever the script.
+    while (out.getNumBytesAsUTF8() > 200)
+        out = out.dropLastCharacters (1);
+    out = out.trim();
     return out.isEmpty() ? juce::String ("audio") : out;
 }
 

@@ -11,7 +11,7 @@ namespace naming
 {
 // The uploaded file's name made safe as the last element of an object key:
 // no path separators or control characters, no two dots in a row, at most
-// 200 characters, never empty.
+// 200 characters and 200 bytes of UTF-8, never empty.
 juce::String cleanFileName (const juce::String& fileName);
 
 // The object key of an upload: "uploads/" + 8 hex digits + "_" + the clean file name.

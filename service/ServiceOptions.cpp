@@ -27,6 +27,12 @@ juce::Result ServiceOptions::parse (const juce::StringArray& args, ServiceOption
                 return juce::Result::fail ("--port needs a port number (0 to 65535)");
             out.port = v.getIntValue();
         }
+        else if (a == "--max-jobs")
+        {
+            if (!value (v) || !v.containsOnly ("0123456789") || v.isEmpty() || v.getLargeIntValue() < 1 || v.getLargeIntValue() > 1000)
+                return juce::Result::fail ("--max-jobs needs a number of jobs (1 to 1000)");
+            out.maxJobs = v.getIntValue();
+        }
         else if (a == "--host")
         {
             if (!value (v) || v.isEmpty())
@@ -85,6 +91,8 @@ Usage: tamril-analysis-service [options]
   --port-file FILE   Write the port in use to FILE once listening.
   --model FILE       The drum model (default: drum_model.tdm beside the
                      executable). The service does not start without it.
+  --max-jobs N       Jobs queued or running at once (default 12); beyond
+                     them tickets and processing requests answer 503 (busy).
   --fault-injection  Enable the fault-injection control (for tests only).
   --help             Show this text.
 
@@ -103,6 +111,8 @@ Fault-injection control (only with --fault-injection):
   "reply" (a canned reply: "empty", "not_object", "not_json", "fail_job"
   with "message", "not_zip", "empty_zip", "broken_zip", "hostile_zip").
   A rule with only a delay lets the request through afterwards.
+  A rule on "/_jobs" (or "/_jobs/<song name>") holds jobs before their
+  analysis starts: "delay_ms" or "hang" (until the rules are cleared).
 )";
 }
 } // namespace tamril::service

@@ -12,6 +12,7 @@ struct ServiceOptions
     juce::File dataFolder; // empty: the default below the user's cache folder
     juce::File portFile;   // empty: none
     juce::File modelFile;  // empty: the drum model beside the executable
+    int maxJobs = 0;       // jobs queued or running at once; 0: the service's default
     bool faultInjection = false;
     bool help = false;
 

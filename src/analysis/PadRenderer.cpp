@@ -1,4 +1,5 @@
 #include "analysis/PadRenderer.h"
+#include "drums/DrumInstruments.h"
 
 #include <cmath>
 
@@ -8,27 +9,6 @@ namespace
 {
 constexpr double kFallbackRate = 44100.0;
 constexpr double kPi = juce::MathConstants<double>::pi;
-
-// Cache spellings per instrument; the first rule whose word the name
-// contains (ignoring case) decides. Open hats before hats, as "O HAT" and
-// "Open Hat" contain "HAT" too.
-struct SourceRule
-{
-    std::initializer_list<const char*> words;
-    std::initializer_list<const char*> keys;
-};
-
-const SourceRule kSourceRules[] = {
-    {{"O HAT", "Open"}, {"Open Hat", "Open_Hat", "OpenHat", "O HAT", "O. HAT"}},
-    {{"HAT"}, {"Hi-Hats", "Hats", "Hi-Hat", "HI-HAT", "HI-HATS", "HATS", "C HAT 1", "C HAT 2"}},
-    {{"Clap"}, {"Clap", "CLAP"}},
-    {{"Crash"}, {"Crash", "CRASH"}},
-    {{"Ride"}, {"Ride", "RIDE"}},
-    {{"Shaker"}, {"Shaker", "SHAKER"}},
-    {{"Tom"}, {"Toms", "Tom", "TOM", "TOMS"}},
-    {{"Snare"}, {"Snare", "SNARE"}},
-    {{"Kick"}, {"Kick", "KICK"}},
-};
 
 const juce::AudioBuffer<float>* findSource (const PadVersionMap& padVersions, const RawSampleMap& rawSamples,
                                             const juce::String& instrumentName, int versionIndex)
@@ -267,16 +247,16 @@ void applyEnvelope (juce::AudioBuffer<float>& buffer, const PadSettings& s, doub
 
 juce::StringArray sourceKeysFor (const juce::String& instrumentName)
 {
-    for (const auto& rule : kSourceRules)
-        for (const char* word : rule.words)
-            if (instrumentName.containsIgnoreCase (word))
-            {
-                juce::StringArray keys;
-                for (const char* key : rule.keys)
-                    keys.add (key);
-                return keys;
-            }
-    return {instrumentName};
+    // The first instrument whose word the name contains decides; the open
+    // hat is tried before the closed one.
+    tamril::drums::SequencerRow row{};
+    if (!tamril::drums::rowForNameWords (instrumentName.toRawUTF8(), tamril::drums::kCacheKeyOrder, row))
+        return {instrumentName};
+    juce::StringArray keys;
+    for (const char* key : tamril::drums::kCacheKeys[row])
+        if (key != nullptr)
+            keys.add (key);
+    return keys;
 }
 
 BiquadCoefficients makeEqCoefficients (EqBand band, double sampleRate, double frequency, double gainDb)

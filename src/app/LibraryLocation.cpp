@@ -1,4 +1,5 @@
 #include "app/PluginProcessor.h"
+#include "platform/TextFile.h"
 
 // Where the track library lives. The default is "TAMRIL_Library" in the
 // user's music folder; a folder the user picked is recorded as a full path in
@@ -24,7 +25,7 @@ juce::File VexlorAudioProcessor::resolveLibraryFolder()
     const auto pathFile = getCustomLibraryConfigFile();
     if (pathFile.existsAsFile())
     {
-        const auto recorded = pathFile.loadFileAsString().trim();
+        const auto recorded = tamril::platform::readTextFile (pathFile).trim();
 
         // Only a full path to an existing folder counts. A relative path, a
         // line of garbage or a folder that has gone fall back to the default

@@ -1,6 +1,7 @@
 #include "app/TamrilStandaloneFilterApp.h"
 #include "editor/PluginEditor.h"
 #include "lookandfeel/DropAnimationFrames.h"
+#include "platform/PlatformServices.h"
 #include "platform/Workers.h"
 
 #include <cstdlib>
@@ -24,6 +25,20 @@ juce::PropertiesFile::Options hostPropertyOptions()
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     return options;
+}
+
+// The free name beside an unreadable file that it is kept under:
+// "TAMRIL (unreadable).settings", then "TAMRIL (unreadable 2).settings"...
+juce::File unreadableFileName (const juce::File& file)
+{
+    for (int n = 1; n < 1000; ++n)
+    {
+        const auto mark = n == 1 ? juce::String (" (unreadable)") : " (unreadable " + juce::String (n) + ")";
+        const auto name = file.getSiblingFile (file.getFileNameWithoutExtension() + mark + file.getFileExtension());
+        if (!name.exists())
+            return name;
+    }
+    return file.getSiblingFile (file.getFileNameWithoutExtension() + " (unreadable)" + file.getFileExtension()).getNonexistentSibling();
 }
 } // namespace
 
@@ -66,14 +81,43 @@ TamrilStandaloneFilterApp::TamrilStandaloneFilterApp()
     appProperties.setStorageParameters (options);
 
     // A property file that exists but cannot be read (broken XML, no read
-    // permission) is left exactly as it is: the host runs on defaults and
-    // nothing is written back over the file.
+    // permission) is kept beside it under another name, and the host starts
+    // on defaults with a fresh file that it saves as usual. Only when the
+    // file cannot be moved aside is nothing written over it, and then nothing
+    // is saved at all.
     if (auto* settings = appProperties.getUserSettings(); settings != nullptr && !settings->isValidFile())
     {
+        const auto file = settings->getFile();
         appProperties.closeFiles();
-        options.doNotSave = true;
+        unreadableHostSettings = file;
+        const auto keep = unreadableFileName (file);
+        const bool keptAside = file.moveFileTo (keep);
+        if (keptAside)
+            unreadableHostSettingsKeptAs = keep;
+        else
+            options.doNotSave = true;
         appProperties.setStorageParameters (options);
+        // The fresh file is there at once, so the next start reads it even
+        // if this one never gets to save.
+        if (auto* fresh = appProperties.getUserSettings(); fresh != nullptr && keptAside)
+            fresh->save();
     }
+}
+
+void TamrilStandaloneFilterApp::tellAboutUnreadableHostSettings()
+{
+    if (unreadableHostSettings == juce::File())
+        return;
+    using Services = tamril::platform::PlatformServices;
+    const juce::String start = "TAMRIL's audio and window settings could not be read, so it starts with their defaults.";
+    if (unreadableHostSettingsKeptAs != juce::File())
+        Services::get().showNotice (Services::Icon::warning, "Settings Unreadable",
+                                    start + " The unreadable file was kept as:\n" + unreadableHostSettingsKeptAs.getFullPathName());
+    else
+        Services::get().showNotice (Services::Icon::warning, "Settings Unreadable",
+                                    start + " The file could not be moved aside, so it is left as it is and changes to these "
+                                            "settings will not be saved:\n" +
+                                        unreadableHostSettings.getFullPathName());
 }
 
 TamrilStandaloneFilterApp* TamrilStandaloneFilterApp::getCurrent() noexcept
@@ -123,6 +167,7 @@ void TamrilStandaloneFilterApp::initialise (const juce::String&)
             std::move (holder));
         mainWindow->placeOnScreen();
         mainWindow->setVisible (true);
+        tellAboutUnreadableHostSettings();
     }
     else
     {

@@ -43,6 +43,10 @@ public:
     std::unique_ptr<juce::StandalonePluginHolder> pluginHolder; // only when no display exists
     bool quitRequestPending = false;
 
+    // A host property file found unreadable at start, and the name it was
+    // kept under beside it (none when it could not be moved aside).
+    juce::File unreadableHostSettings, unreadableHostSettingsKeptAs;
+
 protected:
     // The last step of a quit: ends the message loop, after which JUCE calls
     // shutdown. Tests override it so a whole quit can run inside a test
@@ -52,6 +56,8 @@ protected:
 private:
     void removeHostState();
     void carryOutQuit();
+    // The warning for an unreadable host property file, once the window shows.
+    void tellAboutUnreadableHostSettings();
 
     JUCE_DECLARE_NON_COPYABLE (TamrilStandaloneFilterApp)
 };

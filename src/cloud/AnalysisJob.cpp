@@ -2,6 +2,7 @@
 #include "cloud/AnalysisJob.h"
 #include "cloud/PreflightCheck.h"
 #include "cloud/SelectionCompressor.h"
+#include "platform/JsonText.h"
 
 namespace tamril::cloud
 {
@@ -61,7 +62,7 @@ struct JobRunner
         if (ticket.status != 200 || !ticket.answered)
             return postFailure (ticketFailure (ticket.status), ticket.status);
 
-        const auto ticketJson = juce::JSON::parse (ticket.body);
+        const auto ticketJson = platform::parseJson (ticket.body);
         const auto uploadUrl = textProperty (ticketJson, "upload_url");
         const auto objectKey = textProperty (ticketJson, "r2_object_key");
 
@@ -129,7 +130,7 @@ struct JobRunner
         if (isStale())
             return dropFlac();
 
-        const auto serviceSongName = process.answered ? textProperty (juce::JSON::parse (process.body), "song_name")
+        const auto serviceSongName = process.answered ? textProperty (platform::parseJson (process.body), "song_name")
                                                       : juce::String();
         if (process.status != 200)
         {

@@ -1,10 +1,26 @@
 #include "cloud/ResultsUnpacker.h"
+#include "platform/TextFile.h"
 #include "session/AnalysisJsonWriteLock.h"
+
+#include <cstring>
+#include <filesystem>
 
 namespace tamril::cloud
 {
 namespace
 {
+// JUCE's own recursive delete passes over some names an archive can hold
+// (a folder called "..."), which would leave the staging folder behind.
+void removeFolder (const juce::File& folder)
+{
+    folder.deleteRecursively();
+    if (folder.exists())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
+    }
+}
+
 juce::String entryPath (const juce::ZipFile::ZipEntry& entry)
 {
     return entry.filename.replaceCharacter ('\\', '/');
@@ -15,9 +31,21 @@ bool isFolderEntry (const juce::String& path)
     return path.endsWithChar ('/');
 }
 
+// Whether a path lies below a folder, both absolute and free of "." and ".."
+// (as getChildFile leaves them). File::isAChildOf asks itself again for each
+// parent, and the thousands of path elements an entry may name overflowed the
+// stack of a sanitized build; comparing the texts takes one pass.
+bool liesBelow (const juce::File& file, const juce::File& folder)
+{
+    auto prefix = folder.getFullPathName();
+    if (!prefix.endsWith (juce::File::getSeparatorString()))
+        prefix += juce::File::getSeparatorString();
+    return file.getFullPathName().startsWith (prefix);
+}
+
 int depthBelow (const juce::File& folder, const juce::File& root)
 {
-    if (!folder.isAChildOf (root))
+    if (!liesBelow (folder, root))
         return 0;
     return juce::StringArray::fromTokens (folder.getRelativePathFrom (root), "/", {}).size();
 }
@@ -40,6 +68,13 @@ bool extractEntry (juce::ZipFile& zip, int index, const juce::File& target, juce
         return false;
     }
 
+    // A path the archive holds twice is the later entry's: the stream would
+    // append to what the earlier one wrote.
+    if (target.existsAsFile() && !target.deleteFile())
+    {
+        error = "could not write " + entryPath (*entry);
+        return false;
+    }
     juce::FileOutputStream out (target);
     if (out.failedToOpen())
     {
@@ -111,8 +146,21 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
         if (path.isEmpty())
             continue;
 
+        // A name that is no UTF-8 would become a file name that JUCE's own
+        // directory listing reads past the end of (and no name the service
+        // ever writes).
+        const auto* raw = path.toRawUTF8();
+        if (platform::decodeText (raw, std::strlen (raw)) != path)
+            return fail ("entry " + platform::decodeText (raw, std::strlen (raw)) + " has a name that is not valid text");
+
+        // A name made of dots alone ("." or "...") is no folder the service writes,
+        // and JUCE's file walks pass over it: what lay below would be lost.
+        for (const auto& part : juce::StringArray::fromTokens (path, "/", {}))
+            if (part.isNotEmpty() && part.containsOnly (".") && part != "..")
+                return fail ("entry " + path + " has a name made of dots");
+
         const auto target = libraryFolder.getChildFile (path);
-        if (!target.isAChildOf (libraryFolder))
+        if (!liesBelow (target, libraryFolder))
             return fail ("entry " + path + " lies outside the library folder");
         if (entry->isSymbolicLink)
             return fail ("entry " + path + " is a symbolic link");
@@ -120,7 +168,7 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
         if (!isFolderEntry (path))
         {
             ++numFiles;
-            if (project != juce::File() && target.isAChildOf (project))
+            if (project != juce::File() && liesBelow (target, project))
                 writesIntoProject = true;
         }
     }
@@ -146,7 +194,7 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
 
     auto failStaged = [&] (const juce::String& why)
     {
-        staging.deleteRecursively();
+        removeFolder (staging);
         return fail (why);
     };
 
@@ -171,7 +219,7 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
 
     if (isStale && isStale())
     {
-        staging.deleteRecursively();
+        removeFolder (staging);
         outcome.stale = true;
         return outcome;
     }
@@ -189,7 +237,7 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
     for (const auto& item : staged)
     {
         const auto target = libraryFolder.getChildFile (item.getRelativePathFrom (staging));
-        if (replaceProject && (target == project || target.isAChildOf (project)))
+        if (replaceProject && (target == project || liesBelow (target, project)))
             continue;
         if (item.isDirectory() ? target.existsAsFile() : target.isDirectory())
             return failStaged ("entry " + item.getRelativePathFrom (staging) + " collides with an entry in the library");
@@ -207,7 +255,7 @@ ResultsUnpacker::Outcome ResultsUnpacker::unpack (const juce::File& archive, con
             return failStaged ("could not move " + item.getRelativePathFrom (staging) + " into the library");
     }
 
-    staging.deleteRecursively();
+    removeFolder (staging);
     outcome.ok = true;
     return outcome;
 }

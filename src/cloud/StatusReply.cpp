@@ -1,11 +1,12 @@
 #include "cloud/StatusReply.h"
+#include "platform/JsonText.h"
 
 namespace tamril::cloud
 {
 StatusReply parseStatusReply (const juce::String& body)
 {
     StatusReply reply;
-    const auto json = juce::JSON::parse (body);
+    const auto json = platform::parseJson (body);
     if (json.getDynamicObject() == nullptr)
         return reply;
 

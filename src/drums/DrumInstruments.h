@@ -187,6 +187,12 @@ constexpr std::array<const char*, numInstruments - 1> kRowInstNames{"Kick", "Sna
                                                                     "Crash", "Ride", "Toms"};
 constexpr ByRow<const char*> kRowButtonTexts{{"KICK", "SNARE", "CLAP", "HI HAT", "O. HAT", "CRASH", "RIDE", "TOM", "SHAKER"}};
 constexpr const char* kHiHatsCacheAlias = "Hats";
+// SequencerRow order: the name an instrument goes by where the extractor names
+// it after a pad or a choice of instrument: the name a pad loads, the summary
+// instrument, the best-sample folders. Only the hi-hats differ from the
+// display names above ("Hats").
+constexpr ByRow<const char*> kPadInstrumentNames{{"Kick", "Snare", "Clap", kHiHatsCacheAlias, "Open Hat", "Crash", "Ride",
+                                                  "Toms", "Shaker"}};
 // The shaker row has no pattern key and no General MIDI note (nullptr / -1).
 constexpr ByRow<const char*> kPatternKeys{{"kick", "snare", "clap", "hats", "open_hat", "crash", "ride", "toms", nullptr}};
 constexpr ByRow<int> kGmPitch{{36, 38, 39, 42, 46, 49, 51, 45, -1}};
@@ -219,6 +225,37 @@ constexpr ByRow<std::array<const char*, 7>> kRowSampleNames{{{{"Kick", "KICK"},
                                                               {"Toms", "Tom", "TOM", "TOMS"},
                                                               {"Shaker", "SHAKER", "Shakers", "SHAKERS"}}}};
 
+// SequencerRow order: the words that recognise an instrument in any spelling
+// of its name (a pad label, a browser row, a cache key, a lane name), compared
+// ignoring case. Unused slots are null.
+constexpr ByRow<std::array<const char*, 2>> kNameWords{
+    {{{"KICK"}, {"SNARE"}, {"CLAP"}, {"HAT"}, {"OPEN", "O HAT"}, {"CRASH"}, {"RIDE"}, {"TOM"}, {"SHAKER"}}}};
+
+// The orders in which the words are tried: the first instrument whose word a
+// name contains decides, so the open hat always comes before the closed one.
+using NameWordOrder = std::array<SequencerRow, numInstruments>;
+// Display names: "HI-HATS" is the hi-hats, "openhats" the open hat.
+constexpr NameWordOrder kDisplayNameOrder{rowKick, rowSnare, rowOpenHat, rowHiHats, rowToms,
+                                          rowClap, rowCrash, rowRide, rowShaker};
+// A pad's label read as an instrument.
+constexpr NameWordOrder kPadLabelOrder{rowKick, rowSnare, rowClap, rowOpenHat, rowHiHats,
+                                       rowShaker, rowToms, rowCrash, rowRide};
+// A name turned into the keys of the processor's sample caches.
+constexpr NameWordOrder kCacheKeyOrder{rowOpenHat, rowHiHats, rowClap, rowCrash, rowRide,
+                                       rowShaker, rowToms, rowSnare, rowKick};
+
+// SequencerRow order: the keys under which the processor's sample caches may
+// hold an instrument, tried first to last (unused slots are null).
+constexpr ByRow<std::array<const char*, 8>> kCacheKeys{{{{"Kick", "KICK"},
+                                                         {"Snare", "SNARE"},
+                                                         {"Clap", "CLAP"},
+                                                         {"Hi-Hats", kHiHatsCacheAlias, "Hi-Hat", "HI-HAT", "HI-HATS", "HATS", "C HAT 1", "C HAT 2"},
+                                                         {"Open Hat", "Open_Hat", "OpenHat", "O HAT", "O. HAT"},
+                                                         {"Crash", "CRASH"},
+                                                         {"Ride", "RIDE"},
+                                                         {"Toms", "Tom", "TOM", "TOMS"},
+                                                         {"Shaker", "SHAKER"}}}};
+
 namespace detail
 {
 constexpr bool sameText (const char* a, const char* b) noexcept
@@ -231,6 +268,31 @@ constexpr bool sameText (const char* a, const char* b) noexcept
         ++b;
     }
     return *a == *b;
+}
+
+constexpr char upperAscii (char c) noexcept
+{
+    return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+}
+
+// Whether text contains word, ASCII letters compared ignoring case.
+constexpr bool containsIgnoringCase (const char* text, const char* word) noexcept
+{
+    if (text == nullptr || word == nullptr)
+        return false;
+    for (; *text != 0; ++text)
+    {
+        const char* t = text;
+        const char* w = word;
+        while (*w != 0 && *t != 0 && upperAscii (*t) == upperAscii (*w))
+        {
+            ++t;
+            ++w;
+        }
+        if (*w == 0)
+            return true;
+    }
+    return *word == 0;
 }
 } // namespace detail
 
@@ -259,6 +321,28 @@ constexpr bool rowForCacheName (const char* name, SequencerRow& out) noexcept
         if (detail::sameText (kSeqInstNames[r], name))
         {
             out = r;
+            return true;
+        }
+    return false;
+}
+
+// Whether name contains one of the row's words (ignoring case).
+constexpr bool nameHasWordOf (const char* name, SequencerRow row) noexcept
+{
+    for (const char* word : kNameWords[row])
+        if (word != nullptr && detail::containsIgnoringCase (name, word))
+            return true;
+    return false;
+}
+
+// The first instrument of `order` one of whose words the name contains, or
+// false when it contains none.
+constexpr bool rowForNameWords (const char* name, const NameWordOrder& order, SequencerRow& out) noexcept
+{
+    for (auto row : order)
+        if (nameHasWordOf (name, row))
+        {
+            out = row;
             return true;
         }
     return false;

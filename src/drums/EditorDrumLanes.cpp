@@ -97,8 +97,13 @@ void VexlorAudioProcessorEditor::copyLaneHitsToAnalysis()
 void VexlorAudioProcessorEditor::handleDrumEditorViewRange (double startSeconds, double endSeconds)
 {
     drumEditor.updateViewRange (startSeconds, endSeconds);
-    if (appState == AppState::results && activeTab == editorExportTab)
+    // A new range on the editor tab starts both the song and the lanes'
+    // playhead at its beginning; on the other tabs the song stays where it is.
+    if (activeTab == editorExportTab)
+    {
         audioProcessor.setPlaybackPosition (startSeconds);
+        drumEditor.setPlayheadPosition (startSeconds);
+    }
 }
 
 //==============================================================================

@@ -123,21 +123,22 @@ void writePatternSets (Editor& e, const juce::File& midisFolder, const juce::Fil
     const auto events = e.drumEditor.gatherPatternEvents();
 
     juce::StringArray failed;
+    int written = 0;
     const std::pair<int, const char*> sets[] = {{1, "4_4"}, {2, "8_4"}};
     for (const auto& [bars, folderName] : sets)
     {
-        auto patterns = e.drumEditor.extractArchetypes (events, bars);
-        // The cache carries the user's edits while it matches the fresh list.
+        // The patterns the panel shows for this length, grid edits included,
+        // even when hit edits since then would give another number of them;
+        // the fresh ones only for a length the panel holds none of.
         const auto cached = e.patternCache.find (bars);
-        const bool cacheMatches = cached != e.patternCache.end() && cached->second.size() == patterns.size();
-        if (cacheMatches)
-            patterns = cached->second;
+        const bool panelList = cached != e.patternCache.end() && !cached->second.empty();
+        auto patterns = panelList ? cached->second : e.drumEditor.extractArchetypes (events, bars);
         for (auto& p : patterns)
             p.lanes[laneShaker].clear();
         // The shown pattern goes out as the step grid holds it, but only into
-        // the list the shown rank counts in: a cached list of another length
-        // ranks its patterns differently from the fresh one written here.
-        const bool gridRanksHere = cached == e.patternCache.end() || cacheMatches;
+        // the list the shown rank counts in: a fresh list beside a cached one
+        // ranks its patterns differently.
+        const bool gridRanksHere = panelList || cached == e.patternCache.end();
         if (gridRanksHere && e.drumEditor.patternBars == bars && juce::isPositiveAndBelow (e.currentPatternIndex, (int)patterns.size()))
         {
             auto& shown = patterns[(size_t)e.currentPatternIndex];
@@ -160,11 +161,21 @@ void writePatternSets (Editor& e, const juce::File& midisFolder, const juce::Fil
             // The same bytes go to both places, so the chosen copy does not
             // depend on the library folder being writable.
             for (const auto& target : {projectSide.getChildFile (name), chosenSide.getChildFile (name)})
-                if (!writeSingleTrackMidiFile (notes, kKitTrackName, target))
+                if (writeSingleTrackMidiFile (notes, kKitTrackName, target))
+                    ++written;
+                else
                     failed.add (target.getFullPathName());
         }
     }
-    reportExport (failed, "MIDI patterns successfully exported to:\n" + chosenFolder.getChildFile (kFrequentPatternsFolder).getFullPathName());
+
+    const auto exportFolder = chosenFolder.getChildFile (kFrequentPatternsFolder).getFullPathName();
+    // Nothing to write is no success either; what an earlier export left
+    // there stays.
+    if (written == 0 && failed.isEmpty())
+        showNotice (Services::Icon::warning, "Export Failed",
+                    "No MIDI pattern files were written to:\n" + exportFolder + "\nNo 4/4 or 8/4 pattern holds any hit.");
+    else
+        reportExport (failed, "MIDI patterns successfully exported to:\n" + exportFolder);
 }
 } // namespace
 

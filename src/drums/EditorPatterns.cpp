@@ -84,8 +84,6 @@ void VexlorAudioProcessorEditor::updatePatternUI()
 {
     sequencerGrid = {};
     const int count = (int)currentPatterns.size();
-    patternPrevButton.setEnabled (count > 1);
-    patternNextButton.setEnabled (count > 1);
 
     if (count == 0)
     {

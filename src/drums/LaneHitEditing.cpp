@@ -157,24 +157,18 @@ bool settleDroppedHit (DrumLaneModel& lane, int index)
 {
     auto& notes = lane.notes;
 
-    // Where each other visible hit is shown: a detected hit at its phrase's
-    // step, a user hit at its own grid.
-    const auto clickable = clickableHitsOf (lane);
-    std::vector<double> detectedStep (notes.size(), -1.0);
-    for (const auto& phrase : clickable.phrases)
-        for (auto k = phrase.begin; k < phrase.end; ++k)
-            detectedStep[(size_t)clickable.detected[k]] = phrase.step;
-
     const double f = notes[(size_t)index].time;
     double step = isUserHit (notes[(size_t)index]) ? notes[(size_t)index].grid : 0.25;
     double shown = snappedTime (lane.gridMapper, f, step);
 
     for (size_t j = 0; j < notes.size(); ++j)
     {
+        // Where the other visible hit counts: a user hit at its own grid, a
+        // detected hit at a quarter beat, whatever step its phrase is drawn at.
         const bool user = isUserHit (notes[j]);
-        if ((int)j == index || (!user && detectedStep[j] < 0.0))
+        if ((int)j == index || (!user && !isHitVisible (lane, notes[j])))
             continue;
-        double other = snappedTime (lane.gridMapper, notes[j].time, user ? notes[j].grid : detectedStep[j]);
+        double other = snappedTime (lane.gridMapper, notes[j].time, user ? notes[j].grid : 0.25);
         if (std::abs (shown - other) >= kCollisionSeconds)
             continue;
 

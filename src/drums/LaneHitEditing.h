@@ -62,8 +62,8 @@ int moveHit (DrumLaneModel& lane, int index, double time);
 double smartSnapTime (const DrumLaneModel& lane, double t);
 
 // Settles the hit at index after a drag: when its shown time meets the shown
-// time of another visible hit (a detected hit is shown at its phrase's step,
-// a user hit at its own grid), the two are refined to the 24th-beat grid if
+// time of another visible hit (a detected hit counts at a quarter beat, a
+// user hit at its own grid), the two are refined to the 24th-beat grid if
 // they lie at least 15 ms apart and the dropped hit's step is coarser;
 // otherwise (or if they still meet) the dropped hit is removed. Returns
 // whether it was kept. The list is not re-sorted.

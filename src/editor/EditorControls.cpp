@@ -31,23 +31,12 @@ const std::initializer_list<const char*> kExportPaths{"M3 5v14", "M21 12H7", "m1
 const std::initializer_list<const char*> kLeftArrowPaths{"M6 8L2 12L6 16", "M2 12H22"};
 const std::initializer_list<const char*> kRightArrowPaths{"M18 8L22 12L18 16", "M2 12H22"};
 
-juce::String iconSvg (std::initializer_list<const char*> paths, const char* stroke)
-{
-    juce::String svg;
-    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" fill=\"none\" stroke=\""
-        << stroke << "\" stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\">";
-    for (auto* d : paths)
-        svg << "<path d=\"" << d << "\"/>";
-    svg << "</svg>";
-    return svg;
-}
-
 // An icon button: grey normally, cyan under the mouse, on a transparent
 // background. Without both images (an SVG that fails to parse) the button
 // keeps no image at all.
 void setIconImages (juce::DrawableButton& button, std::initializer_list<const char*> paths)
 {
-    const auto normalSvg = iconSvg (paths, kIconGrey);
+    const auto normalSvg = EmbeddedAssets::strokeIconSvg (paths, kIconGrey);
     auto normal = EmbeddedAssets::createDrawableFromSvgString (normalSvg);
     auto over = EmbeddedAssets::createDrawableFromSvgString (normalSvg.replace (kIconGrey, kIconCyan));
     if (normal != nullptr && over != nullptr)
@@ -59,7 +48,7 @@ void setIconImages (juce::DrawableButton& button, std::initializer_list<const ch
 // An arrow button: white arrow, no hover image, pressed one pixel lower.
 void setArrowImages (juce::DrawableButton& button, std::initializer_list<const char*> paths)
 {
-    auto arrow = EmbeddedAssets::createDrawableFromSvgString (iconSvg (paths, "#FFFFFF"));
+    auto arrow = EmbeddedAssets::createDrawableFromSvgString (EmbeddedAssets::strokeIconSvg (paths, "#FFFFFF"));
     if (arrow == nullptr)
         return;
     auto pressed = arrow->createCopy();
@@ -576,8 +565,7 @@ void VexlorAudioProcessorEditor::adoptChildControls()
     addChildComponent (drumEditor);
     addChildComponent (sampleExtractor);
     for (auto* c : std::initializer_list<juce::Component*>{&sampleExtractor.instrumentCaptionLabel, &sampleExtractor.instrumentCombo,
-                                                           &sampleExtractor.aiBuilderButton, &sampleExtractor.editorExportButton,
-                                                           &sampleExtractor.libraryHeaderLabel})
+                                                           &sampleExtractor.aiBuilderButton, &sampleExtractor.editorExportButton})
         addChildComponent (c);
     for (auto* c : std::initializer_list<juce::Component*>{&drumEditor.rangeCombo, &drumEditor.prevButton, &drumEditor.measureLabel,
                                                            &drumEditor.nextButton, &drumEditor.shiftLeftButton, &drumEditor.offsetLabel,

@@ -179,7 +179,6 @@ void VexlorAudioProcessorEditor::updateUIState()
         refreshExtractorData();
 
     // The extractor's controls that sit in the editor's strips.
-    sampleExtractor.libraryHeaderLabel.setVisible (false);
     show ({&sampleExtractor.aiBuilderButton, &sampleExtractor.editorExportButton}, extractorTab);
     if (extractorTab)
         sampleExtractor.updateMode();

@@ -122,9 +122,10 @@ void updateExtractorReadouts (Editor& e)
         e.instrumentLedBox.repaint();
     }
 
-    // The hit the extractor inspects, counted at the rate it was cut at.
+    // The one-shot the extractor shows, counted at the rate stored with it:
+    // the sample its own LENGTH reads, not the hit window around the hit.
     const auto& ex = e.sampleExtractor;
-    const double n = (double)ex.hitInspectorBuffer.getNumSamples();
+    const double n = (double)ex.editSampleBuffer.getNumSamples();
     const double rate = ex.hitWindowSampleRate > 0.0 ? ex.hitWindowSampleRate : 44100.0;
     const double ms = juce::jmax (0.0, (ex.endSlider.getValue() - ex.startSlider.getValue()) / 100.0 * juce::jmax (1.0, n / rate * 1000.0));
     const auto length = juce::String (ms, 1) + " ms";

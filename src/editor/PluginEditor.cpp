@@ -126,6 +126,7 @@ VexlorAudioProcessorEditor::~VexlorAudioProcessorEditor()
     statusPollingActive = false;
     libraryScanGeneration->fetch_add (1);
     threeBandRequestId->fetch_add (1);
+    libraryPreviewGeneration->fetch_add (1);
     notifyShutdownStep (ShutdownStep::generationsAdvanced);
 
     // An open chooser goes without calling back.

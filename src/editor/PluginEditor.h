@@ -688,6 +688,9 @@ public:
     juce::String releaseNotesUrl, updateDownloadUrl;
     std::shared_ptr<std::atomic<int>> libraryScanGeneration = std::make_shared<std::atomic<int>> (0);
     std::atomic<bool> libraryPreviewBusy{false};
+    // Counts the row previews started and stopped: only the newest one's
+    // file may play, whichever worker reports last.
+    std::shared_ptr<std::atomic<int>> libraryPreviewGeneration = std::make_shared<std::atomic<int>> (0);
 
     // Ticks since the CPU read-out was last refreshed; one counter for the
     // whole process, shared by every editor.

@@ -11,6 +11,7 @@
 #include "extractor/ExtractorControls.h"
 #include "extractor/InstrumentNames.h"
 #include "extractor/SampleCacheQueries.h"
+#include "grid/BeatGrid.h"
 
 using namespace tamril::drums;
 
@@ -41,18 +42,31 @@ int VexlorAudioProcessorEditor::getLaneIndexForInstrument (const juce::String& i
 
 void VexlorAudioProcessorEditor::selectExtractorInstrument (int comboId)
 {
-    if (!juce::isPositiveAndBelow (comboId - 1, numInstruments))
-        return;
-    auto& combo = sampleExtractor.instrumentCombo;
-    combo.setSelectedId (comboId, juce::dontSendNotification);
-    const auto name = SampleExtractorComponent::getCanonicalInstrumentName (combo.getItemText (combo.indexOfItemId (comboId)));
-    if (name.isNotEmpty())
-        sampleExtractor.currentInstrument = name;
+    auto& x = sampleExtractor;
+    // Ids 1..9 follow the analysis order and make that instrument the one the
+    // window shows and exports ("Hats" for the hi-hats). Any other id ("PERC
+    // / OTHER") keeps the summary instrument and hands over no hits.
+    const bool instrument = juce::isPositiveAndBelow (comboId - 1, numInstruments);
+    if (instrument)
+    {
+        auto& combo = x.instrumentCombo;
+        combo.setSelectedId (comboId, juce::dontSendNotification);
+        const auto name = SampleExtractorComponent::getCanonicalInstrumentName (combo.getItemText (combo.indexOfItemId (comboId)));
+        if (name.isNotEmpty())
+            x.currentInstrument = name;
+        summaryInstrument = kPadInstrumentNames[analysisToRow (orderAt<AnalysisInstrument> (comboId - 1))];
+    }
 
     // Hits of kick, snare, hi-hats and toms tell the instruments apart.
-    sampleExtractor.otherPeakLists = {&instrumentAnalysis[analysisKick].peaks, &instrumentAnalysis[analysisSnare].peaks,
-                                      &instrumentAnalysis[analysisHiHats].peaks, &instrumentAnalysis[analysisToms].peaks};
-    refreshExtractorData();
+    x.otherPeakLists = {&instrumentAnalysis[analysisKick].peaks, &instrumentAnalysis[analysisSnare].peaks,
+                        &instrumentAnalysis[analysisHiHats].peaks, &instrumentAnalysis[analysisToms].peaks};
+    // The hit window of the instrument the window now shows.
+    x.applyInstrumentMetadata (summaryInstrument);
+    if (instrument)
+        refreshExtractorData();
+    else
+        x.setInstrumentData (nullptr, nullptr, nullptr, getSongLengthSeconds(), bpmBox.getValue(),
+                             firstBarStart (gridBeatTimes[0]), 0.4f);
 }
 
 namespace

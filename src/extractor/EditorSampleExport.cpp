@@ -5,6 +5,7 @@
 #include "editor/PluginEditor.h"
 #include "analysis/PadRenderer.h"
 #include "app/PluginProcessor.h"
+#include "extractor/ExtractorControls.h"
 #include "extractor/InstrumentNames.h"
 #include "extractor/SampleExport.h"
 #include "library/LibraryFolder.h"
@@ -106,23 +107,43 @@ juce::String exportInspectorHitSample (VexlorAudioProcessorEditor& e, bool forDr
 }
 
 // Every instrument's versions, rendered through the settings of its first
-// pad, each into target / instrument / version name.
-void writeBestSamples (VexlorAudioProcessorEditor& e, const juce::File& target)
+// pad, each into target / instrument / version name. The versions are walked
+// by slot, as the version cards show them: an instrument with V1, V2 and V4
+// writes those three, never its raw hit in place of a missing V3. Returns the
+// files that could not be written.
+juce::StringArray writeBestSamples (VexlorAudioProcessorEditor& e, const juce::File& target)
 {
     auto& x = e.sampleExtractor;
+    juce::StringArray failed;
     for (const auto& [pad, name] : bestSamplePads (padLabels()))
-    {
-        const int n = x.getVersionCountForInstrument ? x.getVersionCountForInstrument (name) : 4;
-        for (int v = 0; v < juce::jmin (n, numVersions); ++v)
+        for (int v = 0; v < numVersions; ++v)
         {
+            if (!isVersionAvailable (x, name, v))
+                continue;
             const auto audio = renderPadAudio (e, name, v, x.padSettings[(size_t)pad][(size_t)v]);
             if (audio.getNumSamples() <= 0)
                 continue;
             const auto folder = target.getChildFile (name);
             folder.createDirectory();
-            writeReplacing (folder.getChildFile (versionName (v) + ".wav"), audio, exportRate (e), e.exportBitDepthId);
+            const auto file = folder.getChildFile (versionName (v) + ".wav");
+            if (!writeReplacing (file, audio, exportRate (e), e.exportBitDepthId))
+                failed.add (file.getFullPathName());
         }
-    }
+    return failed;
+}
+
+// The success notice, or the files that could not be written: an export that
+// lost files is never announced as complete. What was written stays.
+void reportBestSamples (const juce::File& target, const juce::StringArray& failed)
+{
+    if (failed.isEmpty())
+        Services::get().showNotice (Services::Icon::info, "Export Complete",
+                                    "All Best Samples have been exported to:\n" + target.getFullPathName());
+    else
+        Services::get().showNotice (Services::Icon::warning, "Export Failed",
+                                    juce::String (failed.size() == 1 ? "This sample could not be written:\n"
+                                                                     : "These samples could not be written:\n") +
+                                        failed.joinIntoString ("\n"));
 }
 } // namespace
 
@@ -176,9 +197,7 @@ void VexlorAudioProcessorEditor::exportBestSamplesToFolder()
         if (safe == nullptr)
             return;
         target.createDirectory();
-        writeBestSamples (*safe, target);
-        Services::get().showNotice (Services::Icon::info, "Export Complete",
-                                    "All Best Samples have been exported to:\n" + target.getFullPathName());
+        reportBestSamples (target, writeBestSamples (*safe, target));
     };
     fileChooser.reset();
     fileChooser = Services::get().chooseFiles (request, [safe, write] (const juce::Array<juce::File>& results)

@@ -16,6 +16,14 @@ std::optional<float> peakOf (const juce::AudioBuffer<float>& b)
         peak = std::max (peak, b.getMagnitude (ch, 0, b.getNumSamples()));
     return peak;
 }
+
+// A knob's top for a window that may be shorter than its bottom: the window,
+// or one step above the bottom, so that the range never ends where it starts
+// (the framework refuses such a range).
+double reachAbove (double windowMs, double bottomMs)
+{
+    return windowMs > bottomMs ? windowMs : bottomMs + knobStepMs;
+}
 } // namespace
 
 double sampleLengthMs (int numSamples, double rate)
@@ -31,9 +39,9 @@ EnvelopeRanges envelopeRangesFor (std::optional<double> lengthMs, bool longDecay
     r.cropped = std::max (1.0, (endPct - startPct) / 100.0 * r.full);
     r.delayMax = r.cropped;
     r.attackMax = std::max (r.cropped, 0.0);
-    r.holdMax = std::max (r.cropped, 5.0);
-    r.decayMax = std::max (r.cropped, 2.0);
-    r.releaseMax = std::max (r.full, 5.0);
+    r.holdMax = reachAbove (r.cropped, 5.0);
+    r.decayMax = reachAbove (r.cropped, 2.0);
+    r.releaseMax = reachAbove (r.full, 5.0);
     return r;
 }
 

@@ -13,6 +13,11 @@ namespace tamril::extractor
 // A sample's length in milliseconds at `rate` (44100 when not positive).
 double sampleLengthMs (int numSamples, double rate);
 
+// The step of the envelope knobs.
+constexpr double knobStepMs = 0.1;
+
+// Each maximum lies above its knob's minimum (DELAY and ATT 0, HOLD 5, DEC 2,
+// REL 5 ms), by one step when the window is no longer than the minimum.
 struct EnvelopeRanges
 {
     double full = 1.0, cropped = 1.0; // ms

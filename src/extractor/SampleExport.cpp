@@ -1,4 +1,5 @@
 #include "extractor/SampleExport.h"
+#include "drums/DrumInstruments.h"
 
 #include <cmath>
 
@@ -65,23 +66,12 @@ namespace
 // The label's instrument by the shared tests; empty for none.
 juce::String instrumentOfLabel (const juce::String& label, bool& isShaker)
 {
+    tamril::drums::SequencerRow row{};
     isShaker = false;
-    for (auto [word, name] : {std::pair{"Kick", "Kick"}, std::pair{"Snare", "Snare"}, std::pair{"Clap", "Clap"}})
-        if (label.containsIgnoreCase (word))
-            return name;
-    if (label.containsIgnoreCase ("O HAT") || label.containsIgnoreCase ("Open"))
-        return "Open Hat";
-    if (label.containsIgnoreCase ("Hat"))
-        return "Hats";
-    if (label.containsIgnoreCase ("Shaker"))
-    {
-        isShaker = true;
-        return "Shaker";
-    }
-    for (auto [word, name] : {std::pair{"Tom", "Toms"}, std::pair{"Crash", "Crash"}, std::pair{"Ride", "Ride"}})
-        if (label.containsIgnoreCase (word))
-            return name;
-    return {};
+    if (!tamril::drums::rowForNameWords (label.toRawUTF8(), tamril::drums::kPadLabelOrder, row))
+        return {};
+    isShaker = row == tamril::drums::rowShaker;
+    return tamril::drums::kPadInstrumentNames[row];
 }
 } // namespace
 

@@ -5,11 +5,16 @@
 
 namespace
 {
-int boundingWidth (const juce::Font& font, const juce::String& text)
+// The pixels [start, end) that pick character i of a laid-out line: from
+// where its glyph starts to where the next one starts, so the zones meet.
+juce::Range<float> spanOf (juce::GlyphArrangement& glyphs, int index)
 {
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    return (int)glyphs.getBoundingBox (0, -1, true).getWidth();
+    const int n = glyphs.getNumGlyphs();
+    if (!juce::isPositiveAndBelow (index, n))
+        return {};
+    const float left = glyphs.getGlyph (index).getLeft();
+    const float right = index + 1 < n ? glyphs.getGlyph (index + 1).getLeft() : glyphs.getGlyph (index).getRight();
+    return {left, juce::jmax (left, right)};
 }
 } // namespace
 
@@ -33,35 +38,36 @@ juce::Font BpmValueBox::getTextFont()
     return juce::Font (juce::FontOptions (16.0f, juce::Font::bold));
 }
 
-juce::Range<int> BpmValueBox::getCharacterSpan (int index) const
+juce::GlyphArrangement BpmValueBox::layOutText() const
 {
-    const auto font = getTextFont();
-    const auto text = getText();
-    int left = (getWidth() - boundingWidth (font, text)) / 2;
-    for (int i = 0; i < text.length(); ++i)
-    {
-        const int w = boundingWidth (font, text.substring (i, i + 1));
-        if (i == index)
-            return {left, left + w};
-        left += w;
-    }
-    return {left, left};
+    // The same layout the framework gives a single line drawn centred in the
+    // box, kept here so the hit zones are where the glyphs really are: glyph
+    // positions are fractional, and widths rounded to whole pixels add up to
+    // a text that drifts away from the drawn one.
+    const auto w = (float)getWidth(), h = (float)getHeight();
+    juce::GlyphArrangement glyphs;
+    glyphs.addCurtailedLineOfText (getTextFont(), getText(), 0.0f, 0.0f, w, false);
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), 0.0f, 0.0f, w, h, juce::Justification::centred);
+    return glyphs;
 }
 
-int BpmValueBox::getCharacterIndexAt (int x) const
+juce::Range<float> BpmValueBox::getCharacterSpan (int index) const
 {
-    const auto font = getTextFont();
-    const auto text = getText();
-    const int textLeft = (getWidth() - boundingWidth (font, text)) / 2;
-    int left = textLeft;
-    for (int i = 0; i < text.length(); ++i)
-    {
-        const int w = boundingWidth (font, text.substring (i, i + 1));
-        if (x >= left && x < left + w)
+    auto glyphs = layOutText();
+    return spanOf (glyphs, index);
+}
+
+int BpmValueBox::getCharacterIndexAt (float x) const
+{
+    auto glyphs = layOutText();
+    const int length = getText().length();
+    const int n = juce::jmin (glyphs.getNumGlyphs(), length);
+    for (int i = 0; i < n; ++i)
+        if (spanOf (glyphs, i).contains (x))
             return i;
-        left += w;
-    }
-    return x < textLeft ? 0 : text.length() - 1;
+
+    const float textLeft = n > 0 ? glyphs.getGlyph (0).getLeft() : (float)getWidth() * 0.5f;
+    return x < textLeft ? 0 : juce::jmax (0, length - 1);
 }
 
 void BpmValueBox::mouseEnter (const juce::MouseEvent&)
@@ -91,7 +97,7 @@ void BpmValueBox::mouseDown (const juce::MouseEvent& e)
         return;
 
     const auto text = getText();
-    const int i = getCharacterIndexAt (e.x);
+    const int i = getCharacterIndexAt (e.position.x);
     const int dot = text.indexOfChar ('.');
     if (i < dot)
         dragStep = std::pow (10.0, dot - i - 1);
@@ -149,7 +155,10 @@ void BpmValueBox::mouseDoubleClick (const juce::MouseEvent&)
     f.onFocusLost = [this]
     { closeTextField(); };
     addAndMakeVisible (f);
-    f.grabKeyboardFocus();
+    // Only a box on screen can hand the field the keyboard; asking while it
+    // is hidden would be a fault.
+    if (isShowing())
+        f.grabKeyboardFocus();
 }
 
 void BpmValueBox::commitTextField()
@@ -189,7 +198,6 @@ void BpmValueBox::paint (juce::Graphics& g)
 {
     const int w = getWidth();
     const int h = getHeight();
-    const auto text = getText();
 
     if (!isEnabled())
     {
@@ -197,8 +205,7 @@ void BpmValueBox::paint (juce::Graphics& g)
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x05));
         g.drawRect (getLocalBounds(), 1);
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x33));
-        g.setFont (getTextFont());
-        g.drawText (text, getLocalBounds(), juce::Justification::centred, false);
+        layOutText().draw (g);
         return;
     }
 
@@ -218,6 +225,5 @@ void BpmValueBox::paint (juce::Graphics& g)
     g.drawRect (1, 1, w - 2, h - 2, 1);
 
     g.setColour (juce::Colours::white);
-    g.setFont (getTextFont());
-    g.drawText (text, getLocalBounds(), juce::Justification::centred, false);
+    layOutText().draw (g);
 }

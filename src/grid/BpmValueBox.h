@@ -29,10 +29,10 @@ public:
     juce::String getText() const { return juce::String (value, 2); }
     static juce::Font getTextFont();
 
-    // The horizontal pixel span [start, end) of character i of the shown text,
-    // and the character a press at x picks.
-    juce::Range<int> getCharacterSpan (int index) const;
-    int getCharacterIndexAt (int x) const;
+    // The horizontal span [start, end) of character i of the shown text as it
+    // is drawn, and the character a press at x picks.
+    juce::Range<float> getCharacterSpan (int index) const;
+    int getCharacterIndexAt (float x) const;
 
     // The digit step of the last left press (100, 10, 1, 0.1 or 0.01).
     double getDragStep() const noexcept { return dragStep; }
@@ -47,6 +47,8 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
+    // The shown text laid out as it is drawn: one line centred in the box.
+    juce::GlyphArrangement layOutText() const;
     void commitTextField();
     void closeTextField();
 

@@ -23,9 +23,10 @@ using Editor = VexlorAudioProcessorEditor;
 
 void showRows (Editor& e, const std::vector<LibraryEntry>& fullMixes, const std::vector<LibraryEntry>& isolatedDrums)
 {
-    // Rows come in scan order, even while a sort column shows in a header.
-    e.fullMixesModel->entries = fullMixes;
-    e.isolatedDrumsModel->entries = isolatedDrums;
+    // Rows come in scan order; each table puts them in the order its header
+    // shows.
+    e.fullMixesModel->replaceEntries (fullMixes);
+    e.isolatedDrumsModel->replaceEntries (isolatedDrums);
     e.fullMixesTable.updateContent();
     e.isolatedDrumsTable.updateContent();
     e.fullMixesTable.repaint();

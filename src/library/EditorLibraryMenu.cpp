@@ -82,10 +82,6 @@ void installMetronomeClick (Editor& e, const juce::File& chosen, bool high)
             Services::get().showNotice (Services::Icon::warning, "Unsupported Audio File",
                                         "Please choose a WAV, AIFF, MP3, or FLAC file for the metronome click.");
             break;
-        case ClickImportResult::tooLong:
-            Services::get().showNotice (Services::Icon::warning, "Unsupported Audio File",
-                                        "The chosen sound is longer than 10 seconds. Please choose a short sound for the metronome click.");
-            break;
         case ClickImportResult::unreadable:
             Services::get().showNotice (Services::Icon::warning, "Read Error", "Could not read the selected audio file.");
             break;

@@ -12,6 +12,8 @@
 #include "platform/Workers.h"
 
 #include <array>
+#include <atomic>
+#include <memory>
 
 using Services = tamril::platform::PlatformServices;
 
@@ -69,11 +71,14 @@ bool isAnyOverlayOrFlyoutVisible (Editor& e)
     return false;
 }
 
+using GenerationCell = std::shared_ptr<std::atomic<int>>;
+
 // The preview's hand-back on the message thread with the file the worker
-// chose (empty when the folder held no audio).
-void playFoundPreview (SafeEditor safe, const juce::String& path)
+// chose (empty when the folder held no audio). A preview started or stopped
+// since then owns the marks and the busy flag: its own worker reports.
+void playFoundPreview (SafeEditor safe, const GenerationCell& cell, int generation, const juce::String& path)
 {
-    if (safe == nullptr)
+    if (safe == nullptr || cell->load() != generation)
         return;
     auto& e = *safe;
     e.libraryPreviewBusy = false;
@@ -96,12 +101,15 @@ void playFoundPreview (SafeEditor safe, const juce::String& path)
 
 // The worker: lists the song's project folder and picks the file to play.
 // It sees only what it is handed and posts the result back.
-void findLibraryPreviewAudio (SafeEditor safe, const juce::File& folder, const juce::String& title)
+void findLibraryPreviewAudio (SafeEditor safe, GenerationCell cell, int generation, const juce::File& folder,
+                              const juce::String& title)
 {
     const auto file = tamril::library::findMainAudioFile (tamril::library::listProjectAudioFiles (folder), title);
+    if (cell->load() != generation)
+        return;
     const auto path = file.getFullPathName();
-    juce::MessageManager::callAsync ([safe, path]
-                                     { playFoundPreview (safe, path); });
+    juce::MessageManager::callAsync ([safe, cell, generation, path]
+                                     { playFoundPreview (safe, cell, generation, path); });
 }
 } // namespace
 
@@ -186,6 +194,7 @@ bool VexlorAudioProcessorEditor::handleLibraryPreviewClick (const juce::MouseEve
 
 void VexlorAudioProcessorEditor::previewLibraryEntry (const juce::File& folder, const juce::String& title, bool play)
 {
+    const int generation = libraryPreviewGeneration->fetch_add (1) + 1;
     if (play && folder.getFullPathName().isNotEmpty() && folder.exists())
     {
         libraryPreviewBusy = true;
@@ -200,8 +209,9 @@ void VexlorAudioProcessorEditor::previewLibraryEntry (const juce::File& folder, 
         repaintTables (*this);
 
         SafeEditor safe (this);
-        if (!tamril::platform::launchWorker ([safe, folder, title]
-                                             { findLibraryPreviewAudio (safe, folder, title); }))
+        auto cell = libraryPreviewGeneration;
+        if (!tamril::platform::launchWorker ([safe, cell, generation, folder, title]
+                                             { findLibraryPreviewAudio (safe, cell, generation, folder, title); }))
         {
             libraryPreviewBusy = false;
             clearPreviewMarks (*this);

@@ -37,8 +37,24 @@ void VexlorAudioProcessorEditor::exportStemsToFolder (bool drums)
             return;
 
         const auto folder = chosen.getChildFile (folderName);
-        folder.createDirectory();
-        const int written = tamril::library::exportStemFiles (safe->formatManager, sources, names, folder, safe->exportBitDepthId);
+        if (! folder.createDirectory())
+        {
+            Services::get().showNotice (Services::Icon::warning, "Export Failed",
+                                        "Could not create the export folder:\n" + folder.getFullPathName());
+            return;
+        }
+        juce::StringArray notCopied;
+        const int written = tamril::library::exportStemFiles (safe->formatManager, sources, names, folder,
+                                                              safe->exportBitDepthId, &notCopied);
+        if (written == 0)
+        {
+            // Nothing to show for the export: never announced as complete.
+            Services::get().showNotice (Services::Icon::warning, "Export Failed",
+                                        "No stem WAV files could be exported to:\n" + folder.getFullPathName()
+                                            + (notCopied.isEmpty() ? juce::String ("\n\nThis song has no stem files.")
+                                                                   : "\n\nThese stem files could not be copied:\n" + notCopied.joinIntoString ("\n")));
+            return;
+        }
         Services::get().showNotice (Services::Icon::info, "Export Complete",
                                     juce::String (written) + " stem WAV files exported to:\n" + folder.getFullPathName()); });
 }

@@ -1,5 +1,6 @@
 #include "library/LibraryImages.h"
 
+#include "library/PictureDecoders.h"
 #include "library/PictureLimits.h"
 
 namespace tamril::library
@@ -8,7 +9,13 @@ juce::Image decodePicture (const void* data, size_t size)
 {
     if (!isDecodablePicture (data, size))
         return {};
-    return juce::ImageFileFormat::loadFrom (data, size);
+    // Our own decoders, not JUCE's readers: see PictureDecoders.h.
+    const auto* d = static_cast<const juce::uint8*> (data);
+    if (d[0] == 0x89)
+        return decodePng (data, size);
+    if (d[0] == 0xFF)
+        return decodeJpeg (data, size);
+    return decodeGif (data, size, kMaxPictureSide);
 }
 
 juce::Image loadPictureFile (const juce::File& file)

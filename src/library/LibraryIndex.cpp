@@ -1,5 +1,6 @@
 #include "library/LibraryIndex.h"
 
+#include "platform/JsonText.h"
 #include "session/AnalysisFileWrite.h"
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
@@ -24,9 +25,9 @@ LibraryIndexMap readLibraryIndex (const juce::File& libraryRoot)
     if (!file.existsAsFile() || file.getSize() > kMaxIndexBytes)
         return index;
 
-    const auto root = juce::JSON::parse (file.loadFileAsString());
+    const auto root = platform::parseJson (file.loadFileAsString());
     auto* object = root.getDynamicObject();
-    if (object == nullptr || !object->hasProperty (kVersion) || (int)object->getProperty (kVersion) != 1)
+    if (object == nullptr || !object->hasProperty (kVersion) || platform::jsonInteger (object->getProperty (kVersion)) != 1)
         return index;
     auto* songs = object->getProperty (kSongs).getDynamicObject();
     if (songs == nullptr)
@@ -36,8 +37,8 @@ LibraryIndexMap readLibraryIndex (const juce::File& libraryRoot)
     {
         const auto& v = song.value;
         LibraryIndexRecord r;
-        r.size = (juce::int64)v[kSize];
-        r.mtime = (juce::int64)v[kMtime];
+        r.size = platform::jsonInteger64 (v[kSize]);
+        r.mtime = platform::jsonInteger64 (v[kMtime]);
         r.bpm = v[kBpm].toString();
         r.key = v[kKey].toString();
         r.time = v[kTime].toString();

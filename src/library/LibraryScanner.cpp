@@ -9,10 +9,27 @@
 
 using namespace tamril::library;
 
+namespace
+{
+// Holds the one scan cache. Its rows share images, so it goes with JUCE's
+// other shut-down objects: as a process-lifetime static it let go of them
+// only after JUCE had gone, and they were reported as leaked at exit.
+class SharedScanCache : private juce::DeletedAtShutdown
+{
+public:
+    ~SharedScanCache() override { clearSingletonInstance(); }
+
+    LibraryScanCache cache;
+
+    JUCE_DECLARE_SINGLETON (SharedScanCache, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (SharedScanCache)
+} // namespace
+
 LibraryScanCache& libraryScanCache()
 {
-    static LibraryScanCache cache;
-    return cache;
+    return SharedScanCache::getInstance()->cache;
 }
 
 namespace

@@ -15,8 +15,8 @@
 #include <vector>
 
 // The last scan's rows, shared by the message thread and every scan worker
-// for the whole process: a new editor shows them at once. Every access holds
-// the lock.
+// until JUCE shuts down (it goes with JUCE's shut-down objects): a new
+// editor shows them at once. Every access holds the lock.
 struct LibraryScanCache
 {
     juce::CriticalSection lock; // recursive

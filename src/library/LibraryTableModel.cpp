@@ -256,6 +256,18 @@ int LibraryTableModel::findRowOfFolder (const juce::String& folderPath) const
     return -1;
 }
 
+void LibraryTableModel::replaceEntries (std::vector<LibraryEntry> rows)
+{
+    entries = std::move (rows);
+    // The header keeps showing the user's sort across a rescan, so the rows
+    // must keep following it.
+    if (table != nullptr)
+    {
+        const auto& header = table->getHeader();
+        sortEntries (entries, header.getSortColumnId(), header.isSortedForwards());
+    }
+}
+
 void LibraryTableModel::sortOrderChanged (int newSortColumnId, bool isForwards)
 {
     if (!isSortableColumn (newSortColumnId) || entries.size() < 2)

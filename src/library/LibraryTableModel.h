@@ -61,6 +61,10 @@ public:
     // The row whose project folder is this path (ignoring case), or -1.
     int findRowOfFolder (const juce::String& folderPath) const;
 
+    // Replaces every row with a scan's delivery, which comes in scan order,
+    // put in the order the table's header shows (if it shows a sort).
+    void replaceEntries (std::vector<LibraryEntry> rows);
+
     std::vector<LibraryEntry> entries;
     std::function<void (juce::File)> onOpenEntry;
     // Starts (play true) or stops (play false, empty folder and title) the

@@ -18,8 +18,6 @@ ClickImportResult importMetronomeClick (juce::AudioFormatManager& formats, const
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (chosen));
     if (reader == nullptr || reader->sampleRate <= 0.0)
         return ClickImportResult::unreadable;
-    if ((double)reader->lengthInSamples > kMaxClickSeconds * reader->sampleRate)
-        return ClickImportResult::tooLong;
 
     return writeReaderToWav (*reader, target, bitsPerSample) ? ClickImportResult::updated : ClickImportResult::notWritten;
 }

@@ -11,22 +11,19 @@ namespace tamril::library
 inline constexpr const char* kHighClickFile = "click_high.wav";
 inline constexpr const char* kLowClickFile = "click_low.wav";
 
-// A click longer than this would ring over the following beats.
-inline constexpr double kMaxClickSeconds = 10.0;
-
 enum class ClickImportResult
 {
     updated,
     unsupportedType, // not .wav, .aiff, .aif, .mp3 or .flac (any case)
-    tooLong,         // over kMaxClickSeconds
     unreadable,      // no reader opens it
     notWritten       // the WAV could not be written; the old click stays
 };
 
 bool isSupportedClickFile (const juce::File& file);
 
-// Checks the chosen file and writes it to target. Anything but updated
-// leaves target as it was.
+// Checks the chosen file and writes it to target, whole at any length: the
+// sound is the user's choice, even one that rings over the following beats.
+// Anything but updated leaves target as it was.
 ClickImportResult importMetronomeClick (juce::AudioFormatManager& formats, const juce::File& chosen,
                                         const juce::File& target, int bitsPerSample);
 } // namespace tamril::library

@@ -1,6 +1,7 @@
 #include "library/RecentTracks.h"
 
 #include "library/SongTitles.h"
+#include "platform/TextFile.h"
 #include "session/AnalysisFile.h"
 #include "session/AnalysisFileWrite.h"
 
@@ -17,7 +18,7 @@ juce::StringArray readLines (const juce::File& file)
 {
     juce::StringArray lines;
     if (file.existsAsFile())
-        lines.addLines (file.loadFileAsString());
+        lines.addLines (platform::readTextFile (file));
     return lines;
 }
 } // namespace

@@ -28,6 +28,21 @@ bool writeReaderToWav (juce::AudioFormatReader& reader, const juce::File& target
     return temp.overwriteTargetFileWithTemporary();
 }
 
+namespace
+{
+bool copyStemFile (juce::AudioFormatManager& formats, const juce::String& sourcePath, const juce::File& target,
+                   int bitsPerSample)
+{
+    if (!juce::File::isAbsolutePath (sourcePath))
+        return false;
+    const juce::File source (sourcePath);
+    if (!source.existsAsFile())
+        return false;
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
+    return reader != nullptr && writeReaderToWav (*reader, target, bitsPerSample);
+}
+} // namespace
+
 juce::StringArray stemExportNames (bool drums)
 {
     if (drums)
@@ -44,21 +59,17 @@ juce::String stemExportFolderName (const juce::String& songTitle, bool drums)
 }
 
 int exportStemFiles (juce::AudioFormatManager& formats, const juce::StringArray& sources, const juce::StringArray& names,
-                     const juce::File& folder, int bitsPerSample)
+                     const juce::File& folder, int bitsPerSample, juce::StringArray* notCopied)
 {
     int written = 0;
     for (int i = 0; i < juce::jmin (sources.size(), names.size()); ++i)
     {
-        if (!juce::File::isAbsolutePath (sources[i]))
-            continue;
-        const juce::File source (sources[i]);
-        if (!source.existsAsFile())
-            continue;
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
-        if (reader == nullptr)
-            continue;
-        if (writeReaderToWav (*reader, folder.getChildFile (names[i] + ".wav"), bitsPerSample))
+        if (sources[i].isEmpty())
+            continue; // a stem the song does not have
+        if (copyStemFile (formats, sources[i], folder.getChildFile (names[i] + ".wav"), bitsPerSample))
             ++written;
+        else if (notCopied != nullptr)
+            notCopied->add (sources[i]);
     }
     return written;
 }

@@ -27,7 +27,8 @@ juce::String stemExportFolderName (const juce::String& songTitle, bool drums);
 
 // Writes sources[i] as names[i] + ".wav" into folder for every index below
 // both sizes, skipping empty, missing and unreadable sources and any
-// directory. Returns how many files were written.
+// directory. Returns how many files were written; when notCopied is given,
+// it receives every non-empty source path that gave no file.
 int exportStemFiles (juce::AudioFormatManager& formats, const juce::StringArray& sources, const juce::StringArray& names,
-                     const juce::File& folder, int bitsPerSample);
+                     const juce::File& folder, int bitsPerSample, juce::StringArray* notCopied = nullptr);
 } // namespace tamril::library

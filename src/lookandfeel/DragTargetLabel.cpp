@@ -50,7 +50,7 @@ void DragTargetLabel::paint (juce::Graphics& g)
     const auto w = (float)getWidth(), h = (float)getHeight();
     InsetFrame::draw (g, w, h);
     InsetFrame::drawInnerOutline (g, w, h,
-                                  juce::Colours::white.withAlpha ((juce::uint8) (isMouseOver() ? 0x40 : 0x1A)));
+                                  highlightColour.withAlpha ((juce::uint8) (isMouseOver() ? 0x40 : 0x1A)));
     setColour (juce::Label::textColourId, juce::Colours::white);
     juce::Label::paint (g);
 }

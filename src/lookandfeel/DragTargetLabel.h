@@ -19,6 +19,8 @@ public:
     std::function<juce::String()> getFileToDrag;
 
     bool dragStarted = false; // one drag per press
+    // The inner outline's colour; the drum lanes give it their own.
+    juce::Colour highlightColour{0xff66fcf1};
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

@@ -20,6 +20,17 @@ std::unique_ptr<juce::Drawable> createDrawableFromSvgString (const juce::String&
     return createDrawableFromSvgString (svgText.toRawUTF8());
 }
 
+juce::String strokeIconSvg (std::initializer_list<const char*> paths, const char* stroke)
+{
+    juce::String svg;
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" viewBox=\"0 0 24 24\" fill=\"none\" stroke=\""
+        << stroke << "\" stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\">";
+    for (auto* d : paths)
+        svg << "<path d=\"" << d << "\"/>";
+    svg << "</svg>";
+    return svg;
+}
+
 // Our own lettering: geometric capitals on a 20-unit cap height, the A and
 // the R with their counters cut out.
 const char* const wordmarkSvg =

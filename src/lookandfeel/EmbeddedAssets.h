@@ -11,6 +11,10 @@ namespace EmbeddedAssets
 std::unique_ptr<juce::Drawable> createDrawableFromSvgString (const char* svgText);
 std::unique_ptr<juce::Drawable> createDrawableFromSvgString (const juce::String& svgText);
 
+// A 24 x 24 icon of stroked paths (width 2, round caps and joins, no fill)
+// in one colour ("#RRGGBB"), as SVG text.
+juce::String strokeIconSvg (std::initializer_list<const char*> paths, const char* stroke);
+
 // The product wordmark: "TAMRIL" as filled outlines in a 165 x 26 view box.
 extern const char* const wordmarkSvg;
 

@@ -77,6 +77,13 @@ void VolumeMeter::paint (juce::Graphics& g)
         }
     }
 
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0F));
-    g.drawRect (juce::Rectangle<float> (0.5f, 0.5f, W - 1.0f, H - 1.0f), 1.0f);
+    // The outline runs half a pixel inside the edge. A meter one pixel wide
+    // or high (or without size) has no room for it, and a rectangle of
+    // negative size must not be drawn.
+    const auto outline = juce::Rectangle<float> (W, H).reduced (0.5f);
+    if (!outline.isEmpty())
+    {
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0F));
+        g.drawRect (outline, 1.0f);
+    }
 }

@@ -1,4 +1,5 @@
 #include "overlays/SettingsFile.h"
+#include "platform/JsonText.h"
 
 namespace tamril::overlays
 {
@@ -40,7 +41,7 @@ std::optional<SettingsFile::Stored> SettingsFile::read (const juce::File& file)
 {
     if (!file.existsAsFile())
         return std::nullopt;
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+    const auto parsed = tamril::platform::parseJson (file.loadFileAsString());
     auto* obj = parsed.getDynamicObject();
     if (obj == nullptr)
         return std::nullopt;
@@ -55,9 +56,9 @@ std::optional<SettingsFile::Stored> SettingsFile::read (const juce::File& file)
 
     Stored s;
     if (auto v = value ("grid_mode"))
-        s.gridMode = (int)*v;
+        s.gridMode = tamril::platform::jsonInteger (*v);
     if (auto v = value ("export_bit_depth_id"))
-        s.exportBitDepthId = (int)*v;
+        s.exportBitDepthId = tamril::platform::jsonInteger (*v);
     if (auto v = value ("metronome_volume"))
         s.metronomeVolume = juce::jlimit (0.0, 3.0, (double)*v);
     if (auto v = value ("diamond_sparkles"))
@@ -67,7 +68,7 @@ std::optional<SettingsFile::Stored> SettingsFile::read (const juce::File& file)
     if (auto v = value ("show_tooltips"))
         s.showTooltips = (bool)*v;
     if (auto v = value ("ui_scale_id"))
-        s.uiScaleId = (int)*v;
+        s.uiScaleId = tamril::platform::jsonInteger (*v);
     return s;
 }
 

@@ -27,8 +27,9 @@ public:
     };
 
     // What a stored file holds: each key that is present (and not null),
-    // converted as the framework's variant converts it. "ai_quality" is never
-    // read back; the volume is clamped to 0..3.
+    // converted as the framework's variant converts it, whole numbers held
+    // to the int range. "ai_quality" is never read back; the volume is
+    // clamped to 0..3.
     struct Stored
     {
         std::optional<int> gridMode, exportBitDepthId;

@@ -1,6 +1,7 @@
 #include "overlays/UpdateCheckOutcome.h"
 #include "cloud/CloudHttp.h"
 #include "overlays/MakerPages.h"
+#include "platform/JsonText.h"
 
 namespace tamril::overlays
 {
@@ -24,7 +25,7 @@ UpdateCheckOutcome UpdateCheckOutcome::fromReply (const juce::String& runningVer
         return o;
     o.succeeded = true;
 
-    const auto reply = juce::JSON::parse (body);
+    const auto reply = tamril::platform::parseJson (body);
     auto* obj = reply.getDynamicObject();
     if (obj == nullptr)
         return o;

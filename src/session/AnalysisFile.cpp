@@ -1,4 +1,5 @@
 #include "session/AnalysisFile.h"
+#include "platform/JsonText.h"
 
 #include <cmath>
 
@@ -131,7 +132,7 @@ AnalysisFileRead readAnalysisFile (const juce::File& analysisFile)
     }
 
     juce::var parsed;
-    if (!juce::JSON::parse (text, parsed).wasOk() || parsed.getDynamicObject() == nullptr)
+    if (!platform::parseJson (text, parsed).wasOk() || parsed.getDynamicObject() == nullptr)
         return result;
 
     result.status = AnalysisFileRead::Status::ok;

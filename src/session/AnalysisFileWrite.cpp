@@ -59,17 +59,17 @@ LibraryBpmWrite storeLibraryBpm (const juce::File& projectFolder, double rounded
     return writeJsonFile (file, read.root) ? LibraryBpmWrite::written : LibraryBpmWrite::notStored;
 }
 
-bool removeSessionKeys (const juce::File& projectFolder)
+SessionKeysRemoval removeSessionKeys (const juce::File& projectFolder)
 {
     const juce::ScopedLock lock (getAnalysisJsonWriteLock());
     const auto file = projectFolder.getChildFile (kAnalysisFileName);
     auto read = readAnalysisFile (file);
     if (read.status != AnalysisFileRead::Status::ok)
-        return false;
+        return SessionKeysRemoval::noFile;
 
     auto* root = read.root.getDynamicObject();
     for (auto* key : kSessionKeys)
         root->removeProperty (key);
-    return writeJsonFile (file, read.root);
+    return writeJsonFile (file, read.root) ? SessionKeysRemoval::removed : SessionKeysRemoval::notWritten;
 }
 } // namespace tamril::session

@@ -40,7 +40,12 @@ enum class LibraryBpmWrite
 LibraryBpmWrite storeLibraryBpm (const juce::File& projectFolder, double roundedTempo);
 
 // The reset's rewrite: under the write lock, removes the session keys from
-// the folder's analysis file. False when the file is missing, no object or
-// could not be written.
-bool removeSessionKeys (const juce::File& projectFolder);
+// the folder's analysis file.
+enum class SessionKeysRemoval
+{
+    removed,
+    noFile,    // missing, unreadable or no object: a reload reports it
+    notWritten // the file is readable but could not be rewritten; it stays as it was
+};
+SessionKeysRemoval removeSessionKeys (const juce::File& projectFolder);
 } // namespace tamril::session

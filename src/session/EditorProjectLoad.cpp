@@ -246,6 +246,12 @@ void VexlorAudioProcessorEditor::loadProjectFromFolder (const juce::File& folder
     repaint();
     exportSnapshotToProcessor();
     persistLibraryBpm();
+
+    // The song opens all the same (its hits and grid are in the file), but
+    // silent, which must not look like a fault of playback.
+    if (!analysis.hasStems)
+        Services::get().showNotice (Services::Icon::warning, "No Audio Loaded",
+                                    "This song's analysis file lists no stem files, so the song opened without audio:\n" + folder.getChildFile (session::kAnalysisFileName).getFullPathName());
 }
 
 void VexlorAudioProcessorEditor::completeLaneAnalysis()

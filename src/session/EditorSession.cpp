@@ -4,6 +4,7 @@
 
 #include "app/PluginProcessor.h"
 #include "drums/DrumInstruments.h"
+#include "platform/JsonText.h"
 #include "session/AnalysisFile.h"
 #include "session/AnalysisFileWrite.h"
 #include "session/AnalysisJsonWriteLock.h"
@@ -85,7 +86,7 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
     if (text.isEmpty())
         return;
     juce::var snap;
-    if (!juce::JSON::parse (text, snap).wasOk() || snap.getDynamicObject() == nullptr)
+    if (!tamril::platform::parseJson (text, snap).wasOk() || snap.getDynamicObject() == nullptr)
         return;
 
     const int state = integer (snap, "app_state");
@@ -274,15 +275,27 @@ void VexlorAudioProcessorEditor::restoreSnapshotFromProcessor()
 //==============================================================================
 bool VexlorAudioProcessorEditor::saveEditsToLibrary()
 {
-    if (projectFolder == juce::File() || !projectFolder.isDirectory())
+    // A save that cannot happen says why: the quit and leave questions stay
+    // open on a failed save, and the user must know what keeps them there.
+    auto failed = [] (const juce::String& message)
+    {
+        Services::get().showNotice (Services::Icon::warning, "Save Failed", message);
         return false;
+    };
+
+    if (projectFolder == juce::File())
+        return failed ("Could not save changes: this session has no song folder to save them in.");
+    if (!projectFolder.isDirectory())
+        return failed ("Could not save changes: the song's folder is missing:\n" + projectFolder.getFullPathName());
 
     const juce::ScopedLock fileLock (session::getAnalysisJsonWriteLock());
 
     const auto analysisFile = projectFolder.getChildFile (session::kAnalysisFileName);
     auto read = session::readAnalysisFile (analysisFile);
+    if (read.status == session::AnalysisFileRead::Status::missing)
+        return failed ("Could not save changes: the song's analysis file is missing:\n" + analysisFile.getFullPathName());
     if (read.status != session::AnalysisFileRead::Status::ok)
-        return false;
+        return failed ("Could not save changes: the song's analysis file cannot be read:\n" + analysisFile.getFullPathName());
 
     auto* root = read.root.getDynamicObject();
     const auto edits = buildSessionEditsVar();
@@ -291,11 +304,7 @@ bool VexlorAudioProcessorEditor::saveEditsToLibrary()
     root->setProperty ("library_bpm", session::roundLibraryBpm (bpmBox.getValue()));
 
     if (!session::writeJsonFile (analysisFile, read.root))
-    {
-        Services::get().showNotice (Services::Icon::warning, "Save Failed",
-                                    "Could not write changes to:\n" + analysisFile.getFullPathName());
-        return false;
-    }
+        return failed ("Could not write changes to:\n" + analysisFile.getFullPathName());
 
     hasUnsavedEdits = false;
     exportSnapshotToProcessor();
@@ -459,11 +468,21 @@ void VexlorAudioProcessorEditor::resetAllSessionChanges()
                 if (choice != 0 || safe == nullptr)
                     return;
                 auto& ed = *safe;
-                const ScopedEditTrackingSuppressor suppress (ed.suppressEditTracking);
 
-                // The saved edits leave the file; a failed rewrite is silent
-                // (the reload then brings them back).
-                session::removeSessionKeys (ed.projectFolder);
+                // The saved edits leave the file first. When they cannot, the
+                // reload would bring them straight back: nothing is reset, and
+                // the user is told why. (A missing or unreadable file goes on:
+                // the reload reports that itself.)
+                if (session::removeSessionKeys (ed.projectFolder) == session::SessionKeysRemoval::notWritten)
+                {
+                    Services::get().showNotice (Services::Icon::warning, "Reset Failed",
+                                                "Could not remove the saved changes from:\n"
+                                                    + ed.projectFolder.getChildFile (session::kAnalysisFileName).getFullPathName()
+                                                    + "\n\nNothing was reset.");
+                    return;
+                }
+
+                const ScopedEditTrackingSuppressor suppress (ed.suppressEditTracking);
 
                 // Stem mixer.
                 for (size_t i = 0; i < 4; ++i)

@@ -1,13 +1,11 @@
-// Editor operations of neighbouring subsystems that loading, restoring and
-// applying a session call: the hit analysis and the pattern panel's row
-// availability. Each is kept to what the session relies on; the subsystem
-// that owns an operation replaces its version here with the full one.
+// Which rows of the pattern panel's step grid can be used. The shaker row
+// never can, nor a row whose instrument the sample extractor finds no sample
+// of in the song; without the extractor's answer every other row can. Run
+// after the hit analysis, after a session's edits are loaded and after a
+// re-analysis in the sample extractor.
 
-#include "app/PluginProcessor.h"
+#include "editor/PluginEditor.h"
 #include "drums/DrumInstruments.h"
-#include "session/AnalysisFile.h"
-#include "session/AnalysisFileWrite.h"
-#include "session/SessionGlue.h"
 
 using namespace tamril;
 
@@ -20,7 +18,9 @@ void VexlorAudioProcessorEditor::updatePatternChannelAvailability (bool resetAva
     {
         auto& b = sequencerLaneButtons[r];
         const bool shaker = r == drums::rowShaker;
-        const bool unavailable = shaker || !session::glue::hasSampleFor (*this, drums::kSeqInstNames[r]);
+        // Without an availability callback nothing says a sample is missing.
+        const auto& ask = sampleExtractor.hasSampleForInstrument;
+        const bool unavailable = shaker || (ask != nullptr && !ask (drums::kSeqInstNames[r]));
         if (unavailable)
         {
             b.setTooltip (shaker ? "Currently Unavailable" : "No sample detected in this song");

@@ -336,4 +336,12 @@ TEST (PadRenderer, SourceLookup)
         ASSERT_EQ (out.getNumChannels(), 2) << c.name;
         EXPECT_FLOAT_EQ (out.getSample (1, 5), c.value) << c.name << " V" << c.version + 1;
     }
+
+    // The spellings tried, in order: the first instrument whose word the name
+    // contains decides (the hats before the clap); a name of none is its own key.
+    EXPECT_EQ (sourceKeysFor ("o hat"), juce::StringArray ({"Open Hat", "Open_Hat", "OpenHat", "O HAT", "O. HAT"}));
+    EXPECT_EQ (sourceKeysFor ("Clap Hat"),
+               juce::StringArray ({"Hi-Hats", "Hats", "Hi-Hat", "HI-HAT", "HI-HATS", "HATS", "C HAT 1", "C HAT 2"}));
+    EXPECT_EQ (sourceKeysFor ("TOM 3"), juce::StringArray ({"Toms", "Tom", "TOM", "TOMS"}));
+    EXPECT_EQ (sourceKeysFor ("Cowbell"), juce::StringArray ({"Cowbell"}));
 }

@@ -111,10 +111,11 @@ TEST (SmartSplit, LoudnessSubGroups)
     AnalysisEngine::performSmartSplit (two);
     EXPECT_EQ (subGroups (two), (std::vector<int>{1, 3, 1, 3, 1, 3}));
 
+    // Under ten members there is no medium class: the middle weights go with
+    // the soft ones, which lie nearer.
     auto seven = sameSound ({0.05f, 0.3f, 0.6f, 0.05f, 0.3f, 0.6f, 0.6f});
     AnalysisEngine::performSmartSplit (seven);
-    for (int s : subGroups (seven))
-        EXPECT_TRUE (s == 1 || s == 3) << "under ten members there is no medium class";
+    EXPECT_EQ (subGroups (seven), (std::vector<int>{1, 1, 3, 1, 1, 3, 3}));
 
     auto three = sameSound ({0.6f, 0.05f, 0.3f, 0.6f, 0.05f, 0.3f, 0.6f, 0.05f, 0.3f, 0.6f, 0.05f, 0.3f});
     AnalysisEngine::performSmartSplit (three);

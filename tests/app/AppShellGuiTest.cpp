@@ -2,21 +2,16 @@
 #include "app/TamrilStandaloneFilterApp.h"
 #include "editor/PluginEditor.h"
 #include "support/FakePlatformServices.h"
+#include "app/TestApplication.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 using tamril::test::pumpUntil;
+using tamril::test::TestApp;
 
 namespace
 {
-class TestApp : public TamrilStandaloneFilterApp
-{
-public:
-    int stops = 0;
-    void stopMessageLoop() override { ++stops; }
-};
-
 juce::TextButton* findOptionsButton (juce::Component& window)
 {
     for (auto* child : window.getChildren())
@@ -117,9 +112,10 @@ TEST (AppShellGui, WindowOpensOnTheScreen)
     }
 }
 
-// A property file that cannot be read: the application starts on defaults
-// and leaves the file as it found it.
-TEST (AppShellGui, UnreadableHostSettingsStartOnDefaultsAndAreNotOverwritten)
+// A property file that cannot be read used to switch the program to never
+// saving its settings, without a word. Now it is kept beside a fresh file
+// under another name, and the user is told where.
+TEST (AppShellGui, UnreadableHostSettingsAreKeptAsideAndAFreshFileIsSaved)
 {
     const char* const broken[] = {
         "not xml at all {{{",
@@ -127,21 +123,47 @@ TEST (AppShellGui, UnreadableHostSettingsStartOnDefaultsAndAreNotOverwritten)
     };
     for (auto* text : broken)
     {
+        SCOPED_TRACE (text);
         tamril::test::ScopedTestHome home;
+        tamril::test::ScopedFakePlatformServices fake;
         const auto props = home.home().getChildFile (".TAMRIL/TAMRIL.settings");
         props.getParentDirectory().createDirectory();
+        // An earlier unreadable file kept aside is not replaced either.
+        const auto earlier = props.getSiblingFile ("TAMRIL (unreadable).settings");
+        ASSERT_TRUE (earlier.replaceWithText ("from last time"));
         ASSERT_TRUE (props.replaceWithText (text));
         const auto before = props.loadFileAsString();
+        const auto kept = props.getSiblingFile ("TAMRIL (unreadable 2).settings");
         {
             TestApp app;
+            EXPECT_EQ (kept.loadFileAsString(), before);
+            ASSERT_NE (juce::XmlDocument::parse (props), nullptr); // fresh at once
             app.initialise ({});
             ASSERT_NE (app.mainWindow, nullptr);
             EXPECT_NE (app.mainWindow->getAudioProcessor()->getActiveEditor(), nullptr);
+
+            ASSERT_EQ (fake->count (tamril::test::FakePlatformServices::Kind::notice), 1);
+            const auto* notice = fake->lastOf (tamril::test::FakePlatformServices::Kind::notice);
+            EXPECT_EQ (notice->title, "Settings Unreadable");
+            EXPECT_EQ (notice->icon, tamril::test::FakePlatformServices::Icon::warning);
+            EXPECT_TRUE (notice->message.endsWith ("The unreadable file was kept as:\n" + kept.getFullPathName()));
+
             app.mainWindow->closeButtonPressed();
             EXPECT_EQ (app.stops, 1);
             app.shutdown();
         }
-        EXPECT_EQ (props.loadFileAsString(), before);
+        // The fresh file holds this run's settings; the old ones are untouched.
+        EXPECT_TRUE (props.loadFileAsString().contains ("windowX"));
+        EXPECT_EQ (kept.loadFileAsString(), before);
+        EXPECT_EQ (earlier.loadFileAsString(), "from last time");
+
+        // The next start reads the fresh file and tells nothing.
+        TestApp next;
+        EXPECT_TRUE (next.appProperties.getUserSettings()->containsKey ("windowX"));
+        next.initialise ({});
+        EXPECT_EQ (fake->count (tamril::test::FakePlatformServices::Kind::notice), 1);
+        next.mainWindow->closeButtonPressed();
+        next.shutdown();
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/TamrilStandaloneFilterApp.h"
 #include "editor/PluginEditor.h"
 #include "support/FakePlatformServices.h"
+#include "app/TestApplication.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,22 +10,10 @@
 using tamril::test::FakePlatformServices;
 using tamril::test::pumpFor;
 using tamril::test::pumpUntil;
+using tamril::test::TestApp;
 
 namespace
 {
-// The application with its last quit step recorded instead of ending the
-// test's own message loop.
-class TestApp : public TamrilStandaloneFilterApp
-{
-public:
-    int stops = 0;
-
-    void stopMessageLoop() override
-    {
-        ++stops;
-    }
-};
-
 juce::File hostPropertyFile (const tamril::test::ScopedTestHome& home)
 {
     return home.home().getChildFile (".TAMRIL").getChildFile ("TAMRIL.settings");
@@ -58,8 +47,17 @@ struct HostedEditor
 
     ~HostedEditor()
     {
-        editor.reset();
+        deleteEditor();
         app.shutdown();
+    }
+
+    // As the window's content does: the processor lets go of its editor
+    // before the editor is deleted.
+    void deleteEditor()
+    {
+        if (editor != nullptr)
+            app.pluginHolder->processor->editorBeingDeleted (editor.get());
+        editor.reset();
     }
 };
 } // namespace
@@ -227,7 +225,8 @@ TEST (AppShellQuit, SaveQuitsOnlyWhenTheSaveSucceeds)
     h.editor->hasUnsavedEdits = true;
     h.editor->bpmBox.setValue (127.96);
 
-    // The song's folder has gone: the save fails silently and the program stays.
+    // The song's folder has gone: the save fails and the program stays open
+    // with the edits, saying why (it once stayed without a word).
     h.editor->projectFolder = song["Gone"];
     h.app.systemRequestedQuit();
     ASSERT_TRUE (pumpUntil ([&]
@@ -236,7 +235,10 @@ TEST (AppShellQuit, SaveQuitsOnlyWhenTheSaveSucceeds)
     EXPECT_EQ (h.app.stops, 0);
     EXPECT_FALSE (h.app.quitRequestPending);
     EXPECT_TRUE (h.editor->hasUnsavedEdits);
-    EXPECT_EQ (fake->count (FakePlatformServices::Kind::notice), 0);
+    ASSERT_EQ (fake->count (FakePlatformServices::Kind::notice), 1);
+    EXPECT_EQ (fake->lastOf (FakePlatformServices::Kind::notice)->title, "Save Failed");
+    EXPECT_EQ (fake->lastOf (FakePlatformServices::Kind::notice)->message,
+               "Could not save changes: the song's folder is missing:\n" + song["Gone"].getFullPathName());
 
     // With the folder in place the edits are written, then the program quits.
     h.editor->projectFolder = analysis.getParentDirectory();
@@ -260,7 +262,7 @@ TEST (AppShellQuit, EditorGoneBeforeTheQuestionQuitsWithoutAsking)
     h.editor->hasUnsavedEdits = true;
 
     h.app.systemRequestedQuit();
-    h.editor.reset(); // before the posted question runs
+    h.deleteEditor(); // before the posted question runs
     pumpFor (30);
     EXPECT_EQ (fake->count (FakePlatformServices::Kind::question), 0);
     EXPECT_EQ (h.app.stops, 1);
@@ -277,7 +279,7 @@ TEST (AppShellQuit, EditorGoneWhileTheQuestionIsOpenQuits)
     h.app.systemRequestedQuit();
     ASSERT_TRUE (pumpUntil ([&]
                             { return fake->numOpenQuestions() == 1; }));
-    h.editor.reset();
+    h.deleteEditor();
     fake->answerQuestion (2); // whatever the answer, there is nothing left to keep
     EXPECT_EQ (h.app.stops, 1);
 }

@@ -445,7 +445,7 @@ TEST (AudioDecoding, ResamplesOnlyWhenRatesDifferByAHertzOrMore)
         crossings += (out.getSample (0, i - 1) < 0.0f && out.getSample (0, i) >= 0.0f) ? 1 : 0;
     EXPECT_NEAR (crossings, 1000 * (43100 - 1001) / 44100, 1);
 
-    // 44100.5 Hz for a 44100 Hz device: read as it is.
+    // A 48000 Hz file for a 48000.5 Hz device: read as it is.
     juce::AudioBuffer<float> same;
     ASSERT_TRUE (engine::readAndResampleBuffer (*reader, same, 48000.5));
     EXPECT_EQ (same.getNumSamples(), 48000);

@@ -110,6 +110,8 @@ TEST (LibraryLocation, UnusablePathFileFallsBackToTheDefault)
         "\x01\xff\xfe garbage \x7f\n", // garbage
         "relative/Library",            // relative: would depend on the working folder
         "/no/such/folder/anywhere",    // missing folder
+        // Before: bytes JUCE took for UTF-8 ("\xe7//") gave a path whose File never finished.
+        "/home/Library\xe7//Songs",
     };
     for (auto* text : contents)
     {

@@ -165,6 +165,10 @@ TEST_F (AnalysisJobTest, FailedRequestsEndWithTheirCodeAndLeaveNoTemporaryFile)
         {"ticket garbage", [] (auto& s, auto&)
          { s.on ("POST", "/get_upload_url", Reply::text (200, "<html>")); },
          "TAMRIL-502-TICKET"},
+        // Before: the parser went one stack level deeper per "[", and this reply ended the program.
+        {"ticket nested deeper than any reply", [] (auto& s, auto&)
+         { s.on ("POST", "/get_upload_url", Reply::text (200, std::string (200000, '['))); },
+         "TAMRIL-502-TICKET"},
         {"ticket to a local file",
          [] (auto& s, auto&)
          { s.on ("POST", "/get_upload_url", Reply::text (200, R"({"upload_url":"file:///tmp/x","r2_object_key":"k"})")); },
@@ -187,6 +191,10 @@ TEST_F (AnalysisJobTest, FailedRequestsEndWithTheirCodeAndLeaveNoTemporaryFile)
          "TAMRIL-504-TIMEOUT"},
         {"process 500", [] (auto& s, auto&)
          { s.on ("POST", "/process", Reply::text (500)); },
+         "TAMRIL-500-GPU"},
+        // Before: the parser went one stack level deeper per "[", and this reply ended the program.
+        {"process 500 nested deeper than any reply", [] (auto& s, auto&)
+         { s.on ("POST", "/process", Reply::text (500, std::string (200000, '['))); },
          "TAMRIL-500-GPU"},
         {"process 429", [] (auto& s, auto&)
          { s.on ("POST", "/process", Reply::text (429)); },

@@ -212,6 +212,10 @@ TEST_F (StatusPollTest, BadDownloadsFailWithTheirCodeAndLeaveTheLibraryUntouched
         largeProject[kProject + "/drums.wav"] = juce::String::toHexString (noise.getData(), (int)noise.getSize(), 0);
     }
 
+    auto brokenName = projectEntries();
+    static const char kBadName[] = "/bad\xe7xy.wav"; // its bytes as they are: fromUTF8 asserts UTF-8
+    brokenName[kProject + juce::String (juce::CharPointer_UTF8 (kBadName), juce::CharPointer_UTF8 (kBadName + sizeof (kBadName) - 1))] = "x";
+
     const Case cases[] = {
         {"404", Reply::text (404), finishedReply(), "TAMRIL-404-DOWNLOAD", "Could not download or extract the analysis results."},
         {"no answer", Reply::text (200), finishedReply (kProject + "/drums.wav", R"(, "download_url": ")" + closed + "/x.zip\""),
@@ -230,6 +234,9 @@ TEST_F (StatusPollTest, BadDownloadsFailWithTheirCodeAndLeaveTheLibraryUntouched
         {"entry escaping the library", Reply::bytes (test::makeZip (hostile)), finishedReply(), "TAMRIL-502-ZIP",
          zipError + "entry ../evil.txt lies outside the library folder"},
         {"symbolic link", Reply::bytes (symlinkZip), finishedReply(), "TAMRIL-502-ZIP", {}},
+        // Before: an entry name of broken UTF-8 was written as a file whose
+        // name JUCE's directory listing then read past the end of.
+        {"entry name not UTF-8", Reply::bytes (test::makeZip (brokenName)), finishedReply(), "TAMRIL-502-ZIP", {}},
         // Before: the reply's drums path decided where files were written, wherever it led.
         {"drums outside", Reply::bytes (test::makeZip (projectEntries())), finishedReply ("../Elsewhere/A/B/drums.wav"), "TAMRIL-502-ZIP", {}},
         {"drums absolute", Reply::bytes (test::makeZip (projectEntries())), finishedReply (dir["Other/A/B/C/drums.wav"].getFullPathName()), "TAMRIL-502-ZIP", {}},
@@ -343,6 +350,23 @@ TEST_F (StatusPollTest, AnEntryLargerThanItDeclaresIsNotWrittenPastItsSize)
     EXPECT_EQ (outcome.errorMessage, "Could not extract analysis archive: entry " + stem + " is damaged or could not be written whole");
     EXPECT_TRUE (library.findChildFiles (juce::File::findFilesAndDirectories, true, "*").isEmpty());
     EXPECT_EQ (test::cacheFiles(), juce::Array<juce::File>{tempAudio});
+}
+
+// Before: a path the archive held twice got the second entry's bytes appended to the first's.
+TEST_F (StatusPollTest, APathTheArchiveHoldsTwiceKeepsTheLaterEntry)
+{
+    juce::ZipFile::Builder builder;
+    const juce::String drums = kProject + "/drums.wav";
+    for (const auto& [path, content] : projectEntries())
+        builder.addEntry (new juce::MemoryInputStream (content.toRawUTF8(), content.getNumBytesAsUTF8(), true), 9, path, {});
+    builder.addEntry (new juce::MemoryInputStream ("later drums", 11, true), 9, drums, {});
+    juce::MemoryOutputStream zip;
+    ASSERT_TRUE (builder.writeToStream (zip, nullptr));
+    server.on ("GET", "/download/", Reply::bytes (zip.getMemoryBlock()));
+
+    const auto outcome = poll();
+    EXPECT_TRUE (outcome.downloadSucceeded) << outcome.errorMessage;
+    EXPECT_EQ (library.getChildFile (drums).loadFileAsString(), "later drums");
 }
 
 TEST_F (StatusPollTest, ASupersededPollPostsNothingAndUnpacksNothing)

@@ -146,6 +146,8 @@ TEST (StatusReply, KeysAreReadLikeTheAnalysisFile)
     EXPECT_DOUBLE_EQ (drumsOnly.anchorTime, 0.5);
 
     EXPECT_FALSE (parseStatusReply ("[1,2]").isObject);
+    // Before: the parser went one stack level deeper per "[", and such a reply ended the program.
+    EXPECT_FALSE (parseStatusReply ("{\"progress\": " + juce::String::repeatedString ("[", 200000)).isObject);
 }
 
 TEST (StatusReply, RareInstrumentsComeFromTheSongFileOnlyWhereTheReplyIsEmpty)

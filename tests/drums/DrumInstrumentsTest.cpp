@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace tamril::drums;
@@ -77,6 +78,56 @@ TEST (DrumInstruments, EachInstrumentKeepsItsNamesAcrossTheOrders)
         }
         EXPECT_STREQ (kRowSampleNames[row][0], r.rowName); // the display name is tried first
     }
+}
+
+// A name is recognised by the words of the instrument tables, ignoring case;
+// where a name holds the words of two instruments, the order decides.
+TEST (DrumInstruments, NamesAreRecognisedByTheirWords)
+{
+    constexpr int none = -1;
+    struct Case
+    {
+        const char* name;
+        int display, padLabel, cacheKey; // SequencerRow, or none
+    };
+    const int kick = indexOf (rowKick), hats = indexOf (rowHiHats), open = indexOf (rowOpenHat), clap = indexOf (rowClap),
+              toms = indexOf (rowToms), shaker = indexOf (rowShaker);
+    const Case cases[] = {
+        {"openhats", open, open, open},
+        {"O HAT", open, open, open},
+        {"C HAT 2", hats, hats, hats},
+        {"hi-hats", hats, hats, hats},
+        {"kick_stem_2", kick, kick, kick},
+        {"Clap Hat", hats, clap, hats},
+        {"Shaker Tom", toms, shaker, shaker},
+        {"SPLASH", none, none, none},
+        {"", none, none, none},
+    };
+    auto find = [] (const char* name, const NameWordOrder& order)
+    {
+        SequencerRow row{};
+        return rowForNameWords (name, order, row) ? indexOf (row) : none;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (find (c.name, kDisplayNameOrder), c.display);
+        EXPECT_EQ (find (c.name, kPadLabelOrder), c.padLabel);
+        EXPECT_EQ (find (c.name, kCacheKeyOrder), c.cacheKey);
+    }
+
+    // Every instrument's own names lead back to it, and each order tries
+    // every instrument once.
+    for (auto row : allOf<SequencerRow>)
+    {
+        SCOPED_TRACE (kSeqInstNames[row]);
+        EXPECT_EQ (find (kSeqInstNames[row], kDisplayNameOrder), indexOf (row));
+        EXPECT_EQ (find (kPadInstrumentNames[row], kPadLabelOrder), indexOf (row));
+        EXPECT_STREQ (kCacheKeys[row][0], kSeqInstNames[row]); // the display name is the first key
+        for (const auto* order : {&kDisplayNameOrder, &kPadLabelOrder, &kCacheKeyOrder})
+            EXPECT_EQ (std::count (order->begin(), order->end(), row), 1);
+    }
+    EXPECT_STREQ (kPadInstrumentNames[rowHiHats], "Hats");
 }
 
 TEST (DrumInstruments, PadsBelongToTheRowsThatUseThem)

@@ -461,28 +461,6 @@ TEST_F (MidiExport, ThePatternExportWritesEveryRankIntoTheSongAndTheChosenFolder
     EXPECT_NE (std::find (twoBars.begin(), twoBars.end(), Note{36, 3840, 4080}), twoBars.end());
     EXPECT_NE (std::find (twoBars.begin(), twoBars.end(), Note{38, 960, 1200}), twoBars.end());
 
-    // A panel list of another length than the fresh extraction keeps its
-    // grid to itself. Before, the grid of the panel's rank 1 overwrote the
-    // fresh list's rank 1, which can be another pattern.
-    {
-        DrumEditorComponent::ArchetypePattern shown;
-        shown.timeSigBars = 1;
-        ed->currentPatterns = {shown, shown};
-        ed->currentPatternIndex = 0;
-        const auto other = dir["other"];
-        ASSERT_TRUE (other.createDirectory());
-        fake().scriptChooserResult ({other});
-        const int notices = fake().count (Kind::notice);
-        ed->exportFrequentPatternsMidi();
-        ASSERT_TRUE (tamril::test::pumpUntil ([&]
-                                              { return fake().count (Kind::notice) > notices; }));
-        const auto fresh = readMidi (other.getChildFile ("AI_Frequent_Patterns/4_4/Rank_1.mid")).notes;
-        EXPECT_NE (std::find (fresh.begin(), fresh.end(), Note{38, 960, 1200}), fresh.end());
-        EXPECT_EQ (std::find (fresh.begin(), fresh.end(), Note{42, 480, 720}), fresh.end());
-        ed->currentPatterns.clear();
-        ed->patternCache.clear();
-    }
-
     // Now the chooser opens in the song's MIDI folder, and an existing
     // pattern folder needs a "Yes".
     fake().scriptChooserResult ({chosen});
@@ -493,4 +471,78 @@ TEST_F (MidiExport, ThePatternExportWritesEveryRankIntoTheSongAndTheChosenFolder
     EXPECT_EQ (fake().lastOf (Kind::question)->message,
                "An AI_Frequent_Patterns folder already exists here. Do you want to overwrite its contents?");
     ASSERT_TRUE (fake().answerQuestion (1));
+}
+
+// The download writes the patterns the panel shows, step-grid edits included.
+// Before, once a hit edit changed how many patterns the hits give, the fresh
+// patterns went out instead: the grid edits were lost, and the notice still
+// said the patterns were exported.
+TEST_F (MidiExport, ThePatternExportKeepsTheGridEditsAfterHitEditsChangeThePatterns)
+{
+    const auto project = dir["Library/Full_Mixes/Song/Whole_Song"];
+    ASSERT_TRUE (project.createDirectory());
+    ed->projectFolder = project;
+
+    // Every row has a sample, so the grid can be edited.
+    ed->sampleExtractor.hasSampleForInstrument = [] (const juce::String&)
+    { return true; };
+
+    // Four bars at 120 BPM of kick on 1 and snare on 2: one 4/4 pattern.
+    auto& drums = ed->drumEditor;
+    drums.setGridInfo (120.0, 8.0, 0.0, nullptr);
+    auto& kick = lane (laneKick);
+    kick.setPeaks ({0.0, 2.0, 4.0, 6.0});
+    lane (laneSnare).setPeaks ({0.5, 2.5, 4.5, 6.5});
+    drums.updateArchetypes (1);
+    ASSERT_EQ (ed->currentPatterns.size(), 1u);
+
+    // A hat added in the grid, then a kick on beat 3 of bar 1: the hits now
+    // give two patterns, while the panel keeps its edited one.
+    ed->editPatternCell (rowHiHats, 2, true, false);
+    ASSERT_EQ (ed->sequencerGrid[rowHiHats][2], 1);
+    kick.onEditStarted();
+    kick.notes.insert (kick.notes.begin() + 1, DrumNote{1.0, 1, 0.25});
+    kick.onEditFinished();
+    ASSERT_EQ (drums.extractArchetypes (drums.gatherPatternEvents(), 1).size(), 2u);
+    ASSERT_EQ (ed->currentPatterns.size(), 1u);
+
+    const auto chosen = dir["chosen"];
+    ASSERT_TRUE (chosen.createDirectory());
+    fake().scriptChooserResult ({chosen});
+    ed->exportFrequentPatternsMidi();
+    ASSERT_TRUE (tamril::test::pumpUntil ([this]
+                                          { return lastNotice() != nullptr; }));
+    EXPECT_EQ (lastNotice()->title, "Export Complete");
+
+    const auto fourFour = chosen.getChildFile ("AI_Frequent_Patterns/4_4");
+    EXPECT_EQ (readMidi (fourFour.getChildFile ("Rank_1.mid")).notes,
+               (std::vector<Note>{{36, 0, 240}, {42, 480, 720}, {38, 960, 1200}}));
+    EXPECT_FALSE (fourFour.getChildFile ("Rank_2.mid").exists());
+}
+
+// With no pattern holding a hit no file is written, and the export says so.
+// Before, it announced "MIDI patterns successfully exported" all the same.
+TEST_F (MidiExport, APatternExportThatWritesNothingIsReportedAsAFailure)
+{
+    const auto project = dir["Library/Full_Mixes/Song/Whole_Song"];
+    ASSERT_TRUE (project.createDirectory());
+    ed->projectFolder = project;
+    setRange (5, 0, 0.0, 8.0);
+
+    // A file of an earlier export stays.
+    const auto chosen = dir["chosen"];
+    const auto earlier = chosen.getChildFile ("AI_Frequent_Patterns/4_4/Rank_3.mid");
+    ASSERT_TRUE (earlier.create());
+
+    fake().scriptChooserResult ({chosen});
+    ed->exportFrequentPatternsMidi();
+    ASSERT_TRUE (tamril::test::pumpUntil ([this]
+                                          { return fake().numOpenQuestions() == 1; }));
+    ASSERT_TRUE (fake().answerQuestion (0));
+    ASSERT_TRUE (tamril::test::pumpUntil ([this]
+                                          { return lastNotice() != nullptr; }));
+    EXPECT_EQ (lastNotice()->title, "Export Failed");
+    EXPECT_EQ (lastNotice()->icon, Icon::warning);
+    EXPECT_EQ (lastNotice()->message, "No MIDI pattern files were written to:\n" + chosen.getChildFile ("AI_Frequent_Patterns").getFullPathName() + "\nNo 4/4 or 8/4 pattern holds any hit.");
+    EXPECT_TRUE (earlier.existsAsFile());
 }

@@ -125,6 +125,10 @@ TEST (MidiFileWriter, WritesTheExactBytesOfEveryKindOfFile)
          [] (const juce::File& f)
          { return writeRecordsToMidiFile ({record (7, 0)}, 0, f, "KICK"); },
          "00FF03044B49434B 00903C64 8170803C00 00FF2F00"},
+        {"a track name outside ASCII goes out as UTF-8, its length in bytes", juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9")),
+         [] (const juce::File& f)
+         { return writeRecordsToMidiFile ({record (1, 0)}, 1, f, juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9"))); },
+         "00FF0305436166C3A9 00903C64 8170803C00 00FF2F00"},
         {"an empty track name names the track after the file", "HAT",
          [] (const juce::File& f)
          { return writeRecordsToMidiFile ({record (1, 0)}, 1, f.getSiblingFile ("HAT.mid"), {}); },
@@ -208,7 +212,11 @@ TEST (MidiExportNames, NamesAndBarsFollowTheRange)
     EXPECT_EQ (laneFileStem ("OPEN HAT"), "OPEN HAT");
     EXPECT_EQ (fileNameWord ("My Song!", "Project"), "My Song");
     EXPECT_EQ (fileNameWord ("???", "Unknown_Song"), "Unknown_Song");
-    EXPECT_EQ (fileNameWord ("Caf\xc3\xa9 (Live)", "Project"), "Caf Live");
+    // Made from its UTF-8 bytes. Before, a plain literal took each byte for a
+    // character of its own (U+00C3 and U+00A9 instead of one U+00E9).
+    const juce::String cafe (juce::CharPointer_UTF8 ("Caf\xc3\xa9 (Live)"));
+    ASSERT_EQ (cafe.length(), 11);
+    EXPECT_EQ (fileNameWord (cafe, "Project"), "Caf Live");
 
     // The bar in which a bar range starts; 0 (the lowest exported bar) for
     // the whole track.

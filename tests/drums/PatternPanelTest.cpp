@@ -117,6 +117,86 @@ TEST_F (PatternPanel, TheShownPatternFillsCaptionGridAndSequencer)
     EXPECT_TRUE (ed->patternInfoLabel.getText().startsWith ("3/3 | Bar 9"));
 }
 
+// Prev and Next stay enabled whatever the number of patterns; with none they
+// do nothing. Before, they were disabled for fewer than two patterns.
+TEST_F (PatternPanel, PrevAndNextStayEnabled)
+{
+    for (size_t count : {0, 1, 3})
+    {
+        SCOPED_TRACE (count);
+        std::vector<Pattern> patterns;
+        for (size_t i = 0; i < count; ++i)
+            patterns.push_back (makePattern (1 + 4 * (int)i, 2.0 * i, 2.0 * i + 2.0, {0}));
+        ed->handlePatternsExtracted (patterns);
+        EXPECT_TRUE (ed->patternPrevButton.isEnabled());
+        EXPECT_TRUE (ed->patternNextButton.isEnabled());
+    }
+
+    // Next on the only pattern shows it again.
+    ed->handlePatternsExtracted ({makePattern (1, 0.0, 2.0, {0})});
+    ed->showNextPattern();
+    EXPECT_EQ (ed->currentPatternIndex, 0);
+    EXPECT_EQ (ed->patternInfoLabel.getText(), "1/1 | Bar 1 (0:00 - 0:02)");
+}
+
+// Without a sample-availability callback every row but the shaker can be
+// used. Before, every row counted as one without a sample and was switched off.
+TEST_F (PatternPanel, WithoutAnAvailabilityCallbackEveryRowButTheShakerIsUsable)
+{
+    ed->sampleExtractor.hasSampleForInstrument = nullptr;
+    ed->sequencerLaneMutes[rowKick] = true;
+    ed->sequencerLaneButtons[rowKick].setToggleState (false, juce::dontSendNotification);
+
+    // Keeping the user's choices: the kick stays switched off, but usable.
+    ed->updatePatternChannelAvailability (false);
+    EXPECT_TRUE (ed->sequencerLaneMutes[rowKick]);
+    EXPECT_TRUE (ed->sequencerLaneButtons[rowKick].getClickingTogglesState());
+
+    ed->updatePatternChannelAvailability (true);
+    for (auto r : allOf<SequencerRow>)
+    {
+        SCOPED_TRACE (kSeqInstNames[r]);
+        const bool shaker = r == rowShaker;
+        auto& b = ed->sequencerLaneButtons[r];
+        EXPECT_EQ (ed->sequencerLaneMutes[r], shaker);
+        EXPECT_EQ (b.getToggleState(), !shaker);
+        EXPECT_EQ (b.getClickingTogglesState(), !shaker);
+        EXPECT_EQ (b.getTooltip(), shaker ? "Currently Unavailable" : "");
+    }
+}
+
+// A new drum editor range on the EDITOR & EXPORT tab moves the lanes'
+// playhead to its start; on the other tabs it stays. Before, only the song
+// moved and the lanes showed the old playhead.
+TEST_F (PatternPanel, ANewDrumEditorRangeMovesItsPlayheadOnTheEditorTab)
+{
+    auto& d = ed->drumEditor;
+    d.setGridInfo (120.0, 30.0, 0.0, nullptr);
+    struct Case
+    {
+        int state;
+        VexlorAudioProcessorEditor::ActiveTab tab;
+        bool moves;
+    };
+    const Case cases[] = {
+        {AppState::results, VexlorAudioProcessorEditor::editorExportTab, true},
+        {AppState::results, VexlorAudioProcessorEditor::aiSummaryTab, false},
+        {AppState::results, VexlorAudioProcessorEditor::sampleExtractorTab, false},
+        {AppState::fileLoaded, VexlorAudioProcessorEditor::editorExportTab, true}, // the tab alone decides
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.state) + " " + juce::String ((int)c.tab));
+        d.setPlayheadPosition (1.5);
+        ed->appState = c.state;
+        ed->activeTab = c.tab;
+        d.onViewRangeChanged (4.0, 6.0);
+        for (auto* lane : d.lanes)
+            EXPECT_DOUBLE_EQ (lane->playheadSeconds, c.moves ? 4.0 : 1.5) << lane->laneName;
+        EXPECT_DOUBLE_EQ (d.timelineRuler.playheadTime, c.moves ? 4.0 : 1.5);
+    }
+}
+
 TEST_F (PatternPanel, CellClicksCycleSaveAndRecordHistory)
 {
     showThree();

@@ -145,3 +145,26 @@ TEST (TrackLaneGui, TheDrumEditorShowsNineLanesInRowOrder)
 
     EXPECT_TRUE (tamril::test::saveScreenshot (editor, "drum_editor_nine_lanes").existsAsFile());
 }
+
+// The lane name's drag label is outlined in its highlight colour: the lane's
+// own, or #FF66FCF1 on a label left as built. Before, it was always white.
+TEST (TrackLaneGui, TheNameLabelIsOutlinedInItsHighlightColour)
+{
+    TrackLaneComponent kick ("KICK");
+    kick.setSize (1160, 200);
+    DragTargetLabel plain;
+    plain.setSize (95, 28);
+
+    const std::pair<DragTargetLabel*, juce::Colour> cases[] = {{&kick.dragLabel, juce::Colour (0xffe91e63)},
+                                                               {&plain, juce::Colour (0xff66fcf1)}};
+    for (const auto& [label, colour] : cases)
+    {
+        SCOPED_TRACE (colour.toDisplayString (true));
+        EXPECT_EQ (label->highlightColour, colour);
+        const auto shot = tamril::test::snapshot (*label);
+        const int y = label->getHeight() / 2;
+        // The 1-px outline at x 1 over the frame, at the idle alpha 0x1A.
+        const auto frame = shot.getPixelAt (3, y);
+        EXPECT_TRUE (near (shot.getPixelAt (1, y), frame.overlaidWith (colour.withAlpha ((juce::uint8)0x1A)), 3));
+    }
+}

@@ -185,6 +185,49 @@ TEST (TrackLaneMouse, ADroppedHitOnAnotherIsRefinedOrRemoved)
     }
 }
 
+// A hit dropped into a hi-hat roll meets the roll's hits where a detected hit
+// is counted, at a quarter beat. Before, they were taken at the roll's own
+// 1/16-beat step, so a hit dropped beside a roll hit was deleted.
+TEST (TrackLaneMouse, AHitDroppedIntoAHiHatRollMeetsItsNeighboursAtAQuarterBeat)
+{
+    // Hi-hats at 2, 2 1/8 and 2 1/4 beats: a phrase detected at 1/16 beat,
+    // met at 2, 2 1/4 and 2 1/4 beats by a dropped hit.
+    const std::vector<DrumNote> roll{{1.0, 0, 0.0}, {1.0625, 0, 0.0}, {1.125, 0, 0.0}};
+    struct Case
+    {
+        double dropAt;
+        bool kept;
+    };
+    const Case cases[] = {
+        {1.07, true},   // shown at 2 1/8 beats, where no hit is met
+        {1.005, false}, // shown at 2 beats, 5 ms from the roll's first hit
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.dropAt);
+        Lane l ("HI-HATS", roll);
+        // A click between two roll hits adds a hit on the roll's 1/16 grid.
+        const double clickAt = 1.1, added = 1.09375;
+        l.down (xOf (clickAt), kStripY);
+        ASSERT_EQ (l.lane->dragNoteIndex, 2);
+        EXPECT_EQ (l.lane->notes[2], (DrumNote{added, 1, 1.0 / 16}));
+
+        const float dropX = xOf (c.dropAt + (clickAt - added));
+        l.drag (dropX, kStripY);
+        l.up (dropX, kStripY);
+        auto expected = roll;
+        if (c.kept)
+            expected.insert (expected.begin() + 2, DrumNote{c.dropAt, 1, 1.0 / 16});
+        ASSERT_EQ (l.lane->notes.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_NEAR (l.lane->notes[i].time, expected[i].time, 1e-9) << i;
+            EXPECT_EQ (l.lane->notes[i].user, expected[i].user) << i;
+            EXPECT_DOUBLE_EQ (l.lane->notes[i].grid, expected[i].grid) << i;
+        }
+    }
+}
+
 TEST (TrackLaneMouse, ADraggedHitSnapsOntoTheNearestOnsetPeak)
 {
     juce::Array<double> envelope;

@@ -6,10 +6,16 @@
 #include "support/EditorSupport.h"
 #include "support/TestSupport.h"
 #include "editor/MainWindowLooks.h"
+#include "library/LibraryFolder.h"
+#include "library/LibraryIndex.h"
+#include "library/LibraryScanner.h"
 #include "library/LibraryTableModel.h"
+#include "platform/Workers.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 
 using tamril::test::makeEditor;
 using tamril::test::pumpFor;
@@ -217,19 +223,24 @@ TEST (Editor, PendingRestoreIsTakenByTheTimer)
 // A settings file that cannot be read leaves the defaults and is not rewritten.
 TEST (Editor, BrokenSettingsFileKeepsDefaultsAndStaysAsItWas)
 {
-    const char* const broken[] = {"{ \"grid_mode\": 2, ", "[1, 2, 3]", "\"text\"", "\x01\x02\xff"};
-    for (auto* text : broken)
+    // Written and compared as bytes: the last file is not text at all (its
+    // 0xff is no UTF-8), which a string would have turned into a valid "\u00ff".
+    const std::string broken[] = {"{ \"grid_mode\": 2, ", "[1, 2, 3]", "\"text\"", std::string ("\x01\x02\xff", 3)};
+    for (size_t i = 0; i < std::size (broken); ++i)
     {
+        const juce::MemoryBlock bytes (broken[i].data(), broken[i].size());
         tamril::test::ScopedTestHome home;
         const auto file = home.config().getChildFile ("TAMRIL_Settings.json");
-        ASSERT_TRUE (file.replaceWithText (text));
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
         VexlorAudioProcessor p;
         auto ed = makeEditor (p);
-        EXPECT_TRUE (ed->dynamicGridMode) << text;
+        EXPECT_TRUE (ed->dynamicGridMode) << "file " << i;
         EXPECT_EQ (ed->exportBitDepthId, 24);
         EXPECT_EQ (ed->getWidth(), 1000);
         ed.reset();
-        EXPECT_EQ (file.loadFileAsString(), juce::String (text));
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, bytes) << "file " << i;
     }
 }
 
@@ -320,13 +331,18 @@ TEST (Editor, ErrorPreviewOnlyForExactlyOne)
                             3000));
 }
 
-// A library scan still running when its editor goes never reaches a later one.
+// A library scan still running when its editor goes never reaches a later
+// one. The later editor lists another library, so rows from the scan of the
+// first would show in its table.
 TEST (Editor, LibraryScanResultIsDroppedWithItsEditor)
 {
     tamril::test::ScopedTestHome home;
-    const auto project = home.music().getChildFile ("TAMRIL_Library/Full_Mixes/Song/Whole_Song");
-    ASSERT_TRUE (project.createDirectory());
-    ASSERT_TRUE (project.getChildFile ("analysis_data.json").replaceWithText (R"({"bpm": 97.26, "key": "A minor"})"));
+    const auto addProject = [] (const juce::File& root, const juce::String& song, const juce::String& analysis)
+    {
+        const auto project = root.getChildFile ("Full_Mixes").getChildFile (song).getChildFile ("Whole_Song");
+        return project.createDirectory() && project.getChildFile ("analysis_data.json").replaceWithText (analysis);
+    };
+    ASSERT_TRUE (addProject (home.music().getChildFile ("TAMRIL_Library"), "Song", R"({"bpm": 97.26, "key": "A minor"})"));
 
     VexlorAudioProcessor p;
     auto ed = makeEditor (p);
@@ -338,12 +354,46 @@ TEST (Editor, LibraryScanResultIsDroppedWithItsEditor)
     EXPECT_EQ (row.bpm, "97.3");
     EXPECT_EQ (row.key, "A minor");
 
+    // A new scan that has read the library and written its index, held at
+    // its last step (it needs the shared rows' lock) while its editor goes;
+    // then it is let finish, and posts its rows.
+    auto& cache = libraryScanCache();
     auto cell = ed->libraryScanGeneration;
-    ed->scanLibrary (true);
-    const int pending = *cell;
-    ed.reset();
-    EXPECT_NE (cell->load(), pending);
-    pumpFor (100);
+    const auto index = home.music().getChildFile ("TAMRIL_Library").getChildFile (tamril::library::kLibraryIndexFileName);
+    ASSERT_TRUE (index.deleteFile());
+    {
+        const juce::ScopedLock holdScans (cache.lock);
+        ed->scanLibrary (true);
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return index.existsAsFile(); }));
+        const int pending = *cell;
+        ed.reset();
+        EXPECT_NE (cell->load(), pending);
+    }
+    ASSERT_TRUE (tamril::platform::waitForWorkers (10000));
+
+    // The later editor, on another library. Its own scan is held the same
+    // way until everything posted before it was handled.
+    const auto other = home.music().getChildFile ("Other_Library");
+    ASSERT_TRUE (addProject (other, "Other", R"({"bpm": 120.0})"));
+    ASSERT_TRUE (tamril::library::recordLibraryFolder (VexlorAudioProcessor::getCustomLibraryConfigFile(), other));
+    std::unique_ptr<VexlorAudioProcessorEditor> later;
+    {
+        const juce::ScopedLock holdScans (cache.lock);
+        later = makeEditor (p);
+        bool earlierMessagesHandled = false;
+        juce::MessageManager::callAsync ([&earlierMessagesHandled]
+                                         { earlierMessagesHandled = true; });
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return earlierMessagesHandled; }));
+        EXPECT_TRUE (later->fullMixesModel->entries.empty()) << later->fullMixesModel->entries[0].title;
+    }
+
+    // Its own scan does arrive.
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return later->fullMixesModel->entries.size() == 1; },
+                            5000));
+    EXPECT_EQ (later->fullMixesModel->entries[0].title, "Other");
 }
 
 // No control is left pointing at a look-and-feel the editor is about to destroy.

@@ -31,6 +31,22 @@ juce::StringArray showingTexts (juce::Component& root)
     walk (root);
     return texts;
 }
+
+// Whether a popup menu shows just below the button; closes every menu.
+bool closeMenuShownBelow (juce::Component& button)
+{
+    const auto anchor = button.getScreenBounds();
+    bool shown = false;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        const auto* c = desktop.getComponent (i);
+        const auto r = c->getScreenBounds();
+        shown = shown || (c->getName() == "menu" && c->isShowing() && std::abs (r.getX() - anchor.getX()) <= 8 && std::abs (r.getY() - anchor.getBottom()) <= 8);
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    return shown;
+}
 } // namespace
 
 TEST (MainWindowGui, EachStateAndTabShowsItsOwnControls)
@@ -49,12 +65,12 @@ TEST (MainWindowGui, EachStateAndTabShowsItsOwnControls)
         int state, tab, subTab;
         const char* name;
         juce::StringArray shows, hides;
-        bool redrawn; // the picture below the header differs from the previous one
+        bool redrawn; // the picture below the title differs from the previous one
     };
     const Shot shots[] = {
         {AppState::empty, 0, 0, "mainwindow_state0", {"File", "Library"}, {"Midnight Groove (Original Mix)", "AI SUMMARY"}, false},
         {AppState::fileLoaded, 0, 0, "mainwindow_state1", {"Midnight Groove (Original Mix)", "AI SUMMARY"}, {"RESET GRID"}, true},
-        {AppState::modeChosen, 0, 0, "mainwindow_state2", {"Midnight Groove (Original Mix)"}, {"RESET GRID"}, false},
+        {AppState::modeChosen, 0, 0, "mainwindow_state2", {"Midnight Groove (Original Mix)"}, {"RESET GRID"}, true},
         {AppState::results, 0, 0, "mainwindow_state4_tab0", {"RESET GRID", "JUMP TO EDITOR", "Best Samples"}, {"SMART SNAP"}, true},
         {AppState::results, 1, 0, "mainwindow_state4_tab1", {"DRUMS & MIDI", "SMART SNAP"}, {"RESET GRID", "JUMP TO EDITOR"}, true},
         {AppState::results, 2, 0, "mainwindow_state4_tab2", {"RE-ANALYZE SAMPLES", "RESET ALL"}, {"SMART SNAP", "RESET GRID"}, true},
@@ -81,12 +97,13 @@ TEST (MainWindowGui, EachStateAndTabShowsItsOwnControls)
         EXPECT_EQ (ed->fullMixCardButton.isShowing(), s.state == AppState::fileLoaded);
         EXPECT_EQ (ed->startAnalysisButton.isShowing(), s.state == AppState::modeChosen);
 
-        // A step that changes what the window holds changes its picture (the
-        // start page's cards are not painted yet, so choosing a mode does not).
+        // A step that changes what the window holds changes its picture below
+        // the title (whose sparkle moves by itself): choosing a mode swaps the
+        // two mode cards for the START ANALYSIS card.
         const auto image = tamril::test::snapshot (*ed);
         if (s.redrawn)
         {
-            EXPECT_TRUE (tamril::test::regionDiffers (previous, image, {0, 30, ed->getWidth(), ed->getHeight() - 30}));
+            EXPECT_TRUE (tamril::test::regionDiffers (previous, image, {0, 70, ed->getWidth(), ed->getHeight() - 70}));
         }
         previous = image;
     }
@@ -286,6 +303,19 @@ TEST (MainWindowGui, EveryButtonDoesWhatItIsForWhenClicked)
          { return e.activeTab == Editor::aiSummaryTab; }},
         {"JUMP TO EXTRACTOR", &e.jumpToExtractorButton, [] {}, [&]
          { return e.activeTab == Editor::sampleExtractorTab; }},
+        // Nothing has changed since the samples were built.
+        {"RE-ANALYZE SAMPLES", &e.reanalyzeSamplesButton, [] {}, [&]
+         { return fake->lastOf (Kind::notice)->title == "No Changes Detected"; }},
+        {"pattern download", &e.patternDownloadButton, [&]
+         { show (AppState::results); },
+         [&]
+         { return fake->lastOf (Kind::chooser)->chooser.title == "Select Folder to Save MIDI Patterns..."; }},
+        {"samples download", &e.samplesDownloadButton, [] {}, [&]
+         { return fake->lastOf (Kind::chooser)->chooser.title == "Select Folder to Save Best Samples..."; }},
+        {"File", &e.fileMenuButton, [] {}, [&]
+         { return closeMenuShownBelow (e.fileMenuButton); }},
+        {"Library", &e.libraryMenuButton, [] {}, [&]
+         { return closeMenuShownBelow (e.libraryMenuButton); }},
     };
 
     for (auto& c : cases)
@@ -296,11 +326,8 @@ TEST (MainWindowGui, EveryButtonDoesWhatItIsForWhenClicked)
         c.button->triggerClick();
         EXPECT_TRUE (tamril::test::pumpUntil (c.done, 3000));
     }
-
-    // Still waiting for their features (the File and Library menus, the
-    // pattern and sample downloads, re-analysing samples): wired, no more.
-    for (auto* b : std::initializer_list<juce::Button*>{&e.fileMenuButton, &e.libraryMenuButton, &e.patternDownloadButton,
-                                                        &e.samplesDownloadButton, &e.reanalyzeSamplesButton})
-        EXPECT_TRUE ((bool)b->onClick) << b->getButtonText();
+    // A dismissed menu window goes on the next message loop turn, and until
+    // then it still uses the editor's menu look.
+    tamril::test::pumpFor (50);
     window.clearContentComponent();
 }

@@ -208,7 +208,9 @@ TEST (MainWindow, VisibleAndEnabledSetsFollowStateTabAndSubTab)
         {"drum editor range", &e.drumEditor.rangeCombo, drumsSubTab, always},
         {"drum editor download", &e.drumEditor.downloadButton, drumsSubTab, always},
         {"extractor view mode", &e.sampleExtractor.aiBuilderButton, extractorTab, always},
-        {"extractor hit count", &e.sampleExtractor.libraryHeaderLabel, never, always},
+        // The extractor's own heading: the window never takes it over or
+        // hides it (before, it did, and "SAMPLE LIBRARY" never showed).
+        {"SAMPLE LIBRARY heading", &e.sampleExtractor.libraryHeaderLabel, always, always},
     };
 
     for (int S = 0; S <= 4; ++S)
@@ -224,6 +226,14 @@ TEST (MainWindow, VisibleAndEnabledSetsFollowStateTabAndSubTab)
                     {
                         EXPECT_EQ (r.c->isEnabled(), holds (r.enabled, S, T, U)) << r.name << " enabled, " << where;
                     }
+                }
+
+                if (S == 4 && T == 2)
+                {
+                    const auto& heading = e.sampleExtractor.libraryHeaderLabel;
+                    EXPECT_EQ (heading.getParentComponent(), &e.sampleExtractor) << where;
+                    EXPECT_EQ (heading.getText(), "SAMPLE LIBRARY") << where;
+                    EXPECT_FALSE (heading.getBounds().isEmpty()) << where;
                 }
 
                 // The tabs show the active one only with results.

@@ -4,6 +4,7 @@
 #include "AnalysisPipeline.h"
 #include "analysis/AnalysisRun.h"
 #include "service/DrumLoopSynth.h"
+#include "service/TestDrumNet.h"
 #include "session/SessionTests.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ juce::File analysedProject (const TempDir& dir, const juce::File& libraryRoot)
     r.songFolder = "Loop";
     r.workFolder = dir["work"];
     r.workFolder.createDirectory();
+    r.drumNet = &testDrumNet();
     const auto outcome = tamril::service::AnalysisPipeline::run (r);
     EXPECT_TRUE (outcome.ok) << outcome.error;
     const auto from = r.workFolder.getChildFile ("library").getChildFile (outcome.projectPath);
@@ -88,12 +90,26 @@ TEST (AnalysisRun, AnalysedSongFillsTheCaches)
     EXPECT_FALSE (x.sampleMissing);
 
     // The first kick is inspected: 40 ms before to 200 ms after it, at the
-    // processor's rate, and LENGTH shows that (before, it always read 1.0 ms).
+    // processor's rate.
     const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 44100.0;
     EXPECT_EQ (x.hitInspectorBuffer.getNumSamples(), (int)(0.04 * rate) + (int)(0.2 * rate));
+
+    // LENGTH reads the kick's one-shot, cropped by START and END, like the
+    // extractor's own LENGTH. The inspected hit goes when the instrument has
+    // no hits; the one-shot stays, and so does LENGTH (before, it read the hit
+    // window and then showed "1.0 ms").
+    const double oneShotMs = x.editSampleBuffer.getNumSamples() / x.hitWindowSampleRate * 1000.0;
+    const auto expected = juce::String ((x.endSlider.getValue() - x.startSlider.getValue()) / 100.0 * oneShotMs, 1) + " ms";
     EXPECT_TRUE (pumpUntil ([&]
-                            { return e.lengthLedBox.text == "240.0 ms"; }))
-        << e.lengthLedBox.text;
+                            { return e.lengthLedBox.text == expected; }))
+        << e.lengthLedBox.text << " / " << expected;
+    juce::Array<double> none;
+    x.setInstrumentData (nullptr, &none, nullptr, 12.0, 120.0, 0.0, 0.4f);
+    ASSERT_EQ (x.hitInspectorBuffer.getNumSamples(), 0);
+    e.lengthLedBox.text = {};
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return e.lengthLedBox.text.isNotEmpty(); }));
+    EXPECT_EQ (e.lengthLedBox.text, expected);
 
     // A silent hi-hat stem leaves no hi-hat entries; the rest stays.
     const auto hats = drumStem (project, "hihat");

@@ -2,6 +2,7 @@
 // controls and the table's history, the hit browser, hit data, auditions and
 // the readouts.
 
+#include "extractor/InstrumentNames.h"
 #include "extractor/SampleExtractorComponent.h"
 #include "support/MouseEvents.h"
 #include "support/TestSupport.h"
@@ -205,6 +206,15 @@ TEST (ExtractorComponent, KnobRangesFollowTheSample)
     x.gainSlider.setValue (6.0, juce::dontSendNotification);
     x.updateKnobRanges();
     EXPECT_TRUE (x.normalizeButton.getToggleState());
+
+    // A 2 ms sample: every knob keeps a range that ends above its start
+    // (before, HOLD, DEC and REL got empty ones, which the framework refuses).
+    x.loadSettingsFromPad (12, 0);
+    x.currentInstrument = "Kick";
+    x.editSampleBuffer = burst (88, 0.5f);
+    x.updateKnobRanges();
+    for (auto* s : {&x.delaySlider, &x.attackKnob, &x.holdSlider, &x.decaySlider, &x.releaseKnob, &x.gainSlider})
+        EXPECT_GT (s->getMaximum(), s->getMinimum()) << s->getName();
 }
 
 TEST (ExtractorComponent, BrowserAndChoices)
@@ -261,12 +271,54 @@ TEST (ExtractorComponent, BrowserAndChoices)
     EXPECT_EQ (x.activeVersion, 1);
 }
 
+// The song's own row is no instrument: the pad being edited stays, the combo
+// reads "PERC / OTHER" and the panels are empty. Before, loading the pad made
+// its instrument current again and the row auditioned it with its combo id.
+TEST (ExtractorComponent, SongRowChoosesNoInstrument)
+{
+    Extractor x;
+    songWith (x, {{"Kick", 4}, {"Snare", 2}});
+    juce::StringArray auditions;
+    x.onAudition = [&] (const juce::String& n, bool play)
+    { auditions.add (n + (play ? " play" : " quiet")); };
+    std::vector<int> selected;
+    x.onInstrumentSelected = [&] (int id)
+    { selected.push_back (id); };
+
+    x.rebuildBrowser ("My Song", "Snare");
+    x.syncComboToTree ("Snare", "My Song", true);
+    ASSERT_EQ (auditions, juce::StringArray ({"Snare play"}));
+    x.editSampleBuffer = burst (100, 0.5f);
+    x.summarySampleBuffer = burst (100, 0.5f);
+    selected.clear();
+
+    // A click on the song's row selects it, which chooses it.
+    x.browserRoot->setSelected (true, true);
+    EXPECT_EQ (x.instrumentCombo.getSelectedId(), tamril::extractor::otherComboId);
+    EXPECT_EQ (selected, std::vector<int> ({tamril::extractor::otherComboId}));
+    EXPECT_EQ (auditions.size(), 1);
+    EXPECT_TRUE (x.sampleMissing);
+    EXPECT_EQ (x.editSampleBuffer.getNumSamples(), 0);
+    EXPECT_EQ (x.summarySampleBuffer.getNumSamples(), 0);
+    // The pad stays, and loading it keeps its instrument the one edited.
+    EXPECT_EQ (x.selectedPad, 14);
+    EXPECT_TRUE (x.padButtons[14]->getToggleState());
+    EXPECT_EQ (x.currentInstrument, "Snare");
+
+    // An instrument's row afterwards is chosen as before.
+    x.syncComboToTree ("Kick", "My Song", true);
+    EXPECT_FALSE (x.sampleMissing);
+    EXPECT_EQ (x.instrumentCombo.getSelectedId(), 1);
+    EXPECT_EQ (auditions[1], "Kick play");
+}
+
 TEST (ExtractorComponent, HitDataCounterAndReadouts)
 {
     Extractor x;
+    // 42 hits, twelve of them before 5 s, where the envelope is quiet.
     juce::Array<double> peaks;
     for (int i = 0; i < 42; ++i)
-        peaks.add (6.95 + 0.05 * i);
+        peaks.add (3.85 + 0.1 * i);
     juce::Array<double> envelope;
     for (int i = 0; i < 100; ++i)
         envelope.add (i < 50 ? 0.1 : 1.0);
@@ -275,13 +327,15 @@ TEST (ExtractorComponent, HitDataCounterAndReadouts)
     { loaded = t; };
 
     x.setInstrumentData (nullptr, &peaks, &envelope, 10.0, 120.0, 0.0, 0.5f);
-    EXPECT_DOUBLE_EQ (loaded, 6.95);
+    EXPECT_DOUBLE_EQ (loaded, 3.85);
     x.currentPeakIndex = 2;
     x.updateHitInfoLabel();
-    EXPECT_EQ (x.hitCounterLabel.getText(), "Sample 3/42 (7.05s)");
+    EXPECT_EQ (x.hitCounterLabel.getText(), "Sample 3/42 (4.05s)");
     EXPECT_EQ (x.totalValueLabel.getText(), "42");
-    // Without the other instruments' lists the envelope decides: hits from 5 s on.
-    EXPECT_EQ (x.validValueLabel.getText(), "42");
+    // Without the other instruments' lists the envelope decides: the hits
+    // from 5 s on (before, every hit lay past 5 s, so this read 42 whatever
+    // the test did).
+    EXPECT_EQ (x.validValueLabel.getText(), "30");
 
     // The same list again keeps the current hit; none clears the inspector.
     loaded = -1.0;

@@ -114,10 +114,21 @@ TEST (ExtractorKnobs, RangesFollowTheSample)
     // No sample: 640 ms for a ringing instrument, 500 ms otherwise.
     EXPECT_DOUBLE_EQ (envelopeRangesFor (std::nullopt, true, 0, 100).holdMax, 640.0);
     EXPECT_DOUBLE_EQ (envelopeRangesFor (std::nullopt, false, 0, 100).holdMax, 500.0);
-    // A crop of almost nothing still leaves the knobs their minimum reach.
-    r = envelopeRangesFor (2.0, false, 50.0, 50.1);
-    EXPECT_DOUBLE_EQ (r.holdMax, 5.0);
-    EXPECT_DOUBLE_EQ (r.decayMax, 2.0);
+    // A window no longer than a knob's minimum still leaves that knob one step
+    // of range: before, HOLD, DEC and REL ended where they started, a range
+    // the framework refuses.
+    for (double lengthMs : {2.0, 5.0})
+    {
+        r = envelopeRangesFor (lengthMs, false, 50.0, 50.1);
+        EXPECT_DOUBLE_EQ (r.delayMax, 1.0);
+        EXPECT_DOUBLE_EQ (r.holdMax, 5.0 + knobStepMs);
+        EXPECT_DOUBLE_EQ (r.decayMax, 2.0 + knobStepMs);
+        EXPECT_DOUBLE_EQ (r.releaseMax, 5.0 + knobStepMs);
+    }
+    // Just past the minimum the window itself is the reach.
+    r = envelopeRangesFor (5.5, false, 0.0, 100.0);
+    EXPECT_DOUBLE_EQ (r.holdMax, 5.5);
+    EXPECT_DOUBLE_EQ (r.releaseMax, 5.5);
 
     EXPECT_NEAR (sampleLengthMs (44100, 0.0), 1000.0, 1e-9);
 }

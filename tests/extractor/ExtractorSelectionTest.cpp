@@ -1,6 +1,8 @@
 // Version and pad clicks of the sample extractor, as the main window handles
 // them, with the warnings that refuse what the song does not have.
 
+#include "extractor/InstrumentNames.h"
+#include "library/LibraryFolder.h"
 #include "session/SessionTests.h"
 
 #include <gtest/gtest.h>
@@ -106,4 +108,79 @@ TEST (ExtractorSelection, PadClicks)
     e.selectExtractorPad (2);
     EXPECT_EQ (x.selectedPad, 2);
     EXPECT_EQ (x.instrumentCombo.getSelectedId(), combo);
+}
+
+namespace
+{
+// The processor's caches as the analysis leaves them: the raw hit and the
+// versions that were made.
+void cacheSamples (VexlorAudioProcessor& p, const juce::String& name, std::array<bool, 4> made)
+{
+    p.rawSampleBuffers[name] = makeConstant (0.5f, 4410, 1);
+    auto& versions = p.padVersionBuffers[name];
+    versions.clearQuick();
+    for (bool m : made)
+        versions.add (m ? makeConstant (0.5f, 4410, 1) : juce::AudioBuffer<float> (1, 0));
+}
+} // namespace
+
+// Choosing an instrument makes it the window's instrument. Before, the choice
+// left the summary instrument and the hit window as they were: after choosing
+// the snare, DOWNLOAD SAMPLE filed its hit under Kick and AI SUMMARY kept the
+// kick's four version cards.
+TEST (ExtractorSelection, ChosenInstrumentBecomesTheWindowsInstrument)
+{
+    SessionRig rig;
+    auto& e = *rig.editor;
+    auto& p = *rig.processor;
+    auto& x = e.sampleExtractor;
+    cacheSamples (p, "Kick", {true, true, true, true});
+    cacheSamples (p, "Snare", {true, true, false, false});
+    e.appState = AppState::results;
+    e.activeSongName = "My Song";
+    e.analysisMode = "FULL_MIX";
+    x.rebuildBrowser ("My Song", "Kick");
+    x.syncComboToTree ("Kick", "My Song", false);
+    ASSERT_EQ (e.summaryInstrument, "Kick");
+
+    // The instrument combo chooses the snare: its name, its hit window, its hits.
+    x.instrumentCombo.setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_EQ (e.summaryInstrument, "Snare");
+    EXPECT_DOUBLE_EQ (x.hitWindowPreMs, 40.0);
+    EXPECT_DOUBLE_EQ (x.hitWindowPostMs, 230.0);
+    EXPECT_EQ (x.currentPeaks, &e.instrumentAnalysis[tamril::drums::analysisSnare].peaks);
+
+    // AI SUMMARY's cards offer the snare's two versions.
+    e.activeTab = VexlorAudioProcessorEditor::aiSummaryTab;
+    e.updateUIState();
+    EXPECT_FALSE (e.versionButtons[1].getProperties().contains ("unavailable"));
+    EXPECT_TRUE ((bool)e.versionButtons[2].getProperties()["unavailable"]);
+
+    // DOWNLOAD SAMPLE files the inspected hit under the snare.
+    juce::Array<double> hits{2.5};
+    x.currentPeaks = &hits;
+    x.currentPeakIndex = 0;
+    x.hitInspectorBuffer = makeConstant (0.5f, 1000, 1);
+    x.hitStartPct = 0.0;
+    x.hitEndPct = 1.0;
+    e.exportCurrentSampleToFolder();
+    const auto samples = tamril::library::songExportFolder (e.libraryFolder, e.projectFolder, e.analysisMode, e.activeSongName)
+                             .getChildFile ("Samples/User_Selected_Samples");
+    EXPECT_TRUE (samples.getChildFile ("Snare/Snare_00m_02s_500ms.wav").existsAsFile());
+    EXPECT_FALSE (samples.getChildFile ("Kick").exists());
+
+    // The hi-hats go by "Hats" in the window.
+    x.thresholds[2] = 0.7f;
+    e.selectExtractorInstrument (3);
+    EXPECT_EQ (e.summaryInstrument, "Hats");
+    EXPECT_FLOAT_EQ (x.currentThreshold, 0.7f);
+    EXPECT_DOUBLE_EQ (x.hitWindowPostMs, 100.0);
+
+    // "PERC / OTHER" keeps the summary instrument and hands over no hits and
+    // the threshold 0.4.
+    e.selectExtractorInstrument (tamril::extractor::otherComboId);
+    EXPECT_EQ (e.summaryInstrument, "Hats");
+    EXPECT_EQ (x.currentPeaks, nullptr);
+    EXPECT_FLOAT_EQ (x.currentThreshold, 0.4f);
+    EXPECT_EQ (x.hitCounterLabel.getText(), "Sample --/--");
 }

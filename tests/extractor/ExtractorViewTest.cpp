@@ -110,6 +110,7 @@ TEST (ExtractorView, EnvelopeHandlesKeepReleaseAndDecay)
     ScopedFakePlatformServices services;
     Extractor x;
     showKick (x);
+    x.selectedPad = 12; // KICK 1: no ringing instrument's correction moves REL
     x.attackKnob.setValue (5.0, juce::dontSendNotification);
     x.holdSlider.setValue (20.0, juce::dontSendNotification);
     x.decaySlider.setValue (20.0, juce::dontSendNotification);
@@ -123,13 +124,17 @@ TEST (ExtractorView, EnvelopeHandlesKeepReleaseAndDecay)
     x.mouseDown (press (x, decayEnd.x, decayEnd.y));
     ASSERT_EQ (x.draggedEnvelopeHandle, 3);
 
-    // Far right and below: REL bottoms out at 5 ms, SUS at 0.
+    // Far right and below: the decay runs on until REL keeps its last 5 ms,
+    // SUS at 0. (The knobs' own ranges would hold REL and DEC at their
+    // minimums anyway, so what the drag gives the decay is what tells.)
     x.mouseDrag (dragTo (x, decayEnd, {w.getRight() + 100.0f, w.getBottom() + 100.0f}));
-    EXPECT_GE (x.releaseKnob.getValue(), 5.0);
+    EXPECT_NEAR (x.releaseKnob.getValue(), 5.0, 1e-6);
+    EXPECT_NEAR (x.decaySlider.getValue(), 100.0 - 5.0 - 5.0 - 20.0, 1e-6);
     EXPECT_DOUBLE_EQ (x.sustainSlider.getValue(), 0.0);
-    // Far left: DEC never below 2 ms.
+    // Far left: DEC shrinks to its 2 ms and REL takes the rest of the sample.
     x.mouseDrag (dragTo (x, decayEnd, {w.getX() - 100.0f, decayEnd.y}));
-    EXPECT_GE (x.decaySlider.getValue(), 2.0);
+    EXPECT_NEAR (x.decaySlider.getValue(), 2.0, 1e-6);
+    EXPECT_NEAR (x.releaseKnob.getValue(), 100.0 - 5.0 - 20.0 - 2.0, 1e-6);
     int edited = 0;
     x.onPadSettingsChanged = [&] (int, int)
     { ++edited; };
@@ -448,9 +453,22 @@ TEST (ExtractorView, ConstructionStylesTheControls)
     EXPECT_FALSE (x.undoButton.isEnabled());
     EXPECT_TRUE (x.timelineUndoButton.isEnabled());
 
-    // Without the window's callbacks the buttons that forward do nothing.
+    // The buttons that forward reach the window's callbacks, and without them
+    // do nothing.
     x.timelineUndoButton.onClick();
+    x.timelineRedoButton.onClick();
     x.setAsRawButton.onClick();
+    juce::StringArray forwarded;
+    x.onTimelineUndo = [&]
+    { forwarded.add ("undo"); };
+    x.onTimelineRedo = [&]
+    { forwarded.add ("redo"); };
+    x.onSetAsRawVersion = [&]
+    { forwarded.add ("raw"); };
+    x.timelineUndoButton.onClick();
+    x.timelineRedoButton.onClick();
+    x.setAsRawButton.onClick();
+    EXPECT_EQ (forwarded, juce::StringArray ({"undo", "redo", "raw"}));
     EXPECT_EQ (x.browseFilterCombo.getText(), "All Hits");
     EXPECT_EQ (x.validValueLabel.getText(), "--");
     EXPECT_TRUE (x.getWantsKeyboardFocus());

@@ -244,3 +244,57 @@ TEST (SampleExport, PadVersionsAndBestSamples)
     EXPECT_EQ (handed.getFileName(), "AI_Best_Samples");
     EXPECT_TRUE (handed.getChildFile ("Kick/V2 - Reconstruct A.wav").existsAsFile());
 }
+
+// The best samples walk each instrument's versions by slot, as the version
+// cards do, and a file that cannot be written is named in a warning. Before,
+// a kick with V1, V2 and V4 was written as V1, V2 and its raw hit under
+// "V3 - Reconstruct B", without V4; and a failed file still ended in
+// "Export Complete".
+TEST (SampleExport, BestSamplesFollowTheSlotsAndNameWhatFailed)
+{
+    SessionRig rig;
+    auto& e = *rig.editor;
+    auto& p = *rig.processor;
+    e.exportBitDepthId = 16;
+    // The raw hit is quieter than every version, so it shows where it lands.
+    p.rawSampleBuffers["Kick"] = makeConstant (0.25f, 4410, 1);
+    auto& versions = p.padVersionBuffers["Kick"];
+    for (bool made : {true, true, false, true})
+        versions.add (made ? makeConstant (0.5f, 4410, 1) : juce::AudioBuffer<float> (1, 0));
+
+    TempDir dir;
+    rig.desktop().scriptChooserResult ({dir.get()});
+    e.exportBestSamplesToFolder();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.desktop().count (Kind::notice) == 1; }));
+    EXPECT_EQ (rig.desktop().lastOf (Kind::notice)->title, "Export Complete");
+    const auto kick = dir.get().getChildFile ("AI_Best_Samples/Kick");
+    EXPECT_TRUE (kick.getChildFile ("V1 - RAW.wav").existsAsFile());
+    EXPECT_TRUE (kick.getChildFile ("V2 - Reconstruct A.wav").existsAsFile());
+    EXPECT_FALSE (kick.getChildFile ("V3 - Reconstruct B.wav").exists());
+    const auto v4 = kick.getChildFile ("V4 - Reconstruct C.wav");
+    ASSERT_TRUE (v4.existsAsFile());
+    double rate = 0.0;
+    int bits = 0;
+    const auto written = readBack (v4, rate, bits);
+    ASSERT_GT (written.getNumSamples(), 0);
+    EXPECT_GT (written.getMagnitude (0, 0, written.getNumSamples()), 0.4f); // V4 itself, not the raw hit
+
+    // A folder with a file in it stands where V2 goes: V2 cannot be written.
+    const auto blocked = kick.getChildFile ("V2 - Reconstruct A.wav");
+    ASSERT_TRUE (blocked.deleteFile());
+    ASSERT_TRUE (blocked.getChildFile ("mine.txt").create());
+    rig.desktop().scriptChooserResult ({dir.get()});
+    rig.desktop().scriptAnswer (0); // overwrite
+    e.exportBestSamplesToFolder();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.desktop().count (Kind::notice) == 2; }));
+    const auto* notice = rig.desktop().lastOf (Kind::notice);
+    EXPECT_EQ (notice->icon, FakePlatformServices::Icon::warning);
+    EXPECT_EQ (notice->title, "Export Failed");
+    EXPECT_EQ (notice->message, "This sample could not be written:\n" + blocked.getFullPathName());
+    // What was written stays.
+    EXPECT_TRUE (kick.getChildFile ("V1 - RAW.wav").existsAsFile());
+    EXPECT_TRUE (v4.existsAsFile());
+    EXPECT_TRUE (blocked.getChildFile ("mine.txt").existsAsFile());
+}

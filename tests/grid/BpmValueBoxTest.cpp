@@ -5,19 +5,57 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using namespace tamril::test;
 
 namespace
 {
+// Where each glyph of the box's text is drawn: the centres of the runs of
+// columns that hold ink in a picture of the box, left to right, in box
+// coordinates. Presses aimed there test the hit zones against the drawing,
+// not against themselves. The picture is painted four times finer, so that
+// the anti-aliased edges of neighbouring digits (which can share a column at
+// full size) stay apart; ink is what is brighter than half the brightest
+// text pixel, so the dimmed text of a disabled box counts too.
+std::vector<float> drawnGlyphCentres (BpmValueBox& box)
+{
+    constexpr int scale = 4;
+    const auto image = box.createComponentSnapshot (box.getLocalBounds(), true, (float)scale);
+    const auto inner = image.getBounds().reduced (2 * scale); // inside the outline
+    float brightest = 0.0f;
+    for (int y = inner.getY(); y < inner.getBottom(); ++y)
+        for (int x = inner.getX(); x < inner.getRight(); ++x)
+            brightest = juce::jmax (brightest, image.getPixelAt (x, y).getBrightness());
+
+    std::vector<float> centres;
+    int runStart = -1;
+    for (int x = inner.getX(); x <= inner.getRight(); ++x)
+    {
+        bool ink = false;
+        for (int y = inner.getY(); x < inner.getRight() && y < inner.getBottom() && !ink; ++y)
+            ink = image.getPixelAt (x, y).getBrightness() > 0.5f * brightest;
+        if (ink && runStart < 0)
+            runStart = x;
+        else if (!ink && runStart >= 0)
+        {
+            centres.push_back ((float)(runStart + x) * 0.5f / (float)scale);
+            runStart = -1;
+        }
+    }
+    return centres;
+}
+
 struct BoxFixture
 {
     BpmValueBox box;
     int changes = 0;
     int rightClicks = 0;
 
-    explicit BoxFixture (double value = 120.0)
+    explicit BoxFixture (double value = 120.0, int width = 96, int height = 28)
     {
-        box.setSize (96, 28);
+        box.setSize (width, height);
         box.value = value;
         box.onValueChange = [this]
         { ++changes; };
@@ -25,10 +63,12 @@ struct BoxFixture
         { ++rightClicks; };
     }
 
-    float xOf (int character) const
+    // The middle of character i as drawn.
+    float xOf (int character)
     {
-        const auto span = box.getCharacterSpan (character);
-        return (float)(span.getStart() + span.getEnd()) * 0.5f;
+        const auto centres = drawnGlyphCentres (box);
+        EXPECT_EQ ((int)centres.size(), box.getText().length()) << "one run of ink per character of " << box.getText();
+        return juce::isPositiveAndBelow (character, (int)centres.size()) ? centres[(size_t)character] : -1.0f;
     }
 
     // Left press on a character, then a drag by dy pixels (negative = up).
@@ -83,6 +123,40 @@ TEST (BpmValueBoxGui, ThePressedCharacterChoosesTheStep)
     BoxFixture g;
     g.box.mouseDown (press (g.box, 0.0f, 10.0f));
     EXPECT_DOUBLE_EQ (g.box.getDragStep(), 100.0);
+}
+
+// Every digit picks its own decimal place when pressed in the middle of
+// where it is drawn, in the editor's box and in a wider one. From 100 up, the
+// middle of the tenths digit used to pick the hundredths: the zones were
+// summed from widths cut to whole pixels and drifted off the drawn text.
+TEST (BpmValueBoxGui, APressOnADrawnDigitPicksThatDigit)
+{
+    struct Case
+    {
+        double value;
+        std::vector<double> steps; // per character, "." included
+    };
+    const Case cases[] = {
+        {60.0, {10.0, 1.0, 1.0, 0.1, 0.01}},
+        {99.99, {10.0, 1.0, 1.0, 0.1, 0.01}},
+        {100.0, {100.0, 10.0, 1.0, 1.0, 0.1, 0.01}},
+        {120.0, {100.0, 10.0, 1.0, 1.0, 0.1, 0.01}},
+        {199.5, {100.0, 10.0, 1.0, 1.0, 0.1, 0.01}},
+        {240.0, {100.0, 10.0, 1.0, 1.0, 0.1, 0.01}},
+    };
+    for (const int width : {85, 96})
+        for (const auto& c : cases)
+        {
+            BoxFixture f (c.value, width, 26);
+            const auto centres = drawnGlyphCentres (f.box);
+            ASSERT_EQ (centres.size(), c.steps.size()) << f.box.getText() << " in " << width;
+            for (size_t i = 0; i < centres.size(); ++i)
+            {
+                f.box.mouseDown (press (f.box, centres[i], 13.0f));
+                EXPECT_DOUBLE_EQ (f.box.getDragStep(), c.steps[i])
+                    << f.box.getText() << " in " << width << ", character " << i << " at x " << centres[i];
+            }
+        }
 }
 
 TEST (BpmValueBoxGui, DragsStopAtTheLimits)
@@ -181,6 +255,43 @@ TEST (BpmValueBoxGui, ReturnOnUnchangedTextCallsOnceEscapeAndFocusLossCallNothin
     EXPECT_EQ (f.box.getNumChildComponents(), 0);
 }
 
+// On screen the field takes the keyboard, and loses it to a click
+// elsewhere, which closes it without a change. Off screen there is no
+// keyboard to take, and the field does not ask for it.
+TEST (BpmValueBoxGui, TheFieldTakesTheKeyboardOnScreenAndClosesWhenItLosesIt)
+{
+    juce::Component window;
+    window.setBounds (100, 100, 220, 40);
+    BoxFixture f;
+    f.box.setBounds (6, 6, 96, 28);
+    juce::TextEditor elsewhere;
+    elsewhere.setBounds (118, 6, 96, 28);
+    window.addAndMakeVisible (f.box);
+    window.addAndMakeVisible (elsewhere);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (tamril::test::pumpUntil ([&]
+                                          { return window.isShowing(); }));
+
+    f.box.mouseDoubleClick (press (f.box, 10.0f, 10.0f));
+    ASSERT_NE (f.box.getTextField(), nullptr);
+    EXPECT_TRUE (tamril::test::pumpUntil ([&]
+                                          { return f.box.getTextField() != nullptr && f.box.getTextField()->hasKeyboardFocus (false); }));
+    f.box.getTextField()->setText ("99");
+    elsewhere.grabKeyboardFocus();
+    EXPECT_TRUE (tamril::test::pumpUntil ([&]
+                                          { return f.box.getTextField() == nullptr; }));
+    EXPECT_DOUBLE_EQ (f.box.value, 120.0);
+    EXPECT_EQ (f.changes, 0);
+
+    window.removeFromDesktop();
+    BoxFixture hidden;
+    hidden.box.mouseDoubleClick (press (hidden.box, 10.0f, 10.0f));
+    ASSERT_NE (hidden.box.getTextField(), nullptr);
+    EXPECT_FALSE (hidden.box.getTextField()->hasKeyboardFocus (false));
+    tamril::test::pumpFor (20);
+}
+
 TEST (BpmValueBoxGui, TheValueIsDrawnWhereItsCharactersAreAndDimmedWhenDisabled)
 {
     juce::Component row;
@@ -204,7 +315,8 @@ TEST (BpmValueBoxGui, TheValueIsDrawnWhereItsCharactersAreAndDimmedWhenDisabled)
     for (int i = 0; i < enabled.getText().length(); ++i)
     {
         const auto span = enabled.getCharacterSpan (i);
-        EXPECT_GT (tamril::test::countPixels (image, {6 + span.getStart(), 6, span.getLength(), 28}, white), 0) << i;
+        const int left = (int)std::floor (span.getStart()), right = (int)std::ceil (span.getEnd());
+        EXPECT_GT (tamril::test::countPixels (image, {6 + left, 6, right - left, 28}, white), 0) << i;
     }
     // Nothing white beside the centred text (the line is about 42 px wide).
     EXPECT_EQ (tamril::test::countPixels (image, {6, 6, 22, 28}, white), 0);

@@ -121,19 +121,53 @@ TEST (TempoTapperGui, LayoutAndScreenshot)
     EXPECT_EQ (f.popup.getHeight(), 100);
     EXPECT_EQ (f.popup.tapButton.getBounds(), juce::Rectangle<int> (10, 30, 100, 32));
     EXPECT_EQ (f.popup.muteToggle.getBounds(), juce::Rectangle<int> (10, 68, 100, 24));
-    f.tapEvery ({480});
 
     // The call-out box draws the background; stand in for it.
-    juce::Component backdrop;
-    backdrop.setSize (120, 100);
-    backdrop.setOpaque (true);
-    struct Fill : juce::Component
+    const juce::Colour background (0xff1a1c23);
+    struct Backdrop : juce::Component
     {
+        Backdrop() { setOpaque (true); }
         void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff1a1c23)); }
-    } fill;
-    fill.setBounds (0, 0, 120, 100);
-    backdrop.addAndMakeVisible (fill);
+    } backdrop;
+    backdrop.setSize (120, 100);
     backdrop.addAndMakeVisible (f.popup);
-    const auto file = tamril::test::saveScreenshot (backdrop, "grid_tempo_tapper");
-    EXPECT_TRUE (file.existsAsFile());
+    const auto drawn = [background] (juce::Colour c)
+    { return c != background; };
+    const auto white = [] (juce::Colour c)
+    { return c.getBrightness() > 0.8f; };
+
+    // Before a tempo the popup draws nothing of its own above TAP.
+    EXPECT_EQ (tamril::test::countPixels (tamril::test::snapshot (backdrop), {0, 0, 120, 30}, drawn), 0);
+
+    f.tapEvery ({480}); // 125.0 BPM
+    const auto image = tamril::test::snapshot (backdrop);
+    tamril::test::saveScreenshot (backdrop, "grid_tempo_tapper");
+
+    // The tempo in white, centred in its strip above TAP.
+    const juce::Rectangle<int> strip (0, 5, 120, 20);
+    int left = strip.getRight(), right = -1;
+    for (int x = strip.getX(); x < strip.getRight(); ++x)
+        if (tamril::test::countPixels (image, strip.withX (x).withWidth (1), white) > 0)
+        {
+            left = juce::jmin (left, x);
+            right = x;
+        }
+    ASSERT_GE (right, left) << "no tempo drawn";
+    EXPECT_GT (right - left, 40); // "125.0 BPM", not a short word
+    EXPECT_NEAR (left, strip.getRight() - 1 - right, 2);
+    EXPECT_EQ (tamril::test::countPixels (image, {0, 0, 120, 5}, drawn), 0);
+
+    // TAP: a dark face over its whole bounds with its caption in the middle;
+    // Mute: its caption in white.
+    for (const auto corner : {juce::Point<int> (12, 32), juce::Point<int> (107, 32), juce::Point<int> (12, 59),
+                              juce::Point<int> (107, 59)})
+        EXPECT_TRUE (tamril::test::isNear (image.getPixelAt (corner.x, corner.y), juce::Colour (0xff0f1116), 12))
+            << corner.toString() << " " << image.getPixelAt (corner.x, corner.y).toDisplayString (true);
+    EXPECT_GT (tamril::test::countPixels (image, {40, 36, 40, 20}, white), 0);
+    EXPECT_GT (tamril::test::countPixels (image, {10, 68, 100, 24}, white), 0);
+
+    // Between and around them the backdrop shows.
+    EXPECT_EQ (tamril::test::countPixels (image, {0, 62, 120, 6}, drawn), 0);
+    EXPECT_EQ (tamril::test::countPixels (image, {0, 30, 10, 62}, drawn), 0);
+    EXPECT_EQ (tamril::test::countPixels (image, {110, 30, 10, 62}, drawn), 0);
 }

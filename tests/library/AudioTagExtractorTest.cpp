@@ -1,4 +1,5 @@
 #include "library/AudioTagExtractor.h"
+#include "library/LibraryImages.h"
 #include "library/PictureLimits.h"
 #include "support/TagFixtures.h"
 #include "support/TestSupport.h"
@@ -254,21 +255,48 @@ TEST (AudioTagExtractor, Mp4WalkEndsOnBadBoxes)
 
 // Every prefix of every fixture, and bytes damaged at random, end the
 // parsers cleanly (run under AddressSanitizer to see reads past the data).
+// A cut tag gives each value whole or not at all, never a piece of it; a
+// damaged one gives nothing longer than the bytes it came from.
 TEST (AudioTagExtractor, TruncatedAndDamagedTagsReturnCleanly)
 {
+    // Each text field and the picture: empty, or exactly the whole file's.
+    auto expectWholeOrNothing = [] (const Meta& m, const juce::MemoryBlock& picture, const Meta& whole,
+                                    const juce::MemoryBlock& wholePicture)
+    {
+        for (auto [got, expected] : {std::make_pair (m.artist, whole.artist), std::make_pair (m.album, whole.album),
+                                     std::make_pair (m.title, whole.title), std::make_pair (m.year, whole.year)})
+        {
+            if (got.isNotEmpty())
+            {
+                EXPECT_EQ (got, expected);
+            }
+        }
+        if (!picture.isEmpty())
+        {
+            EXPECT_EQ (picture, wholePicture);
+        }
+    };
+
     const Bytes fixtures[] = {mp3Fixture(), utf16Fixture(), flacFixture(), m4aFixture(), wavWithInfo ("A", "T"),
                               id3Tag (2, 0, id3v22Frame ("PIC", join ({Bytes{1}, bytes ("PNG"), Bytes{3, 0xff, 0xfe, 'd'}, kFront}))),
                               id3Tag (4, 0x80, id3Frame ("APIC", apic (3, kFront), 4, 0x03))};
     juce::Random random (25);
     for (const auto& full : fixtures)
     {
+        juce::MemoryBlock wholePicture;
+        const auto whole = parseAll (full, &wholePicture);
         for (size_t n = 0; n <= full.size(); ++n)
         {
+            SCOPED_TRACE (n);
             // The prefix is copied, so reading beyond it is reading beyond the allocation.
             const Bytes prefix (full.begin(), full.begin() + (std::ptrdiff_t)n);
             juce::MemoryBlock picture;
-            parseAll (prefix, &picture);
-            Detail::parseMp4Boxes (prefix.data(), prefix.size(), nullptr, &picture);
+            const auto m = parseAll (prefix, &picture);
+            expectWholeOrNothing (m, picture, whole, wholePicture);
+            Meta boxes;
+            juce::MemoryBlock boxPicture;
+            Detail::parseMp4Boxes (prefix.data(), prefix.size(), &boxes, &boxPicture);
+            EXPECT_LE (boxPicture.getSize(), prefix.size());
         }
         for (int round = 0; round < 300; ++round)
         {
@@ -276,24 +304,38 @@ TEST (AudioTagExtractor, TruncatedAndDamagedTagsReturnCleanly)
             for (int k = 0; k < 4; ++k)
                 damaged[(size_t)random.nextInt ((int)damaged.size())] = (juce::uint8)random.nextInt (256);
             juce::MemoryBlock picture;
-            parseAll (damaged, &picture);
+            const auto m = parseAll (damaged, &picture);
+            // Every character comes from at least one byte of the input.
+            for (const auto& text : {m.artist, m.album, m.title, m.year})
+                EXPECT_LE ((size_t)text.length(), damaged.size()) << round;
+            EXPECT_LE (picture.getSize(), damaged.size()) << round;
         }
     }
 
-    // Whole files, truncated every few bytes, through the public calls.
+    // Whole files, truncated every few bytes, through the public calls: the
+    // artwork is found whole or not at all.
     tamril::test::TempDir dir;
     for (const auto& [name, full] : {std::make_pair ("t.mp3", mp3Fixture()), std::make_pair ("t.flac", flacFixture()), std::make_pair ("t.m4a", m4aFixture())})
     {
-        for (size_t n = 0; n <= full.size(); n += 5)
+        SCOPED_TRACE (name);
+        const auto file = dir[name];
+        ASSERT_TRUE (write (file, full));
+        const auto whole = AudioTagExtractor::extractMetadata (file);
+        EXPECT_TRUE (whole.album.isNotEmpty());
+        juce::MemoryBlock wholePicture;
+        ASSERT_TRUE (AudioTagExtractor::extractArtworkData (file, wholePicture));
+
+        for (size_t n = 0; n < full.size(); n += 5)
         {
-            const auto file = dir[name];
+            SCOPED_TRACE (n);
             ASSERT_TRUE (write (file, Bytes (full.begin(), full.begin() + (std::ptrdiff_t)n)));
-            AudioTagExtractor::extractMetadata (file);
+            const auto m = AudioTagExtractor::extractMetadata (file);
             juce::MemoryBlock picture;
-            AudioTagExtractor::extractArtworkData (file, picture);
+            const bool found = AudioTagExtractor::extractArtworkData (file, picture);
+            EXPECT_EQ (found, !picture.isEmpty());
+            expectWholeOrNothing (m, picture, whole, wholePicture);
         }
     }
-    SUCCEED();
 }
 
 TEST (AudioTagExtractor, ArtworkIsDecodedAndSavedAsJpeg)
@@ -326,6 +368,77 @@ TEST (AudioTagExtractor, ArtworkIsDecodedAndSavedAsJpeg)
     ASSERT_TRUE (write (junk, id3Tag (3, 0, id3Frame ("APIC", apic (3, bytes ("not a picture"))))));
     EXPECT_FALSE (AudioTagExtractor::extractArtwork (junk, image, dir["junk.jpg"]));
     EXPECT_FALSE (dir["junk.jpg"].exists());
+}
+
+// Before: JUCE's PNG reader met libpng's first error by jumping into a stack frame that was gone,
+// its JPEG reader let libjpeg read on past its first error and its GIF reader wrote past its tables:
+// a damaged cover (embedded or beside the song) ended the program.
+TEST (AudioTagExtractor, DamagedPicturesAreRefusedAndWholeOnesDecodeAsBefore)
+{
+    using tamril::library::decodePicture;
+
+    // Whole pictures, with and without alpha, come out as JUCE's own readers make them.
+    juce::Image opaque (juce::Image::RGB, 5, 3, true);
+    opaque.setPixelAt (1, 2, juce::Colour (0xff10e060));
+    juce::Image translucent (juce::Image::ARGB, 4, 2, true);
+    translucent.setPixelAt (3, 1, juce::Colour (0x80336699));
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    const std::pair<juce::Image, juce::ImageFileFormat*> wholes[] = {{opaque, &png}, {translucent, &png}, {opaque, &jpeg}};
+    for (const auto& [original, format] : wholes)
+    {
+        juce::MemoryOutputStream encoded;
+        ASSERT_TRUE (format->writeImageToStream (original, encoded));
+        const auto ours = decodePicture (encoded.getData(), encoded.getDataSize());
+        const auto juces = juce::ImageFileFormat::loadFrom (encoded.getData(), encoded.getDataSize());
+        ASSERT_TRUE (ours.isValid()) << format->getFormatName();
+        EXPECT_EQ (ours.getFormat(), juces.getFormat());
+        ASSERT_EQ (ours.getBounds(), juces.getBounds());
+        for (int y = 0; y < ours.getHeight(); ++y)
+            for (int x = 0; x < ours.getWidth(); ++x)
+                EXPECT_EQ (ours.getPixelAt (x, y).getARGB(), juces.getPixelAt (x, y).getARGB()) << format->getFormatName() << " " << x << "," << y;
+    }
+
+    // A PNG cut short anywhere after its header: no picture, and the program goes on.
+    const auto whole = pngPicture (16, 16, 0xff336699);
+    for (size_t n = 34; n < whole.size() - 12; ++n)
+        EXPECT_FALSE (decodePicture (whole.data(), n).isValid()) << n;
+
+    // A chunk whose name is no name.
+    auto broken = whole;
+    broken[37] = 0;
+    EXPECT_FALSE (decodePicture (broken.data(), broken.size()).isValid());
+
+    // A JPEG the fuzzer made: a broken Huffman table, then a frame header of no components.
+    const Bytes scanFirst{0xff, 0xd8, 0xff, 0xc4, 0x00, 0x11, 0x00, 0xff, 0xda, 0x01, 0x00, 0xff, 0xda, 0x00, 0x0c, 0x00, 0x00, 0x00,
+                          0x00, 0x00, 0x0c, 0xff, 0xc0, 0x00, 0x0c, 0xda, 0x00, 0x0c, 0x00, 0xda, 0x00, 0x47, 0x49, 0x46, 0x00};
+    EXPECT_FALSE (decodePicture (scanFirst.data(), scanFirst.size()).isValid());
+
+    // GIFs of 3 x 2 pixels (red, green, blue / white, blue, green), the second with green transparent.
+    const Bytes gif{0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x03, 0x00, 0x02, 0x00, 0x81, 0x00, 0x00, 0xff, 0x00,
+                    0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff, 0x2c, 0x00, 0x00, 0x00, 0x00,
+                    0x03, 0x00, 0x02, 0x00, 0x00, 0x02, 0x04, 0x44, 0x34, 0x12, 0x05, 0x00, 0x3b};
+    auto transparentGif = gif;
+    const Bytes control{0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x01, 0x00};
+    transparentGif.insert (transparentGif.begin() + 25, control.begin(), control.end());
+    const juce::uint32 expected[2][6] = {{0xffff0000, 0xff00ff00, 0xff0000ff, 0xffffffff, 0xff0000ff, 0xff00ff00},
+                                         {0xffff0000, 0x00000000, 0xff0000ff, 0xffffffff, 0xff0000ff, 0x00000000}};
+    for (int k = 0; k < 2; ++k)
+    {
+        const auto& bytes = k == 0 ? gif : transparentGif;
+        const auto ours = decodePicture (bytes.data(), bytes.size());
+        const auto juces = juce::ImageFileFormat::loadFrom (bytes.data(), bytes.size());
+        ASSERT_TRUE (ours.isValid());
+        EXPECT_EQ (ours.getFormat(), juces.getFormat());
+        ASSERT_EQ (ours.getBounds(), juce::Rectangle<int> (3, 2));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (ours.getPixelAt (i % 3, i / 3).getARGB(), expected[k][i]) << k << ": " << i;
+    }
+
+    // An LZW code size of 20, which JUCE's reader took as given and cleared its tables far past their end with.
+    auto wideCodes = gif;
+    wideCodes[35] = 20;
+    EXPECT_FALSE (decodePicture (wideCodes.data(), wideCodes.size()).isValid());
 }
 
 // Artwork used to be decoded whatever size it claimed; a picture whose header

@@ -214,6 +214,49 @@ TEST (EditorLibrary, TablesShowCachedRowsAtOnceAndOnlyTheNewestScan)
     EXPECT_EQ (ed->fullMixesModel->entries[0].title, "Elsewhere");
 }
 
+// A rescan used to put the rows back in scan order while the header still
+// showed the user's sort arrow.
+TEST (EditorLibrary, ARescanKeepsTheSortTheHeaderShows)
+{
+    tamril::test::ScopedTestHome home;
+    tamril::test::ScopedFakePlatformServices fake;
+    forgetCachedRows();
+    const auto root = home.music().getChildFile ("TAMRIL_Library");
+    for (auto [song, bpm] : {std::make_pair ("Alpha", 140), std::make_pair ("Bravo", 90), std::make_pair ("Charlie", 120),
+                             std::make_pair ("Delta", 100)})
+        makeProject (root, juce::String ("Full_Mixes/") + song + "/Whole_Song", "{\"bpm\": " + juce::String (bpm) + "}");
+
+    VexlorAudioProcessor p;
+    auto ed = makeEditor (p);
+    auto& model = *ed->fullMixesModel;
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return model.entries.size() == 4; }));
+    auto bpms = [&]
+    {
+        juce::StringArray texts;
+        for (const auto& e : model.entries)
+            texts.add (e.bpm);
+        return texts.joinIntoString (" ");
+    };
+
+    // Whatever order the scan found, one of the two directions differs from it.
+    const bool forwards = bpms() != "90.0 100.0 120.0 140.0";
+    const juce::String sorted = forwards ? "90.0 100.0 120.0 140.0" : "140.0 120.0 100.0 90.0";
+    ed->fullMixesTable.getHeader().setSortColumnId (LibraryTableModel::bpmColumn, forwards);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return bpms() == sorted; }));
+
+    // The cached rows shown at once, and the rows the scan delivers.
+    ed->scanLibrary (true);
+    EXPECT_EQ (bpms(), sorted);
+    makeProject (root, "Full_Mixes/Echo/Whole_Song", R"({"bpm": 110})");
+    ed->scanLibrary (true);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return model.entries.size() == 5; }));
+    EXPECT_EQ (bpms(), forwards ? "90.0 100.0 110.0 120.0 140.0" : "140.0 120.0 110.0 100.0 90.0");
+    EXPECT_EQ (ed->fullMixesTable.getHeader().getSortColumnId(), LibraryTableModel::bpmColumn);
+}
+
 TEST (EditorLibrary, LoadedTrackTitleArtistAndArtwork)
 {
     using namespace tamril::test::tags;

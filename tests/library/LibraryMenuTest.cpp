@@ -284,7 +284,9 @@ TEST_F (LibraryMenu, CustomClicksAreCopiedWholeAtTheExportBitDepth)
         {"a text file", "notes.txt", 0.0, 0.0, 0, true, 24, "Unsupported Audio File",
          "Please choose a WAV, AIFF, MP3, or FLAC file for the metronome click.", false},
         {"no audio inside", "broken.wav", 0.0, 0.0, 0, true, 24, "Read Error", "Could not read the selected audio file.", false},
-        {"longer than 10 s", "drone.wav", 10.5, 8000.0, 1, false, 24, "Unsupported Audio File", "", false},
+        // A sound over 10 s used to be refused; any length is the user's to choose.
+        {"a 12 s drone", "drone.wav", 12.0, 8000.0, 1, false, 24, "Metronome Updated",
+         "Low Click (Beats 2-4) updated successfully from:\ndrone.wav", true},
     };
 
     for (const auto& c : cases)

@@ -7,7 +7,9 @@
 #include "library/LibraryProject.h"
 #include "library/LibraryTableModel.h"
 #include "support/MouseEvents.h"
+#include "platform/Workers.h"
 #include "support/ProjectFixture.h"
+#include "support/TestTime.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +273,32 @@ TEST_F (LibraryRows, APreviewWithoutAudioOrFolderEndsQuietly)
     EXPECT_FALSE (model.previewPlaying);
     EXPECT_FALSE (ed().libraryPreviewBusy.load());
     EXPECT_EQ (model.previewRow, -1);
+}
+
+// A quick second click used to let the first row's late worker result start
+// the first row's file under the second row's marks.
+TEST_F (LibraryRows, OnlyTheNewestPreviewsFileCanPlay)
+{
+    addProject ("Full_Mixes", "First", {"first.wav!"});
+    addProject ("Isolated_Drums", "Second", {});
+    scan (1, 1);
+    // Already selected, so its icon starts a preview without first posting
+    // a stop that would hide a wrongly started file.
+    ed().isolatedDrumsTable.selectRow (0);
+
+    pressIcon (ed().fullMixesTable, 0);
+    // The message loop must not run here: the first worker's result has to
+    // be still waiting when the second preview starts.
+    ASSERT_TRUE (tamril::platform::waitForWorkers (scaledTimeout (10000)));
+    pressIcon (ed().isolatedDrumsTable, 0);
+    EXPECT_TRUE (ed().libraryPreviewBusy.load());
+    EXPECT_EQ (ed().isolatedDrumsModel->previewRow, 0);
+
+    // The second song has no audio: once its own result is in, nothing plays.
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return !ed().libraryPreviewBusy && !ed().isolatedDrumsModel->previewPlaying; }));
+    EXPECT_FALSE (processor().previewTransport.isPlaying());
+    EXPECT_FALSE (ed().fullMixesModel->previewPlaying);
 }
 
 TEST_F (LibraryRows, DoubleClickOpensUnlessAnalysingAndAsksWhileResultsShow)

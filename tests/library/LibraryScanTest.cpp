@@ -224,23 +224,25 @@ TEST (LibraryScan, IndexIsReusedByStampAndWrittenOnlyWhenChanged)
 
 TEST (LibraryScan, UnusableIndexIsIgnoredAndRewritten)
 {
-    const char* const indexes[] = {
+    const juce::String indexes[] = {
         R"({"version": 2, "songs": {"Full_Mixes/Song/Whole_Song": {"size": 1, "mtime": 1, "bpm": "1.0"}}})",
         R"({"version": 1, "songs": []})",
         R"([1])",
         "not json",
+        // Before: the parser went one stack level deeper per "[", and this index ended the program.
+        juce::String::repeatedString ("[", 200000),
     };
-    for (auto* text : indexes)
+    for (const auto& text : indexes)
     {
         Library lib;
         const auto project = lib.project ("Full_Mixes/Song/Whole_Song", R"({"bpm": 128})");
         ASSERT_TRUE (lib.index().replaceWithText (text));
         const auto rows = lib.scan();
         ASSERT_EQ (rows->fullMixes.size(), 1u);
-        EXPECT_EQ (rows->fullMixes[0].bpm, "128.0") << text;
+        EXPECT_EQ (rows->fullMixes[0].bpm, "128.0") << text.substring (0, 80);
         const auto rewritten = juce::JSON::parse (lib.index());
-        EXPECT_EQ ((int)rewritten["version"], 1) << text;
-        EXPECT_EQ (rewritten["songs"]["Full_Mixes/Song/Whole_Song"]["bpm"].toString(), "128.0") << text;
+        EXPECT_EQ ((int)rewritten["version"], 1) << text.substring (0, 80);
+        EXPECT_EQ (rewritten["songs"]["Full_Mixes/Song/Whole_Song"]["bpm"].toString(), "128.0") << text.substring (0, 80);
     }
 
     // A record with missing fields reads as zeros and empty texts.
@@ -251,6 +253,16 @@ TEST (LibraryScan, UnusableIndexIsIgnoredAndRewritten)
     EXPECT_EQ (index.at ("a/b/c").size, 0);
     EXPECT_EQ (index.at ("a/b/c").bpm, "90.0");
     EXPECT_EQ (index.at ("a/b/c").artist, "");
+
+    // Before: numbers beyond the range were cast, which is undefined: a version of 2^32 + 1 was
+    // taken for 1, and a size of 1e300 came out as the most negative number.
+    ASSERT_TRUE (lib.index().replaceWithText (R"({"version": 4294967297, "songs": {"a/b/c": {}}})"));
+    EXPECT_TRUE (tamril::library::readLibraryIndex (lib.root()).empty());
+    ASSERT_TRUE (lib.index().replaceWithText (R"({"version": 1, "songs": {"a/b/c": {"size": 1e300, "mtime": -1e300}}})"));
+    const auto huge = tamril::library::readLibraryIndex (lib.root());
+    ASSERT_EQ (huge.size(), 1u);
+    EXPECT_GT (huge.at ("a/b/c").size, (juce::int64)1 << 62);
+    EXPECT_LT (huge.at ("a/b/c").mtime, -((juce::int64)1 << 62));
 }
 
 TEST (LibraryScan, EmptyLibraryWritesNoIndex)

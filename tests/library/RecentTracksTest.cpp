@@ -91,6 +91,12 @@ TEST (RecentTracks, MenuOffersExistingProjectsOnce)
     const auto b = makeProject (root, "Beta");
     dataDir().createDirectory();
     recentFile().replaceWithText (" " + a.getFullPathName() + "\n/gone/project\nrelative/path\n" + b.getFullPathName() + "\n" + a.getFullPathName());
+    // Before: bytes JUCE took for UTF-8 ("\xe7//") gave a path whose File never finished.
+    juce::MemoryBlock broken;
+    recentFile().loadFileAsData (broken);
+    const char line[] = "\n/gone\xe7//project";
+    broken.append (line, sizeof (line) - 1);
+    ASSERT_TRUE (recentFile().replaceWithData (broken.getData(), broken.getSize()));
 
     const auto tracks = readRecentTracks();
     ASSERT_EQ (tracks.size(), 2u);

@@ -159,6 +159,58 @@ TEST_F (StemExport, DrumStemsNameTheirFilesAndCountOnlyWhatWasWritten)
     EXPECT_EQ (fake().count (Kind::notice), notices);
 }
 
+// An export that wrote nothing used to be announced as "Export Complete"
+// with "0 stem WAV files exported".
+TEST_F (StemExport, AnExportThatWritesNothingIsAFailure)
+{
+    ASSERT_TRUE (rig.dir["crash.wav"].replaceWithText ("no audio here"));
+    const auto missing = rig.dir["gone/kick.wav"].getFullPathName();
+    const auto unreadable = rig.dir["crash.wav"].getFullPathName();
+    ed().activeSongName = "Song";
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray paths; // kick, crash; empty = the song has none
+        bool blockFolder;        // a file where the export folder goes
+        juce::String expectedEnd;
+    };
+    const Case cases[] = {
+        {"missing and unreadable stems", {missing, unreadable}, false, "\n\nThese stem files could not be copied:\n" + missing + "\n" + unreadable},
+        {"no stems at all", {"", ""}, false, "\n\nThis song has no stem files."},
+        {"no folder to write into", {missing, ""}, true, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        for (auto& p : ed().drumPaths)
+            p.clear();
+        ed().drumPaths[tamril::drums::AnalysisInstrument::kick] = c.paths[0];
+        ed().drumPaths[tamril::drums::AnalysisInstrument::crash] = c.paths[1];
+        const auto destination = rig.dir.get().getNonexistentChildFile ("out", "");
+        ASSERT_TRUE (destination.createDirectory());
+        const auto folder = destination.getChildFile ("Song_Drum_Stems");
+        if (c.blockFolder)
+        {
+            ASSERT_TRUE (folder.replaceWithText ("mine"));
+        }
+
+        const auto* notice = exportInto (destination, true);
+        ASSERT_NE (notice, nullptr);
+        EXPECT_EQ (notice->icon, tamril::platform::PlatformServices::Icon::warning);
+        EXPECT_EQ (notice->title, "Export Failed");
+        if (c.blockFolder)
+        {
+            EXPECT_EQ (notice->message, "Could not create the export folder:\n" + folder.getFullPathName());
+            EXPECT_EQ (folder.loadFileAsString(), "mine");
+        }
+        else
+        {
+            EXPECT_EQ (notice->message, "No stem WAV files could be exported to:\n" + folder.getFullPathName() + c.expectedEnd);
+        }
+    }
+}
+
 // Deleting the old file before writing the new one lost the user's stem
 // whenever the new write failed (a full disk).
 TEST_F (StemExport, AFailedWriteKeepsTheFileItWouldHaveReplaced)

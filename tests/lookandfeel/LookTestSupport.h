@@ -45,6 +45,41 @@ inline bool isBlank (const juce::Image& image)
     return true;
 }
 
+// Counts the repaints a component asks for, as a cached image of it: the
+// component reports every repaint to its cached image, even with no window.
+// The component owns the counter once it is installed.
+struct RepaintCounter final : juce::CachedComponentImage
+{
+    explicit RepaintCounter (juce::Component& c)
+        : owner (c) {}
+
+    // Installs a counter on a visible component (a hidden one repaints nothing).
+    static RepaintCounter& install (juce::Component& c)
+    {
+        auto* counter = new RepaintCounter (c);
+        c.setCachedComponentImage (counter);
+        counter->repaints = 0; // installing it repaints once
+        return *counter;
+    }
+
+    void paint (juce::Graphics& g) override { owner.paint (g); }
+    // True: the repaint then goes on to the parent as usual.
+    bool invalidateAll() override
+    {
+        ++repaints;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        ++repaints;
+        return true;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    int repaints = 0;
+};
+
 // A panel in the window colour, for galleries of controls to look at.
 struct DarkSheet : juce::Component
 {

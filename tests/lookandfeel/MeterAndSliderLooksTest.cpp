@@ -47,12 +47,26 @@ TEST (VolumeMeter, SilentMetersStillSparkleAndEmptyOnesDrawSafely)
     EXPECT_FLOAT_EQ (meter.phase, 40.0f);
     EXPECT_FALSE (sameImages (before, render (meter)));
 
+    // Without size a meter draws nothing: no division by a zero width or
+    // height, and no outline of negative size.
     for (const auto& size : {juce::Point<int> (0, 0), juce::Point<int> (30, 0), juce::Point<int> (0, 30)})
     {
         meter.setSize (size.x, size.y);
         juce::Image image (juce::Image::ARGB, 8, 8, true);
-        juce::Graphics g (image);
-        meter.paint (g); // no division by a zero width or height
+        {
+            juce::Graphics g (image);
+            meter.paint (g);
+        }
+        EXPECT_TRUE (isBlank (image)) << size.toString();
+    }
+
+    // A meter of a pixel or two still shows its backdrop; the outline needs
+    // more room than one pixel and is left out there.
+    for (const auto& size : {juce::Point<int> (1, 1), juce::Point<int> (1, 40), juce::Point<int> (40, 1),
+                             juce::Point<int> (2, 2), juce::Point<int> (3, 3)})
+    {
+        meter.setSize (size.x, size.y);
+        EXPECT_FALSE (isBlank (render (meter))) << size.toString();
     }
 }
 
@@ -89,15 +103,25 @@ TEST (VolumeMeter, BackdropIsDrawnOncePerSize)
     EXPECT_EQ (meter.backdrop.getHeight(), 50);
 }
 
+// The editor's timer sets the read-out's text every tick: the same text must
+// not repaint it, a new one must, and shows.
 TEST (LedDisplayBox, SetTextRepaintsOnlyOnChange)
 {
     LedDisplayBox box;
     box.setSize (80, 20);
+    box.setVisible (true);
+    auto& counter = RepaintCounter::install (box);
     box.setText ("KICK");
     EXPECT_EQ (box.text, "KICK");
+    EXPECT_EQ (counter.repaints, 1);
+    box.setText ("KICK");
+    EXPECT_EQ (counter.repaints, 1) << "the same text repainted";
     const auto kick = render (box);
     box.setText ("SNARE");
+    EXPECT_EQ (counter.repaints, 2);
     EXPECT_FALSE (sameImages (kick, render (box)));
+    box.setText ("SNARE");
+    EXPECT_EQ (counter.repaints, 2) << "the same text repainted";
 }
 
 TEST (StartFaderLook, LayoutKeepsTheValueBoxAtTheRight)

@@ -611,7 +611,16 @@ protected:
         service = std::make_unique<ServiceProcess> (ServiceProcess::Options{true, {}});
         ASSERT_TRUE (service->start());
     }
-    static void TearDownTestSuite() { service.reset(); }
+    static void TearDownTestSuite()
+    {
+        // The service ends by the signal it handles and must exit cleanly
+        // (under a sanitizer this is where its leak check speaks).
+        if (service != nullptr)
+        {
+            EXPECT_TRUE (service->stop());
+        }
+        service.reset();
+    }
     void TearDown() override
     {
         EXPECT_EQ (del (service->getPort(), "/_faults").status, 200);

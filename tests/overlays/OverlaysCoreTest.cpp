@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using tamril::overlays::DiagnosticsReport;
 using tamril::overlays::HostEnvironment;
 using tamril::overlays::SettingsFile;
@@ -73,6 +75,9 @@ TEST (SettingsFile, StoredValuesConvertLikeTheFrameworkAndAbsentKeysStayUnset)
         {R"({"metronome_volume": "0.5"})", {}, 0.5, {}, {}},
         {R"({"grid_mode": "2", "show_tooltips": 0, "ui_scale_id": 9})", 2, {}, false, 9},
         {R"({"grid_mode": 1.9, "show_tooltips": "true"})", 1, {}, true, {}},
+        // Before: a number beyond the int range was cast to int, which is undefined (x86 made it the smallest int).
+        {R"({"grid_mode": 1e300, "ui_scale_id": -1e300})", std::numeric_limits<int>::max(), {}, {}, std::numeric_limits<int>::min()},
+        {R"({"grid_mode": 4294967298})", std::numeric_limits<int>::max(), {}, {}, {}},
     };
     TempDir dir;
     const auto file = dir["s.json"];
@@ -99,6 +104,9 @@ TEST (SettingsFile, NothingIsReadFromAMissingFolderOrNonObjectFile)
         ASSERT_TRUE (dir["bad.json"].replaceWithText (text));
         EXPECT_FALSE (SettingsFile::read (dir["bad.json"]).has_value()) << text;
     }
+    // Before: a file of many "[" took the parser one stack level deeper each, and ended the program.
+    ASSERT_TRUE (dir["bad.json"].replaceWithText ("{\"grid_mode\": " + juce::String::repeatedString ("[", 200000)));
+    EXPECT_FALSE (SettingsFile::read (dir["bad.json"]).has_value());
 }
 
 TEST (SettingsFile, TheLegacyFileMovesOnlyWhenTheNewOneIsMissing)
@@ -174,6 +182,11 @@ TEST (UpdateCheckOutcome, VersionsAreComparedAsText)
         EXPECT_EQ (o.latestVersion, c.latest) << c.body << " " << c.status;
         EXPECT_EQ (o.currentVersion, "1.0.0");
     }
+
+    // Before: a reply of many "[" took the parser one stack level deeper each, and ended the program.
+    const auto deep = reply ("{\"latest_version\": " + juce::String::repeatedString ("[", 200000));
+    EXPECT_TRUE (deep.succeeded);
+    EXPECT_FALSE (deep.updateAvailable);
 
     const auto unanswered = UpdateCheckOutcome::fromReply ("1.0.0", true, false, 0, {});
     EXPECT_FALSE (unanswered.succeeded);

@@ -8,18 +8,6 @@ namespace tamril::test
 {
 namespace
 {
-enum Class
-{
-    cKick = 0,
-    cSnare,
-    cHat,
-    cToms,
-    cOpenHat,
-    cRide,
-    cClap,
-    cCrash,
-    cShaker
-};
 
 constexpr const char* kTim = "TimGM6mb.sf2";
 constexpr const char* kMuse = "MuseScore_General_Lite.sf3";

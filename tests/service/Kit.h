@@ -12,6 +12,20 @@ namespace tamril::test
 // hi-hats, toms, open hats, ride, claps, crash, shaker).
 constexpr int kNumDrumClasses = 9;
 
+// The drum classes by index, in the analysis order.
+enum DrumClassIndex
+{
+    cKick = 0,
+    cSnare,
+    cHat,
+    cToms,
+    cOpenHat,
+    cRide,
+    cClap,
+    cCrash,
+    cShaker
+};
+
 // Where a kit's sounds come from: a preset of a sound font, or a set of
 // recorded sounds (GUS patches or audio files) laid out on General MIDI keys.
 struct KitSource

@@ -7,18 +7,6 @@ namespace tamril::test
 {
 namespace
 {
-enum Class
-{
-    cKick = 0,
-    cSnare,
-    cHat,
-    cToms,
-    cOpenHat,
-    cRide,
-    cClap,
-    cCrash,
-    cShaker
-};
 
 const char* const kSonicPi = "/usr/share/sonic-pi/samples";
 const char* const kFreePats = "/usr/share/midi/freepats";

@@ -74,4 +74,55 @@ inline juce::var obj (std::initializer_list<std::pair<const char*, juce::var>> p
         o->setProperty (p.first, p.second);
     return juce::var (o.get());
 }
+
+// A job as the client starts it: upload ticket, upload, processing request.
+// Each step runs only when the one before answered 200.
+struct SubmittedJob
+{
+    Reply ticket, upload, process;
+    juce::String key, uploadUrl;
+    juce::String song; // the name the service gave, once it took the job
+    bool accepted() const { return process.status == 200 && song.isNotEmpty(); }
+};
+
+// The processing request's body for a selection of the upload (the key is filled in by submitJob).
+inline juce::var processBody (const juce::String& mode, double trimStart, double trimEnd, bool preTrimmed = true,
+                              bool wholeSong = true)
+{
+    return obj ({{"mode", mode}, {"trim_start", trimStart}, {"trim_end", trimEnd}, {"is_pre_trimmed", preTrimmed}, {"is_whole_song", wholeSong}, {"duration", trimEnd - trimStart}});
+}
+
+inline SubmittedJob submitJob (int port, const juce::String& fileName, const juce::MemoryBlock& audio,
+                               const std::string& contentType, const juce::var& body)
+{
+    SubmittedJob job;
+    job.ticket = postJson (port, "/get_upload_url", obj ({{"filename", fileName}, {"duration", body["duration"]}}));
+    if (job.ticket.status != 200)
+        return job;
+    job.uploadUrl = job.ticket.json()["upload_url"].toString();
+    job.key = job.ticket.json()["r2_object_key"].toString();
+    job.upload = put (port, pathOf (job.uploadUrl), audio, contentType);
+    if (job.upload.status != 200)
+        return job;
+    auto request = juce::JSON::parse (juce::JSON::toString (body, true)); // a copy: the caller's body stays as it was
+    request.getDynamicObject()->setProperty ("r2_object_key", job.key);
+    job.process = postJson (port, "/process", request);
+    if (job.process.status == 200)
+        job.song = job.process.json()["song_name"].toString();
+    return job;
+}
+
+// One status request for a job: the reply's object, or void.
+inline juce::var jobStatus (int port, const juce::String& song)
+{
+    const auto r = postJson (port, "/status", obj ({{"song_name", song}}));
+    return r.status == 200 ? r.json() : juce::var();
+}
+
+// True once a status reply says the job ended (done or failed).
+inline bool jobEnded (const juce::var& status)
+{
+    const double progress = status["progress"];
+    return status.getDynamicObject() != nullptr && (progress < 0.0 || progress >= 1.0);
+}
 } // namespace tamril::test

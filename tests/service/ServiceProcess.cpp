@@ -2,9 +2,12 @@
 #include "support/TestTime.h"
 
 #include <csignal>
+#include <filesystem>
 #include <iostream>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -48,6 +51,8 @@ bool ServiceProcess::start (int timeoutMs)
                            "--data-dir", dataFolder.getFullPathName()};
     if (options.faultInjection)
         args.add ("--fault-injection");
+    if (options.maxJobs > 0)
+        args.addArray ({"--max-jobs", juce::String (options.maxJobs)});
     args.addArray (options.arguments);
 
     std::vector<std::string> argStrings;
@@ -60,20 +65,28 @@ bool ServiceProcess::start (int timeoutMs)
 
     // The child starts with default signal handling and nothing blocked,
     // whatever the test process has set for itself; it keeps the test's
-    // standard output and error.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init (&attributes);
-    sigset_t none, defaults;
-    sigemptyset (&none);
-    sigemptyset (&defaults);
-    for (int s : {SIGTERM, SIGINT, SIGPIPE})
-        sigaddset (&defaults, s);
-    posix_spawnattr_setsigmask (&attributes, &none);
-    posix_spawnattr_setsigdefault (&attributes, &defaults);
-    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    const int spawned = posix_spawn (&pid, argv[0], nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy (&attributes);
-    if (spawned != 0)
+    // standard output and error. It asks the kernel for SIGTERM when the
+    // thread that started it ends, so the service never outlives a test
+    // program that ends without stopping it (stopped by a sanitizer, killed,
+    // crashed), and still ends by the signal it handles, with its own exit
+    // checks. Between fork and exec the child only makes plain system calls.
+    const pid_t parent = ::getpid();
+    pid = ::fork();
+    if (pid == 0)
+    {
+        for (int s : {SIGTERM, SIGINT, SIGPIPE})
+            ::signal (s, SIG_DFL);
+        sigset_t none;
+        sigemptyset (&none);
+        ::sigprocmask (SIG_SETMASK, &none, nullptr);
+        ::prctl (PR_SET_PDEATHSIG, SIGTERM);
+        // The parent may have ended before the request above was made.
+        if (::getppid() != parent)
+            ::_exit (1);
+        ::execve (argv[0], argv.data(), environ);
+        ::_exit (127);
+    }
+    if (pid < 0)
     {
         pid = -1;
         return false;
@@ -145,6 +158,66 @@ bool ServiceProcess::stop()
     pid = -1;
     ended = true;
     return clean;
+}
+
+void ServiceProcess::kill()
+{
+    port = 0;
+    if (pid < 0)
+        return;
+    if (poll())
+    {
+        ::kill (pid, SIGKILL);
+        if (::waitpid (pid, &status, 0) == pid)
+            ended = true;
+    }
+    pid = -1;
+    ended = true;
+}
+
+bool ServiceProcess::setFileSizeLimit (juce::int64 bytes)
+{
+    if (!isRunning())
+        return false;
+    rlimit limit{};
+    limit.rlim_cur = bytes > 0 ? (rlim_t)bytes : RLIM_INFINITY;
+    limit.rlim_max = RLIM_INFINITY;
+    return ::prlimit (pid, RLIMIT_FSIZE, &limit, nullptr) == 0;
+}
+
+juce::int64 ServiceProcess::statusFigure (const char* name) const
+{
+    if (pid < 0 || ended)
+        return -1;
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/" + juce::String (pid) + "/status").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.upToFirstOccurrenceOf (":", false, false) == name)
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue();
+    return -1;
+}
+
+juce::int64 ServiceProcess::residentKilobytes() const
+{
+    return statusFigure ("VmRSS");
+}
+
+juce::int64 ServiceProcess::peakResidentKilobytes() const
+{
+    return statusFigure ("VmHWM");
+}
+
+int ServiceProcess::openFileCount() const
+{
+    if (pid < 0 || ended)
+        return -1;
+    // Each entry is a link to a file, socket or pipe, many of them to no
+    // path that exists: count the entries themselves.
+    std::error_code error;
+    int count = 0;
+    for (std::filesystem::directory_iterator it ("/proc/" + std::to_string (pid) + "/fd", error), end; !error && it != end; it.increment (error))
+        ++count;
+    return error ? -1 : count;
 }
 
 bool ServiceProcess::isRunning()

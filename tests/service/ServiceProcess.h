@@ -17,6 +17,12 @@ namespace tamril::test
 // order, so its exit checks (a leak check under a sanitizer) run; stop()
 // says whether it then exited cleanly.
 //
+// The service never outlives the test program: should the program end without
+// stopping it (a sanitizer stopped it, it crashed or was killed), the kernel
+// sends the service SIGTERM as well. That signal follows the thread that
+// called start(), so start it from one that lives as long as the service (the
+// test's main thread).
+//
 //     ServiceProcess service ({ .faultInjection = true });
 //     ASSERT_TRUE (service.start());
 //     auto url = service.getBaseUrl(); // "http://127.0.0.1:<port>"
@@ -29,8 +35,9 @@ public:
     {
         bool faultInjection = false;
         juce::File dataFolder;       // empty: a temporary folder
+        int maxJobs = 0;             // jobs queued or running at once; 0: the service's default
         juce::File program;          // empty: the service program of this build
-        juce::StringArray arguments; // given after the usual ones (e.g. "--model", a file)
+        juce::StringArray arguments; // given after the usual ones
     };
 
     ServiceProcess();
@@ -47,8 +54,25 @@ public:
     // when it had to be killed, died of a signal or exited with an error.
     bool stop();
 
+    // Ends the service at once by SIGKILL, as a crash or a power cut would:
+    // it cleans up nothing.
+    void kill();
+
+    // The largest file the running service may write (RLIMIT_FSIZE, set
+    // from outside with prlimit); 0 lifts the limit. A longer write then
+    // fails as on a full disk. False when the limit could not be set.
+    bool setFileSizeLimit (juce::int64 bytes);
+
+    // What the running service holds: its resident memory in kB (VmRSS of
+    // /proc/<pid>/status), the most it has held so far (VmHWM) and its open
+    // file descriptors (/proc/<pid>/fd); -1 when it does not run.
+    juce::int64 residentKilobytes() const;
+    juce::int64 peakResidentKilobytes() const;
+    int openFileCount() const;
+
     bool isRunning();
     int getPort() const noexcept { return port; }
+    pid_t getPid() const noexcept { return pid; } // -1 when not started
     juce::String getBaseUrl() const { return "http://127.0.0.1:" + juce::String (port); }
     juce::File getDataFolder() const { return dataFolder; }
 
@@ -58,6 +82,9 @@ public:
 private:
     // Collects the child's status if it has ended; true while it runs.
     bool poll();
+
+    // A "kB" figure of /proc/<pid>/status, or -1.
+    juce::int64 statusFigure (const char* name) const;
 
     Options options;
     juce::File scratch, dataFolder, portFile;

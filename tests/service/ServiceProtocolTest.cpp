@@ -317,11 +317,17 @@ TEST_F (ServiceProtocol, BadInputIsRefusedAndTheServiceKeepsServing)
         {"selection over 600.05 s", postJson (port, "/process", processBody (key, "FULL_MIX", 0, 600.2)), 400},
         {"processing before the upload", postJson (port, "/process", processBody (key, "FULL_MIX", 0, 20)), 400},
         {"oversized body", post (port, "/process", std::string (200000, ' ')), 400},
+        // Before: the parser went one stack level deeper per "[", and this body ended the service.
+        {"body nested deeper than any request", post (port, "/status", std::string (64 * 1024, '[')), 400},
         {"status without a body", post (port, "/status", ""), 400},
         {"song name with path characters", postJson (port, "/status", obj ({{"song_name", "../../etc/passwd"}})), 400},
         {"download with path characters", get (port, "/download/..%2F..%2Fetc%2Fpasswd"), 400},
         {"status of an unknown song", postJson (port, "/status", obj ({{"song_name", "12345678_Nobody"}})), 404},
         {"download of an unknown song", get (port, "/download/12345678_Nobody"), 404},
+        // Before: the name's bytes were taken as UTF-8 unchecked: a lead byte stepped the service past the
+        // end of the text, and an overlong "/" (C0 AF) read as a path character.
+        {"download of a name that is no UTF-8", get (port, "/download/12345678_%AB%FF%B1%B8"), 404},
+        {"download of an overlong slash", get (port, "/download/12345678_%C0%AFx"), 404},
     };
     for (const auto& c : cases)
     {
@@ -361,7 +367,7 @@ TEST (ServiceCommandLine, HelpDocumentsTheOptions)
     ASSERT_TRUE (p.start (juce::StringArray{ServiceProcess::executable().getFullPathName(), "--help"}));
     const auto text = p.readAllProcessOutput();
     p.waitForProcessToFinish (5000);
-    for (const char* option : {"--port", "--data-dir", "--port-file", "--fault-injection", "--host", "/_faults", "hostile_zip"})
+    for (const char* option : {"--port", "--data-dir", "--port-file", "--fault-injection", "--host", "--max-jobs", "/_faults", "/_jobs", "hostile_zip"})
         EXPECT_TRUE (text.contains (option)) << option;
     EXPECT_EQ (p.getExitCode(), 0u);
 

@@ -1,6 +1,7 @@
 // Building blocks of the service that need no running program.
 
 #include "AnalysisPipeline.h"
+#include "FaultInjector.h"
 #include "Naming.h"
 #include "ServiceOptions.h"
 #include "dsp/Fft.h"
@@ -143,6 +144,12 @@ TEST (ServiceNaming, KeysSongNamesAndFolders)
         EXPECT_TRUE (naming::isValidSongName (naming::songNameFromKey (key))) << c.fileName;
     }
 
+    // Before: a long name in a wide script gave a song name of over 255 bytes, which /status refused.
+    const auto wide = juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), 83) + ".wav";
+    const auto wideKey = naming::objectKey ("1a2b3c4d", wide);
+    EXPECT_LE (wideKey.fromFirstOccurrenceOf ("_", false, false).getNumBytesAsUTF8(), 200u);
+    EXPECT_TRUE (naming::isValidSongName (naming::songNameFromKey (wideKey))) << wideKey;
+
     EXPECT_TRUE (naming::isValidSongName ("1a2b3c4d_My Song"));
     for (const char* bad : {"", "..", "a/b", "a\\b", "x/../y", "tab\there"})
         EXPECT_FALSE (naming::isValidSongName (bad)) << bad;
@@ -154,11 +161,22 @@ TEST (ServiceNaming, KeysSongNamesAndFolders)
     EXPECT_EQ (AnalysisPipeline::projectFolderName (false, 12.5, 42), "Range_12.50s-42.00s");
 }
 
+TEST (ServiceFaultRules, NumbersBeyondTheRangeAreHeldToIt)
+{
+    // Before: 1e300 was cast to int, which is undefined (x86 made it negative, so the rule was refused).
+    FaultInjector faults;
+    int id = 0;
+    const auto rule = juce::JSON::parse (R"({"route": "/status", "skip": 1e300, "status": 503})");
+    ASSERT_TRUE (faults.addRule (rule, id).wasOk());
+    EXPECT_FALSE (faults.match ("POST", "/status").has_value()); // far more requests to let through first
+}
+
 TEST (ServiceCommandLineOptions, ParsesAndRefuses)
 {
     ServiceOptions o;
-    ASSERT_TRUE (ServiceOptions::parse ({"--port", "0", "--data-dir", "/tmp/x", "--port-file", "/tmp/p", "--fault-injection"}, o).wasOk());
+    ASSERT_TRUE (ServiceOptions::parse ({"--port", "0", "--data-dir", "/tmp/x", "--port-file", "/tmp/p", "--fault-injection", "--max-jobs", "2"}, o).wasOk());
     EXPECT_EQ (o.port, 0);
+    EXPECT_EQ (o.maxJobs, 2);
     EXPECT_EQ (o.host, "127.0.0.1");
     EXPECT_EQ (o.dataFolder.getFullPathName(), "/tmp/x");
     EXPECT_EQ (o.portFile.getFullPathName(), "/tmp/p");
@@ -168,10 +186,12 @@ TEST (ServiceCommandLineOptions, ParsesAndRefuses)
     ASSERT_TRUE (ServiceOptions::parse ({}, d).wasOk());
     EXPECT_EQ (d.port, 47710);
     EXPECT_FALSE (d.faultInjection);
+    EXPECT_EQ (d.maxJobs, 0); // the service's own limit
     EXPECT_TRUE (d.dataFolder.getFullPathName().endsWith ("tamril-analysis-service"));
 
     for (const auto& args : {juce::StringArray{"--port", "70000"}, juce::StringArray{"--port"},
-                             juce::StringArray{"--data-dir"}, juce::StringArray{"--verbose"}})
+                             juce::StringArray{"--data-dir"}, juce::StringArray{"--verbose"},
+                             juce::StringArray{"--max-jobs", "0"}, juce::StringArray{"--max-jobs", "many"}})
     {
         ServiceOptions x;
         EXPECT_TRUE (ServiceOptions::parse (args, x).failed()) << args.joinIntoString (" ");

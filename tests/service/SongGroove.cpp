@@ -8,19 +8,8 @@ namespace tamril::test
 {
 namespace
 {
-enum Class
-{
-    cKick = 0,
-    cSnare,
-    cHat,
-    cToms,
-    cOpenHat,
-    cRide,
-    cClap,
-    cCrash,
-    cShaker,
-    cOther
-};
+// Beside the nine classes: the unlabelled percussion.
+constexpr int cOther = cShaker + 1;
 
 enum Style
 {

@@ -110,7 +110,13 @@ int SoundFontLibrary::playDrum (const KitSource& source, const SoundFont::Note& 
 
 SoundFontLibrary& SoundFontLibrary::shared()
 {
-    static SoundFontLibrary library;
-    return library;
+    // Goes with JUCE's other shut-down objects, before JUCE counts what is
+    // left alive (its mapped files); a plain static would outlive that count.
+    struct Holder : juce::DeletedAtShutdown
+    {
+        SoundFontLibrary library;
+    };
+    static auto* holder = new Holder();
+    return holder->library;
 }
 } // namespace tamril::test

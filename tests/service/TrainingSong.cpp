@@ -14,20 +14,8 @@ namespace tamril::test
 {
 namespace
 {
-enum Class
-{
-    cKick = 0,
-    cSnare,
-    cHat,
-    cToms,
-    cOpenHat,
-    cRide,
-    cClap,
-    cCrash,
-    cShaker,
-    cOther,
-    kNumStems
-};
+// Beside the nine classes: the unlabelled percussion, then the count of stems.
+constexpr int cOther = cShaker + 1, kNumStems = cOther + 1;
 
 // Independent random streams, so that one part's choices do not move another's.
 struct Streams

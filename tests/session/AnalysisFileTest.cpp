@@ -117,6 +117,15 @@ TEST (AnalysisFile, FileIsMissingInvalidOrAnObject)
     EXPECT_EQ ((int)ok.root["bpm"], 121);
 }
 
+TEST (AnalysisFile, ADeeplyNestedFileIsInvalid)
+{
+    // Before: the parser went one stack level deeper per "[", and such a file ended the program.
+    tamril::test::TempDir dir;
+    const auto file = dir["analysis_data.json"];
+    ASSERT_TRUE (file.replaceWithText ("{\"bpm\": 120, \"grid\": " + juce::String::repeatedString ("[", 200000)));
+    EXPECT_EQ (readAnalysisFile (file).status, AnalysisFileRead::Status::invalid);
+}
+
 TEST (AnalysisFile, DrumStemCandidatesInTheirOrder)
 {
     tamril::test::TempDir dir;

@@ -86,14 +86,14 @@ TEST (AnalysisFileWrite, ResetRemovesOnlyTheSessionKeys)
         o->setProperty (key, 2);
     ASSERT_TRUE (writeJsonFile (file, root));
 
-    ASSERT_TRUE (removeSessionKeys (project));
+    ASSERT_EQ (removeSessionKeys (project), SessionKeysRemoval::removed);
     const auto after = juce::JSON::parse (file.loadFileAsString());
     for (auto* key : kSessionKeys)
         EXPECT_FALSE (after.hasProperty (key)) << key;
     for (auto* key : {"library_bpm", "artist", "album", "bpm", "kick_peaks", "user_something_new"})
         EXPECT_TRUE (after.hasProperty (key)) << key;
 
-    EXPECT_FALSE (removeSessionKeys (dir["nothing"]));
+    EXPECT_EQ (removeSessionKeys (dir["nothing"]), SessionKeysRemoval::noFile);
 }
 
 TEST (AnalysisFileWrite, AFailedWriteLeavesTheOldFileWhole)

@@ -96,11 +96,15 @@ TEST (LeaveSession, AFailedSaveStopsTheAction)
                                   { ++runs; });
     ASSERT_TRUE (pumpUntil ([&]
                             { return rig.desktop().numOpenQuestions() == 1; }));
-    rig.project.projectFolder.deleteRecursively(); // the save returns false silently
+    rig.project.projectFolder.deleteRecursively();
     rig.desktop().answerQuestion (0);
     EXPECT_EQ (runs, 0);
     EXPECT_TRUE (e.hasUnsavedEdits);
-    EXPECT_EQ (rig.desktop().count (Kind::notice), 0);
+    // It used to stop silently; now the save says what it could not find.
+    ASSERT_EQ (rig.desktop().count (Kind::notice), 1);
+    EXPECT_EQ (rig.desktop().lastOf (Kind::notice)->title, "Save Failed");
+    EXPECT_EQ (rig.desktop().lastOf (Kind::notice)->message,
+               "Could not save changes: the song's folder is missing:\n" + rig.project.projectFolder.getFullPathName());
 }
 
 TEST (LeaveSession, MarkingFollowsStateAndSuppression)
@@ -237,4 +241,43 @@ TEST (ResetSession, ResetRestoresTheAnalysisAndCancelKeepsEverything)
     EXPECT_TRUE (e.patternPage1Button.getToggleState());
     EXPECT_TRUE (e.drumEditor.undoStack.empty());
     EXPECT_FALSE (e.drumEditor.undoButton.isEnabled());
+}
+
+// A reset whose rewrite failed used to go on without a word, and the reload
+// then brought every saved edit back.
+TEST (ResetSession, ARewriteThatFailsResetsNothingAndSaysSo)
+{
+    LoadedRig rig;
+    auto& e = *rig.editor;
+    e.bpmBox.setValue (140.0);
+    e.drumEditor.lanes[indexOf (laneKick)]->threshold = 0.5f;
+    e.timeSignatureCombo.setSelectedId (2, juce::dontSendNotification);
+    ASSERT_TRUE (e.saveEditsToLibrary());
+    e.drumEditor.lanes[indexOf (laneSnare)]->threshold = 0.3f;
+    e.hasUnsavedEdits = true;
+    const auto saved = rig.project.analysisFile.loadFileAsString();
+
+    e.resetAllSessionChanges();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return rig.desktop().numOpenQuestions() == 1; }));
+    {
+        // As a full disk would: the file cannot be written again.
+        const ScopedFileSizeLimit fullDisk (1024);
+        rig.desktop().answerQuestion (0);
+    }
+
+    ASSERT_EQ (rig.desktop().count (Kind::notice), 1);
+    const auto* notice = rig.desktop().lastOf (Kind::notice);
+    EXPECT_EQ (notice->title, "Reset Failed");
+    EXPECT_EQ (notice->icon, FakePlatformServices::Icon::warning);
+    EXPECT_EQ (notice->message, "Could not remove the saved changes from:\n" + rig.project.analysisFile.getFullPathName() + "\n\nNothing was reset.");
+
+    // The file, the saved and the unsaved edits are all as they were.
+    EXPECT_EQ (rig.project.analysisFile.loadFileAsString(), saved);
+    EXPECT_DOUBLE_EQ (e.bpmBox.getValue(), 140.0);
+    EXPECT_FLOAT_EQ (e.drumEditor.lanes[indexOf (laneKick)]->threshold, 0.5f);
+    EXPECT_FLOAT_EQ (e.drumEditor.lanes[indexOf (laneSnare)]->threshold, 0.3f);
+    EXPECT_EQ (e.timeSignatureCombo.getSelectedId(), 2);
+    EXPECT_TRUE (e.hasUnsavedEdits);
+    EXPECT_FALSE (e.suppressEditTracking);
 }

@@ -264,13 +264,42 @@ TEST (ProjectLoad, SaveFailedKeepsTheOldFile)
     EXPECT_EQ (f.projectFolder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(),
                5);
 
-    // Without an analysis file, or without the folder: false, and no notice.
-    const int notices = rig.desktop().count (Kind::notice);
-    f.analysisFile.moveFileTo (f.projectFolder.getChildFile ("moved.json"));
-    EXPECT_FALSE (rig.editor->saveEditsToLibrary());
-    f.projectFolder.deleteRecursively();
-    EXPECT_FALSE (rig.editor->saveEditsToLibrary());
-    EXPECT_EQ (rig.desktop().count (Kind::notice), notices);
+    // A save with nothing to write into used to fail without a word: false,
+    // and a notice that names what is missing or unreadable.
+    struct Case
+    {
+        const char* what;
+        std::function<void()> breakIt;
+        juce::String message;
+    };
+    const Case cases[] = {
+        {"unreadable analysis file", [&]
+         { f.analysisFile.replaceWithText ("[1, 2]"); },
+         "Could not save changes: the song's analysis file cannot be read:\n" + f.analysisFile.getFullPathName()},
+        {"no analysis file", [&]
+         { f.analysisFile.moveFileTo (f.projectFolder.getChildFile ("moved.json")); },
+         "Could not save changes: the song's analysis file is missing:\n" + f.analysisFile.getFullPathName()},
+        {"no song folder", [&]
+         { f.projectFolder.deleteRecursively(); },
+         "Could not save changes: the song's folder is missing:\n" + f.projectFolder.getFullPathName()},
+        {"no folder at all", [&]
+         { rig.editor->projectFolder = juce::File(); },
+         "Could not save changes: this session has no song folder to save them in."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.breakIt();
+        const int notices = rig.desktop().count (Kind::notice);
+        EXPECT_FALSE (rig.editor->saveEditsToLibrary());
+        ASSERT_EQ (rig.desktop().count (Kind::notice), notices + 1);
+        EXPECT_EQ (rig.desktop().lastOf (Kind::notice)->title, "Save Failed");
+        EXPECT_EQ (rig.desktop().lastOf (Kind::notice)->message, c.message);
+        EXPECT_EQ (rig.desktop().lastOf (Kind::notice)->icon, FakePlatformServices::Icon::warning);
+        EXPECT_TRUE (rig.editor->hasUnsavedEdits);
+    }
+    // Nothing was written in the folder's place.
+    EXPECT_FALSE (f.projectFolder.exists());
 }
 
 TEST (ProjectLoad, BrokenFoldersChangeNothing)
@@ -331,13 +360,15 @@ TEST (ProjectLoad, BrokenFoldersChangeNothing)
 }
 
 // A file without "stems" used to keep the previous song's audio and derive the
-// new song's lanes from the previous song's drum stems.
-TEST (ProjectLoad, AnalysisWithoutStemsDropsTheOldAudio)
+// new song's lanes from the previous song's drum stems; then it opened silent
+// without a word why.
+TEST (ProjectLoad, AnalysisWithoutStemsDropsTheOldAudioAndSaysSo)
 {
     SessionRig rig;
     auto& e = *rig.editor;
     e.loadProjectFromFolder (rig.addProject().projectFolder);
     ASSERT_GT (rig.processor->memoryBuffers[1].getNumSamples(), 0);
+    EXPECT_EQ (rig.desktop().count (Kind::notice), 0);
 
     ProjectFixtureOptions second;
     second.song = "No Stems";
@@ -357,6 +388,11 @@ TEST (ProjectLoad, AnalysisWithoutStemsDropsTheOldAudio)
 
     EXPECT_EQ (e.appState, AppState::results);
     EXPECT_EQ (e.activeSongName, "No Stems");
+    ASSERT_EQ (rig.desktop().count (Kind::notice), 1);
+    const auto* notice = rig.desktop().lastOf (Kind::notice);
+    EXPECT_EQ (notice->title, "No Audio Loaded");
+    EXPECT_EQ (notice->icon, FakePlatformServices::Icon::warning);
+    EXPECT_EQ (notice->message, "This song's analysis file lists no stem files, so the song opened without audio:\n" + f.analysisFile.getFullPathName());
     for (auto& b : rig.processor->memoryBuffers)
         EXPECT_EQ (b.getNumSamples(), 0);
     EXPECT_EQ (rig.processor->stemReaderSources[0], nullptr);

@@ -204,8 +204,9 @@ TEST (Snapshot, OtherStatesRestoreLittle)
     EXPECT_DOUBLE_EQ (e.visibleEnd, 1.0);
     EXPECT_GT (p.memoryBuffers[0].getNumSamples(), 0);
 
-    // Text that is no object changes nothing, and the flag is cleared all the same.
-    for (auto* text : {"", "[1]", "{ broken"})
+    // Text that is no object changes nothing, and the flag is cleared all the same. (Before: the
+    // deeply nested one took the parser one stack level deeper per "[", and ended the program.)
+    for (const juce::String& text : {juce::String(), juce::String ("[1]"), juce::String ("{ broken"), juce::String::repeatedString ("[", 200000)})
     {
         {
             const juce::ScopedLock sl (p.sessionLock);

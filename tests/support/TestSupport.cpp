@@ -183,13 +183,28 @@ bool runCommand (const juce::StringArray& args, int timeoutMs)
     return p.getExitCode() == 0;
 }
 
+// The folder the test run was started from. CTest starts each test program in
+// a folder of its own but leaves PWD as the shell that started the run had it,
+// so PWD names the same folder to every test of a run; a test program started
+// by hand has it as its working folder anyway.
+static juce::File runStartFolder()
+{
+    if (const char* pwd = std::getenv ("PWD"))
+    {
+        const auto path = juce::String::fromUTF8 (pwd);
+        if (juce::File::isAbsolutePath (path) && juce::File (path).isDirectory())
+            return juce::File (path);
+    }
+    return juce::File::getCurrentWorkingDirectory();
+}
+
 juce::File saveScreenshot (juce::Component& component, const juce::String& name)
 {
-    juce::File dir;
-    if (const char* d = std::getenv ("TAMRIL_SCREENSHOT_DIR"))
-        dir = juce::File (juce::String (d));
-    else
-        dir = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots");
+    // A relative folder means one under the run's start, not under each test
+    // program's own folder (and juce::File takes only absolute paths).
+    const auto named = juce::String::fromUTF8 (std::getenv ("TAMRIL_SCREENSHOT_DIR"));
+    const auto dir = named.isEmpty() ? juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots")
+                                     : runStartFolder().getChildFile (named);
     dir.createDirectory();
     auto file = dir.getChildFile (name + ".png");
     file.deleteFile();
