@@ -358,8 +358,8 @@ TEST_F (StatusPollTest, APathTheArchiveHoldsTwiceKeepsTheLaterEntry)
     juce::ZipFile::Builder builder;
     const juce::String drums = kProject + "/drums.wav";
     for (const auto& [path, content] : projectEntries())
-        builder.addEntry (new juce::MemoryInputStream (content.toRawUTF8(), content.getNumBytesAsUTF8(), true), 9, path, {});
-    builder.addEntry (new juce::MemoryInputStream ("later drums", 11, true), 9, drums, {});
+        builder.addEntry (new juce::MemoryInputStream (content.toRawUTF8(), content.getNumBytesAsUTF8(), true), 9, path, juce::Time::getCurrentTime());
+    builder.addEntry (new juce::MemoryInputStream ("later drums", 11, true), 9, drums, juce::Time::getCurrentTime());
     juce::MemoryOutputStream zip;
     ASSERT_TRUE (builder.writeToStream (zip, nullptr));
     server.on ("GET", "/download/", Reply::bytes (zip.getMemoryBlock()));
