@@ -528,6 +528,11 @@ TEST (ServiceServingFaults, StoppedMidJobAndStartedAgainOnTheSameData)
 // at about 300 MB, and each worker kept the peak of its largest job.
 TEST (ServiceMemory, AJobsWorkingMemoryIsGivenBackWhenItEnds)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer replaces the allocator and holds freed memory in
+    // quarantine, so what the service gives back cannot be seen there.
+    GTEST_SKIP() << "the allocator under test is replaced by AddressSanitizer's";
+#endif
     ServiceProcess service;
     ASSERT_TRUE (service.start());
     const int port = service.getPort();
