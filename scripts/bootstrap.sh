@@ -8,8 +8,6 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 juce_dir="$here/third_party/juce"
 juce_version="8.0.6"
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git ca-certificates clang-format
