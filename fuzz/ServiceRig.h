@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 
 #include "AnalysisServer.h"
+#include "dsp/DrumNet.h"
 
 #include <httplib.h>
 
@@ -41,7 +42,21 @@ public:
         options.port = 0;
         options.workers = 1;
         options.faultInjection = faultInjection;
+        options.drumNet = drumNet();
         server = std::make_unique<service::AnalysisServer> (options);
+    }
+
+    // The committed drum model, loaded once for every server of the run.
+    static std::shared_ptr<const service::DrumNet> drumNet()
+    {
+        static const std::shared_ptr<const service::DrumNet> net = []
+        {
+            juce::String error;
+            std::shared_ptr<const service::DrumNet> loaded = service::DrumNet::load (juce::File (TAMRIL_DRUM_MODEL_FILE), error);
+            TAMRIL_FUZZ_CHECK (loaded != nullptr);
+            return loaded;
+        }();
+        return net;
     }
 
     service::AnalysisServer& operator*() { return *server; }
