@@ -36,19 +36,7 @@ supp="$here/scripts/sanitizers"
 "$here/scripts/bootstrap.sh"
 
 # clang and its libFuzzer and sanitizer runtimes (Debian 12's clang is 14).
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-missing=()
-for p in clang libfuzzer-14-dev libclang-rt-14-dev; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -y
-  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
-fi
+"$here/scripts/install-packages.sh" clang libfuzzer-14-dev libclang-rt-14-dev
 
 targets=()
 while IFS= read -r line; do targets+=("$line"); done < <(sed -n 's/^ *"\([a-z0-9_]*\)|.*/\1/p' "$here/fuzz/CMakeLists.txt")

@@ -12,6 +12,7 @@ for p in "$@"; do
 done
 if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -y
-  "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  # Waits for another installer (a second script run at once) to finish.
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -y
+  "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
